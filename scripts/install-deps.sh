@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Lumenhall builds, runs and tests with; only what is missing.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    build-essential cmake ninja-build ccache pkg-config git
+    # Qt 5.15
+    qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5serialport5-dev libqt5svg5-dev
+    qtwebengine5-dev libqt5webchannel5-dev qttools5-dev-tools qttools5-dev
+    # other libraries
+    libqwt-qt5-dev libxml2-dev libqrencode-dev libkf5archive-dev libssl-dev
+    # test peers
+    python3 python3-pyftpdlib openssl socat sqlite3
+    # benchmarks
+    libbenchmark-dev
+)
+
+# The editor page scripts need Node.js with npm; a Node.js that brings its own npm is kept.
+if ! command -v npm >/dev/null 2>&1; then
+    packages+=(nodejs npm)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if ((${#missing[@]})); then
+    sudo=()
+    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Editor page scripts (pinned in the lock file); only when the editor module is present.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+if [[ -f "$here/editor/js/package.json" && ! -d "$here/editor/js/node_modules" ]]; then
+    (cd "$here/editor/js" && npm ci --no-audit --no-fund)
+fi
