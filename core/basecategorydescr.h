@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QStringList>
+#include <QMetaType>
 #include <QVariantMap>
 
 // Descriptor of a category (a plain category, a notebook, a knowledge database, ...).
@@ -26,3 +27,5 @@ public:
 private:
     bool ownEquals(const BaseCategoryDescr &other) const;
 };
+
+Q_DECLARE_METATYPE(BaseCategoryDescr)

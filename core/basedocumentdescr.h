@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QStringList>
+#include <QMetaType>
 #include <QVariantMap>
 
 // Map position of a document; x is the longitude, y the latitude. Meaningful only when set.
@@ -46,3 +47,5 @@ public:
 private:
     bool ownEquals(const BaseDocumentDescr &other) const;
 };
+
+Q_DECLARE_METATYPE(BaseDocumentDescr)

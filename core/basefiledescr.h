@@ -3,6 +3,7 @@
 #include "basedescr.h"
 
 #include <QStringList>
+#include <QMetaType>
 #include <QVariantMap>
 
 // Descriptor of a file, usually attached to a document.
@@ -22,3 +23,5 @@ public:
 private:
     bool ownEquals(const BaseFileDescr &other) const;
 };
+
+Q_DECLARE_METATYPE(BaseFileDescr)

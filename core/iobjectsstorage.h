@@ -13,7 +13,7 @@ class IObjectsStorageBase : public QObject
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit IObjectsStorageBase(QObject *parent = nullptr);
 
     QString lastError() const { return m_lastError; }
 

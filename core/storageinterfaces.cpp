@@ -1,3 +1,4 @@
+#include "basefiledescr.h"
 #include "icategoriesstorage.h"
 #include "idocumentsstorage.h"
 
@@ -50,6 +51,18 @@ QStringList hashtagsOf(Storage &storage)
 }
 
 } // namespace
+
+IObjectsStorageBase::IObjectsStorageBase(QObject *parent) : QObject(parent)
+{
+    // Descriptors travel in queued signals and signal spies.
+    static const bool registered = [] {
+        qRegisterMetaType<BaseDocumentDescr>();
+        qRegisterMetaType<BaseCategoryDescr>();
+        qRegisterMetaType<BaseFileDescr>();
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
 
 QByteArray IDocumentsStorage::contentHash(const BaseDocumentDescr &d, const BackupData &data)
 {

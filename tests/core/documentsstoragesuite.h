@@ -1,0 +1,53 @@
+#pragma once
+
+#include "idocumentsstorage.h"
+#include "testtypesconfig.h"
+
+#include <QObject>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Behaviour every documents storage shares, written once against IDocumentsStorage. A back-end's
+// test derives from it, says how to make and open its storage, and adds its own layout tests.
+class DocumentsStorageSuite : public QObject
+{
+    Q_OBJECT
+protected:
+    virtual IDocumentsStorage *makeStorage(ITypesConfig *types) = 0;
+    virtual void openStorage(IDocumentsStorage *storage, const QString &path) = 0;
+
+    QString storagePath() const { return m_dir->filePath(QStringLiteral("docs")); }
+    void reopen();
+    BaseDocumentDescr addDocument(const QString &title, qint64 parentId = -1,
+                                  const QByteArray &content = QByteArray());
+    QByteArray contentOf(const BaseDocumentDescr &descr);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestTypesConfig> m_types;
+    std::unique_ptr<IDocumentsStorage> m_storage;
+
+private slots:
+    void init();
+    void cleanup();
+
+    void addSetsTitleAndTimes();
+    void fieldsRoundTrip();
+    void emptyListsReadBackEmpty();
+    void eachWriteRaisesCounterByOne();
+    void dataRoundTripWithPretextAndPreview();
+    void emptyPretextRemovesOldOne();
+    void missingIdIsAnError();
+    void hasObjectTellsExistence();
+    void genericQueries();
+    void deleteRemovesSubtreeParentFirst();
+    void deleteOfUnknownIdSucceeds();
+    void failedDataWriteKeepsPreviousContent();
+    void failedAddLeavesNoObject();
+    void backupsShareOneFolderPerContent();
+    void backupWithInvalidDateIsIgnored();
+    void backupRoundTrip();
+    void contentHashCoversCounterNotLanguage();
+    void allHashtagsIsUnion();
+    void closedStorageRefusesEverything();
+};

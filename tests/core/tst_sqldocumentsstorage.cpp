@@ -1,0 +1,264 @@
+#include "documentsstoragesuite.h"
+#include "readonlypath.h"
+#include "sqldocumentsstorage.h"
+#include "testhome.h"
+
+#include <QApplication>
+#include <QDataStream>
+#include <QFile>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+// The shared documents-storage behaviour on the SQLite back-end, plus its own file layout.
+class TestSqlDocumentsStorage : public DocumentsStorageSuite
+{
+    Q_OBJECT
+protected:
+    IDocumentsStorage *makeStorage(ITypesConfig *types) override
+    {
+        return new SqlDocumentsStorage(types);
+    }
+    void openStorage(IDocumentsStorage *storage, const QString &path) override
+    {
+        static_cast<SqlDocumentsStorage *>(storage)->open(path);
+    }
+
+    SqlDocumentsStorage *sql() const { return static_cast<SqlDocumentsStorage *>(m_storage.get()); }
+    QString dataFile(qint64 id, const char *suffix) const
+    {
+        return storagePath() + QStringLiteral("/Storage/") + QString::number(id)
+            + QLatin1String(suffix);
+    }
+    // Runs one statement on the storage's database through a connection of the test's own.
+    QVariant rawQuery(const QString &statement);
+
+private slots:
+    void filesAreNamedById();
+    void closedStorageSaysNotInitialized();
+    void storageDirMovesDataFolderOnly();
+    void moreAttribsColumnIsStreamVersion12();
+    void nullRealCreatedAtReadsAsCreatedAt();
+    void notADatabaseIsRefusedAndKept();
+    void unwritableFolderIsReported();
+    void damagedContentFile_data();
+    void damagedContentFile();
+    void unwritableDataFolderKeepsContentAndCounter();
+    void deleteThatCannotRemoveFilesKeepsDocument();
+    void reopenSwitchesFolders();
+};
+
+QVariant TestSqlDocumentsStorage::rawQuery(const QString &statement)
+{
+    QVariant result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(storagePath() + QStringLiteral("/db.sqlite"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(statement) && q.next())
+                result = q.value(0);
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    return result;
+}
+
+void TestSqlDocumentsStorage::filesAreNamedById()
+{
+    BaseDocumentDescr d = addDocument(QStringLiteral("d"));
+    QVERIFY(QFile::exists(dataFile(d.id, ".zip")));
+    m_types->nextPretext = QStringLiteral("p");
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    m_types->nextPreview = QPixmap::fromImage(picture);
+    RawData data("x");
+    QVERIFY(m_storage->setObjectData(d, &data));
+    QVERIFY(QFile::exists(dataFile(d.id, ".pretext")));
+    QVERIFY(QFile::exists(dataFile(d.id, ".preview")));
+    DocumentBackup backup;
+    QVERIFY(m_storage->makeBackup(backup, d, BackupData("b")));
+    const QString folder = dataFile(d.id, "_backups/") + QString::fromLatin1(backup.id);
+    for (const char *name : {"/backup.descr", "/doc.descr", "/backup.data"})
+        QVERIFY2(QFile::exists(folder + QLatin1String(name)), name);
+    QFile compressed(folder + QStringLiteral("/backup.data"));
+    QVERIFY(compressed.open(QIODevice::ReadOnly));
+    QCOMPARE(qUncompress(compressed.readAll()), QByteArray("b"));
+    // Nothing temporary is left beside the content.
+    const QStringList names = QDir(storagePath() + QStringLiteral("/Storage")).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : names)
+        QVERIFY2(!name.contains(QStringLiteral(".tmp-")), qPrintable(name));
+}
+
+void TestSqlDocumentsStorage::closedStorageSaysNotInitialized()
+{
+    sql()->open(QString());
+    QList<qint64> ids;
+    QVERIFY(!m_storage->getObjectsIds(ids));
+    QCOMPARE(m_storage->lastError(), QStringLiteral("database not initialized"));
+}
+
+void TestSqlDocumentsStorage::storageDirMovesDataFolderOnly()
+{
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
+    QDir().mkpath(storagePath());
+    {
+        QSettings config(storagePath() + QStringLiteral("/config.ini"), QSettings::IniFormat);
+        config.setValue(QStringLiteral("storageDir"), elsewhere);
+    }
+    reopen();
+    const BaseDocumentDescr d = addDocument(QStringLiteral("d"));
+    QVERIFY(QFile::exists(elsewhere + QStringLiteral("/Storage/") + QString::number(d.id) + ".zip"));
+    QVERIFY(QFile::exists(storagePath() + QStringLiteral("/db.sqlite")));
+    QVERIFY(!QFile::exists(elsewhere + QStringLiteral("/db.sqlite")));
+}
+
+void TestSqlDocumentsStorage::moreAttribsColumnIsStreamVersion12()
+{
+    BaseDocumentDescr d = addDocument(QStringLiteral("d"));
+    const QVariantMap attribs{{QStringLiteral("when"), QDateTime(QDate(2016, 1, 2), QTime(3, 4), Qt::UTC)},
+                              {QStringLiteral("colour"), QColor(10, 20, 30, 40)}};
+    d.moreAttribs = attribs;
+    QVERIFY(m_storage->setObjectDescr(d));
+
+    QByteArray expected;
+    {
+        QDataStream stream(&expected, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_4_8);
+        stream << attribs;
+    }
+    QCOMPARE(rawQuery(QStringLiteral("select moreAttribs from tblDocuments where id=%1").arg(d.id))
+                 .toByteArray(),
+             expected);
+    reopen();
+    BaseDocumentDescr read;
+    read.id = d.id;
+    QVERIFY(m_storage->getObjectDescr(read));
+    QCOMPARE(read.moreAttribs, attribs);
+}
+
+void TestSqlDocumentsStorage::nullRealCreatedAtReadsAsCreatedAt()
+{
+    const BaseDocumentDescr d = addDocument(QStringLiteral("d"));
+    rawQuery(QStringLiteral("update tblDocuments set realCreatedAt=null"));
+    BaseDocumentDescr read;
+    read.id = d.id;
+    QVERIFY(m_storage->getObjectDescr(read));
+    QVERIFY(!read.realCreatedAt.isNull());
+    QVERIFY(sameInstant(read.realCreatedAt, read.createdAt));
+}
+
+void TestSqlDocumentsStorage::notADatabaseIsRefusedAndKept()
+{
+    m_storage.reset();
+    const QByteArray junk(4096, 'J');
+    QFile file(storagePath() + QStringLiteral("/db.sqlite"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(junk);
+    file.close();
+
+    reopen();
+    QVERIFY(!sql()->isOpen());
+    QVERIFY(!m_storage->lastError().isEmpty());
+    BaseDocumentDescr d;
+    QVERIFY(!m_storage->addObject(d));
+    QCOMPARE(m_storage->lastError(), QStringLiteral("database not initialized"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), junk);
+}
+
+void TestSqlDocumentsStorage::unwritableFolderIsReported()
+{
+    m_storage.reset();
+    const QString folder = m_dir->filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkpath(folder));
+    ReadOnlyPath locked(folder);
+    if (!locked.isActive())
+        QSKIP("cannot make a folder read-only here");
+    m_storage.reset(makeStorage(m_types.get()));
+    sql()->open(folder);
+    QVERIFY(!sql()->isOpen());
+    QVERIFY(!m_storage->lastError().isEmpty());
+    BaseDocumentDescr d;
+    QVERIFY(!m_storage->addObject(d));
+}
+
+void TestSqlDocumentsStorage::damagedContentFile_data()
+{
+    QTest::addColumn<int>("keep");   // bytes kept of the content file; -1 removes it
+    QTest::newRow("missing") << -1;
+    QTest::newRow("empty") << 0;
+    QTest::newRow("truncated") << 12;
+}
+
+void TestSqlDocumentsStorage::damagedContentFile()
+{
+    QFETCH(int, keep);
+    const BaseDocumentDescr d = addDocument(QStringLiteral("d"), -1, "some longer content");
+    QFile file(dataFile(d.id, ".zip"));
+    if (keep < 0) {
+        QVERIFY(file.remove());
+    } else {
+        QVERIFY(file.resize(keep));
+    }
+    RawData data;
+    QVERIFY(!m_storage->getObjectData(d, &data));
+    QVERIFY(m_storage->lastError().startsWith(QStringLiteral("Can't read document file: ")));
+    BaseDocumentDescr read;
+    read.id = d.id;
+    QVERIFY(m_storage->getObjectDescr(read));
+}
+
+void TestSqlDocumentsStorage::unwritableDataFolderKeepsContentAndCounter()
+{
+    BaseDocumentDescr d = addDocument(QStringLiteral("d"), -1, "previous");
+    const quint64 counter = d.counter;
+    {
+        ReadOnlyPath locked(storagePath() + QStringLiteral("/Storage"));
+        if (!locked.isActive())
+            QSKIP("cannot make a folder read-only here");
+        RawData data("next");
+        QVERIFY(!m_storage->setObjectData(d, &data));
+        QVERIFY(m_storage->lastError().startsWith(QStringLiteral("Can't write document file: ")));
+    }
+    QCOMPARE(contentOf(d), QByteArray("previous"));
+    BaseDocumentDescr read;
+    read.id = d.id;
+    QVERIFY(m_storage->getObjectDescr(read));
+    QCOMPARE(read.counter, counter);
+}
+
+void TestSqlDocumentsStorage::deleteThatCannotRemoveFilesKeepsDocument()
+{
+    const BaseDocumentDescr d = addDocument(QStringLiteral("d"), -1, "keep me");
+    {
+        ReadOnlyPath locked(storagePath() + QStringLiteral("/Storage"));
+        if (!locked.isActive())
+            QSKIP("cannot make a folder read-only here");
+        QVERIFY(!m_storage->deleteObject(d.id));
+        QCOMPARE(m_storage->lastError(), QStringLiteral("Can't remove object file"));
+    }
+    bool exists = false;
+    QVERIFY(m_storage->hasObject(d.id, exists));
+    QVERIFY(exists);
+    QCOMPARE(contentOf(d), QByteArray("keep me"));
+    QVERIFY(m_storage->deleteObject(d.id));
+    QVERIFY(!QFile::exists(dataFile(d.id, ".zip")));
+}
+
+void TestSqlDocumentsStorage::reopenSwitchesFolders()
+{
+    addDocument(QStringLiteral("first folder"));
+    sql()->open(m_dir->filePath(QStringLiteral("second")));
+    QList<qint64> ids;
+    QVERIFY(m_storage->getObjectsIds(ids));
+    QVERIFY(ids.isEmpty());
+    sql()->open(storagePath());
+    QVERIFY(m_storage->getObjectsIds(ids));
+    QCOMPARE(ids.size(), 1);
+}
+
+LUMENHALL_TEST_MAIN(TestSqlDocumentsStorage)
+#include "tst_sqldocumentsstorage.moc"
