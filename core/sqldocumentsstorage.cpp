@@ -73,6 +73,77 @@ constexpr int attribsColumnVersion = QDataStream::Qt_4_8;
 
 const QString untitled = QStringLiteral("[Untitled]");
 
+int digits(const QChar *c, int n)
+{
+    int value = 0;
+    for (int i = 0; i < n; ++i) {
+        const ushort u = c[i].unicode();
+        if (u < '0' || u > '9')
+            return -1;
+        value = value * 10 + (u - '0');
+    }
+    return value;
+}
+
+// The SQLite driver keeps dates as ISO text; listing thousands of rows is dominated by Qt's
+// general parser, so the one layout the driver writes is read directly.
+QDate dateFromColumn(const QVariant &value)
+{
+    if (value.type() == QVariant::String) {
+        const QString text = value.toString();
+        const QChar *c = text.constData();
+        if (text.size() == 10 && c[4] == QLatin1Char('-') && c[7] == QLatin1Char('-')) {
+            const int y = digits(c, 4), m = digits(c + 5, 2), d = digits(c + 8, 2);
+            if (y >= 0 && m >= 0 && d >= 0)
+                return QDate(y, m, d);
+        }
+    }
+    return value.toDate();
+}
+
+QDateTime parseDateTime(const QVariant &value)
+{
+    if (value.type() == QVariant::String) {
+        const QString text = value.toString();
+        const QChar *c = text.constData();
+        const bool withMs = text.size() == 23 && c[19] == QLatin1Char('.');
+        if ((text.size() == 19 || withMs) && c[4] == QLatin1Char('-') && c[7] == QLatin1Char('-')
+            && c[10] == QLatin1Char('T') && c[13] == QLatin1Char(':') && c[16] == QLatin1Char(':')) {
+            const int y = digits(c, 4), mo = digits(c + 5, 2), d = digits(c + 8, 2);
+            const int h = digits(c + 11, 2), mi = digits(c + 14, 2), sec = digits(c + 17, 2);
+            const int ms = withMs ? digits(c + 20, 3) : 0;
+            if (y >= 0 && mo >= 0 && d >= 0 && h >= 0 && mi >= 0 && sec >= 0 && ms >= 0)
+                return QDateTime(QDate(y, mo, d), QTime(h, mi, sec, ms));
+        }
+    }
+    return value.toDateTime();
+}
+
+// A row's creation and real creation times are usually one text, and turning local time into
+// an instant is the costly part: the last text read is remembered.
+QDateTime dateTimeFromColumn(const QVariant &value)
+{
+    thread_local QString lastText;
+    thread_local QDateTime lastValue;
+    if (value.type() == QVariant::String) {
+        const QString text = value.toString();
+        if (text != lastText) {
+            lastValue = parseDateTime(value);
+            lastText = text;
+        }
+        return lastValue;
+    }
+    return parseDateTime(value);
+}
+
+QVariantMap attribsFromColumn(const QByteArray &bytes)
+{
+    // Most documents carry no extra attributes: an empty map is four zero bytes.
+    if (bytes.isEmpty() || bytes == QByteArray(4, '\0'))
+        return {};
+    return attribsFromBytes(bytes, attribsColumnVersion);
+}
+
 } // namespace
 
 SqlDocumentsStorage::SqlDocumentsStorage(ITypesConfig *types, QObject *parent)
@@ -94,6 +165,8 @@ void SqlDocumentsStorage::close()
 {
     if (m_connectionName.isEmpty())
         return;
+    for (auto &query : m_statements)
+        query.reset();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -136,6 +209,40 @@ void SqlDocumentsStorage::open(const QString &path)
         m_lastError = translated("can't open database: %1").arg(create.lastError().text());
         close();
     }
+}
+
+QSqlQuery &SqlDocumentsStorage::statement(Statement which)
+{
+    std::unique_ptr<QSqlQuery> &query = m_statements[which];
+    if (!query) {
+        query = std::make_unique<QSqlQuery>(m_db);
+        query->setForwardOnly(true);
+        switch (which) {
+        case Insert:
+            query->prepare(insertStatement());
+            break;
+        case Update:
+            query->prepare(updateStatement());
+            break;
+        case SelectOne:
+            query->prepare(QStringLiteral("select * from tblDocuments where id=:id;"));
+            break;
+        case UpdateCounter:
+            query->prepare(QStringLiteral(
+                "update tblDocuments set modifiedAt=:modifiedAt,counter=:counter where id=:id;"));
+            break;
+        case SelectId:
+            query->prepare(QStringLiteral("select id from tblDocuments where id=:id;"));
+            break;
+        case Delete:
+            query->prepare(QStringLiteral("delete from tblDocuments where id=:id;"));
+            break;
+        case StatementCount:
+            break;
+        }
+    }
+    query->finish();
+    return *query;
 }
 
 bool SqlDocumentsStorage::checkOpen()
@@ -211,8 +318,8 @@ BaseDocumentDescr SqlDocumentsStorage::descrFromRow(const QSqlQuery &q) const
     d.title = q.value(Title).toString();
     if (d.title.isEmpty())
         d.title = untitled;
-    d.modifiedAt = q.value(ModifiedAt).toDateTime();
-    d.createdAt = q.value(CreatedAt).toDateTime();
+    d.modifiedAt = dateTimeFromColumn(q.value(ModifiedAt));
+    d.createdAt = dateTimeFromColumn(q.value(CreatedAt));
     d.counter = q.value(Counter).toULongLong();
     d.categories = categoriesFromString(q.value(Categories).toString());
     if (d.categories.isEmpty())
@@ -223,15 +330,15 @@ BaseDocumentDescr SqlDocumentsStorage::descrFromRow(const QSqlQuery &q) const
     d.geoPos.x = q.value(GeoPosX).toDouble();
     d.geoPos.y = q.value(GeoPosY).toDouble();
     d.geoPos.zoom = q.value(GeoPosZoom).toUInt();
-    d.date1 = q.value(Date1).toDate();
-    d.date2 = q.value(Date2).toDate();
+    d.date1 = dateFromColumn(q.value(Date1));
+    d.date2 = dateFromColumn(q.value(Date2));
     d.selfDocument = q.value(SelfDocument).toBool();
     d.source = q.value(Source).toString();
     d.access = q.value(Access).toInt();
     d.priority = q.value(Priority).toInt();
-    d.moreAttribs = attribsFromBytes(q.value(MoreAttribs).toByteArray(), attribsColumnVersion);
+    d.moreAttribs = attribsFromColumn(q.value(MoreAttribs).toByteArray());
     d.language = q.value(Language).toString();
-    d.realCreatedAt = q.value(RealCreatedAt).toDateTime();
+    d.realCreatedAt = dateTimeFromColumn(q.value(RealCreatedAt));
     if (d.realCreatedAt.isNull())
         d.realCreatedAt = d.createdAt;
     d.hashtags = q.value(Hashtags).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -283,15 +390,14 @@ bool SqlDocumentsStorage::readDescr(qint64 id, BaseDocumentDescr &descr)
 {
     if (isNullId(id))
         return fail(QStringLiteral("note id is empty"));
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select * from tblDocuments where id=:id;"));
+    QSqlQuery &q = statement(SelectOne);
     q.bindValue(QStringLiteral(":id"), id);
     if (!exec(q, "YTALocalHistoriesStorage::getStoryDescr: "))
         return false;
     if (!q.next())
         return fail(QStringLiteral("no note"));
     descr = descrFromRow(q);
+    q.finish();
     return true;
 }
 
@@ -310,13 +416,12 @@ bool SqlDocumentsStorage::hasObject(qint64 id, bool &exists)
 {
     if (!checkOpen())
         return false;
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select id from tblDocuments where id=:id;"));
+    QSqlQuery &q = statement(SelectId);
     q.bindValue(QStringLiteral(":id"), id);
     if (!exec(q, nullptr))
         return false;
     exists = q.next();
+    q.finish();
     return true;
 }
 
@@ -341,12 +446,11 @@ bool SqlDocumentsStorage::addObject(BaseDocumentDescr &descr)
     descr.modifiedAt = descr.createdAt;
     descr.realCreatedAt = descr.createdAt;
 
-    QSqlQuery q(m_db);
-    const QString statement = insertStatement();
-    q.prepare(statement);
+    QSqlQuery &q = statement(Insert);
     bindDescr(q, descr);
     if (!q.exec()) {
-        qDebug() << "SqlDocumentsStorage::addObject: " << q.lastError().text() << ": " << statement;
+        qDebug() << "SqlDocumentsStorage::addObject: " << q.lastError().text() << ": "
+                 << q.lastQuery();
         return fail(QStringLiteral("internal error"));
     }
     descr.id = q.lastInsertId().toLongLong();
@@ -363,8 +467,7 @@ bool SqlDocumentsStorage::addObject(BaseDocumentDescr &descr)
             m_lastError = translated("Can't write document file: ") + replaceError;
         }
         const QString error = m_lastError;
-        QSqlQuery undo(m_db);
-        undo.prepare(QStringLiteral("delete from tblDocuments where id=:id;"));
+        QSqlQuery &undo = statement(Delete);
         undo.bindValue(QStringLiteral(":id"), descr.id);
         undo.exec();
         descr.id = -1;
@@ -422,8 +525,7 @@ bool SqlDocumentsStorage::deleteObject(qint64 id)
         return false;
     const QString trash = m_dataDir + QStringLiteral(".trash-") + QString::number(id);
 
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("delete from tblDocuments where id=:id;"));
+    QSqlQuery &q = statement(Delete);
     q.bindValue(QStringLiteral(":id"), id);
     if (!exec(q, "YTALocalHistoriesStorage::delStory: ")) {
         // Put the files back: the document stays whole.
@@ -459,8 +561,7 @@ bool SqlDocumentsStorage::setObjectDescr(BaseDocumentDescr &descr)
     descr.modifiedAt = QDateTime::currentDateTime();
     descr.counter = stored.counter + 1;
 
-    QSqlQuery q(m_db);
-    q.prepare(updateStatement());
+    QSqlQuery &q = statement(Update);
     bindDescr(q, descr);
     q.bindValue(QStringLiteral(":id"), descr.id);
     if (!exec(q, "YTALocalHistoriesStorage::setStoryDescr: ")) {
@@ -510,9 +611,7 @@ bool SqlDocumentsStorage::setObjectData(BaseDocumentDescr &descr, BaseData *data
     const QDateTime now = QDateTime::currentDateTime();
     const quint64 counter = stored.counter + 1;
     m_db.transaction();
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral(
-        "update tblDocuments set modifiedAt=:modifiedAt,counter=:counter where id=:id;"));
+    QSqlQuery &q = statement(UpdateCounter);
     q.bindValue(QStringLiteral(":modifiedAt"), now);
     q.bindValue(QStringLiteral(":counter"), counter);
     q.bindValue(QStringLiteral(":id"), descr.id);

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include <functional>
+#include <memory>
 
 class ITypesConfig;
 
@@ -58,6 +59,10 @@ private:
     void writePreviewAndPretext(qint64 id, const QPixmap &preview, QString pretext);
     bool removeObjectFiles(qint64 id);
 
+    // Statements run per object are prepared once per open database.
+    enum Statement { Insert, Update, SelectOne, UpdateCounter, SelectId, Delete, StatementCount };
+    QSqlQuery &statement(Statement which);
+
     QString contentPath(qint64 id) const;
     QString previewPath(qint64 id) const;
     QString pretextPath(qint64 id) const;
@@ -67,6 +72,7 @@ private:
     ITypesConfig *m_types;
     QString m_connectionName;
     QSqlDatabase m_db;
+    std::unique_ptr<QSqlQuery> m_statements[StatementCount];
     QString m_path;
     QString m_dataDir;
 };
