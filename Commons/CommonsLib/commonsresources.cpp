@@ -5,6 +5,7 @@
 static void initCommonsResources()
 {
     Q_INIT_RESOURCE(commons);
+    Q_INIT_RESOURCE(commons_langs);
 }
 
 void registerCommonsResources()

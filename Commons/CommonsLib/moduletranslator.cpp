@@ -14,6 +14,15 @@ ModuleTranslator::~ModuleTranslator()
     delete m_russian;
 }
 
+void ModuleTranslator::reset()
+{
+    delete m_english;
+    m_english = nullptr;
+    delete m_russian;
+    m_russian = nullptr;
+    m_locale = QLocale(QLocale::English, QLocale::AnyCountry);
+}
+
 void ModuleTranslator::setLocale(const QLocale &locale)
 {
     m_locale = locale;

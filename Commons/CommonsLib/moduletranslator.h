@@ -20,6 +20,13 @@ public:
     QLocale locale() const { return m_locale; }
     QString translate(const char *className, const char *sourceText);
 
+    QString englishFile() const { return m_englishFile; }
+    QString russianFile() const { return m_russianFile; }
+
+    // Back to the state after construction (English, nothing loaded), so tests do not depend
+    // on the locale or the files an earlier test left behind.
+    void reset();
+
 public slots:
     void setLocale(const QLocale &locale);
 

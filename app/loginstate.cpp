@@ -1,0 +1,6 @@
+#include "loginstate.h"
+
+bool isUserLoggedIn()
+{
+    return false;
+}

@@ -1,0 +1,22 @@
+#include "applicationcontext.h"
+
+#include <QApplication>
+#include <QDateTime>
+
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    std::srand(uint(QDateTime::currentMSecsSinceEpoch()));
+
+    int result = -1;
+    {
+        ApplicationContext context;
+        fillApplicationContext(context);
+        result = context.startUp();
+        if (result == -1)
+            result = context.run();
+    }
+    return result;
+}

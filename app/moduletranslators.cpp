@@ -1,0 +1,35 @@
+#include "moduletranslators.h"
+
+#include "calendartranslator.h"
+#include "commonstranslator.h"
+#include "editortranslator.h"
+#include "geonotestranslator.h"
+#include "graphicstranslator.h"
+#include "imageeditortranslator.h"
+#include "inetbookmarkstranslator.h"
+#include "osmapstranslator.h"
+#include "qbrowstranslator.h"
+#include "storiestranslator.h"
+#include "trackstranslator.h"
+#include "zadeeditortranslator.h"
+#include "zadestoragestranslator.h"
+
+QList<ModuleTranslator *> moduleTranslators()
+{
+    return {
+        ZADEEditorTranslator::instance(),
+        StoriesTranslator::instance(),
+        OSMaps::OSMapsTranslator::instance(),
+        QBrows::QBrowsTranslator::instance(),
+        EditorTranslator::instance(),
+        ImageEditorTranslator::instance(),
+        // The accounts module's ZADEAuthTranslator takes its place here, seventh.
+        CommonsTranslator::instance(),
+        TracksTranslator::instance(),
+        GeoNotesTranslator::instance(),
+        ZADEStoragesTranslator::instance(),
+        InetBookmarksTranslator::instance(),
+        GraphicsTranslator::instance(),
+        CalendarTranslator::instance(),
+    };
+}

@@ -1,0 +1,134 @@
+#include "applicationcontext.h"
+
+#include "loginstate.h"
+#include "mainmoduleresources.h"
+#include "mainwindow.h"
+#include "messagehandler.h"
+#include "moduletranslator.h"
+#include "moduletranslators.h"
+#include "singleinstance.h"
+#include "zadeeditorsettings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QSplashScreen>
+#include <QSqlDatabase>
+#include <QUrl>
+
+namespace {
+
+QString link(const QString &target, const QString &text)
+{
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toHtmlEscaped(), text.toHtmlEscaped());
+}
+
+} // namespace
+
+QString applicationAboutText()
+{
+    static const QString text = [] {
+        const QString site = QStringLiteral(LUMENHALL_SERVER_URL);
+        const QString support = QStringLiteral(LUMENHALL_SUPPORT_ADDRESS);
+        const QString version = QStringLiteral(LUMENHALL_VERSION);
+        const QString build = QString::number(quint64(LUMENHALL_BUILD_NUMBER));
+        // The Qt the program was built with, which is the one it reports.
+        const QString qtVersion = QStringLiteral(QT_VERSION_STR);
+        return QStringLiteral("<pre>Lumenhall application\n")
+                + QStringLiteral("See ") + link(site, QUrl(site).host())
+                + QStringLiteral(" for more information.\n")
+                + QStringLiteral("version=") + version + QStringLiteral("\n")
+                + QStringLiteral("build=") + build + QStringLiteral("\n")
+                + QStringLiteral("Support: ") + link(QStringLiteral("mailto:") + support, support)
+                + QStringLiteral("<br/>")
+                + QStringLiteral("Build with Qt library ") + link(QStringLiteral("about:qt"), qtVersion)
+                + QStringLiteral("<br/>")
+                + QStringLiteral("Project uses ")
+                + link(QStringLiteral("https://qwt.sourceforge.io/"), QStringLiteral("Qwt"))
+                + QStringLiteral(" library,<br/>")
+                + link(QStringLiteral("https://ckeditor.com/ckeditor-4/"), QStringLiteral("CKEditor"))
+                + QStringLiteral(" library,<br/>")
+                + link(QStringLiteral("https://www.openstreetmap.org/"), QStringLiteral("OpenStreetMap"))
+                + QStringLiteral(" maps<br/>")
+                + QStringLiteral("</pre>");
+    }();
+    return text;
+}
+
+void fillApplicationContext(ApplicationContext &context)
+{
+    context.applicationName = QStringLiteral("LUMENHALL");
+    context.setSettingsDir(QDir::homePath() + QStringLiteral("/.LumenhallApp"));
+    context.serverUrl = QStringLiteral(LUMENHALL_SERVER_URL);
+    context.aboutText = applicationAboutText();
+}
+
+void ApplicationContext::setSettingsDir(const QString &path)
+{
+    settingsDir = ZADEEditorSettings::normalizedFolder(path);
+}
+
+int ApplicationContext::startUp()
+{
+    if (!SingleInstance::instance()->start(applicationName))
+        return 0;
+
+    // The embedded web engine must never open a remote debugging port.
+    qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
+    qInstallMessageHandler(messageHandler);
+
+    // A folder that cannot be made shows up as settings that cannot be written.
+    QDir().mkpath(settingsDir);
+    ZADEEditorSettings *settings = ZADEEditorSettings::instance();
+    settings->load(settingsDir);
+    QCoreApplication::setApplicationName(applicationName);
+
+    if (!QSqlDatabase::drivers().contains(QStringLiteral("QSQLITE"))) {
+        QMessageBox::critical(nullptr, QStringLiteral("Critical error"),
+                              QStringLiteral("No sqlite driver available!!"), QMessageBox::Ok,
+                              QMessageBox::NoButton);
+        return 1;
+    }
+
+    registerMainModuleResources();
+    QFile style(QStringLiteral(":/velmeditor/style.qss"));
+    if (style.open(QIODevice::ReadOnly)) {
+        qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+        style.close();
+    }
+
+    const QList<ModuleTranslator *> translators = moduleTranslators();
+    for (ModuleTranslator *translator : translators) {
+        QObject::connect(settings, &ZADEEditorSettings::setLocaleSignal, translator,
+                         &ModuleTranslator::setLocale, Qt::UniqueConnection);
+    }
+    const QLocale locale = settings->locale();
+    for (ModuleTranslator *translator : translators)
+        translator->setLocale(locale);
+    return -1;
+}
+
+int ApplicationContext::run()
+{
+    registerMainModuleResources();
+    QSplashScreen splash(QPixmap(QStringLiteral(":/velmeditor/style/wait.png")));
+    splash.adjustSize();
+    splash.show();
+    // The splash is painted before the main window takes the thread for its construction.
+    QCoreApplication::processEvents();
+
+    MainWindow window(this);
+    splash.close();
+
+    if (!isUserLoggedIn())
+        return 0;
+    if (window.isQuitRequested())
+        return 0;
+
+    window.showMaximized();
+    QObject::connect(SingleInstance::instance(), &SingleInstance::raiseMainWindow, &window,
+                     &MainWindow::onRaiseWindow);
+    return QApplication::exec();
+}

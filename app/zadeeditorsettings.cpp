@@ -1,0 +1,238 @@
+#include "zadeeditorsettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QSettings>
+#include <QtDebug>
+
+namespace {
+
+const QString fileName = QStringLiteral("settings.ini");
+
+const QString localeKey = QStringLiteral("locale");
+const QString showHelpKey = QStringLiteral("showHelp");
+const QString octaveHostKey = QStringLiteral("octaveServerHost");
+const QString octavePortKey = QStringLiteral("octaveServerPort");
+const QString viewModeKey = QStringLiteral("objectsListViewMode");
+const QString fontSizeKey = QStringLiteral("editorFontSize");
+const QString webSearchKey = QStringLiteral("activeWebSearchEngines");
+
+// A view mode and the name the file keeps it under share an index.
+const QStringList viewModeNames = {
+    QStringLiteral("2panel"),      QStringLiteral("tree"),        QStringLiteral("list"),
+    QStringLiteral("simple tree"), QStringLiteral("simple list"), QStringLiteral("simple 2panel"),
+};
+const QList<int> viewModeValues = {2, 1, 0, 4, 3, 5};
+
+} // namespace
+
+ZADEEditorSettings::ZADEEditorSettings(QObject *parent) : QObject(parent)
+{
+}
+
+ZADEEditorSettings::~ZADEEditorSettings()
+{
+    save();
+}
+
+static void saveProcessWideSettings()
+{
+    // The last save happens while the application object still exists: Qt's settings
+    // machinery is gone by the time statics are destroyed. The destructor then has no folder
+    // and writes nothing.
+    ZADEEditorSettings *settings = ZADEEditorSettings::instance();
+    settings->save();
+    settings->reset();
+}
+
+ZADEEditorSettings *ZADEEditorSettings::instance()
+{
+    static ZADEEditorSettings settings;
+    static const bool saveRegistered = (qAddPostRoutine(saveProcessWideSettings), true);
+    Q_UNUSED(saveRegistered)
+    return &settings;
+}
+
+QString ZADEEditorSettings::normalizedFolder(const QString &path)
+{
+    QString folder = QDir(path).absolutePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+QString ZADEEditorSettings::filePath() const
+{
+    return m_settingsDir + fileName;
+}
+
+void ZADEEditorSettings::load(const QString &settingsDir)
+{
+    // A relative folder would follow every later change of the working folder.
+    m_settingsDir = settingsDir.isEmpty() ? QString() : normalizedFolder(settingsDir);
+    if (m_settingsDir.isEmpty())
+        return;
+    QSettings file(filePath(), QSettings::IniFormat);
+    const QStringList keys = file.allKeys();
+    for (const QString &key : keys)
+        m_values.insert(key, file.value(key));
+
+    const QList<QPair<QString, QVariant>> defaults = {
+        {localeKey, QLocale(QLocale::English, QLocale::AnyCountry)},
+        {showHelpKey, false},
+        {octaveHostKey, QStringLiteral("127.0.0.1")},
+        {octavePortKey, 12521},
+        {viewModeKey, QStringLiteral("2panel")},
+    };
+    for (const auto &entry : defaults) {
+        if (!file.contains(entry.first))
+            m_values.insert(entry.first, entry.second);
+    }
+}
+
+void ZADEEditorSettings::save()
+{
+    // Never loaded: there is no folder, and a file beside the working folder would be wrong.
+    if (m_settingsDir.isEmpty())
+        return;
+    QSettings file(filePath(), QSettings::IniFormat);
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
+        if (it.value().isValid())
+            file.setValue(it.key(), it.value());
+    }
+    file.sync();
+    if (file.status() != QSettings::NoError)
+        qWarning("ZADEEditorSettings::save: can't write %s", qUtf8Printable(filePath()));
+}
+
+void ZADEEditorSettings::reset()
+{
+    m_values.clear();
+    m_settingsDir.clear();
+}
+
+QVariant ZADEEditorSettings::value(const QString &key) const
+{
+    return m_values.value(key);
+}
+
+bool ZADEEditorSettings::holdsEqual(const QString &key, const QVariant &value) const
+{
+    const auto it = m_values.constFind(key);
+    // QVariant's comparison converts, so the text "12521" read from the file equals 12521.
+    return it != m_values.cend() && it.value() == value;
+}
+
+void ZADEEditorSettings::store(const QString &key, const QVariant &value)
+{
+    m_values.insert(key, value);
+    save();
+}
+
+void ZADEEditorSettings::setValue(const QString &key, const QVariant &value)
+{
+    if (holdsEqual(key, value))
+        return;
+    store(key, value);
+}
+
+QLocale ZADEEditorSettings::locale() const
+{
+    const QVariant stored = m_values.value(localeKey);
+    if (stored.userType() == QMetaType::QLocale)
+        return stored.toLocale();
+    return QLocale(QLocale::English, QLocale::AnyCountry);
+}
+
+void ZADEEditorSettings::setLocale(const QLocale &locale)
+{
+    const QVariant stored = m_values.value(localeKey);
+    if (stored.userType() == QMetaType::QLocale && stored.toLocale() == locale)
+        return;
+    store(localeKey, locale);
+    emit setLocaleSignal(locale);
+    // The application object hands a language change on to every top-level widget (those
+    // with a native window through it), each of which retranslates its texts.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        QCoreApplication::postEvent(application, new QEvent(QEvent::LanguageChange));
+}
+
+bool ZADEEditorSettings::showHelp() const
+{
+    return m_values.value(showHelpKey).toBool();
+}
+
+void ZADEEditorSettings::setShowHelp(bool show)
+{
+    if (m_values.value(showHelpKey).toBool() == show)
+        return;
+    store(showHelpKey, show);
+}
+
+QHostAddress ZADEEditorSettings::octaveServerHost() const
+{
+    return QHostAddress(m_values.value(octaveHostKey).toString());
+}
+
+void ZADEEditorSettings::setOctaveServerHost(const QHostAddress &address)
+{
+    const QString text = address.toString();
+    if (m_values.value(octaveHostKey).toString() == text)
+        return;
+    store(octaveHostKey, text);
+    emit octaveServerChanged();
+}
+
+unsigned int ZADEEditorSettings::octaveServerPort() const
+{
+    return m_values.value(octavePortKey).toUInt();
+}
+
+void ZADEEditorSettings::setOctaveServerPort(quint16 port)
+{
+    if (holdsEqual(octavePortKey, int(port)))
+        return;
+    store(octavePortKey, int(port));
+    emit octaveServerChanged();
+}
+
+ObjectsViewMode ZADEEditorSettings::objectsListViewMode() const
+{
+    const int index = viewModeNames.indexOf(m_values.value(viewModeKey).toString());
+    return ObjectsViewMode(index < 0 ? 2 : viewModeValues.at(index));
+}
+
+void ZADEEditorSettings::setObjectsListViewMode(ObjectsViewMode mode)
+{
+    const int index = viewModeValues.indexOf(int(mode));
+    if (index < 0)
+        return;
+    const QString name = viewModeNames.at(index);
+    if (m_values.value(viewModeKey).toString() == name)
+        return;
+    store(viewModeKey, name);
+    emit objectsListViewModeChanged();
+}
+
+int ZADEEditorSettings::editorFontSize() const
+{
+    const auto it = m_values.constFind(fontSizeKey);
+    return it == m_values.cend() ? -1 : it.value().toInt();
+}
+
+void ZADEEditorSettings::setEditorFontSize(int size)
+{
+    setValue(fontSizeKey, size);
+    emit editorFontSizeChanged();
+}
+
+QStringList ZADEEditorSettings::activeWebSearchEngines() const
+{
+    return m_values.value(webSearchKey).toStringList();
+}
+
+void ZADEEditorSettings::setActiveWebSearchEngines(const QStringList &ids)
+{
+    setValue(webSearchKey, ids);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "objectsviewmode.h"
+
+#include <QHostAddress>
+#include <QLocale>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+// The application-wide settings of the user interface, kept in "settings.ini" in the settings
+// folder. Every change is written at once; changes that others follow are announced.
+class ZADEEditorSettings final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ZADEEditorSettings(QObject *parent = nullptr);
+    ~ZADEEditorSettings() override;   // saves once more
+
+    // The process-wide settings, created on first use.
+    static ZADEEditorSettings *instance();
+
+    // The absolute, clean form of a folder path, ending with exactly one "/".
+    static QString normalizedFolder(const QString &path);
+
+    // Reads the file of that folder; values already held are kept unless the file has them.
+    void load(const QString &settingsDir);
+    // Writes every value; keys of the file that this object does not hold stay as they are.
+    void save();
+    // Forgets the folder and every value, as if just created; nothing is written.
+    void reset();
+
+    QString settingsDir() const { return m_settingsDir; }
+    QString filePath() const;
+
+    QVariant value(const QString &key) const;
+    // Stores and saves, unless the key already holds an equal value.
+    void setValue(const QString &key, const QVariant &value);
+
+    QLocale locale() const;
+    void setLocale(const QLocale &locale);
+    bool showHelp() const;
+    void setShowHelp(bool show);
+    QHostAddress octaveServerHost() const;
+    void setOctaveServerHost(const QHostAddress &address);
+    unsigned int octaveServerPort() const;
+    void setOctaveServerPort(quint16 port);
+    ObjectsViewMode objectsListViewMode() const;
+    void setObjectsListViewMode(ObjectsViewMode mode);
+    int editorFontSize() const;   // -1: the system's default size
+    void setEditorFontSize(int size);
+    QStringList activeWebSearchEngines() const;
+    void setActiveWebSearchEngines(const QStringList &ids);
+
+signals:
+    void setLocaleSignal(QLocale locale);
+    void octaveServerChanged();
+    void objectsListViewModeChanged();
+    void editorFontSizeChanged();
+
+private:
+    bool holdsEqual(const QString &key, const QVariant &value) const;
+    void store(const QString &key, const QVariant &value);   // sets and saves
+
+    QMap<QString, QVariant> m_values;
+    QString m_settingsDir;
+};

@@ -1,0 +1,313 @@
+// The application settings: defaults, writes only on change, keys of others kept, the folder
+// normalised, and the signals and language-change events that follow a change.
+
+#include "testhome.h"
+#include "zadeeditorsettings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A top-level widget that counts the language changes it receives.
+class LanguageWatcher : public QWidget
+{
+public:
+    int changes = 0;
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            ++changes;
+        QWidget::changeEvent(event);
+    }
+};
+
+} // namespace
+
+class TestZADEEditorSettings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+
+    void missingFileGivesDefaults();
+    void firstChangeWritesTheDefaults();
+    void unchangedValueWritesNothing_data();
+    void unchangedValueWritesNothing();
+    void fontSizeSignalsEvenWhenUnchanged();
+    void viewModeByName_data();
+    void viewModeByName();
+    void viewModeOutsideTheTableIsIgnored();
+    void unknownKeysSurviveSave();
+    void localeChangeSignalsAndRetranslatesOnce();
+    void storedValuesSurviveReload();
+    void relativeFolderIsNormalised();
+    void neverLoadedSettingsWriteNothing();
+    void processWideSettingsCanBeReset();
+
+private:
+    QString folder() const { return m_dir->path() + QLatin1Char('/'); }
+    QString file() const { return folder() + QStringLiteral("settings.ini"); }
+    void writeFile(const QList<QPair<QString, QVariant>> &values);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestZADEEditorSettings::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    QVERIFY(m_dir->isValid());
+}
+
+void TestZADEEditorSettings::writeFile(const QList<QPair<QString, QVariant>> &values)
+{
+    QSettings settings(file(), QSettings::IniFormat);
+    for (const auto &entry : values)
+        settings.setValue(entry.first, entry.second);
+}
+
+void TestZADEEditorSettings::missingFileGivesDefaults()
+{
+    ZADEEditorSettings settings;
+    settings.load(folder());
+    QCOMPARE(settings.locale().language(), QLocale::English);
+    QCOMPARE(settings.showHelp(), false);
+    QCOMPARE(settings.octaveServerHost(), QHostAddress(QStringLiteral("127.0.0.1")));
+    QCOMPARE(settings.octaveServerPort(), 12521u);
+    QCOMPARE(settings.objectsListViewMode(), Objects2Panel);
+    QCOMPARE(settings.editorFontSize(), -1);
+    QCOMPARE(settings.activeWebSearchEngines(), QStringList());
+    QVERIFY(!settings.value(QStringLiteral("objectsList_searchHistory")).isValid());
+    // Reading writes nothing.
+    QVERIFY(!QFile::exists(file()));
+}
+
+void TestZADEEditorSettings::firstChangeWritesTheDefaults()
+{
+    {
+        ZADEEditorSettings settings;
+        settings.load(folder());
+        settings.setShowHelp(true);
+        QVERIFY(QFile::exists(file()));
+    }
+    QSettings written(file(), QSettings::IniFormat);
+    QCOMPARE(written.value(QStringLiteral("showHelp")).toString(), QStringLiteral("true"));
+    QCOMPARE(written.value(QStringLiteral("octaveServerHost")).toString(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(written.value(QStringLiteral("octaveServerPort")).toInt(), 12521);
+    QCOMPARE(written.value(QStringLiteral("objectsListViewMode")).toString(), QStringLiteral("2panel"));
+    QCOMPARE(written.value(QStringLiteral("locale")).toLocale().language(), QLocale::English);
+    QVERIFY(!written.contains(QStringLiteral("editorFontSize")));
+}
+
+void TestZADEEditorSettings::unchangedValueWritesNothing_data()
+{
+    QTest::addColumn<QString>("setter");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("fromFile");   // the value was read from an existing file
+    QTest::newRow("locale") << "locale" << QVariant(QLocale(QLocale::English)) << false;
+    QTest::newRow("help") << "showHelp" << QVariant(false) << false;
+    QTest::newRow("octave host") << "host" << QVariant(QStringLiteral("127.0.0.1")) << false;
+    QTest::newRow("octave port") << "port" << QVariant(12521) << false;
+    QTest::newRow("port read as text") << "port" << QVariant(12521) << true;
+    QTest::newRow("view mode") << "viewMode" << QVariant(int(Objects2Panel)) << false;
+    QTest::newRow("generic value read as text") << "objectsList_webSearchEngine"
+                                                << QVariant(QStringLiteral("wiki")) << true;
+}
+
+void TestZADEEditorSettings::unchangedValueWritesNothing()
+{
+    QFETCH(QString, setter);
+    QFETCH(QVariant, value);
+    QFETCH(bool, fromFile);
+    if (fromFile) {
+        writeFile({{QStringLiteral("octaveServerPort"), 12521},
+                   {QStringLiteral("objectsList_webSearchEngine"), QStringLiteral("wiki")}});
+    }
+    ZADEEditorSettings settings;
+    settings.load(folder());
+    QFile::remove(file());
+    QSignalSpy locale(&settings, &ZADEEditorSettings::setLocaleSignal);
+    QSignalSpy octave(&settings, &ZADEEditorSettings::octaveServerChanged);
+    QSignalSpy viewMode(&settings, &ZADEEditorSettings::objectsListViewModeChanged);
+
+    if (setter == QLatin1String("locale"))
+        settings.setLocale(value.toLocale());
+    else if (setter == QLatin1String("showHelp"))
+        settings.setShowHelp(value.toBool());
+    else if (setter == QLatin1String("host"))
+        settings.setOctaveServerHost(QHostAddress(value.toString()));
+    else if (setter == QLatin1String("port"))
+        settings.setOctaveServerPort(quint16(value.toInt()));
+    else if (setter == QLatin1String("viewMode"))
+        settings.setObjectsListViewMode(ObjectsViewMode(value.toInt()));
+    else
+        settings.setValue(setter, value);
+
+    QVERIFY(!QFile::exists(file()));
+    QCOMPARE(locale.count() + octave.count() + viewMode.count(), 0);
+}
+
+void TestZADEEditorSettings::fontSizeSignalsEvenWhenUnchanged()
+{
+    ZADEEditorSettings settings;
+    settings.load(folder());
+    QSignalSpy changed(&settings, &ZADEEditorSettings::editorFontSizeChanged);
+    settings.setEditorFontSize(14);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(QFile::remove(file()));
+    settings.setEditorFontSize(14);
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(!QFile::exists(file()));
+    QCOMPARE(settings.editorFontSize(), 14);
+}
+
+void TestZADEEditorSettings::viewModeByName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("simple list") << "simple list" << 3;
+    QTest::newRow("other letter case") << "Simple List" << 2;
+    QTest::newRow("tree") << "tree" << 1;
+    QTest::newRow("simple 2panel") << "simple 2panel" << 5;
+    QTest::newRow("empty") << "" << 2;
+    QTest::newRow("unknown") << "mosaic" << 2;
+}
+
+void TestZADEEditorSettings::viewModeByName()
+{
+    QFETCH(QString, name);
+    QFETCH(int, mode);
+    writeFile({{QStringLiteral("objectsListViewMode"), name}});
+    ZADEEditorSettings settings;
+    settings.load(folder());
+    QCOMPARE(int(settings.objectsListViewMode()), mode);
+}
+
+void TestZADEEditorSettings::viewModeOutsideTheTableIsIgnored()
+{
+    ZADEEditorSettings settings;
+    settings.load(folder());
+    QSignalSpy changed(&settings, &ZADEEditorSettings::objectsListViewModeChanged);
+    settings.setObjectsListViewMode(ObjectsViewMode(7));
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(!QFile::exists(file()));
+
+    settings.setObjectsListViewMode(ObjectsSimpleTree);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(QSettings(file(), QSettings::IniFormat).value(QStringLiteral("objectsListViewMode")).toString(),
+             QStringLiteral("simple tree"));
+}
+
+void TestZADEEditorSettings::unknownKeysSurviveSave()
+{
+    writeFile({{QStringLiteral("foreignKey"), QStringLiteral("kept")},
+               {QStringLiteral("plugins/ftp"), 3}});
+    ZADEEditorSettings settings;
+    settings.load(folder());
+    QCOMPARE(settings.value(QStringLiteral("foreignKey")).toString(), QStringLiteral("kept"));
+    // Someone else adds a key after we read the file.
+    writeFile({{QStringLiteral("addedLater"), QStringLiteral("also kept")}});
+
+    settings.setShowHelp(true);
+    settings.save();
+
+    QSettings written(file(), QSettings::IniFormat);
+    QCOMPARE(written.value(QStringLiteral("foreignKey")).toString(), QStringLiteral("kept"));
+    QCOMPARE(written.value(QStringLiteral("plugins/ftp")).toInt(), 3);
+    QCOMPARE(written.value(QStringLiteral("addedLater")).toString(), QStringLiteral("also kept"));
+    QCOMPARE(written.value(QStringLiteral("showHelp")).toBool(), true);
+}
+
+void TestZADEEditorSettings::localeChangeSignalsAndRetranslatesOnce()
+{
+    ZADEEditorSettings settings;
+    settings.load(folder());
+    LanguageWatcher shown;
+    shown.show();
+    LanguageWatcher hidden;
+    QSignalSpy changed(&settings, &ZADEEditorSettings::setLocaleSignal);
+
+    settings.setLocale(QLocale(QLocale::Russian));
+    settings.setLocale(QLocale(QLocale::Russian));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toLocale().language(), QLocale::Russian);
+    QCOMPARE(shown.changes, 1);
+    QCOMPARE(hidden.changes, 1);
+    QCOMPARE(settings.locale().language(), QLocale::Russian);
+}
+
+void TestZADEEditorSettings::storedValuesSurviveReload()
+{
+    {
+        ZADEEditorSettings settings;
+        settings.load(folder());
+        settings.setLocale(QLocale(QLocale::Russian));
+        settings.setOctaveServerHost(QHostAddress(QStringLiteral("10.1.2.3")));
+        settings.setOctaveServerPort(4000);
+        settings.setActiveWebSearchEngines({QStringLiteral("a"), QStringLiteral("b")});
+        settings.setValue(QStringLiteral("objectsList_searchHistory"),
+                          QStringList{QStringLiteral("x"), QStringLiteral("y")});
+    }
+    ZADEEditorSettings settings;
+    settings.load(folder());
+    QCOMPARE(settings.locale().language(), QLocale::Russian);
+    QCOMPARE(settings.octaveServerHost(), QHostAddress(QStringLiteral("10.1.2.3")));
+    QCOMPARE(settings.octaveServerPort(), 4000u);
+    QCOMPARE(settings.activeWebSearchEngines(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    QCOMPARE(settings.value(QStringLiteral("objectsList_searchHistory")).toStringList(),
+             (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+}
+
+void TestZADEEditorSettings::relativeFolderIsNormalised()
+{
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    ZADEEditorSettings settings;
+    settings.load(QStringLiteral("one/../conf"));
+    QVERIFY(QDir::setCurrent(previous));
+
+    QCOMPARE(settings.settingsDir(), folder() + QStringLiteral("conf/"));
+    QVERIFY(QDir().mkpath(settings.settingsDir()));
+    settings.setShowHelp(true);
+    QVERIFY(QFile::exists(folder() + QStringLiteral("conf/settings.ini")));
+}
+
+void TestZADEEditorSettings::neverLoadedSettingsWriteNothing()
+{
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    {
+        ZADEEditorSettings settings;
+        settings.setShowHelp(true);
+        QCOMPARE(settings.showHelp(), true);
+    }
+    QVERIFY(QDir::setCurrent(previous));
+    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+}
+
+void TestZADEEditorSettings::processWideSettingsCanBeReset()
+{
+    ZADEEditorSettings *settings = ZADEEditorSettings::instance();
+    settings->load(folder());
+    settings->setShowHelp(true);
+    settings->reset();
+    QCOMPARE(settings->settingsDir(), QString());
+    QCOMPARE(settings->showHelp(), false);
+    QVERIFY(!settings->value(QStringLiteral("octaveServerPort")).isValid());
+}
+
+LUMENHALL_TEST_MAIN(TestZADEEditorSettings)
+#include "tst_zadeeditorsettings.moc"
