@@ -1,0 +1,3 @@
+#include "isyncobjectsstore.h"
+
+ISyncObjectsStore::~ISyncObjectsStore() = default;

@@ -1,0 +1,62 @@
+#include "objectfilesremoval.h"
+
+#include "storagefiles.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+ObjectFilesRemoval::ObjectFilesRemoval(const QString &dataDir, qint64 id)
+    : m_trash(QDir(dataDir).absoluteFilePath(QStringLiteral(".trash-") + QString::number(id)))
+{
+}
+
+QString ObjectFilesRemoval::aside(const QString &path) const
+{
+    return m_trash + QLatin1Char('/') + QFileInfo(path).fileName();
+}
+
+bool ObjectFilesRemoval::setAside(const QStringList &paths)
+{
+    QStringList present;
+    for (const QString &path : paths) {
+        // exists() follows links; a dangling link is still an entry to move.
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink())
+            present << path;
+    }
+    if (present.isEmpty())
+        return true;
+    // A folder left by an interrupted delete holds nothing of a living object.
+    if (QFileInfo::exists(m_trash) && !removeDirRecursively(QDir(m_trash)))
+        return false;
+    if (!QDir().mkdir(m_trash))
+        return false;
+    for (const QString &path : qAsConst(present)) {
+        if (!QDir().rename(path, aside(path))) {
+            restore();
+            return false;
+        }
+        m_moved << path;
+    }
+    return true;
+}
+
+void ObjectFilesRemoval::restore()
+{
+    for (const QString &path : qAsConst(m_moved)) {
+        if (!QDir().rename(aside(path), path))
+            qDebug() << "ObjectFilesRemoval: can't put back" << path;
+    }
+    m_moved.clear();
+    QDir().rmdir(m_trash);
+}
+
+void ObjectFilesRemoval::discard()
+{
+    if (m_moved.isEmpty())
+        return;
+    if (!removeDirRecursively(QDir(m_trash)))
+        qDebug() << "ObjectFilesRemoval: can't clean up" << m_trash;
+    m_moved.clear();
+}

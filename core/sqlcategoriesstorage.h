@@ -1,0 +1,76 @@
+#pragma once
+
+#include "icategoriesstorage.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <functional>
+
+class ITypesConfig;
+
+// Categories kept in the table "tblCategories" of one SQLite database per storage folder; each
+// category's data, preview and excerpt as files in the data folder beside it.
+class SqlCategoriesStorage : public ICategoriesStorage
+{
+    Q_OBJECT
+public:
+    explicit SqlCategoriesStorage(ITypesConfig *types, QObject *parent = nullptr);
+    ~SqlCategoriesStorage() override;
+
+    // Opens the storage folder; an empty path (or a database that cannot be opened) leaves the
+    // storage closed, and then every database operation fails.
+    virtual void open(const QString &path);
+    bool isOpen() const { return m_db.isOpen(); }
+    QString path() const { return m_path; }
+    QString dataDir() const { return m_dataDir; }
+
+    bool getObjects(QList<BaseCategoryDescr> &list) override;
+    bool getObjectsIds(QList<qint64> &ids) override;
+    bool getObjectsMap(QMap<qint64, BaseCategoryDescr> &map) override;
+    bool addObject(BaseCategoryDescr &descr) override;
+    bool deleteObject(qint64 id) override;
+    bool getObjectDescr(BaseCategoryDescr &descr) override;
+    bool setObjectDescr(BaseCategoryDescr &descr) override;
+    bool setObjectData(BaseCategoryDescr &descr, BaseData *data) override;
+    bool getObjectData(const BaseCategoryDescr &descr, BaseData *data) override;
+    bool hasObject(qint64 id, bool &exists) override;
+    QPixmap getPreview(const BaseCategoryDescr &descr) override;
+    QString getPretext(const BaseCategoryDescr &descr) override;
+
+protected:
+    enum class Ids { Generated, Callers };
+
+    void openDatabase(const QString &path, const QString &connectionPrefix, Ids ids,
+                      const char *createDebugPrefix);
+    bool checkOpen();
+    bool exec(QSqlQuery &query, const char *debugPrefix);
+    bool rowExists(qint64 id, bool &exists);
+    // Inserts the row (with the descriptor's id when ids are the caller's), writes the data
+    // file and emits objectCreated; no row stays behind when the data file cannot be written.
+    bool insertObject(BaseCategoryDescr &descr, Ids ids);
+    static QString translated(const char *text);   // in the storage's translation context
+
+private:
+    void close();
+    void bindDescr(QSqlQuery &query, const BaseCategoryDescr &descr) const;
+    BaseCategoryDescr descrFromRow(const QSqlQuery &query) const;
+    bool readDescr(qint64 id, BaseCategoryDescr &descr);
+    bool selectAll(const std::function<void(const BaseCategoryDescr &)> &take);
+    // The types configuration writes into a temporary file that replaces the data file only
+    // once everything else succeeded; a configuration that writes nothing leaves no file.
+    bool writeData(const BaseCategoryDescr &descr, BaseData *data, QPixmap &preview,
+                   QString &pretext, QString &tempPath);
+    bool commitData(const QString &tempPath, qint64 id);
+    void writePreviewAndPretext(qint64 id, const QPixmap &preview, QString pretext);
+
+    QString dataPath(qint64 id) const;
+    QString previewPath(qint64 id) const;
+    QString pretextPath(qint64 id) const;
+
+    ITypesConfig *m_types;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    QString m_path;
+    QString m_dataDir;
+};

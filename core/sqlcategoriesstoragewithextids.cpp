@@ -1,0 +1,21 @@
+#include "sqlcategoriesstoragewithextids.h"
+
+void SqlCategoriesStorageWithExtIds::open(const QString &path)
+{
+    openDatabase(path, QStringLiteral("SqlObjectsStorage_"), Ids::Callers,
+                 "YTALocalHistoriesStorage::YTALocalHistoriesStorage: ");
+}
+
+bool SqlCategoriesStorageWithExtIds::addObject(BaseCategoryDescr &descr)
+{
+    if (!checkOpen())
+        return false;
+    if (descr.isNull())
+        return fail(translated("Can't add null object"));
+    bool exists = false;
+    if (!rowExists(descr.id, exists))
+        return false;
+    if (exists)
+        return setObjectDescr(descr);
+    return insertObject(descr, Ids::Callers);
+}

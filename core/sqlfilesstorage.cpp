@@ -1,0 +1,591 @@
+#include "sqlfilesstorage.h"
+
+#include "commonstranslator.h"
+#include "descriptorio.h"
+#include "itypesconfig.h"
+#include "objectfilesremoval.h"
+#include "storagefiles.h"
+
+#include <QDataStream>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSqlError>
+#include <QVariant>
+
+namespace {
+
+// Column order of tblFiles after "id"; rows are read by position in this order.
+enum Column {
+    Type = 1, ParentId, Title, ModifiedAt, CreatedAt, Counter, Categories, Description, Keywords,
+    Access, MoreAttribs, DocumentId
+};
+
+const QStringList &columns()
+{
+    static const QStringList names = {
+        QStringLiteral("type"),       QStringLiteral("parentId"),   QStringLiteral("title"),
+        QStringLiteral("modifiedAt"), QStringLiteral("createdAt"),  QStringLiteral("counter"),
+        QStringLiteral("categories"), QStringLiteral("description"), QStringLiteral("keywords"),
+        QStringLiteral("access"),     QStringLiteral("moreAttribs"), QStringLiteral("documentId")};
+    return names;
+}
+
+const QStringList &placeholders()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const QString &c : columns())
+            list << QLatin1Char(':') + c;
+        return list;
+    }();
+    return names;
+}
+
+// Written at QDataStream version 12 (Qt 4.8) and read at the same version.
+constexpr int attribsColumnVersion = QDataStream::Qt_4_8;
+
+const QString untitled = QStringLiteral("[Untitled]");
+
+// Without a birth time (file systems and kernels that do not report one) the last
+// modification is the best creation time there is.
+QDateTime creationTime(const QFileInfo &file)
+{
+    const QDateTime birth = file.birthTime();
+    return birth.isValid() ? birth : file.lastModified();
+}
+
+bool writeBytes(const QString &path, BaseData *data)
+{
+    const auto *raw = dynamic_cast<const RawData *>(data);
+    return raw && writeFileAtomically(path, raw->data);
+}
+
+} // namespace
+
+SqlFilesStorage::SqlFilesStorage(ITypesConfig *types, QObject *parent)
+    : IFilesStorage(parent), m_types(types)
+{
+}
+
+SqlFilesStorage::~SqlFilesStorage()
+{
+    close();
+}
+
+QString SqlFilesStorage::translated(const char *text)
+{
+    return CommonsTranslator::text("SqlFilesStorage", text);
+}
+
+bool SqlFilesStorage::isPlainFileName(const QString &title)
+{
+    return !title.isEmpty() && title != QLatin1String(".") && title != QLatin1String("..")
+        && !title.contains(QLatin1Char('/')) && !title.contains(QLatin1Char('\\'))
+        && !title.contains(QChar(0));
+}
+
+void SqlFilesStorage::close()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
+}
+
+void SqlFilesStorage::open(const QString &path)
+{
+    m_lastError.clear();
+    close();
+    m_path = path;
+    m_dataDir.clear();
+    if (path.isEmpty())
+        return;
+
+    const QSettings config(path + QStringLiteral("/config.ini"), QSettings::IniFormat);
+    const QString storageDir = config.value(QStringLiteral("storageDir"), path).toString();
+    m_dataDir = storageDir + QStringLiteral("/Storage/");
+    if (!QDir().mkpath(path) || !QDir().mkpath(m_dataDir)) {
+        m_lastError = translated("can't create storage folder");
+        m_dataDir.clear();
+        return;
+    }
+
+    m_connectionName = QStringLiteral("SqlFilesStorage_") + path;
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db.setDatabaseName(path + QStringLiteral("/db.sqlite"));
+    if (!m_db.open()) {
+        qDebug() << "SqlFilesStorage::open:" << m_db.lastError().text();
+        m_lastError = translated("can't open database: %1").arg(m_db.lastError().text());
+        close();
+        return;
+    }
+
+    QSqlQuery create(m_db);
+    if (!create.exec(QStringLiteral("create table if not exists tblFiles "
+                                    "(id integer primary key autoincrement,")
+                     + columns().join(QLatin1Char(',')) + QStringLiteral(");"))) {
+        // A file that is no database must not be written to: stay closed.
+        qDebug() << "SqlFilesStorage::SqlFilesStorage: " << create.lastError().text();
+        m_lastError = translated("can't open database: %1").arg(create.lastError().text());
+        close();
+        return;
+    }
+    // Tables of versions before the column get it here; once it exists this fails harmlessly.
+    QSqlQuery alter(m_db);
+    alter.exec(QStringLiteral("alter table tblFiles add column documentId;"));
+}
+
+bool SqlFilesStorage::checkOpen()
+{
+    m_lastError.clear();
+    if (!isOpen())
+        return fail(translated("database not initialized"));
+    return true;
+}
+
+bool SqlFilesStorage::exec(QSqlQuery &query, const char *debugPrefix)
+{
+    if (query.exec())
+        return true;
+    if (debugPrefix)
+        qDebug() << debugPrefix << query.lastError().text();
+    return fail(QStringLiteral("internal error"));
+}
+
+QString SqlFilesStorage::fileFolderPath(qint64 id) const
+{
+    if (isNullId(id) || m_dataDir.isEmpty())
+        return QString();
+    return QDir(m_dataDir).absolutePath() + QLatin1Char('/') + QString::number(id);
+}
+
+QString SqlFilesStorage::getFilePath(const BaseFileDescr &descr)
+{
+    const QString folder = fileFolderPath(descr.id);
+    if (folder.isEmpty() || !isPlainFileName(descr.title))
+        return QString();
+    return folder + QLatin1Char('/') + descr.title;
+}
+
+QString SqlFilesStorage::previewPath(qint64 id) const
+{
+    return m_dataDir + QString::number(id) + QStringLiteral(".preview");
+}
+
+QString SqlFilesStorage::pretextPath(qint64 id) const
+{
+    return m_dataDir + QString::number(id) + QStringLiteral(".pretext");
+}
+
+void SqlFilesStorage::bindDescr(QSqlQuery &q, const BaseFileDescr &d) const
+{
+    q.bindValue(QStringLiteral(":type"), d.type);
+    q.bindValue(QStringLiteral(":parentId"), d.parentId);
+    q.bindValue(QStringLiteral(":title"), d.title);
+    q.bindValue(QStringLiteral(":modifiedAt"), d.modifiedAt);
+    q.bindValue(QStringLiteral(":createdAt"), d.createdAt);
+    q.bindValue(QStringLiteral(":counter"), d.counter);
+    q.bindValue(QStringLiteral(":categories"), QString(QLatin1String("")));
+    q.bindValue(QStringLiteral(":description"), d.description);
+    q.bindValue(QStringLiteral(":keywords"), d.keywords.join(QLatin1Char(',')));
+    q.bindValue(QStringLiteral(":access"), 0);
+    q.bindValue(QStringLiteral(":moreAttribs"), attribsToBytes(d.moreAttribs, attribsColumnVersion));
+    q.bindValue(QStringLiteral(":documentId"), d.documentId);
+}
+
+BaseFileDescr SqlFilesStorage::descrFromRow(const QSqlQuery &q, const QString &untitledName) const
+{
+    BaseFileDescr d;
+    d.id = q.value(0).toLongLong();
+    d.type = q.value(Type).toLongLong();
+    d.parentId = q.value(ParentId).toLongLong();
+    d.title = q.value(Title).toString();
+    if (d.title.isEmpty())
+        d.title = untitledName;
+    d.modifiedAt = q.value(ModifiedAt).toDateTime();
+    d.createdAt = q.value(CreatedAt).toDateTime();
+    d.counter = q.value(Counter).toULongLong();
+    d.description = q.value(Description).toString();
+    d.keywords = q.value(Keywords).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    d.moreAttribs = attribsFromBytes(q.value(MoreAttribs).toByteArray(), attribsColumnVersion);
+    // Rows older than the column hold NULL there.
+    const QVariant documentId = q.value(DocumentId);
+    bool ok = false;
+    const qint64 parsed = documentId.toLongLong(&ok);
+    d.documentId = documentId.isNull() || !ok ? -1 : parsed;
+    return d;
+}
+
+bool SqlFilesStorage::selectAll(const QString &untitledName,
+                                const std::function<void(const BaseFileDescr &)> &take)
+{
+    if (!checkOpen())
+        return false;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select * from tblFiles;"))
+        || !exec(q, "SqlFilesStorage::getHistoriesList: "))
+        return fail(QStringLiteral("internal error"));
+    while (q.next())
+        take(descrFromRow(q, untitledName));
+    return true;
+}
+
+bool SqlFilesStorage::getObjects(QList<BaseFileDescr> &list)
+{
+    list.clear();
+    return selectAll(QStringLiteral("file"), [&list](const BaseFileDescr &d) { list << d; });
+}
+
+bool SqlFilesStorage::getObjectsMap(QMap<qint64, BaseFileDescr> &map)
+{
+    map = {};
+    return selectAll(QStringLiteral("file1"),
+                     [&map](const BaseFileDescr &d) { map.insert(d.id, d); });
+}
+
+bool SqlFilesStorage::getObjectsIds(QList<qint64> &ids)
+{
+    ids.clear();
+    if (!checkOpen())
+        return false;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select id from tblFiles;"))
+        || !exec(q, "YTALocalHistoriesStorage::getHistoriesList: "))
+        return fail(QStringLiteral("internal error"));
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    return true;
+}
+
+void SqlFilesStorage::fillFileTimes(BaseFileDescr &descr, const QString &filePath) const
+{
+    if (filePath.isEmpty())
+        return;
+    const QFileInfo file(filePath);
+    if (!file.exists() || !file.isFile())
+        return;
+    descr.createdAt = creationTime(file);
+    descr.modifiedAt = file.lastModified();
+}
+
+void SqlFilesStorage::fillFileTimes(BaseFileDescr &descr)
+{
+    fillFileTimes(descr, getFilePath(descr));
+}
+
+bool SqlFilesStorage::readRow(qint64 id, BaseFileDescr &descr)
+{
+    if (isNullId(id))
+        return fail(QStringLiteral("note id is empty"));
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select * from tblFiles where id=:id;"));
+    q.bindValue(QStringLiteral(":id"), id);
+    if (!exec(q, "SqlFilesStorage::getStoryDescr: "))
+        return false;
+    if (!q.next())
+        return fail(QStringLiteral("no note"));
+    descr = descrFromRow(q, QStringLiteral("file"));
+    return true;
+}
+
+bool SqlFilesStorage::readDescr(qint64 id, BaseFileDescr &descr)
+{
+    BaseFileDescr stored;
+    if (!readRow(id, stored))
+        return false;
+    // Each time is the later of the row's and the file's; the file wins within a second.
+    descr = stored;
+    fillFileTimes(descr);
+    if (descr.createdAt.msecsTo(stored.createdAt) >= 1000)
+        descr.createdAt = stored.createdAt;
+    if (descr.modifiedAt.msecsTo(stored.modifiedAt) >= 1000)
+        descr.modifiedAt = stored.modifiedAt;
+    return true;
+}
+
+bool SqlFilesStorage::getObjectDescr(BaseFileDescr &descr)
+{
+    if (!checkOpen())
+        return false;
+    return readDescr(descr.id, descr);
+}
+
+bool SqlFilesStorage::hasObject(qint64 id, bool &exists)
+{
+    if (!checkOpen())
+        return false;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("select id from tblFiles where id=:id;"));
+    q.bindValue(QStringLiteral(":id"), id);
+    if (!exec(q, nullptr))
+        return false;
+    exists = q.next();
+    return true;
+}
+
+bool SqlFilesStorage::createFileContent(const BaseFileDescr &descr)
+{
+    const QString path = getFilePath(descr);
+    return !path.isEmpty() && QDir().mkpath(fileFolderPath(descr.id))
+        && writeFileAtomically(path, QByteArray());
+}
+
+bool SqlFilesStorage::removeFileFolder(qint64 id)
+{
+    const QString folder = fileFolderPath(id);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return true;
+    return removeDirRecursively(QDir(folder));
+}
+
+bool SqlFilesStorage::writeFileContent(const BaseFileDescr &descr, BaseData *data, QPixmap &,
+                                       QString &)
+{
+    const QString path = getFilePath(descr);
+    return !path.isEmpty() && QFileInfo(fileFolderPath(descr.id)).isDir() && writeBytes(path, data);
+}
+
+bool SqlFilesStorage::readFileContent(const BaseFileDescr &descr, BaseData *data)
+{
+    auto *raw = dynamic_cast<RawData *>(data);
+    const QString path = getFilePath(descr);
+    if (!raw || path.isEmpty() || !QFileInfo(fileFolderPath(descr.id)).isDir())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    raw->data = file.readAll();
+    return true;
+}
+
+bool SqlFilesStorage::addObject(BaseFileDescr &descr)
+{
+    if (!checkOpen())
+        return false;
+    if (descr.title.isEmpty())
+        descr.title = untitled;
+    if (!isPlainFileName(descr.title))
+        return fail(translated("invalid file name"));
+    descr.createdAt = QDateTime::currentDateTime();
+    descr.modifiedAt = descr.createdAt;
+
+    QSqlQuery q(m_db);
+    const QString statement = QStringLiteral("insert into tblFiles (")
+        + columns().join(QLatin1Char(',')) + QStringLiteral(")values(")
+        + placeholders().join(QLatin1Char(',')) + QStringLiteral(");");
+    q.prepare(statement);
+    bindDescr(q, descr);
+    if (!q.exec()) {
+        qDebug() << "SqlFilesStorage::addObject: " << q.lastError().text() << ": " << statement;
+        return fail(QStringLiteral("internal error"));
+    }
+    descr.id = q.lastInsertId().toLongLong();
+
+    if (!createFileContent(descr)) {
+        QSqlQuery undo(m_db);
+        undo.prepare(QStringLiteral("delete from tblFiles where id=:id;"));
+        undo.bindValue(QStringLiteral(":id"), descr.id);
+        undo.exec();
+        descr.id = -1;
+        return fail(translated("Can't create file on disk"));
+    }
+    emit objectCreated(descr);
+    return true;
+}
+
+bool SqlFilesStorage::deleteObject(qint64 id)
+{
+    if (!checkOpen())
+        return false;
+    BaseFileDescr stored;
+    if (!readRow(id, stored))
+        return false;
+
+    // The folder goes first and the row only once it is out of the way; when it cannot be
+    // moved the file object stays whole.
+    ObjectFilesRemoval removal(m_dataDir, id);
+    if (!removal.setAside({fileFolderPath(id), previewPath(id), pretextPath(id)}))
+        return fail(translated("Can't remove file from disk"));
+
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("delete from tblFiles where id=:id;"));
+    q.bindValue(QStringLiteral(":id"), id);
+    if (!exec(q, "SqlFilesStorage::delObject: ")) {
+        removal.restore();
+        return false;
+    }
+    removal.discard();
+    emit objectDeleted(id);
+
+    QList<qint64> children;
+    if (getChildrenIds(id, children)) {
+        for (qint64 child : qAsConst(children))
+            deleteObject(child);
+    }
+    m_lastError.clear();
+    return true;
+}
+
+bool SqlFilesStorage::setObjectDescr(BaseFileDescr &descr)
+{
+    if (!checkOpen())
+        return false;
+    if (descr.title.isEmpty())
+        descr.title = QStringLiteral("file");
+    BaseFileDescr stored;
+    if (!readDescr(descr.id, stored))
+        return false;
+    descr.modifiedAt = QDateTime::currentDateTime();
+    descr.counter = stored.counter + 1;
+
+    const QString oldPath = getFilePath(stored);
+    const bool renamed = descr.title != stored.title;
+    if (renamed) {
+        // QFile::rename never replaces an existing file; a title that is no plain name has no
+        // path and is refused like a name the file system rejects.
+        const QString newPath = getFilePath(descr);
+        if (oldPath.isEmpty() || newPath.isEmpty() || !QFile::rename(oldPath, newPath)) {
+            descr.modifiedAt = stored.modifiedAt;
+            descr.counter = stored.counter;
+            return fail(translated("Can't rename file, check for invalid symbols"));
+        }
+    }
+    // The stored times of a file object follow its content file.
+    fillFileTimes(descr);
+
+    QStringList assignments;
+    for (int i = 0; i < columns().size(); ++i)
+        assignments << columns().at(i) + QLatin1Char('=') + placeholders().at(i);
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("update tblFiles set ") + assignments.join(QLatin1Char(','))
+              + QStringLiteral(" where id=:id;"));
+    bindDescr(q, descr);
+    q.bindValue(QStringLiteral(":id"), descr.id);
+    if (!exec(q, "SqlFilesStorage::setStoryDescr: ")) {
+        descr.modifiedAt = stored.modifiedAt;
+        descr.counter = stored.counter;
+        if (renamed)
+            QFile::rename(getFilePath(descr), oldPath);
+        return false;
+    }
+    emit objectDescrChanged(descr);
+    return true;
+}
+
+bool SqlFilesStorage::setObjectData(BaseFileDescr &descr, BaseData *data)
+{
+    if (!checkOpen())
+        return false;
+    BaseFileDescr stored;
+    if (!readDescr(descr.id, stored))
+        return false;
+    // Data never renames: the bytes go to the file the row names.
+    descr.title = stored.title;
+    const QString path = getFilePath(descr);
+    if (path.isEmpty() || !QFileInfo(fileFolderPath(descr.id)).isDir())
+        return fail(translated("Can't write file on disk"));
+
+    // The new content is complete in a temporary file before the row changes; the row update
+    // and the rename over the old content commit or roll back as one.
+    const QString tempPath = temporarySibling(m_dataDir + QLatin1Char('.') + QString::number(descr.id)
+                                              + QStringLiteral(".content"));
+    if (!writeBytes(tempPath, data)) {
+        QFile::remove(tempPath);
+        return fail(translated("Can't write file on disk"));
+    }
+    fillFileTimes(descr, tempPath);
+    const quint64 counter = stored.counter + 1;
+
+    m_db.transaction();
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral(
+        "update tblFiles set modifiedAt=:modifiedAt,counter=:counter where id=:id;"));
+    q.bindValue(QStringLiteral(":modifiedAt"), descr.modifiedAt);
+    q.bindValue(QStringLiteral(":counter"), counter);
+    q.bindValue(QStringLiteral(":id"), descr.id);
+    if (!exec(q, "SqlFilesStorage::setObjectData: ")) {
+        m_db.rollback();
+        QFile::remove(tempPath);
+        descr.modifiedAt = stored.modifiedAt;
+        descr.createdAt = stored.createdAt;
+        return false;
+    }
+    QString error;
+    if (!replaceFile(tempPath, path, &error)) {
+        m_db.rollback();
+        QFile::remove(tempPath);
+        descr.modifiedAt = stored.modifiedAt;
+        descr.createdAt = stored.createdAt;
+        qDebug() << "SqlFilesStorage::setObjectData: can't replace content file:" << error;
+        return fail(translated("Can't write file on disk"));
+    }
+    if (!m_db.commit())
+        qDebug() << "SqlFilesStorage::setObjectData: " << m_db.lastError().text();
+
+    // The content has no preview or excerpt of its own.
+    QFile::remove(previewPath(descr.id));
+    QFile::remove(pretextPath(descr.id));
+    descr.counter = counter;
+    emit objectDescrChanged(descr);
+    emit objectDataChanged(descr);
+    return true;
+}
+
+bool SqlFilesStorage::getObjectData(const BaseFileDescr &descr, BaseData *data)
+{
+    if (!checkOpen())
+        return false;
+    if (!readFileContent(descr, data))
+        return fail(translated("Can't read file from disk"));
+    return true;
+}
+
+QPixmap SqlFilesStorage::getPreview(const BaseFileDescr &descr)
+{
+    if (!descr.isNull() && !m_dataDir.isEmpty()) {
+        const QPixmap preview(previewPath(descr.id));
+        if (!preview.isNull())
+            return preview;
+    }
+    return m_types->documentTypeIcon(descr.type);
+}
+
+QString SqlFilesStorage::getPretext(const BaseFileDescr &descr)
+{
+    if (descr.isNull() || m_dataDir.isEmpty())
+        return QString();
+    QFile file(pretextPath(descr.id));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+void SqlFilesStorage::onFileChanged(const QString &path)
+{
+    if (!isOpen() || path.isEmpty())
+        return;
+    const QFileInfo file(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    const QFileInfo folder(file.absolutePath());
+    if (QDir::cleanPath(folder.absolutePath()) != QDir::cleanPath(QDir(m_dataDir).absolutePath()))
+        return;
+    static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+    if (!number.match(folder.fileName()).hasMatch())
+        return;
+    bool ok = false;
+    BaseFileDescr descr;
+    descr.id = folder.fileName().toLongLong(&ok);
+    if (!ok || !getObjectDescr(descr))
+        return;
+    fillFileTimes(descr);
+    setObjectDescr(descr);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ifilesstorage.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <functional>
+
+class ITypesConfig;
+
+// Files kept as rows of the table "tblFiles" of one SQLite database per storage folder, each
+// with its content as an ordinary file named by its title in a folder of its own. A title is
+// only ever a plain name inside that folder.
+class SqlFilesStorage : public IFilesStorage
+{
+    Q_OBJECT
+public:
+    explicit SqlFilesStorage(ITypesConfig *types, QObject *parent = nullptr);
+    ~SqlFilesStorage() override;
+
+    bool getObjects(QList<BaseFileDescr> &list) override;
+    bool getObjectsIds(QList<qint64> &ids) override;
+    bool getObjectsMap(QMap<qint64, BaseFileDescr> &map) override;
+    bool addObject(BaseFileDescr &descr) override;
+    bool deleteObject(qint64 id) override;
+    bool getObjectDescr(BaseFileDescr &descr) override;
+    bool setObjectDescr(BaseFileDescr &descr) override;
+    bool setObjectData(BaseFileDescr &descr, BaseData *data) override;
+    bool getObjectData(const BaseFileDescr &descr, BaseData *data) override;
+    bool hasObject(qint64 id, bool &exists) override;
+    QPixmap getPreview(const BaseFileDescr &descr) override;
+    QString getPretext(const BaseFileDescr &descr) override;
+    // Empty for id -1, on a closed storage and for a title that is no plain file name.
+    QString getFilePath(const BaseFileDescr &descr) override;
+
+    // Opens the storage folder; an empty path (or a database that cannot be opened) leaves the
+    // storage closed, and then every database operation fails.
+    virtual void open(const QString &path);
+    // Creates the object's folder and an empty content file.
+    virtual bool createFileContent(const BaseFileDescr &descr);
+    // Removes the object's folder with everything in it; true when there was none.
+    virtual bool removeFileFolder(qint64 id);
+    // Writes the data's bytes as the content file, whole or not at all. Never fills the
+    // preview or the excerpt.
+    virtual bool writeFileContent(const BaseFileDescr &descr, BaseData *data, QPixmap &preview,
+                                  QString &pretext);
+    virtual bool readFileContent(const BaseFileDescr &descr, BaseData *data);
+    virtual QString fileFolderPath(qint64 id) const;
+
+    bool isOpen() const { return m_db.isOpen(); }
+    QString path() const { return m_path; }
+    QString dataDir() const { return m_dataDir; }
+    // A title names a file only when it is one plain name: no separator, not "." or "..".
+    static bool isPlainFileName(const QString &title);
+
+public slots:
+    // A content file changed on disk: its object takes the file's times and a new counter.
+    void onFileChanged(const QString &path);
+
+private:
+    void close();
+    bool checkOpen();
+    bool exec(QSqlQuery &query, const char *debugPrefix);
+    void bindDescr(QSqlQuery &query, const BaseFileDescr &descr) const;
+    BaseFileDescr descrFromRow(const QSqlQuery &query, const QString &untitledName) const;
+    bool readRow(qint64 id, BaseFileDescr &descr);
+    // The row, with its times reconciled with the content file's.
+    bool readDescr(qint64 id, BaseFileDescr &descr);
+    bool selectAll(const QString &untitledName,
+                   const std::function<void(const BaseFileDescr &)> &take);
+    void fillFileTimes(BaseFileDescr &descr, const QString &filePath) const;
+    void fillFileTimes(BaseFileDescr &descr);
+
+    QString previewPath(qint64 id) const;
+    QString pretextPath(qint64 id) const;
+    static QString translated(const char *text);   // in the storage's translation context
+
+    ITypesConfig *m_types;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    QString m_path;
+    QString m_dataDir;
+};
