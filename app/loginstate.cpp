@@ -1,6 +1,8 @@
 #include "loginstate.h"
 
+#include "zadeauth.h"
+
 bool isUserLoggedIn()
 {
-    return false;
+    return ZADEAuth::instance().isAuthorized();
 }

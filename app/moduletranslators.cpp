@@ -11,6 +11,7 @@
 #include "qbrowstranslator.h"
 #include "storiestranslator.h"
 #include "trackstranslator.h"
+#include "zadeauthtranslator.h"
 #include "zadeeditortranslator.h"
 #include "zadestoragestranslator.h"
 
@@ -23,7 +24,7 @@ QList<ModuleTranslator *> moduleTranslators()
         QBrows::QBrowsTranslator::instance(),
         EditorTranslator::instance(),
         ImageEditorTranslator::instance(),
-        // The accounts module's ZADEAuthTranslator takes its place here, seventh.
+        ZADEAuthTranslator::instance(),
         CommonsTranslator::instance(),
         TracksTranslator::instance(),
         GeoNotesTranslator::instance(),

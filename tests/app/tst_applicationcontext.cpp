@@ -203,7 +203,7 @@ void TestApplicationContext::translatorsAreWiredInStartUpOrder()
     const QStringList expected = {
         "ZADEEditorTranslator", "StoriesTranslator", "OSMaps::OSMapsTranslator",
         "QBrows::QBrowsTranslator", "EditorTranslator", "ImageEditorTranslator",
-        "CommonsTranslator", "TracksTranslator", "GeoNotesTranslator", "ZADEStoragesTranslator",
+        "ZADEAuthTranslator", "CommonsTranslator", "TracksTranslator", "GeoNotesTranslator", "ZADEStoragesTranslator",
         "InetBookmarksTranslator", "GraphicsTranslator", "CalendarTranslator",
     };
     QStringList names;
@@ -252,7 +252,7 @@ void TestApplicationContext::moduleTranslationFilesAreInTheirPrefix_data()
         {":/velmeditor/langs/eng.qm", true}, {":/stories/langs/eng.qm", true},
         {":/osm/langs/eng.qm", true},        {":/qbrows/langs/eng.qm", true},
         {":/editor/lang/eng.qm", true},      {":/imageeditor/langs/eng.qm", true},
-        {":/commons/langs/eng.qm", true},    {"", false},
+        {":/velmauth/langs/eng.qm", true},  {":/commons/langs/eng.qm", true},    {"", false},
         {"", false},                         {":/ZADEStorages/langs/eng.qm", false},
         {":/inetbookm/langs/eng.qm", true},  {":/math/langs/eng.qm", true},
         {":/calendar/langs/eng.qm", true},

@@ -1,0 +1,5 @@
+#include "ilocalauthstorage.h"
+
+ILocalAuthStorage::ILocalAuthStorage(QObject *parent) : QObject(parent) {}
+
+ILocalAuthStorage::~ILocalAuthStorage() = default;

@@ -1,0 +1,5 @@
+#include "iwebprofile.h"
+
+IWebProfile::IWebProfile(QObject *parent) : QObject(parent) {}
+
+IWebProfile::~IWebProfile() = default;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "fakehttprequest.h"
+
+// What a route of the fake service answers. Content-Length is always added by the service.
+struct FakeHttpReply
+{
+    int status = 200;
+    HttpHeaderList headers;
+    QByteArray body;
+    int latencyMs = -1;          // delay before the answer; -1 takes the route's
+    bool silent = false;         // never answer; the connection stays open
+    bool hangUp = false;         // close the connection without an answer
+    bool closeConnection = false; // answer, then close the connection
+
+    static FakeHttpReply text(int status, const QByteArray &body,
+                              const QByteArray &contentType = "text/plain; charset=utf-8");
+    static FakeHttpReply xml(const QByteArray &body, int status = 200);
+    static FakeHttpReply json(const QByteArray &body, int status = 200);
+    static FakeHttpReply noAnswer();
+
+    FakeHttpReply &withHeader(const QByteArray &name, const QByteArray &value);
+    FakeHttpReply &withLatency(int ms);
+    QByteArray header(const QByteArray &name) const;
+};
