@@ -3,6 +3,8 @@
 #include "commonstranslator.h"
 #include "descriptorio.h"
 #include "itypesconfig.h"
+#include "sidefiles.h"
+#include "sqlcolumns.h"
 #include "objectfilesremoval.h"
 #include "storagefiles.h"
 
@@ -36,21 +38,6 @@ const QStringList &columns()
     return names;
 }
 
-const QStringList &placeholders()
-{
-    static const QStringList names = [] {
-        QStringList list;
-        for (const QString &c : columns())
-            list << QLatin1Char(':') + c;
-        return list;
-    }();
-    return names;
-}
-
-// The column has always been written at QDataStream version 12 (Qt 4.8) and is read at the
-// same version: dates and times inside the map are encoded differently at later versions.
-constexpr int attribsColumnVersion = QDataStream::Qt_4_8;
-
 // The priority has no column of its own: it travels inside the attribute map.
 const QString priorityKey = QStringLiteral("priority");
 const QString untitled = QStringLiteral("[Untitled]");
@@ -58,28 +45,18 @@ const QString untitled = QStringLiteral("[Untitled]");
 } // namespace
 
 SqlCategoriesStorage::SqlCategoriesStorage(ITypesConfig *types, QObject *parent)
-    : ICategoriesStorage(parent), m_types(types)
+    : ICategoriesStorage(parent),
+      m_types(types),
+      m_database(QStringLiteral("SqlCategoriesStorage_"), QStringLiteral("tblCategories"),
+                 columns())
 {
 }
 
-SqlCategoriesStorage::~SqlCategoriesStorage()
-{
-    close();
-}
+SqlCategoriesStorage::~SqlCategoriesStorage() = default;
 
 QString SqlCategoriesStorage::translated(const char *text)
 {
     return CommonsTranslator::text("SqlCategoriesStorage", text);
-}
-
-void SqlCategoriesStorage::close()
-{
-    if (m_connectionName.isEmpty())
-        return;
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connectionName);
-    m_connectionName.clear();
 }
 
 void SqlCategoriesStorage::open(const QString &path)
@@ -92,41 +69,17 @@ void SqlCategoriesStorage::openDatabase(const QString &path, const QString &conn
                                         Ids ids, const char *createDebugPrefix)
 {
     m_lastError.clear();
-    close();
-    m_path = path;
-    m_dataDir.clear();
-    if (path.isEmpty())
-        return;
-
-    const QSettings config(path + QStringLiteral("/config.ini"), QSettings::IniFormat);
-    const QString storageDir = config.value(QStringLiteral("storageDir"), path).toString();
-    m_dataDir = storageDir + QStringLiteral("/Storage/");
-    if (!QDir().mkpath(path) || !QDir().mkpath(m_dataDir)) {
+    m_database.setConnectionPrefix(connectionPrefix);
+    switch (m_database.open(path, ids, createDebugPrefix)) {
+    case SqlStorageDatabase::OpenResult::FolderFailed:
         m_lastError = translated("can't create storage folder");
-        m_dataDir.clear();
-        return;
-    }
-
-    m_connectionName = connectionPrefix + path;
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_db.setDatabaseName(path + QStringLiteral("/db.sqlite"));
-    if (!m_db.open()) {
-        qDebug() << "SqlCategoriesStorage::open:" << m_db.lastError().text();
-        m_lastError = translated("can't open database: %1").arg(m_db.lastError().text());
-        close();
-        return;
-    }
-
-    const QString idColumn = ids == Ids::Generated
-        ? QStringLiteral("id integer primary key autoincrement,")
-        : QStringLiteral("id,");
-    QSqlQuery create(m_db);
-    if (!create.exec(QStringLiteral("create table if not exists tblCategories (") + idColumn
-                     + columns().join(QLatin1Char(',')) + QStringLiteral(");"))) {
-        // A file that is no database must not be written to: stay closed.
-        qDebug() << createDebugPrefix << create.lastError().text();
-        m_lastError = translated("can't open database: %1").arg(create.lastError().text());
-        close();
+        break;
+    case SqlStorageDatabase::OpenResult::DatabaseFailed:
+        m_lastError = translated("can't open database: %1").arg(m_database.driverError());
+        break;
+    case SqlStorageDatabase::OpenResult::Opened:
+    case SqlStorageDatabase::OpenResult::NoPath:
+        break;
     }
 }
 
@@ -149,17 +102,17 @@ bool SqlCategoriesStorage::exec(QSqlQuery &query, const char *debugPrefix)
 
 QString SqlCategoriesStorage::dataPath(qint64 id) const
 {
-    return m_dataDir + QString::number(id) + QStringLiteral(".zip");
+    return m_database.dataPath(id, ".zip");
 }
 
 QString SqlCategoriesStorage::previewPath(qint64 id) const
 {
-    return m_dataDir + QString::number(id) + QStringLiteral(".preview");
+    return m_database.dataPath(id, ".preview");
 }
 
 QString SqlCategoriesStorage::pretextPath(qint64 id) const
 {
-    return m_dataDir + QString::number(id) + QStringLiteral(".pretext");
+    return m_database.dataPath(id, ".pretext");
 }
 
 void SqlCategoriesStorage::bindDescr(QSqlQuery &q, const BaseCategoryDescr &d) const
@@ -176,7 +129,7 @@ void SqlCategoriesStorage::bindDescr(QSqlQuery &q, const BaseCategoryDescr &d) c
     q.bindValue(QStringLiteral(":keywords"), d.keywords.join(QLatin1Char(',')));
     q.bindValue(QStringLiteral(":access"), d.access);
     q.bindValue(QStringLiteral(":background"), quint32(d.background.rgba()));
-    q.bindValue(QStringLiteral(":moreAttribs"), attribsToBytes(attribs, attribsColumnVersion));
+    q.bindValue(QStringLiteral(":moreAttribs"), attribsToColumn(attribs));
     q.bindValue(QStringLiteral(":hashtags"), d.hashtags.join(QLatin1Char(',')));
 }
 
@@ -189,18 +142,18 @@ BaseCategoryDescr SqlCategoriesStorage::descrFromRow(const QSqlQuery &q) const
     d.title = q.value(Title).toString();
     if (d.title.isEmpty())
         d.title = untitled;
-    d.modifiedAt = q.value(ModifiedAt).toDateTime();
-    d.createdAt = q.value(CreatedAt).toDateTime();
+    d.modifiedAt = dateTimeFromColumn(q.value(ModifiedAt));
+    d.createdAt = dateTimeFromColumn(q.value(CreatedAt));
     d.counter = q.value(Counter).toULongLong();
     d.description = q.value(Description).toString();
-    d.keywords = q.value(Keywords).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    d.keywords = listFromColumn(q.value(Keywords));
     d.access = q.value(Access).toInt();
     // QColor(QRgb) would drop the alpha; the column holds the whole ARGB number.
     d.background = QColor::fromRgba(q.value(Background).toUInt());
-    d.moreAttribs = attribsFromBytes(q.value(MoreAttribs).toByteArray(), attribsColumnVersion);
+    d.moreAttribs = attribsFromColumn(q.value(MoreAttribs));
     d.priority = d.moreAttribs.value(priorityKey).toInt();
     d.moreAttribs.remove(priorityKey);
-    d.hashtags = q.value(Hashtags).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    d.hashtags = listFromColumn(q.value(Hashtags));
     return d;
 }
 
@@ -208,7 +161,7 @@ bool SqlCategoriesStorage::selectAll(const std::function<void(const BaseCategory
 {
     if (!checkOpen())
         return false;
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_database.database());
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("select * from tblCategories;"))
         || !exec(q, "YTALocalHistoriesStorage::getHistoriesList: "))
@@ -235,7 +188,7 @@ bool SqlCategoriesStorage::getObjectsIds(QList<qint64> &ids)
     ids.clear();
     if (!checkOpen())
         return false;
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_database.database());
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("select id from tblCategories;"))
         || !exec(q, "YTALocalHistoriesStorage::getHistoriesList: "))
@@ -249,7 +202,7 @@ bool SqlCategoriesStorage::readDescr(qint64 id, BaseCategoryDescr &descr)
 {
     if (isNullId(id))
         return fail(QStringLiteral("note id is empty"));
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_database.database());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("select * from tblCategories where id=:id;"));
     q.bindValue(QStringLiteral(":id"), id);
@@ -274,7 +227,7 @@ bool SqlCategoriesStorage::getObjectDescr(BaseCategoryDescr &descr)
 
 bool SqlCategoriesStorage::rowExists(qint64 id, bool &exists)
 {
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_database.database());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("select id from tblCategories where id=:id;"));
     q.bindValue(QStringLiteral(":id"), id);
@@ -327,17 +280,12 @@ bool SqlCategoriesStorage::insertObject(BaseCategoryDescr &descr, Ids ids)
     descr.createdAt = QDateTime::currentDateTime();
     descr.modifiedAt = descr.createdAt;
 
-    QSqlQuery q(m_db);
-    if (ids == Ids::Generated) {
-        q.prepare(QStringLiteral("insert into tblCategories (") + columns().join(QLatin1Char(','))
-                  + QStringLiteral(")values(") + placeholders().join(QLatin1Char(','))
-                  + QStringLiteral(");"));
-    } else {
-        q.prepare(QStringLiteral("insert into tblCategories (id,")
-                  + columns().join(QLatin1Char(',')) + QStringLiteral(")values (:id,")
-                  + placeholders().join(QLatin1Char(',')) + QStringLiteral(");"));
+    static const QString insertWithId = sqlInsertStatement(
+        QStringLiteral("tblCategories"), QStringList{QStringLiteral("id")} + columns());
+    QSqlQuery &q = m_database.prepared(ids == Ids::Generated ? m_database.insertStatement()
+                                                             : insertWithId);
+    if (ids == Ids::Callers)
         q.bindValue(QStringLiteral(":id"), descr.id);
-    }
     bindDescr(q, descr);
     if (!exec(q, "YTALocalHistoriesStorage::addStory: "))
         return false;
@@ -351,7 +299,7 @@ bool SqlCategoriesStorage::insertObject(BaseCategoryDescr &descr, Ids ids)
     if (!writeData(descr, empty.get(), preview, pretext, tempPath)
         || !commitData(tempPath, descr.id)) {
         const QString error = m_lastError;
-        QSqlQuery undo(m_db);
+        QSqlQuery undo(m_database.database());
         undo.prepare(QStringLiteral("delete from tblCategories where id=:id;"));
         undo.bindValue(QStringLiteral(":id"), descr.id);
         undo.exec();
@@ -370,11 +318,11 @@ bool SqlCategoriesStorage::deleteObject(qint64 id)
 
     // The files go first and the row only once they are out of the way; when they cannot be
     // moved the category stays whole.
-    ObjectFilesRemoval removal(m_dataDir, id);
+    ObjectFilesRemoval removal(m_database.dataDir(), id);
     if (!removal.setAside({dataPath(id), previewPath(id), pretextPath(id)}))
         return fail(translated("Can't remove category file"));
 
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_database.database());
     q.prepare(QStringLiteral("delete from tblCategories where id=:id;"));
     q.bindValue(QStringLiteral(":id"), id);
     if (!exec(q, "YTALocalHistoriesStorage::delStory: ")) {
@@ -407,12 +355,7 @@ bool SqlCategoriesStorage::setObjectDescr(BaseCategoryDescr &descr)
     descr.modifiedAt = QDateTime::currentDateTime();
     descr.counter = stored.counter + 1;
 
-    QStringList assignments;
-    for (int i = 0; i < columns().size(); ++i)
-        assignments << columns().at(i) + QLatin1Char('=') + placeholders().at(i);
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("update tblCategories set ") + assignments.join(QLatin1Char(','))
-              + QStringLiteral(" where id=:id;"));
+    QSqlQuery &q = m_database.prepared(m_database.updateStatement());
     bindDescr(q, descr);
     q.bindValue(QStringLiteral(":id"), descr.id);
     if (!exec(q, "SqlCategoriesStorage::setObjectDescr: ")) {
@@ -422,27 +365,6 @@ bool SqlCategoriesStorage::setObjectDescr(BaseCategoryDescr &descr)
     }
     emit objectDescrChanged(descr);
     return true;
-}
-
-void SqlCategoriesStorage::writePreviewAndPretext(qint64 id, const QPixmap &preview,
-                                                  QString pretext)
-{
-    if (preview.isNull()) {
-        QFile::remove(previewPath(id));
-    } else {
-        QSaveFile file(previewPath(id));
-        if (!file.open(QIODevice::WriteOnly) || !preview.save(&file, "jpg") || !file.commit())
-            qDebug() << "SqlCategoriesStorage::setObjectData: can't write preview"
-                     << file.errorString();
-    }
-    if (pretext.isEmpty()) {
-        QFile::remove(pretextPath(id));
-    } else {
-        pretext.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        QString error;
-        if (!writeFileAtomically(pretextPath(id), pretext.toUtf8(), &error))
-            qDebug() << "SqlCategoriesStorage::setObjectData: can't write pretext" << error;
-    }
 }
 
 bool SqlCategoriesStorage::setObjectData(BaseCategoryDescr &descr, BaseData *data)
@@ -463,26 +385,21 @@ bool SqlCategoriesStorage::setObjectData(BaseCategoryDescr &descr, BaseData *dat
     // data file over the old one commit or roll back as one.
     const QDateTime now = QDateTime::currentDateTime();
     const quint64 counter = stored.counter + 1;
-    m_db.transaction();
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral(
-        "update tblCategories set modifiedAt=:modifiedAt,counter=:counter where id=:id;"));
-    q.bindValue(QStringLiteral(":modifiedAt"), now);
-    q.bindValue(QStringLiteral(":counter"), counter);
-    q.bindValue(QStringLiteral(":id"), descr.id);
-    if (!exec(q, "SqlCategoriesStorage::setObjectData: ")) {
-        m_db.rollback();
-        QFile::remove(tempPath);
-        return false;
+    QString error;
+    switch (m_database.commitContent(descr.id, now, counter, tempPath, dataPath(descr.id),
+                                     &error)) {
+    case SqlStorageDatabase::CommitResult::RowFailed:
+        qDebug() << "SqlCategoriesStorage::setObjectData: " << error;
+        return fail(QStringLiteral("internal error"));
+    case SqlStorageDatabase::CommitResult::FileFailed:
+        qDebug() << "SqlCategoriesStorage: can't replace data file:" << error;
+        return fail(translated("Can't write category file"));
+    case SqlStorageDatabase::CommitResult::Done:
+        break;
     }
-    if (!commitData(tempPath, descr.id)) {
-        m_db.rollback();
-        return false;
-    }
-    if (!m_db.commit())
-        qDebug() << "SqlCategoriesStorage::setObjectData: " << m_db.lastError().text();
 
-    writePreviewAndPretext(descr.id, preview, pretext);
+    writePreviewAndPretext(previewPath(descr.id), pretextPath(descr.id), preview, pretext,
+                           "SqlCategoriesStorage::setObjectData:");
     descr.modifiedAt = now;
     descr.counter = counter;
     emit objectDescrChanged(descr);
@@ -501,7 +418,7 @@ bool SqlCategoriesStorage::getObjectData(const BaseCategoryDescr &descr, BaseDat
 
 QPixmap SqlCategoriesStorage::getPreview(const BaseCategoryDescr &descr)
 {
-    if (!descr.isNull() && !m_dataDir.isEmpty()) {
+    if (!descr.isNull() && !m_database.dataDir().isEmpty()) {
         const QPixmap preview(previewPath(descr.id));
         if (!preview.isNull())
             return preview;
@@ -511,10 +428,7 @@ QPixmap SqlCategoriesStorage::getPreview(const BaseCategoryDescr &descr)
 
 QString SqlCategoriesStorage::getPretext(const BaseCategoryDescr &descr)
 {
-    if (descr.isNull() || m_dataDir.isEmpty())
+    if (descr.isNull() || m_database.dataDir().isEmpty())
         return QString();
-    QFile file(pretextPath(descr.id));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
+    return readPretextFile(pretextPath(descr.id));
 }

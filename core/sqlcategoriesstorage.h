@@ -1,8 +1,8 @@
 #pragma once
 
 #include "icategoriesstorage.h"
+#include "sqlstoragedatabase.h"
 
-#include <QSqlDatabase>
 #include <QSqlQuery>
 
 #include <functional>
@@ -21,9 +21,9 @@ public:
     // Opens the storage folder; an empty path (or a database that cannot be opened) leaves the
     // storage closed, and then every database operation fails.
     virtual void open(const QString &path);
-    bool isOpen() const { return m_db.isOpen(); }
-    QString path() const { return m_path; }
-    QString dataDir() const { return m_dataDir; }
+    bool isOpen() const { return m_database.isOpen(); }
+    QString path() const { return m_database.path(); }
+    QString dataDir() const { return m_database.dataDir(); }
 
     bool getObjects(QList<BaseCategoryDescr> &list) override;
     bool getObjectsIds(QList<qint64> &ids) override;
@@ -39,7 +39,7 @@ public:
     QString getPretext(const BaseCategoryDescr &descr) override;
 
 protected:
-    enum class Ids { Generated, Callers };
+    using Ids = SqlStorageDatabase::Ids;
 
     void openDatabase(const QString &path, const QString &connectionPrefix, Ids ids,
                       const char *createDebugPrefix);
@@ -52,7 +52,6 @@ protected:
     static QString translated(const char *text);   // in the storage's translation context
 
 private:
-    void close();
     void bindDescr(QSqlQuery &query, const BaseCategoryDescr &descr) const;
     BaseCategoryDescr descrFromRow(const QSqlQuery &query) const;
     bool readDescr(qint64 id, BaseCategoryDescr &descr);
@@ -62,15 +61,11 @@ private:
     bool writeData(const BaseCategoryDescr &descr, BaseData *data, QPixmap &preview,
                    QString &pretext, QString &tempPath);
     bool commitData(const QString &tempPath, qint64 id);
-    void writePreviewAndPretext(qint64 id, const QPixmap &preview, QString pretext);
 
     QString dataPath(qint64 id) const;
     QString previewPath(qint64 id) const;
     QString pretextPath(qint64 id) const;
 
     ITypesConfig *m_types;
-    QString m_connectionName;
-    QSqlDatabase m_db;
-    QString m_path;
-    QString m_dataDir;
+    SqlStorageDatabase m_database;
 };

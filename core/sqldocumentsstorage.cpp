@@ -3,6 +3,9 @@
 #include "commonstranslator.h"
 #include "descriptorio.h"
 #include "itypesconfig.h"
+#include "objectfilesremoval.h"
+#include "sidefiles.h"
+#include "sqlcolumns.h"
 #include "storagefiles.h"
 
 #include <QDataStream>
@@ -42,207 +45,42 @@ const QStringList &columns()
     return names;
 }
 
-const QStringList &placeholders()
-{
-    static const QStringList names = [] {
-        QStringList list;
-        for (const QString &c : columns())
-            list << QLatin1Char(':') + c;
-        return list;
-    }();
-    return names;
-}
-
-QString insertStatement()
-{
-    return QStringLiteral("insert into tblDocuments (") + columns().join(QLatin1Char(','))
-        + QStringLiteral(")values(") + placeholders().join(QLatin1Char(',')) + QStringLiteral(");");
-}
-
-QString updateStatement()
-{
-    QStringList assignments;
-    for (int i = 0; i < columns().size(); ++i)
-        assignments << columns().at(i) + QLatin1Char('=') + placeholders().at(i);
-    return QStringLiteral("update tblDocuments set ") + assignments.join(QLatin1Char(','))
-        + QStringLiteral(" where id=:id;");
-}
-
-// The column has always been written at QDataStream version 12 (Qt 4.8).
-constexpr int attribsColumnVersion = QDataStream::Qt_4_8;
-
 const QString untitled = QStringLiteral("[Untitled]");
-
-int digits(const QChar *c, int n)
-{
-    int value = 0;
-    for (int i = 0; i < n; ++i) {
-        const ushort u = c[i].unicode();
-        if (u < '0' || u > '9')
-            return -1;
-        value = value * 10 + (u - '0');
-    }
-    return value;
-}
-
-// The SQLite driver keeps dates as ISO text; listing thousands of rows is dominated by Qt's
-// general parser, so the one layout the driver writes is read directly.
-QDate dateFromColumn(const QVariant &value)
-{
-    if (value.type() == QVariant::String) {
-        const QString text = value.toString();
-        const QChar *c = text.constData();
-        if (text.size() == 10 && c[4] == QLatin1Char('-') && c[7] == QLatin1Char('-')) {
-            const int y = digits(c, 4), m = digits(c + 5, 2), d = digits(c + 8, 2);
-            if (y >= 0 && m >= 0 && d >= 0)
-                return QDate(y, m, d);
-        }
-    }
-    return value.toDate();
-}
-
-QDateTime parseDateTime(const QVariant &value)
-{
-    if (value.type() == QVariant::String) {
-        const QString text = value.toString();
-        const QChar *c = text.constData();
-        const bool withMs = text.size() == 23 && c[19] == QLatin1Char('.');
-        if ((text.size() == 19 || withMs) && c[4] == QLatin1Char('-') && c[7] == QLatin1Char('-')
-            && c[10] == QLatin1Char('T') && c[13] == QLatin1Char(':') && c[16] == QLatin1Char(':')) {
-            const int y = digits(c, 4), mo = digits(c + 5, 2), d = digits(c + 8, 2);
-            const int h = digits(c + 11, 2), mi = digits(c + 14, 2), sec = digits(c + 17, 2);
-            const int ms = withMs ? digits(c + 20, 3) : 0;
-            if (y >= 0 && mo >= 0 && d >= 0 && h >= 0 && mi >= 0 && sec >= 0 && ms >= 0)
-                return QDateTime(QDate(y, mo, d), QTime(h, mi, sec, ms));
-        }
-    }
-    return value.toDateTime();
-}
-
-// A row's creation and real creation times are usually one text, and turning local time into
-// an instant is the costly part: the last text read is remembered.
-QDateTime dateTimeFromColumn(const QVariant &value)
-{
-    thread_local QString lastText;
-    thread_local QDateTime lastValue;
-    if (value.type() == QVariant::String) {
-        const QString text = value.toString();
-        if (text != lastText) {
-            lastValue = parseDateTime(value);
-            lastText = text;
-        }
-        return lastValue;
-    }
-    return parseDateTime(value);
-}
-
-QVariantMap attribsFromColumn(const QByteArray &bytes)
-{
-    // Most documents carry no extra attributes: an empty map is four zero bytes.
-    if (bytes.isEmpty() || bytes == QByteArray(4, '\0'))
-        return {};
-    return attribsFromBytes(bytes, attribsColumnVersion);
-}
+const QString selectOne = QStringLiteral("select * from tblDocuments where id=:id;");
+const QString selectId = QStringLiteral("select id from tblDocuments where id=:id;");
+const QString deleteOne = QStringLiteral("delete from tblDocuments where id=:id;");
 
 } // namespace
 
 SqlDocumentsStorage::SqlDocumentsStorage(ITypesConfig *types, QObject *parent)
-    : IDocumentsStorage(parent), m_types(types)
+    : IDocumentsStorage(parent),
+      m_types(types),
+      m_database(QStringLiteral("SqlDocumentsStorage:"), QStringLiteral("tblDocuments"), columns())
 {
 }
 
-SqlDocumentsStorage::~SqlDocumentsStorage()
-{
-    close();
-}
+SqlDocumentsStorage::~SqlDocumentsStorage() = default;
 
 QString SqlDocumentsStorage::translated(const char *text)
 {
     return CommonsTranslator::text("SqlDocumentsStorage", text);
 }
 
-void SqlDocumentsStorage::close()
-{
-    if (m_connectionName.isEmpty())
-        return;
-    for (auto &query : m_statements)
-        query.reset();
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connectionName);
-    m_connectionName.clear();
-}
-
 void SqlDocumentsStorage::open(const QString &path)
 {
     m_lastError.clear();
-    close();
-    m_path = path;
-    m_dataDir.clear();
-    if (path.isEmpty())
-        return;
-
-    const QSettings config(path + QStringLiteral("/config.ini"), QSettings::IniFormat);
-    const QString storageDir = config.value(QStringLiteral("storageDir"), path).toString();
-    m_dataDir = storageDir + QStringLiteral("/Storage/");
-    if (!QDir().mkpath(path) || !QDir().mkpath(m_dataDir)) {
+    switch (m_database.open(path, SqlStorageDatabase::Ids::Generated,
+                            "SqlDocumentsStorage::SqlDocumentsStorage: ")) {
+    case SqlStorageDatabase::OpenResult::FolderFailed:
         m_lastError = translated("can't create storage folder");
-        return;
+        break;
+    case SqlStorageDatabase::OpenResult::DatabaseFailed:
+        m_lastError = translated("can't open database: %1").arg(m_database.driverError());
+        break;
+    case SqlStorageDatabase::OpenResult::Opened:
+    case SqlStorageDatabase::OpenResult::NoPath:
+        break;
     }
-
-    m_connectionName = QStringLiteral("SqlDocumentsStorage:") + path;
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_db.setDatabaseName(path + QStringLiteral("/db.sqlite"));
-    if (!m_db.open()) {
-        qDebug() << "SqlDocumentsStorage::open:" << m_db.lastError().text();
-        m_lastError = translated("can't open database: %1").arg(m_db.lastError().text());
-        close();
-        return;
-    }
-
-    QSqlQuery create(m_db);
-    if (!create.exec(QStringLiteral("create table if not exists tblDocuments "
-                                    "(id integer primary key autoincrement,")
-                     + columns().join(QLatin1Char(',')) + QStringLiteral(");"))) {
-        // A file that is no database must not be written to: stay closed.
-        qDebug() << "SqlDocumentsStorage::SqlDocumentsStorage: " << create.lastError().text();
-        m_lastError = translated("can't open database: %1").arg(create.lastError().text());
-        close();
-    }
-}
-
-QSqlQuery &SqlDocumentsStorage::statement(Statement which)
-{
-    std::unique_ptr<QSqlQuery> &query = m_statements[which];
-    if (!query) {
-        query = std::make_unique<QSqlQuery>(m_db);
-        query->setForwardOnly(true);
-        switch (which) {
-        case Insert:
-            query->prepare(insertStatement());
-            break;
-        case Update:
-            query->prepare(updateStatement());
-            break;
-        case SelectOne:
-            query->prepare(QStringLiteral("select * from tblDocuments where id=:id;"));
-            break;
-        case UpdateCounter:
-            query->prepare(QStringLiteral(
-                "update tblDocuments set modifiedAt=:modifiedAt,counter=:counter where id=:id;"));
-            break;
-        case SelectId:
-            query->prepare(QStringLiteral("select id from tblDocuments where id=:id;"));
-            break;
-        case Delete:
-            query->prepare(QStringLiteral("delete from tblDocuments where id=:id;"));
-            break;
-        case StatementCount:
-            break;
-        }
-    }
-    query->finish();
-    return *query;
 }
 
 bool SqlDocumentsStorage::checkOpen()
@@ -264,22 +102,22 @@ bool SqlDocumentsStorage::exec(QSqlQuery &query, const char *debugPrefix)
 
 QString SqlDocumentsStorage::contentPath(qint64 id) const
 {
-    return m_dataDir + QString::number(id) + QStringLiteral(".zip");
+    return m_database.dataPath(id, ".zip");
 }
 
 QString SqlDocumentsStorage::previewPath(qint64 id) const
 {
-    return m_dataDir + QString::number(id) + QStringLiteral(".preview");
+    return m_database.dataPath(id, ".preview");
 }
 
 QString SqlDocumentsStorage::pretextPath(qint64 id) const
 {
-    return m_dataDir + QString::number(id) + QStringLiteral(".pretext");
+    return m_database.dataPath(id, ".pretext");
 }
 
 QString SqlDocumentsStorage::backupsPath(qint64 id) const
 {
-    return m_dataDir + QString::number(id) + QStringLiteral("_backups");
+    return m_database.dataPath(id, "_backups");
 }
 
 void SqlDocumentsStorage::bindDescr(QSqlQuery &q, const BaseDocumentDescr &d) const
@@ -303,7 +141,7 @@ void SqlDocumentsStorage::bindDescr(QSqlQuery &q, const BaseDocumentDescr &d) co
     q.bindValue(QStringLiteral(":source"), d.source);
     q.bindValue(QStringLiteral(":access"), d.access);
     q.bindValue(QStringLiteral(":priority"), d.priority);
-    q.bindValue(QStringLiteral(":moreAttribs"), attribsToBytes(d.moreAttribs, attribsColumnVersion));
+    q.bindValue(QStringLiteral(":moreAttribs"), attribsToColumn(d.moreAttribs));
     q.bindValue(QStringLiteral(":language"), d.language);
     q.bindValue(QStringLiteral(":realCreatedAt"), d.realCreatedAt);
     q.bindValue(QStringLiteral(":hashtags"), d.hashtags.join(QLatin1Char(',')));
@@ -325,7 +163,7 @@ BaseDocumentDescr SqlDocumentsStorage::descrFromRow(const QSqlQuery &q) const
     if (d.categories.isEmpty())
         d.categories << -1;
     d.description = q.value(Description).toString();
-    d.keywords = q.value(Keywords).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    d.keywords = listFromColumn(q.value(Keywords));
     d.geoPos.isSet = q.value(GeoPosIsSet).toBool();
     d.geoPos.x = q.value(GeoPosX).toDouble();
     d.geoPos.y = q.value(GeoPosY).toDouble();
@@ -336,12 +174,12 @@ BaseDocumentDescr SqlDocumentsStorage::descrFromRow(const QSqlQuery &q) const
     d.source = q.value(Source).toString();
     d.access = q.value(Access).toInt();
     d.priority = q.value(Priority).toInt();
-    d.moreAttribs = attribsFromColumn(q.value(MoreAttribs).toByteArray());
+    d.moreAttribs = attribsFromColumn(q.value(MoreAttribs));
     d.language = q.value(Language).toString();
     d.realCreatedAt = dateTimeFromColumn(q.value(RealCreatedAt));
     if (d.realCreatedAt.isNull())
         d.realCreatedAt = d.createdAt;
-    d.hashtags = q.value(Hashtags).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    d.hashtags = listFromColumn(q.value(Hashtags));
     return d;
 }
 
@@ -349,7 +187,7 @@ bool SqlDocumentsStorage::selectAll(const std::function<void(const BaseDocumentD
 {
     if (!checkOpen())
         return false;
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_database.database());
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("select * from tblDocuments;"))
         || !exec(q, "YTALocalHistoriesStorage::getHistoriesList: "))
@@ -376,7 +214,7 @@ bool SqlDocumentsStorage::getObjectsIds(QList<qint64> &ids)
     ids.clear();
     if (!checkOpen())
         return false;
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_database.database());
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("select id from tblDocuments;"))
         || !exec(q, "YTALocalHistoriesStorage::getHistoriesList: "))
@@ -390,7 +228,7 @@ bool SqlDocumentsStorage::readDescr(qint64 id, BaseDocumentDescr &descr)
 {
     if (isNullId(id))
         return fail(QStringLiteral("note id is empty"));
-    QSqlQuery &q = statement(SelectOne);
+    QSqlQuery &q = m_database.prepared(selectOne);
     q.bindValue(QStringLiteral(":id"), id);
     if (!exec(q, "YTALocalHistoriesStorage::getStoryDescr: "))
         return false;
@@ -416,7 +254,7 @@ bool SqlDocumentsStorage::hasObject(qint64 id, bool &exists)
 {
     if (!checkOpen())
         return false;
-    QSqlQuery &q = statement(SelectId);
+    QSqlQuery &q = m_database.prepared(selectId);
     q.bindValue(QStringLiteral(":id"), id);
     if (!exec(q, nullptr))
         return false;
@@ -446,7 +284,7 @@ bool SqlDocumentsStorage::addObject(BaseDocumentDescr &descr)
     descr.modifiedAt = descr.createdAt;
     descr.realCreatedAt = descr.createdAt;
 
-    QSqlQuery &q = statement(Insert);
+    QSqlQuery &q = m_database.prepared(m_database.insertStatement());
     bindDescr(q, descr);
     if (!q.exec()) {
         qDebug() << "SqlDocumentsStorage::addObject: " << q.lastError().text() << ": "
@@ -467,44 +305,13 @@ bool SqlDocumentsStorage::addObject(BaseDocumentDescr &descr)
             m_lastError = translated("Can't write document file: ") + replaceError;
         }
         const QString error = m_lastError;
-        QSqlQuery &undo = statement(Delete);
+        QSqlQuery &undo = m_database.prepared(deleteOne);
         undo.bindValue(QStringLiteral(":id"), descr.id);
         undo.exec();
         descr.id = -1;
         return fail(error);
     }
     emit objectCreated(descr);
-    return true;
-}
-
-bool SqlDocumentsStorage::removeObjectFiles(qint64 id)
-{
-    // Everything of the document moves into one hidden folder first: either all of it goes
-    // or nothing does, and the row is deleted only once the files are out of the way.
-    const QString trash = m_dataDir + QStringLiteral(".trash-") + QString::number(id);
-    if (QFileInfo::exists(trash))
-        removeDirRecursively(QDir(trash));
-    const QStringList paths = {contentPath(id), previewPath(id), pretextPath(id), backupsPath(id)};
-    QStringList present;
-    for (const QString &p : paths) {
-        if (QFileInfo::exists(p))
-            present << p;
-    }
-    if (present.isEmpty())
-        return true;
-    if (!QDir().mkdir(trash))
-        return fail(translated("Can't remove object file"));
-    QStringList moved;
-    for (const QString &p : qAsConst(present)) {
-        const QString target = trash + QLatin1Char('/') + QFileInfo(p).fileName();
-        if (!QDir().rename(p, target)) {
-            for (const QString &back : qAsConst(moved))
-                QDir().rename(trash + QLatin1Char('/') + QFileInfo(back).fileName(), back);
-            QDir().rmdir(trash);
-            return fail(translated("Can't remove object file"));
-        }
-        moved << p;
-    }
     return true;
 }
 
@@ -521,22 +328,19 @@ bool SqlDocumentsStorage::deleteObject(qint64 id)
     }
     m_lastError.clear();
 
-    if (!removeObjectFiles(id))
-        return false;
-    const QString trash = m_dataDir + QStringLiteral(".trash-") + QString::number(id);
+    // The files go first and the row only once they are out of the way; when they cannot be
+    // moved the document stays whole, so a later synchronisation never brings back half of it.
+    ObjectFilesRemoval removal(m_database.dataDir(), id);
+    if (!removal.setAside({contentPath(id), previewPath(id), pretextPath(id), backupsPath(id)}))
+        return fail(translated("Can't remove object file"));
 
-    QSqlQuery &q = statement(Delete);
+    QSqlQuery &q = m_database.prepared(deleteOne);
     q.bindValue(QStringLiteral(":id"), id);
     if (!exec(q, "YTALocalHistoriesStorage::delStory: ")) {
-        // Put the files back: the document stays whole.
-        const QDir trashDir(trash);
-        for (const QString &name : trashDir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            QDir().rename(trash + QLatin1Char('/') + name, m_dataDir + name);
-        QDir().rmdir(trash);
+        removal.restore();
         return false;
     }
-    if (QFileInfo::exists(trash) && !removeDirRecursively(QDir(trash)))
-        qDebug() << "SqlDocumentsStorage::deleteObject: can't clean up" << trash;
+    removal.discard();
 
     emit objectDeleted(id);
 
@@ -561,7 +365,7 @@ bool SqlDocumentsStorage::setObjectDescr(BaseDocumentDescr &descr)
     descr.modifiedAt = QDateTime::currentDateTime();
     descr.counter = stored.counter + 1;
 
-    QSqlQuery &q = statement(Update);
+    QSqlQuery &q = m_database.prepared(m_database.updateStatement());
     bindDescr(q, descr);
     q.bindValue(QStringLiteral(":id"), descr.id);
     if (!exec(q, "YTALocalHistoriesStorage::setStoryDescr: ")) {
@@ -571,25 +375,6 @@ bool SqlDocumentsStorage::setObjectDescr(BaseDocumentDescr &descr)
     }
     emit objectDescrChanged(descr);
     return true;
-}
-
-void SqlDocumentsStorage::writePreviewAndPretext(qint64 id, const QPixmap &preview, QString pretext)
-{
-    if (preview.isNull()) {
-        QFile::remove(previewPath(id));
-    } else {
-        QSaveFile file(previewPath(id));
-        if (!file.open(QIODevice::WriteOnly) || !preview.save(&file, "jpg") || !file.commit())
-            qDebug() << "SqlDocumentsStorage::setObjectData: can't write preview" << file.errorString();
-    }
-    if (pretext.isEmpty()) {
-        QFile::remove(pretextPath(id));
-    } else {
-        pretext.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        QString error;
-        if (!writeFileAtomically(pretextPath(id), pretext.toUtf8(), &error))
-            qDebug() << "SqlDocumentsStorage::setObjectData: can't write pretext" << error;
-    }
 }
 
 bool SqlDocumentsStorage::setObjectData(BaseDocumentDescr &descr, BaseData *data)
@@ -610,26 +395,20 @@ bool SqlDocumentsStorage::setObjectData(BaseDocumentDescr &descr, BaseData *data
     // content over the old one commit or roll back as one.
     const QDateTime now = QDateTime::currentDateTime();
     const quint64 counter = stored.counter + 1;
-    m_db.transaction();
-    QSqlQuery &q = statement(UpdateCounter);
-    q.bindValue(QStringLiteral(":modifiedAt"), now);
-    q.bindValue(QStringLiteral(":counter"), counter);
-    q.bindValue(QStringLiteral(":id"), descr.id);
-    if (!exec(q, "SqlDocumentsStorage::setObjectData: ")) {
-        m_db.rollback();
-        QFile::remove(tempPath);
-        return false;
+    QString error;
+    switch (m_database.commitContent(descr.id, now, counter, tempPath, contentPath(descr.id),
+                                     &error)) {
+    case SqlStorageDatabase::CommitResult::RowFailed:
+        qDebug() << "SqlDocumentsStorage::setObjectData: " << error;
+        return fail(QStringLiteral("internal error"));
+    case SqlStorageDatabase::CommitResult::FileFailed:
+        return fail(translated("Can't write document file: ") + error);
+    case SqlStorageDatabase::CommitResult::Done:
+        break;
     }
-    QString replaceError;
-    if (!replaceFile(tempPath, contentPath(descr.id), &replaceError)) {
-        m_db.rollback();
-        QFile::remove(tempPath);
-        return fail(translated("Can't write document file: ") + replaceError);
-    }
-    if (!m_db.commit())
-        qDebug() << "SqlDocumentsStorage::setObjectData: " << m_db.lastError().text();
 
-    writePreviewAndPretext(descr.id, preview, pretext);
+    writePreviewAndPretext(previewPath(descr.id), pretextPath(descr.id), preview, pretext,
+                           "SqlDocumentsStorage::setObjectData:");
     descr.modifiedAt = now;
     descr.counter = counter;
     emit objectDescrChanged(descr);
@@ -640,7 +419,7 @@ bool SqlDocumentsStorage::setObjectData(BaseDocumentDescr &descr, BaseData *data
 bool SqlDocumentsStorage::getObjectData(const BaseDocumentDescr &descr, BaseData *data)
 {
     m_lastError.clear();
-    if (m_dataDir.isEmpty())
+    if (m_database.dataDir().isEmpty())
         return fail(translated("database not initialized"));
     if (!m_types->readDocumentData(descr, data, contentPath(descr.id)))
         return fail(translated("Can't read document file: ") + m_types->lastError());
@@ -649,26 +428,23 @@ bool SqlDocumentsStorage::getObjectData(const BaseDocumentDescr &descr, BaseData
 
 QPixmap SqlDocumentsStorage::getPreview(const BaseDocumentDescr &descr)
 {
-    if (descr.isNull() || m_dataDir.isEmpty())
+    if (descr.isNull() || m_database.dataDir().isEmpty())
         return QPixmap();
     return QPixmap(previewPath(descr.id));
 }
 
 QString SqlDocumentsStorage::getPretext(const BaseDocumentDescr &descr)
 {
-    if (descr.isNull() || m_dataDir.isEmpty())
+    if (descr.isNull() || m_database.dataDir().isEmpty())
         return QString();
-    QFile file(pretextPath(descr.id));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
+    return readPretextFile(pretextPath(descr.id));
 }
 
 bool SqlDocumentsStorage::getBackups(qint64 id, QList<DocumentBackup> &list)
 {
     list.clear();
     const QDir backups(backupsPath(id));
-    if (m_dataDir.isEmpty() || !backups.exists())
+    if (m_database.dataDir().isEmpty() || !backups.exists())
         return true;
     const QStringList folders = backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &folder : folders) {
@@ -692,7 +468,7 @@ bool SqlDocumentsStorage::getBackups(qint64 id, QList<DocumentBackup> &list)
 
 bool SqlDocumentsStorage::getBackupData(qint64 id, const QByteArray &backupId, BackupData &data)
 {
-    if (m_dataDir.isEmpty() || !QFileInfo::exists(backupsPath(id)))
+    if (m_database.dataDir().isEmpty() || !QFileInfo::exists(backupsPath(id)))
         return false;
     QFile file(backupsPath(id) + QLatin1Char('/') + QString::fromUtf8(backupId)
                + QStringLiteral("/backup.data"));
@@ -706,7 +482,7 @@ bool SqlDocumentsStorage::getBackupDescr(BaseDocumentDescr &descr, const QByteAr
 {
     const QString path = backupsPath(descr.id) + QLatin1Char('/') + QString::fromUtf8(backupId)
         + QStringLiteral("/doc.descr");
-    if (m_dataDir.isEmpty() || !QFileInfo::exists(backupsPath(descr.id)) || !QFileInfo::exists(path))
+    if (m_database.dataDir().isEmpty() || !QFileInfo::exists(backupsPath(descr.id)) || !QFileInfo::exists(path))
         return false;
     QSettings settings(path, QSettings::IniFormat);
     return readDocumentDescr(descr, settings);
@@ -715,7 +491,7 @@ bool SqlDocumentsStorage::getBackupDescr(BaseDocumentDescr &descr, const QByteAr
 bool SqlDocumentsStorage::removeBackup(qint64 id, const QByteArray &backupId)
 {
     const QDir folder(backupsPath(id) + QLatin1Char('/') + QString::fromUtf8(backupId));
-    if (m_dataDir.isEmpty() || backupId.isEmpty() || !folder.exists())
+    if (m_database.dataDir().isEmpty() || backupId.isEmpty() || !folder.exists())
         return false;
     return removeDirRecursively(folder);
 }
@@ -723,7 +499,7 @@ bool SqlDocumentsStorage::removeBackup(qint64 id, const QByteArray &backupId)
 bool SqlDocumentsStorage::makeBackup(DocumentBackup &backup, const BaseDocumentDescr &descr,
                                      const BackupData &data)
 {
-    if (descr.isNull() || m_dataDir.isEmpty())
+    if (descr.isNull() || m_database.dataDir().isEmpty())
         return false;
     const QByteArray backupId = contentHash(descr, data);
     const QString folder = backupsPath(descr.id) + QLatin1Char('/') + QString::fromLatin1(backupId);

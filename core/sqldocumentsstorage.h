@@ -1,8 +1,8 @@
 #pragma once
 
 #include "idocumentsstorage.h"
+#include "sqlstoragedatabase.h"
 
-#include <QSqlDatabase>
 #include <QSqlQuery>
 
 #include <functional>
@@ -22,9 +22,9 @@ public:
     // Opens the storage folder; an empty path (or a folder that cannot be opened) leaves the
     // storage closed, and then every database operation fails.
     void open(const QString &path);
-    bool isOpen() const { return m_db.isOpen(); }
-    QString path() const { return m_path; }
-    QString dataDir() const { return m_dataDir; }
+    bool isOpen() const { return m_database.isOpen(); }
+    QString path() const { return m_database.path(); }
+    QString dataDir() const { return m_database.dataDir(); }
 
     bool getObjects(QList<BaseDocumentDescr> &list) override;
     bool getObjectsIds(QList<qint64> &ids) override;
@@ -47,7 +47,6 @@ public:
                     const BackupData &data) override;
 
 private:
-    void close();
     bool checkOpen();
     bool exec(QSqlQuery &query, const char *debugPrefix);
     void bindDescr(QSqlQuery &query, const BaseDocumentDescr &descr) const;
@@ -56,12 +55,6 @@ private:
     bool selectAll(const std::function<void(const BaseDocumentDescr &)> &take);
     bool writeContent(const BaseDocumentDescr &descr, BaseData *data, QPixmap &preview,
                       QString &pretext, QString &tempPath);
-    void writePreviewAndPretext(qint64 id, const QPixmap &preview, QString pretext);
-    bool removeObjectFiles(qint64 id);
-
-    // Statements run per object are prepared once per open database.
-    enum Statement { Insert, Update, SelectOne, UpdateCounter, SelectId, Delete, StatementCount };
-    QSqlQuery &statement(Statement which);
 
     QString contentPath(qint64 id) const;
     QString previewPath(qint64 id) const;
@@ -70,9 +63,5 @@ private:
     static QString translated(const char *text);   // in the storage's translation context
 
     ITypesConfig *m_types;
-    QString m_connectionName;
-    QSqlDatabase m_db;
-    std::unique_ptr<QSqlQuery> m_statements[StatementCount];
-    QString m_path;
-    QString m_dataDir;
+    SqlStorageDatabase m_database;
 };

@@ -3,6 +3,8 @@
 #include "commonstranslator.h"
 #include "descriptorio.h"
 #include "itypesconfig.h"
+#include "sidefiles.h"
+#include "sqlcolumns.h"
 #include "objectfilesremoval.h"
 #include "storagefiles.h"
 
@@ -34,20 +36,7 @@ const QStringList &columns()
     return names;
 }
 
-const QStringList &placeholders()
-{
-    static const QStringList names = [] {
-        QStringList list;
-        for (const QString &c : columns())
-            list << QLatin1Char(':') + c;
-        return list;
-    }();
-    return names;
-}
-
 // Written at QDataStream version 12 (Qt 4.8) and read at the same version.
-constexpr int attribsColumnVersion = QDataStream::Qt_4_8;
-
 const QString untitled = QStringLiteral("[Untitled]");
 
 // Without a birth time (file systems and kernels that do not report one) the last
@@ -67,14 +56,13 @@ bool writeBytes(const QString &path, BaseData *data)
 } // namespace
 
 SqlFilesStorage::SqlFilesStorage(ITypesConfig *types, QObject *parent)
-    : IFilesStorage(parent), m_types(types)
+    : IFilesStorage(parent),
+      m_types(types),
+      m_database(QStringLiteral("SqlFilesStorage_"), QStringLiteral("tblFiles"), columns())
 {
 }
 
-SqlFilesStorage::~SqlFilesStorage()
-{
-    close();
-}
+SqlFilesStorage::~SqlFilesStorage() = default;
 
 QString SqlFilesStorage::translated(const char *text)
 {
@@ -88,56 +76,24 @@ bool SqlFilesStorage::isPlainFileName(const QString &title)
         && !title.contains(QChar(0));
 }
 
-void SqlFilesStorage::close()
-{
-    if (m_connectionName.isEmpty())
-        return;
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connectionName);
-    m_connectionName.clear();
-}
-
 void SqlFilesStorage::open(const QString &path)
 {
     m_lastError.clear();
-    close();
-    m_path = path;
-    m_dataDir.clear();
-    if (path.isEmpty())
-        return;
-
-    const QSettings config(path + QStringLiteral("/config.ini"), QSettings::IniFormat);
-    const QString storageDir = config.value(QStringLiteral("storageDir"), path).toString();
-    m_dataDir = storageDir + QStringLiteral("/Storage/");
-    if (!QDir().mkpath(path) || !QDir().mkpath(m_dataDir)) {
+    switch (m_database.open(path, SqlStorageDatabase::Ids::Generated,
+                            "SqlFilesStorage::SqlFilesStorage: ")) {
+    case SqlStorageDatabase::OpenResult::FolderFailed:
         m_lastError = translated("can't create storage folder");
-        m_dataDir.clear();
         return;
-    }
-
-    m_connectionName = QStringLiteral("SqlFilesStorage_") + path;
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_db.setDatabaseName(path + QStringLiteral("/db.sqlite"));
-    if (!m_db.open()) {
-        qDebug() << "SqlFilesStorage::open:" << m_db.lastError().text();
-        m_lastError = translated("can't open database: %1").arg(m_db.lastError().text());
-        close();
+    case SqlStorageDatabase::OpenResult::DatabaseFailed:
+        m_lastError = translated("can't open database: %1").arg(m_database.driverError());
         return;
-    }
-
-    QSqlQuery create(m_db);
-    if (!create.exec(QStringLiteral("create table if not exists tblFiles "
-                                    "(id integer primary key autoincrement,")
-                     + columns().join(QLatin1Char(',')) + QStringLiteral(");"))) {
-        // A file that is no database must not be written to: stay closed.
-        qDebug() << "SqlFilesStorage::SqlFilesStorage: " << create.lastError().text();
-        m_lastError = translated("can't open database: %1").arg(create.lastError().text());
-        close();
+    case SqlStorageDatabase::OpenResult::NoPath:
         return;
+    case SqlStorageDatabase::OpenResult::Opened:
+        break;
     }
     // Tables of versions before the column get it here; once it exists this fails harmlessly.
-    QSqlQuery alter(m_db);
+    QSqlQuery alter(m_database.database());
     alter.exec(QStringLiteral("alter table tblFiles add column documentId;"));
 }
 
@@ -160,9 +116,9 @@ bool SqlFilesStorage::exec(QSqlQuery &query, const char *debugPrefix)
 
 QString SqlFilesStorage::fileFolderPath(qint64 id) const
 {
-    if (isNullId(id) || m_dataDir.isEmpty())
+    if (isNullId(id) || m_database.dataDir().isEmpty())
         return QString();
-    return QDir(m_dataDir).absolutePath() + QLatin1Char('/') + QString::number(id);
+    return QDir(m_database.dataDir()).absolutePath() + QLatin1Char('/') + QString::number(id);
 }
 
 QString SqlFilesStorage::getFilePath(const BaseFileDescr &descr)
@@ -175,12 +131,12 @@ QString SqlFilesStorage::getFilePath(const BaseFileDescr &descr)
 
 QString SqlFilesStorage::previewPath(qint64 id) const
 {
-    return m_dataDir + QString::number(id) + QStringLiteral(".preview");
+    return m_database.dataPath(id, ".preview");
 }
 
 QString SqlFilesStorage::pretextPath(qint64 id) const
 {
-    return m_dataDir + QString::number(id) + QStringLiteral(".pretext");
+    return m_database.dataPath(id, ".pretext");
 }
 
 void SqlFilesStorage::bindDescr(QSqlQuery &q, const BaseFileDescr &d) const
@@ -195,7 +151,7 @@ void SqlFilesStorage::bindDescr(QSqlQuery &q, const BaseFileDescr &d) const
     q.bindValue(QStringLiteral(":description"), d.description);
     q.bindValue(QStringLiteral(":keywords"), d.keywords.join(QLatin1Char(',')));
     q.bindValue(QStringLiteral(":access"), 0);
-    q.bindValue(QStringLiteral(":moreAttribs"), attribsToBytes(d.moreAttribs, attribsColumnVersion));
+    q.bindValue(QStringLiteral(":moreAttribs"), attribsToColumn(d.moreAttribs));
     q.bindValue(QStringLiteral(":documentId"), d.documentId);
 }
 
@@ -208,12 +164,12 @@ BaseFileDescr SqlFilesStorage::descrFromRow(const QSqlQuery &q, const QString &u
     d.title = q.value(Title).toString();
     if (d.title.isEmpty())
         d.title = untitledName;
-    d.modifiedAt = q.value(ModifiedAt).toDateTime();
-    d.createdAt = q.value(CreatedAt).toDateTime();
+    d.modifiedAt = dateTimeFromColumn(q.value(ModifiedAt));
+    d.createdAt = dateTimeFromColumn(q.value(CreatedAt));
     d.counter = q.value(Counter).toULongLong();
     d.description = q.value(Description).toString();
-    d.keywords = q.value(Keywords).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
-    d.moreAttribs = attribsFromBytes(q.value(MoreAttribs).toByteArray(), attribsColumnVersion);
+    d.keywords = listFromColumn(q.value(Keywords));
+    d.moreAttribs = attribsFromColumn(q.value(MoreAttribs));
     // Rows older than the column hold NULL there.
     const QVariant documentId = q.value(DocumentId);
     bool ok = false;
@@ -227,7 +183,7 @@ bool SqlFilesStorage::selectAll(const QString &untitledName,
 {
     if (!checkOpen())
         return false;
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_database.database());
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("select * from tblFiles;"))
         || !exec(q, "SqlFilesStorage::getHistoriesList: "))
@@ -255,7 +211,7 @@ bool SqlFilesStorage::getObjectsIds(QList<qint64> &ids)
     ids.clear();
     if (!checkOpen())
         return false;
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_database.database());
     q.setForwardOnly(true);
     if (!q.prepare(QStringLiteral("select id from tblFiles;"))
         || !exec(q, "YTALocalHistoriesStorage::getHistoriesList: "))
@@ -285,7 +241,7 @@ bool SqlFilesStorage::readRow(qint64 id, BaseFileDescr &descr)
 {
     if (isNullId(id))
         return fail(QStringLiteral("note id is empty"));
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_database.database());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("select * from tblFiles where id=:id;"));
     q.bindValue(QStringLiteral(":id"), id);
@@ -323,7 +279,7 @@ bool SqlFilesStorage::hasObject(qint64 id, bool &exists)
 {
     if (!checkOpen())
         return false;
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_database.database());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("select id from tblFiles where id=:id;"));
     q.bindValue(QStringLiteral(":id"), id);
@@ -379,20 +335,17 @@ bool SqlFilesStorage::addObject(BaseFileDescr &descr)
     descr.createdAt = QDateTime::currentDateTime();
     descr.modifiedAt = descr.createdAt;
 
-    QSqlQuery q(m_db);
-    const QString statement = QStringLiteral("insert into tblFiles (")
-        + columns().join(QLatin1Char(',')) + QStringLiteral(")values(")
-        + placeholders().join(QLatin1Char(',')) + QStringLiteral(");");
-    q.prepare(statement);
+    QSqlQuery &q = m_database.prepared(m_database.insertStatement());
     bindDescr(q, descr);
     if (!q.exec()) {
-        qDebug() << "SqlFilesStorage::addObject: " << q.lastError().text() << ": " << statement;
+        qDebug() << "SqlFilesStorage::addObject: " << q.lastError().text() << ": "
+                 << q.lastQuery();
         return fail(QStringLiteral("internal error"));
     }
     descr.id = q.lastInsertId().toLongLong();
 
     if (!createFileContent(descr)) {
-        QSqlQuery undo(m_db);
+        QSqlQuery undo(m_database.database());
         undo.prepare(QStringLiteral("delete from tblFiles where id=:id;"));
         undo.bindValue(QStringLiteral(":id"), descr.id);
         undo.exec();
@@ -413,11 +366,11 @@ bool SqlFilesStorage::deleteObject(qint64 id)
 
     // The folder goes first and the row only once it is out of the way; when it cannot be
     // moved the file object stays whole.
-    ObjectFilesRemoval removal(m_dataDir, id);
+    ObjectFilesRemoval removal(m_database.dataDir(), id);
     if (!removal.setAside({fileFolderPath(id), previewPath(id), pretextPath(id)}))
         return fail(translated("Can't remove file from disk"));
 
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_database.database());
     q.prepare(QStringLiteral("delete from tblFiles where id=:id;"));
     q.bindValue(QStringLiteral(":id"), id);
     if (!exec(q, "SqlFilesStorage::delObject: ")) {
@@ -463,12 +416,7 @@ bool SqlFilesStorage::setObjectDescr(BaseFileDescr &descr)
     // The stored times of a file object follow its content file.
     fillFileTimes(descr);
 
-    QStringList assignments;
-    for (int i = 0; i < columns().size(); ++i)
-        assignments << columns().at(i) + QLatin1Char('=') + placeholders().at(i);
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("update tblFiles set ") + assignments.join(QLatin1Char(','))
-              + QStringLiteral(" where id=:id;"));
+    QSqlQuery &q = m_database.prepared(m_database.updateStatement());
     bindDescr(q, descr);
     q.bindValue(QStringLiteral(":id"), descr.id);
     if (!exec(q, "SqlFilesStorage::setStoryDescr: ")) {
@@ -497,7 +445,7 @@ bool SqlFilesStorage::setObjectData(BaseFileDescr &descr, BaseData *data)
 
     // The new content is complete in a temporary file before the row changes; the row update
     // and the rename over the old content commit or roll back as one.
-    const QString tempPath = temporarySibling(m_dataDir + QLatin1Char('.') + QString::number(descr.id)
+    const QString tempPath = temporarySibling(m_database.dataDir() + QLatin1Char('.') + QString::number(descr.id)
                                               + QStringLiteral(".content"));
     if (!writeBytes(tempPath, data)) {
         QFile::remove(tempPath);
@@ -506,31 +454,22 @@ bool SqlFilesStorage::setObjectData(BaseFileDescr &descr, BaseData *data)
     fillFileTimes(descr, tempPath);
     const quint64 counter = stored.counter + 1;
 
-    m_db.transaction();
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral(
-        "update tblFiles set modifiedAt=:modifiedAt,counter=:counter where id=:id;"));
-    q.bindValue(QStringLiteral(":modifiedAt"), descr.modifiedAt);
-    q.bindValue(QStringLiteral(":counter"), counter);
-    q.bindValue(QStringLiteral(":id"), descr.id);
-    if (!exec(q, "SqlFilesStorage::setObjectData: ")) {
-        m_db.rollback();
-        QFile::remove(tempPath);
-        descr.modifiedAt = stored.modifiedAt;
-        descr.createdAt = stored.createdAt;
-        return false;
-    }
     QString error;
-    if (!replaceFile(tempPath, path, &error)) {
-        m_db.rollback();
-        QFile::remove(tempPath);
+    switch (m_database.commitContent(descr.id, descr.modifiedAt, counter, tempPath, path,
+                                     &error)) {
+    case SqlStorageDatabase::CommitResult::RowFailed:
+        qDebug() << "SqlFilesStorage::setObjectData: " << error;
         descr.modifiedAt = stored.modifiedAt;
         descr.createdAt = stored.createdAt;
+        return fail(QStringLiteral("internal error"));
+    case SqlStorageDatabase::CommitResult::FileFailed:
         qDebug() << "SqlFilesStorage::setObjectData: can't replace content file:" << error;
+        descr.modifiedAt = stored.modifiedAt;
+        descr.createdAt = stored.createdAt;
         return fail(translated("Can't write file on disk"));
+    case SqlStorageDatabase::CommitResult::Done:
+        break;
     }
-    if (!m_db.commit())
-        qDebug() << "SqlFilesStorage::setObjectData: " << m_db.lastError().text();
 
     // The content has no preview or excerpt of its own.
     QFile::remove(previewPath(descr.id));
@@ -552,7 +491,7 @@ bool SqlFilesStorage::getObjectData(const BaseFileDescr &descr, BaseData *data)
 
 QPixmap SqlFilesStorage::getPreview(const BaseFileDescr &descr)
 {
-    if (!descr.isNull() && !m_dataDir.isEmpty()) {
+    if (!descr.isNull() && !m_database.dataDir().isEmpty()) {
         const QPixmap preview(previewPath(descr.id));
         if (!preview.isNull())
             return preview;
@@ -562,12 +501,9 @@ QPixmap SqlFilesStorage::getPreview(const BaseFileDescr &descr)
 
 QString SqlFilesStorage::getPretext(const BaseFileDescr &descr)
 {
-    if (descr.isNull() || m_dataDir.isEmpty())
+    if (descr.isNull() || m_database.dataDir().isEmpty())
         return QString();
-    QFile file(pretextPath(descr.id));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
+    return readPretextFile(pretextPath(descr.id));
 }
 
 void SqlFilesStorage::onFileChanged(const QString &path)
@@ -576,7 +512,7 @@ void SqlFilesStorage::onFileChanged(const QString &path)
         return;
     const QFileInfo file(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     const QFileInfo folder(file.absolutePath());
-    if (QDir::cleanPath(folder.absolutePath()) != QDir::cleanPath(QDir(m_dataDir).absolutePath()))
+    if (QDir::cleanPath(folder.absolutePath()) != QDir::cleanPath(QDir(m_database.dataDir()).absolutePath()))
         return;
     static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
     if (!number.match(folder.fileName()).hasMatch())

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ifilesstorage.h"
+#include "sqlstoragedatabase.h"
 
-#include <QSqlDatabase>
 #include <QSqlQuery>
 
 #include <functional>
@@ -48,9 +48,9 @@ public:
     virtual bool readFileContent(const BaseFileDescr &descr, BaseData *data);
     virtual QString fileFolderPath(qint64 id) const;
 
-    bool isOpen() const { return m_db.isOpen(); }
-    QString path() const { return m_path; }
-    QString dataDir() const { return m_dataDir; }
+    bool isOpen() const { return m_database.isOpen(); }
+    QString path() const { return m_database.path(); }
+    QString dataDir() const { return m_database.dataDir(); }
     // A title names a file only when it is one plain name: no separator, not "." or "..".
     static bool isPlainFileName(const QString &title);
 
@@ -59,7 +59,6 @@ public slots:
     void onFileChanged(const QString &path);
 
 private:
-    void close();
     bool checkOpen();
     bool exec(QSqlQuery &query, const char *debugPrefix);
     void bindDescr(QSqlQuery &query, const BaseFileDescr &descr) const;
@@ -77,8 +76,5 @@ private:
     static QString translated(const char *text);   // in the storage's translation context
 
     ITypesConfig *m_types;
-    QString m_connectionName;
-    QSqlDatabase m_db;
-    QString m_path;
-    QString m_dataDir;
+    SqlStorageDatabase m_database;
 };

@@ -9,8 +9,8 @@ struct SyncObject
 {
     qint64 localId = -1;
     qint64 serverId = -1;
-    QDateTime localModified = QDateTime::fromSecsSinceEpoch(0);
-    QDateTime serverModified = QDateTime::fromSecsSinceEpoch(0);
+    QDateTime localModified = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+    QDateTime serverModified = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
     quint64 serverCounter = 0;
     quint64 localCounter = 0;
     bool isModifiedLocalDescr = false;

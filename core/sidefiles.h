@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+// The preview picture and plain-text excerpt that storages keep beside an object's content.
+// A null preview or an empty excerpt removes the file; the excerpt is kept on one line. Both
+// are written atomically; a failure is only logged (the content itself is already stored).
+void writePreviewAndPretext(const QString &previewPath, const QString &pretextPath,
+                            const QPixmap &preview, QString pretext, const char *debugPrefix);
+// The excerpt as UTF-8 text, empty when the file cannot be read.
+QString readPretextFile(const QString &path);

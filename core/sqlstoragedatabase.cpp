@@ -1,0 +1,123 @@
+#include "sqlstoragedatabase.h"
+
+#include "sqlcolumns.h"
+#include "storagefiles.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QSqlError>
+
+SqlStorageDatabase::SqlStorageDatabase(const QString &connectionPrefix, const QString &table,
+                                       const QStringList &columns)
+    : m_connectionPrefix(connectionPrefix),
+      m_table(table),
+      m_columns(columns),
+      m_insert(sqlInsertStatement(table, columns)),
+      m_update(sqlUpdateStatement(table, columns)),
+      m_updateCounter(QStringLiteral("update ") + table
+                      + QStringLiteral(" set modifiedAt=:modifiedAt,counter=:counter where id=:id;"))
+{
+}
+
+SqlStorageDatabase::~SqlStorageDatabase()
+{
+    close();
+}
+
+void SqlStorageDatabase::close()
+{
+    m_statements.clear();
+    if (m_connectionName.isEmpty())
+        return;
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
+}
+
+SqlStorageDatabase::OpenResult SqlStorageDatabase::open(const QString &path, Ids ids,
+                                                        const char *createDebugPrefix)
+{
+    close();
+    m_path = path;
+    m_dataDir.clear();
+    m_driverError.clear();
+    if (path.isEmpty())
+        return OpenResult::NoPath;
+
+    const QSettings config(path + QStringLiteral("/config.ini"), QSettings::IniFormat);
+    const QString storageDir = config.value(QStringLiteral("storageDir"), path).toString();
+    const QString dataDir = storageDir + QStringLiteral("/Storage/");
+    if (!QDir().mkpath(path) || !QDir().mkpath(dataDir))
+        return OpenResult::FolderFailed;
+    // The data folder serves the files of the objects (previews, backups) even when the
+    // database itself cannot be opened.
+    m_dataDir = dataDir;
+
+    m_connectionName = m_connectionPrefix + path;
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db.setDatabaseName(path + QStringLiteral("/db.sqlite"));
+    if (!m_db.open()) {
+        m_driverError = m_db.lastError().text();
+        qDebug() << createDebugPrefix << m_driverError;
+        close();
+        return OpenResult::DatabaseFailed;
+    }
+    const QString idColumn = ids == Ids::Generated
+        ? QStringLiteral("id integer primary key autoincrement,")
+        : QStringLiteral("id,");
+    QSqlQuery create(m_db);
+    if (!create.exec(QStringLiteral("create table if not exists ") + m_table + QStringLiteral(" (")
+                     + idColumn + m_columns.join(QLatin1Char(',')) + QStringLiteral(");"))) {
+        m_driverError = create.lastError().text();
+        qDebug() << createDebugPrefix << m_driverError;
+        close();
+        return OpenResult::DatabaseFailed;
+    }
+    return OpenResult::Opened;
+}
+
+QString SqlStorageDatabase::dataPath(qint64 id, const char *suffix) const
+{
+    return m_dataDir + QString::number(id) + QLatin1String(suffix);
+}
+
+QSqlQuery &SqlStorageDatabase::prepared(const QString &statement)
+{
+    std::shared_ptr<QSqlQuery> &query = m_statements[statement];
+    if (!query) {
+        query = std::make_shared<QSqlQuery>(m_db);
+        query->setForwardOnly(true);
+        query->prepare(statement);
+    }
+    query->finish();
+    return *query;
+}
+
+SqlStorageDatabase::CommitResult SqlStorageDatabase::commitContent(
+    qint64 id, const QDateTime &modifiedAt, quint64 counter, const QString &tempPath,
+    const QString &target, QString *error)
+{
+    m_db.transaction();
+    QSqlQuery &q = prepared(m_updateCounter);
+    q.bindValue(QStringLiteral(":modifiedAt"), modifiedAt);
+    q.bindValue(QStringLiteral(":counter"), counter);
+    q.bindValue(QStringLiteral(":id"), id);
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        m_db.rollback();
+        QFile::remove(tempPath);
+        return CommitResult::RowFailed;
+    }
+    if (QFileInfo::exists(tempPath) && !replaceFile(tempPath, target, error)) {
+        m_db.rollback();
+        QFile::remove(tempPath);
+        return CommitResult::FileFailed;
+    }
+    if (!m_db.commit())
+        qDebug() << "SqlStorageDatabase::commitContent:" << m_db.lastError().text();
+    return CommitResult::Done;
+}
