@@ -1,0 +1,131 @@
+#include "basecategoriesapi.h"
+
+#include "servicexml.h"
+
+#include <QHash>
+
+namespace {
+
+enum Field {
+    Id, Types, Counter, CreatedAt, UpdatedAt, AuxiliaryData, Title, Access, CategoryId,
+    Keywords, Description, Style, Priority, Hashtags, FieldCount
+};
+
+const QHash<QString, int> &fieldIndex()
+{
+    static const QHash<QString, int> index{
+        {QStringLiteral("id"), Id},
+        {QStringLiteral("types"), Types},
+        {QStringLiteral("counter"), Counter},
+        {QStringLiteral("created-at"), CreatedAt},
+        {QStringLiteral("updated-at"), UpdatedAt},
+        {QStringLiteral("auxiliary-data"), AuxiliaryData},
+        {QStringLiteral("title"), Title},
+        {QStringLiteral("access"), Access},
+        {QStringLiteral("category-id"), CategoryId},
+        {QStringLiteral("keywords"), Keywords},
+        {QStringLiteral("description"), Description},
+        {QStringLiteral("style"), Style},
+        {QStringLiteral("priority"), Priority},
+        {QStringLiteral("hashtags"), Hashtags},
+    };
+    return index;
+}
+
+} // namespace
+
+BaseCategoriesApi::BaseCategoriesApi(ITypesConfig *typesConfig, QObject *parent)
+    : ServiceApi(typesConfig, parent)
+{
+}
+
+bool BaseCategoriesApi::hasObject(qint64 id, bool &exists)
+{
+    return existsAt(id, QStringLiteral("categories/%1.xml").arg(id), exists);
+}
+
+bool BaseCategoriesApi::getObjectDescr(BaseCategoryDescr &descr)
+{
+    if (!checkOnline())
+        return false;
+    if (descr.id == -1)
+        return fail("invalid note id");
+    const ServiceRequest::Reply reply =
+        ServiceRequest::get(QStringLiteral("categories/%1.xml").arg(descr.id), this);
+    if (reply.ownerGone)
+        return false;
+    if (!reply.ok)
+        return failRequest(reply);
+    QDomDocument doc;
+    const QDomElement root = ServiceXml::parse(reply.body, doc)
+                                 ? ServiceXml::root(doc, QStringLiteral("category"))
+                                 : QDomElement();
+    if (root.isNull())
+        return fail("can't parse story attributes");
+    if (!parseCategory(root, descr))
+        return false;
+    m_lastError.clear();
+    return true;
+}
+
+bool BaseCategoriesApi::getObjectsList(const QUrl &url, QList<BaseCategoryDescr> &list)
+{
+    const ServiceRequest::Reply reply = ServiceRequest::getUrl(url, this);
+    if (reply.ownerGone)
+        return false;
+    if (!reply.ok)
+        return failRequest(reply);
+    const auto result = ServiceXml::readList<BaseCategoryDescr>(
+        reply.body, QStringLiteral("categories"), QStringLiteral("category"), list,
+        [this](const QDomElement &e, BaseCategoryDescr &d) { return parseCategory(e, d); });
+    if (result == ServiceXml::ListNotXml)
+        return fail("can't parse xml");
+    if (result != ServiceXml::ListRead)
+        return fail("invalid xml");
+    m_lastError.clear();
+    return true;
+}
+
+bool BaseCategoriesApi::parseCategory(const QDomElement &element, BaseCategoryDescr &descr)
+{
+    m_lastError.clear();
+    if (element.tagName() != QLatin1String("category"))
+        return fail("invalid xml");
+
+    QDomElement fields[FieldCount];
+    const QHash<QString, int> &index = fieldIndex();
+    for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const auto it = index.constFind(e.tagName());
+        if (it != index.constEnd() && fields[*it].isNull())
+            fields[*it] = e;
+    }
+    for (const QDomElement &e : fields) {
+        if (e.isNull())
+            return fail("invalid xml");
+    }
+    auto text = [&fields](Field f) { return fields[f].text(); };
+
+    BaseCategoryDescr d = descr;
+    bool idOk = false;
+    d.id = ServiceXml::readInt(text(Id), &idOk);
+    if (!idOk)
+        return fail("invalid xml");
+    d.type = ServiceXml::readInt(text(Types));
+    d.createdAt = ServiceXml::readDateTime(text(CreatedAt));
+    d.modifiedAt = ServiceXml::readDateTime(text(UpdatedAt));
+    d.title = text(Title);
+    d.counter = ServiceXml::readUnsigned(text(Counter));
+    const QString parentText = text(CategoryId);
+    d.parentId = parentText.isEmpty() ? -1 : ServiceXml::readInt(parentText);
+    d.keywords = ServiceXml::readWordList(text(Keywords));
+    d.description = text(Description);
+    d.access = ServiceXml::readBool(text(Access)) ? 1 : 0;
+    d.priority = int(ServiceXml::readInt(text(Priority)));
+    d.hashtags = ServiceXml::readWordList(text(Hashtags));
+    // The service's style is not the client's colour; categories from it are drawn plain.
+    d.background = QColor(Qt::transparent);
+    d.moreAttribs = ServiceXml::attribsFromText(text(AuxiliaryData));
+
+    descr = d;
+    return true;
+}

@@ -1,0 +1,231 @@
+#include "basedocumentsapi.h"
+
+#include "basedata.h"
+#include "itypesconfig.h"
+#include "servicexml.h"
+
+#include <QHash>
+
+namespace {
+
+enum Field {
+    Id, Types, CreatedAt, UpdatedAt, Keywords, Title, Description, Longitude, Latitude, Zoom,
+    Access, AuxiliaryData, DocumentId, CategoriesIds, Unsorted, Source, Originality, Priority,
+    Counter, TimeLabel, TimeLabel2, Language, RealCreatedAt, Hashtags, FieldCount
+};
+
+const QHash<QString, int> &fieldIndex()
+{
+    static const QHash<QString, int> index{
+        {QStringLiteral("id"), Id},
+        {QStringLiteral("types"), Types},
+        {QStringLiteral("created-at"), CreatedAt},
+        {QStringLiteral("updated-at"), UpdatedAt},
+        {QStringLiteral("keywords"), Keywords},
+        {QStringLiteral("title"), Title},
+        {QStringLiteral("description"), Description},
+        {QStringLiteral("longitude"), Longitude},
+        {QStringLiteral("latitude"), Latitude},
+        {QStringLiteral("zoom"), Zoom},
+        {QStringLiteral("access"), Access},
+        {QStringLiteral("auxiliary-data"), AuxiliaryData},
+        {QStringLiteral("document-id"), DocumentId},
+        {QStringLiteral("categories-ids"), CategoriesIds},
+        {QStringLiteral("unsorted"), Unsorted},
+        {QStringLiteral("source"), Source},
+        {QStringLiteral("originality"), Originality},
+        {QStringLiteral("priority"), Priority},
+        {QStringLiteral("counter"), Counter},
+        {QStringLiteral("time-label"), TimeLabel},
+        {QStringLiteral("time-label-2"), TimeLabel2},
+        {QStringLiteral("language"), Language},
+        {QStringLiteral("real-created-at"), RealCreatedAt},
+        {QStringLiteral("hashtags"), Hashtags},
+    };
+    return index;
+}
+
+bool isOptional(int field)
+{
+    return field == Description || field == Longitude || field == Latitude;
+}
+
+QString pathOf(qint64 id, const char *suffix)
+{
+    return QStringLiteral("documents/") + QString::number(id) + QLatin1String(suffix);
+}
+
+} // namespace
+
+BaseDocumentsApi::BaseDocumentsApi(ITypesConfig *typesConfig, QObject *parent)
+    : ServiceApi(typesConfig, parent)
+{
+}
+
+bool BaseDocumentsApi::hasObject(qint64 id, bool &exists)
+{
+    m_lastError.clear();
+    return existsAt(id, pathOf(id, ".xml?no_content=1"), exists);
+}
+
+bool BaseDocumentsApi::getObjectDescr(BaseDocumentDescr &descr)
+{
+    if (!checkOnline())
+        return false;
+    if (descr.id == -1)
+        return fail("invalid object id");
+    const ServiceRequest::Reply reply = ServiceRequest::get(pathOf(descr.id, ".xml?no_content=1"), this);
+    if (reply.ownerGone)
+        return false;
+    if (!reply.ok)
+        return failRequest(reply);
+    QDomDocument doc;
+    if (!ServiceXml::parse(reply.body, doc))
+        return fail("can't parse object attributes");
+    const QDomElement root = ServiceXml::root(doc, QStringLiteral("document"));
+    if (root.isNull())
+        return fail("can't parse object attributes");
+    if (!parseDocument(root, descr))
+        return false;
+    m_lastError.clear();
+    return true;
+}
+
+bool BaseDocumentsApi::getObjectData(BaseDocumentDescr &descr, BaseData *data)
+{
+    const ServiceRequest::Reply reply = ServiceRequest::get(pathOf(descr.id, ".xml"), this);
+    if (reply.ownerGone)
+        return false;
+    if (!reply.ok)
+        return failRequest(reply);
+    QDomDocument doc;
+    if (!ServiceXml::parse(reply.body, doc))
+        return fail("Invalid xml");
+    const QDomElement content =
+        ServiceXml::root(doc, QStringLiteral("document")).firstChildElement(QStringLiteral("content"));
+    if (content.isNull())
+        return fail("Invalid xml");
+    const QByteArray contentBytes = content.text().toUtf8();
+
+    const ServiceRequest::Reply binaryReply =
+        ServiceRequest::get(pathOf(descr.id, "/binary_content"), this);
+    if (binaryReply.ownerGone)
+        return false;
+    QByteArray binary;
+    if (binaryReply.ok)
+        binary = binaryReply.body;
+    else if (binaryReply.status != 404)
+        return failRequest(binaryReply);
+    // A document without a binary part answers 404; its body is the service's error page,
+    // not the document's data, so the binary part is empty.
+
+    if (!m_typesConfig)
+        return fail("no types configuration to read the document's data");
+    if (!m_typesConfig->dataFromServerFormat(descr, data, contentBytes, binary)) {
+        m_lastError = m_typesConfig->lastError();
+        return false;
+    }
+    m_lastError.clear();
+    return true;
+}
+
+bool BaseDocumentsApi::getObjectsList(const QUrl &url, QList<BaseDocumentDescr> &list)
+{
+    m_lastError.clear();
+    const ServiceRequest::Reply reply = ServiceRequest::getUrl(url, this);
+    if (reply.ownerGone)
+        return false;
+    if (!reply.ok)
+        return failRequest(reply);
+    const auto result = ServiceXml::readList<BaseDocumentDescr>(
+        reply.body, QStringLiteral("documents"), QStringLiteral("document"), list,
+        [this](const QDomElement &e, BaseDocumentDescr &d) { return parseDocument(e, d); });
+    switch (result) {
+    case ServiceXml::ListRead:
+        m_lastError.clear();
+        return true;
+    case ServiceXml::ListNotXml:
+        return fail("can't parse xml");
+    case ServiceXml::ListWrongRoot:
+    case ServiceXml::ListBadItem:
+        break;
+    }
+    return fail("invalid xml");
+}
+
+bool BaseDocumentsApi::parseDocument(const QDomElement &element, BaseDocumentDescr &descr)
+{
+    if (element.tagName() != QLatin1String("document"))
+        return fail("invalid xml");
+
+    QDomElement fields[FieldCount];
+    const QHash<QString, int> &index = fieldIndex();
+    for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const auto it = index.constFind(e.tagName());
+        if (it != index.constEnd() && fields[*it].isNull())
+            fields[*it] = e;
+    }
+    for (int f = 0; f < FieldCount; ++f) {
+        if (fields[f].isNull() && !isOptional(f))
+            return fail("invalid xml: some attributes are missing");
+    }
+    auto text = [&fields](Field f) { return fields[f].text(); };
+
+    // Read into a copy, so that a reply that fails half-way hands nothing on.
+    BaseDocumentDescr d = descr;
+    bool idOk = false;
+    d.id = ServiceXml::readInt(text(Id), &idOk);
+    if (!idOk)
+        return fail("invalid xml: empty id");
+
+    d.type = ServiceXml::readInt(text(Types));
+    d.createdAt = ServiceXml::readDateTime(text(CreatedAt));
+    d.modifiedAt = ServiceXml::readDateTime(text(UpdatedAt));
+    d.keywords = ServiceXml::readWordList(text(Keywords));
+    d.title = text(Title);
+    d.description = fields[Description].isNull() ? QString() : text(Description);
+    d.language = text(Language);
+    d.realCreatedAt = ServiceXml::readDateTime(text(RealCreatedAt));
+    if (d.realCreatedAt.isNull())
+        d.realCreatedAt = d.createdAt;
+    const QString parentText = text(DocumentId);
+    d.parentId = parentText.isEmpty() ? -1 : ServiceXml::readInt(parentText);
+
+    d.categories.clear();
+    const QStringList pieces = ServiceXml::readWordList(text(CategoriesIds));
+    for (const QString &piece : pieces) {
+        bool ok = false;
+        const qint64 id = piece.toLongLong(&ok);
+        if (ok)
+            d.categories.append(id);
+    }
+    if (text(Unsorted) == QLatin1String("1") || d.categories.isEmpty())
+        d.categories.append(-1);
+
+    d.source = text(Source);
+    d.priority = int(ServiceXml::readInt(text(Priority)));
+    d.selfDocument = ServiceXml::readBool(text(Originality));
+    d.hashtags.clear();
+    const QStringList tags = ServiceXml::readWordList(text(Hashtags));
+    for (const QString &tag : tags)
+        d.hashtags.append(tag.startsWith(QLatin1Char('#')) ? tag : QLatin1Char('#') + tag);
+
+    const QString longitude = fields[Longitude].isNull() ? QString() : text(Longitude);
+    const QString latitude = fields[Latitude].isNull() ? QString() : text(Latitude);
+    if (!longitude.isEmpty() && !latitude.isEmpty()) {
+        d.geoPos.x = longitude.toUtf8().toDouble();
+        d.geoPos.y = latitude.toUtf8().toDouble();
+        d.geoPos.zoom = text(Zoom).toUInt();
+        d.geoPos.isSet = true;
+    } else {
+        d.geoPos.isSet = false;
+    }
+    d.access = ServiceXml::readBool(text(Access)) ? 1 : 0;
+    d.counter = ServiceXml::readUnsigned(text(Counter));
+    d.date1 = ServiceXml::readDate(text(TimeLabel));
+    d.date2 = ServiceXml::readDate(text(TimeLabel2));
+    d.moreAttribs = ServiceXml::attribsFromText(text(AuxiliaryData));
+
+    descr = d;
+    return true;
+}

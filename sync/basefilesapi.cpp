@@ -1,0 +1,134 @@
+#include "basefilesapi.h"
+
+#include "basedata.h"
+#include "servicexml.h"
+
+#include <QHash>
+
+namespace {
+
+enum Field { Id, DocumentId, CreatedAt, UpdatedAt, Title, Keywords, Description, FieldCount };
+
+const QHash<QString, int> &fieldIndex()
+{
+    static const QHash<QString, int> index{
+        {QStringLiteral("id"), Id},
+        {QStringLiteral("document-id"), DocumentId},
+        {QStringLiteral("created-at"), CreatedAt},
+        {QStringLiteral("updated-at"), UpdatedAt},
+        {QStringLiteral("title"), Title},
+        {QStringLiteral("keywords"), Keywords},
+        {QStringLiteral("description"), Description},
+    };
+    return index;
+}
+
+} // namespace
+
+BaseFilesApi::BaseFilesApi(ITypesConfig *typesConfig, QObject *parent)
+    : ServiceApi(typesConfig, parent)
+{
+}
+
+bool BaseFilesApi::hasObject(qint64 id, bool &exists)
+{
+    return existsAt(id, QStringLiteral("files/%1.xml").arg(id), exists);
+}
+
+bool BaseFilesApi::getObjectDescr(BaseFileDescr &descr)
+{
+    if (!checkOnline())
+        return false;
+    if (descr.id == -1)
+        return fail("invalid note id");
+    const ServiceRequest::Reply reply =
+        ServiceRequest::get(QStringLiteral("files/%1.xml").arg(descr.id), this);
+    if (reply.ownerGone)
+        return false;
+    if (!reply.ok)
+        return failRequest(reply);
+    QDomDocument doc;
+    const QDomElement root = ServiceXml::parse(reply.body, doc)
+                                 ? ServiceXml::root(doc, QStringLiteral("uploaded-file"))
+                                 : QDomElement();
+    if (root.isNull())
+        return fail("can't parse file attributes");
+    if (!parseFile(root, descr))
+        return false;
+    m_lastError.clear();
+    return true;
+}
+
+bool BaseFilesApi::getObjectData(BaseFileDescr &descr, BaseData *data)
+{
+    auto *raw = dynamic_cast<RawData *>(data);
+    if (!raw)
+        return false;
+    const ServiceRequest::Reply reply =
+        ServiceRequest::get(QStringLiteral("files/%1/download/file.txt").arg(descr.id), this);
+    if (reply.ownerGone)
+        return false;
+    if (!reply.ok)
+        return failRequest(reply);
+    raw->data = reply.body;
+    return true;
+}
+
+bool BaseFilesApi::getObjectsList(const QUrl &url, QList<BaseFileDescr> &list)
+{
+    const ServiceRequest::Reply reply = ServiceRequest::getUrl(url, this);
+    if (reply.ownerGone)
+        return false;
+    if (!reply.ok)
+        return failRequest(reply);
+    const auto result = ServiceXml::readList<BaseFileDescr>(
+        reply.body, QStringLiteral("uploaded-files"), QStringLiteral("uploaded-file"), list,
+        [this](const QDomElement &e, BaseFileDescr &d) { return parseFile(e, d); });
+    if (result == ServiceXml::ListNotXml)
+        return fail("can't parse xml");
+    if (result != ServiceXml::ListRead)
+        return fail("invalid xml");
+    m_lastError.clear();
+    return true;
+}
+
+bool BaseFilesApi::parseFile(const QDomElement &element, BaseFileDescr &descr)
+{
+    m_lastError.clear();
+    if (element.tagName() != QLatin1String("uploaded-file"))
+        return fail("invalid xml");
+
+    QDomElement fields[FieldCount];
+    const QHash<QString, int> &index = fieldIndex();
+    for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const auto it = index.constFind(e.tagName());
+        if (it != index.constEnd() && fields[*it].isNull())
+            fields[*it] = e;
+    }
+    for (const QDomElement &e : fields) {
+        if (e.isNull())
+            return fail("invalid xml");
+    }
+    auto text = [&fields](Field f) { return fields[f].text(); };
+
+    BaseFileDescr d = descr;
+    bool idOk = false;
+    d.id = ServiceXml::readInt(text(Id), &idOk);
+    if (!idOk)
+        return fail("invalid xml");
+    bool documentOk = false;
+    d.documentId = ServiceXml::readInt(text(DocumentId), &documentOk);
+    if (!documentOk)
+        d.documentId = -1;
+    d.type = 0;
+    d.createdAt = ServiceXml::readDateTime(text(CreatedAt));
+    d.modifiedAt = ServiceXml::readDateTime(text(UpdatedAt));
+    d.title = text(Title);
+    d.counter = 0;
+    d.parentId = -1;
+    d.keywords = ServiceXml::readWordList(text(Keywords));
+    d.description = text(Description);
+
+    descr = d;
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "servicerequest.h"
+
+#include <QObject>
+#include <QString>
+
+class ITypesConfig;
+
+// What the three read-only clients of the service (documents, categories, files) share: the
+// last error, the online check, the existence test and the wording of failed requests. Texts
+// are translated with the concrete class name as the context.
+class ServiceApi : public QObject
+{
+    Q_OBJECT
+public:
+    ServiceApi(ITypesConfig *typesConfig, QObject *parent);
+
+    QString lastError() const { return m_lastError; }
+    ITypesConfig *typesConfig() const { return m_typesConfig; }
+
+protected:
+    QString translated(const char *text) const;
+    bool fail(const char *text);
+    // "connection error: " and the failure; with `withBody` a line break and the reply body.
+    bool failRequest(const ServiceRequest::Reply &reply, bool withBody = false);
+    // False with "user not authorized on the server" while offline.
+    bool checkOnline();
+    // HEAD of the path: 404 means absent, any other failure fails the call.
+    bool existsAt(qint64 id, const QString &path, bool &exists);
+
+    QString m_lastError;
+    ITypesConfig *m_typesConfig;
+};

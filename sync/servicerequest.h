@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QString>
+#include <QUrl>
+
+class MultipartFormData;
+class QObject;
+
+// One request of the server storages to the service's XML interface: built from the current
+// host and a relative path, prepared by ZADEAuth (bearer token, client header), sent through
+// its network access manager and awaited in a nested event loop without user input, with the
+// transfer time-out. The caller gets the whole outcome back; the reply itself is gone by then.
+class ServiceRequest
+{
+public:
+    struct Reply
+    {
+        bool ok = false;          // transport and HTTP success
+        bool ownerGone = false;   // the asking object was destroyed during the wait
+        int status = 0;           // HTTP status; 0 when no answer came
+        QString errorString;      // why it failed (transport, HTTP, time-out, redirect)
+        QByteArray body;          // also kept for failed requests
+    };
+
+    // The host of the current account with the relative path appended as text.
+    static QUrl url(const QString &relativePath);
+
+    static Reply get(const QString &relativePath, QObject *owner);
+    static Reply getUrl(const QUrl &url, QObject *owner);
+    static Reply head(const QString &relativePath, QObject *owner);
+    static Reply post(const QString &relativePath, const MultipartFormData &form, QObject *owner);
+    static Reply put(const QString &relativePath, const MultipartFormData &form, QObject *owner);
+    // The service deletes an item on a POST of the form "_method=delete" to its URL.
+    static Reply postDeleteForm(const QString &relativePath, QObject *owner);
+
+private:
+    static Reply send(QNetworkAccessManager::Operation operation, const QUrl &url,
+                      const MultipartFormData *form, const QByteArray &contentType,
+                      const QByteArray &body, QObject *owner);
+};
