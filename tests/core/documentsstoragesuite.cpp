@@ -111,7 +111,7 @@ void DocumentsStorageSuite::emptyListsReadBackEmpty()
     BaseDocumentDescr read;
     read.id = d.id;
     QVERIFY(m_storage->getObjectDescr(read));
-    QCOMPARE(read.categories, QList<qint64>{-1});
+    QCOMPARE(read.categories, categoriesOfUnsorted());
     QVERIFY(read.keywords.isEmpty());
     QVERIFY(read.hashtags.isEmpty());
 }
@@ -222,34 +222,51 @@ void DocumentsStorageSuite::genericQueries()
     QCOMPARE(ids.size(), 3);
 }
 
-void DocumentsStorageSuite::deleteRemovesSubtreeParentFirst()
+void DocumentsStorageSuite::deleteRemovesSubtreeParentFirstOrLeavesChildren()
 {
     const BaseDocumentDescr root = addDocument(QStringLiteral("root"), -1, "r");
     const BaseDocumentDescr child = addDocument(QStringLiteral("child"), root.id, "c");
     const BaseDocumentDescr grandchild = addDocument(QStringLiteral("grandchild"), child.id);
     const BaseDocumentDescr other = addDocument(QStringLiteral("other"));
     DocumentBackup backup;
-    QVERIFY(m_storage->makeBackup(backup, child, BackupData("old")));
+    QVERIFY(m_storage->makeBackup(backup, root, BackupData("old")));
 
     QSignalSpy deleted(m_storage.get(), &IDocumentsStorage::objectDeleted);
     QVERIFY2(m_storage->deleteObject(root.id), qPrintable(m_storage->lastError()));
-    QCOMPARE(deleted.count(), 3);
-    QCOMPARE(deleted.at(0).at(0).toLongLong(), root.id);
-    QCOMPARE(deleted.at(1).at(0).toLongLong(), child.id);
-    QCOMPARE(deleted.at(2).at(0).toLongLong(), grandchild.id);
     QList<qint64> ids;
     QVERIFY(m_storage->getObjectsIds(ids));
-    QCOMPARE(ids, QList<qint64>{other.id});
+    if (deleteTakesChildren()) {
+        QCOMPARE(deleted.count(), 3);
+        QCOMPARE(deleted.at(0).at(0).toLongLong(), root.id);
+        QCOMPARE(deleted.at(1).at(0).toLongLong(), child.id);
+        QCOMPARE(deleted.at(2).at(0).toLongLong(), grandchild.id);
+        QCOMPARE(ids, QList<qint64>{other.id});
+    } else {
+        QCOMPARE(deleted.count(), 1);
+        QCOMPARE(deleted.at(0).at(0).toLongLong(), root.id);
+        QCOMPARE(ids, (QList<qint64>{child.id, grandchild.id, other.id}));
+        BaseDocumentDescr kept;
+        kept.id = child.id;
+        QVERIFY(m_storage->getObjectDescr(kept));
+        QCOMPARE(kept.parentId, root.id);
+        QCOMPARE(contentOf(kept), QByteArray("c"));
+    }
     QList<DocumentBackup> backups;
-    QVERIFY(m_storage->getBackups(child.id, backups));
+    QVERIFY(m_storage->getBackups(root.id, backups));
     QVERIFY(backups.isEmpty());
 }
 
-void DocumentsStorageSuite::deleteOfUnknownIdSucceeds()
+void DocumentsStorageSuite::deleteOfUnknownId()
 {
     QSignalSpy deleted(m_storage.get(), &IDocumentsStorage::objectDeleted);
-    QVERIFY(m_storage->deleteObject(9999));
-    QCOMPARE(deleted.count(), 1);
+    if (deleteOfUnknownIdIsDone()) {
+        QVERIFY(m_storage->deleteObject(9999));
+        QCOMPARE(deleted.count(), 1);
+    } else {
+        QVERIFY(!m_storage->deleteObject(9999));
+        QVERIFY(!m_storage->lastError().isEmpty());
+        QCOMPARE(deleted.count(), 0);
+    }
 }
 
 void DocumentsStorageSuite::failedDataWriteKeepsPreviousContent()

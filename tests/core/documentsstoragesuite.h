@@ -16,6 +16,13 @@ class DocumentsStorageSuite : public QObject
 protected:
     virtual IDocumentsStorage *makeStorage(ITypesConfig *types) = 0;
     virtual void openStorage(IDocumentsStorage *storage, const QString &path) = 0;
+    // Where back-ends differ by design: the SQL storage deletes a document's children with it
+    // and takes the delete of an unknown id for done; the folder storage does neither.
+    virtual bool deleteTakesChildren() const { return true; }
+    virtual bool deleteOfUnknownIdIsDone() const { return true; }
+    // The SQL storage reads a document without categories as unsorted (-1); the folder
+    // storage reads the list back as it was written.
+    virtual QList<qint64> categoriesOfUnsorted() const { return {-1}; }
 
     QString storagePath() const { return m_dir->filePath(QStringLiteral("docs")); }
     void reopen();
@@ -40,8 +47,8 @@ private slots:
     void missingIdIsAnError();
     void hasObjectTellsExistence();
     void genericQueries();
-    void deleteRemovesSubtreeParentFirst();
-    void deleteOfUnknownIdSucceeds();
+    void deleteRemovesSubtreeParentFirstOrLeavesChildren();
+    void deleteOfUnknownId();
     void failedDataWriteKeepsPreviousContent();
     void failedAddLeavesNoObject();
     void backupsShareOneFolderPerContent();

@@ -1,0 +1,318 @@
+#include "nosqlcategoriesstorage.h"
+
+#include "commonstranslator.h"
+#include "descriptorio.h"
+#include "itypesconfig.h"
+#include "storagefiles.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QSettings>
+
+#include <memory>
+
+namespace {
+
+const QString untitled = QStringLiteral("[Untitled]");
+const QString categoryGroup = QStringLiteral("category");
+
+// "#AARRGGBB", so that the default transparent background stays transparent; files of older
+// versions hold "#RRGGBB", which reads as an opaque colour. No colour is written as nothing.
+QString backgroundText(const QColor &colour)
+{
+    return colour.isValid() ? colour.name(QColor::HexArgb) : QString();
+}
+
+// Only the group's own keys are written: whatever else the file holds stays.
+bool writeCategoryDescr(const BaseCategoryDescr &d, QSettings &settings)
+{
+    settings.beginGroup(categoryGroup);
+    settings.setValue(QStringLiteral("access"), d.access);
+    settings.setValue(QStringLiteral("background"), backgroundText(d.background));
+    settings.setValue(QStringLiteral("counter"), d.counter);
+    settings.setValue(QStringLiteral("createdAt"), d.createdAt);
+    settings.setValue(QStringLiteral("description"), d.description);
+    settings.setValue(QStringLiteral("keywords"), d.keywords);
+    settings.setValue(QStringLiteral("modifiedAt"), d.modifiedAt);
+    settings.setValue(QStringLiteral("moreAttribs"), attribsToBytes(d.moreAttribs));
+    settings.setValue(QStringLiteral("parentId"), d.parentId);
+    settings.setValue(QStringLiteral("priority"), d.priority);
+    settings.setValue(QStringLiteral("title"), d.title);
+    settings.setValue(QStringLiteral("type"), d.type);
+    settings.setValue(QStringLiteral("hashtags"), d.hashtags);
+    settings.endGroup();
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+// Every field but the id; a missing key gives the type's empty value.
+void readCategoryDescr(BaseCategoryDescr &d, QSettings &settings)
+{
+    settings.beginGroup(categoryGroup);
+    const auto value = [&settings](const char *key) {
+        return settings.value(QLatin1String(key), QVariant());
+    };
+    d.access = value("access").toInt();
+    d.background = QColor(value("background").toString());
+    d.counter = value("counter").toULongLong();
+    d.createdAt = value("createdAt").toDateTime();
+    d.description = value("description").toString();
+    d.keywords = value("keywords").toStringList();
+    d.modifiedAt = value("modifiedAt").toDateTime();
+    d.moreAttribs = attribsFromBytes(value("moreAttribs").toByteArray());
+    d.parentId = value("parentId").toLongLong();
+    d.priority = value("priority").toInt();
+    d.title = value("title").toString();
+    d.type = value("type").toLongLong();
+    d.hashtags = value("hashtags").toStringList();
+    settings.endGroup();
+}
+
+} // namespace
+
+NoSqlCategoriesStorage::NoSqlCategoriesStorage(ITypesConfig *types, QObject *parent)
+    : ICategoriesStorage(parent), m_types(types)
+{
+}
+
+QString NoSqlCategoriesStorage::translated(const char *text)
+{
+    return CommonsTranslator::text("NoSqlCategoriesStorage", text);
+}
+
+QString NoSqlCategoriesStorage::dataPath(qint64 id) const
+{
+    return m_index.objectFolder(id) + QStringLiteral("data.bin");
+}
+
+void NoSqlCategoriesStorage::open(const QString &path)
+{
+    m_lastError.clear();
+    QList<qint64> leftOut;
+    const bool opened = m_index.open(
+        path,
+        [this](BaseCategoryDescr &descr) {
+            if (readAttributes(descr))
+                return true;
+            qDebug() << "NoSqlCategoriesStorage::open: left out" << m_index.objectFolder(descr.id)
+                     << m_lastError;
+            return false;
+        },
+        &leftOut);
+    m_lastError.clear();
+    if (!opened)
+        m_lastError = translated("can't create storage folder");
+    else if (!leftOut.isEmpty())
+        m_lastError = translated("categories left out, their attributes can't be read: ")
+            + idsText(leftOut);
+}
+
+bool NoSqlCategoriesStorage::checkOpen()
+{
+    m_lastError.clear();
+    if (!isOpen())
+        return fail(translated("database not initialized"));
+    return true;
+}
+
+bool NoSqlCategoriesStorage::checkIndexed(qint64 id)
+{
+    if (!checkOpen())
+        return false;
+    if (isNullId(id) || !m_index.contains(id))
+        return fail(translated("no category"));
+    return true;
+}
+
+bool NoSqlCategoriesStorage::readAttributes(BaseCategoryDescr &descr)
+{
+    m_lastError.clear();
+    const char *error = readAttributesFile(
+        m_index.objectFolder(descr.id), categoryGroup,
+        [&descr](QSettings &settings) { readCategoryDescr(descr, settings); });
+    return error ? fail(translated(error)) : true;
+}
+
+bool NoSqlCategoriesStorage::writeAttributes(const BaseCategoryDescr &descr,
+                                             const BaseCategoryDescr *previous)
+{
+    m_lastError.clear();
+    const char *error = writeAttributesFile(
+        m_index.objectFolder(descr.id),
+        [&descr](QSettings &settings) { return writeCategoryDescr(descr, settings); },
+        [previous](QSettings &settings) {
+            if (previous)
+                writeCategoryDescr(*previous, settings);
+        });
+    return error ? fail(translated(error)) : true;
+}
+
+bool NoSqlCategoriesStorage::getObjects(QList<BaseCategoryDescr> &list)
+{
+    if (!checkOpen())
+        return false;
+    list = m_index.objects();
+    return true;
+}
+
+bool NoSqlCategoriesStorage::getObjectsIds(QList<qint64> &ids)
+{
+    if (!checkOpen())
+        return false;
+    ids = m_index.ids();
+    return true;
+}
+
+bool NoSqlCategoriesStorage::getObjectsMap(QMap<qint64, BaseCategoryDescr> &map)
+{
+    if (!checkOpen())
+        return false;
+    map = m_index.map();
+    return true;
+}
+
+bool NoSqlCategoriesStorage::addObject(BaseCategoryDescr &descr)
+{
+    if (!checkOpen())
+        return false;
+    BaseCategoryDescr added = descr;
+    if (added.title.isEmpty())
+        added.title = untitled;
+    added.createdAt = QDateTime::currentDateTime();
+    added.modifiedAt = added.createdAt;
+
+    added.id = m_index.createObjectFolder();
+    if (isNullId(added.id))
+        return fail(translated("Can't create document on disk"));
+
+    // The attributes come last: a folder without them is never taken for a category, and a
+    // failed add takes its folder with it.
+    std::unique_ptr<BaseData> empty(m_types->createCategoryData(added.type));
+    QPixmap preview;
+    QString pretext;
+    bool written = m_types->writeCategoryData(added, empty.get(), preview, pretext, dataPath(added.id));
+    if (!written)
+        fail(translated("Can't write document file: ") + m_types->lastError());
+    else
+        written = writeAttributes(added, nullptr);
+    if (!written) {
+        const QString error = m_lastError;
+        removeObjectFolder(m_index.root(), added.id);
+        return fail(error);
+    }
+    m_index.store(added);
+    descr = added;
+    emit objectCreated(descr);
+    return true;
+}
+
+bool NoSqlCategoriesStorage::deleteObject(qint64 id)
+{
+    if (!checkIndexed(id))
+        return false;
+    if (!removeObjectFolder(m_index.root(), id))
+        return fail(translated("can't remove category from disk"));
+    // Sub-categories keep their parentId: this storage leaves them where they are.
+    m_index.remove(id);
+    emit objectDeleted(id);
+    return true;
+}
+
+bool NoSqlCategoriesStorage::getObjectDescr(BaseCategoryDescr &descr)
+{
+    if (!checkIndexed(descr.id))
+        return false;
+    descr = m_index.value(descr.id);
+    return true;
+}
+
+bool NoSqlCategoriesStorage::setObjectDescr(BaseCategoryDescr &descr)
+{
+    if (!checkIndexed(descr.id))
+        return false;
+    const BaseCategoryDescr stored = m_index.value(descr.id);
+    BaseCategoryDescr changed = descr;
+    if (changed.title.isEmpty())
+        changed.title = untitled;
+    changed.counter = stored.counter + 1;
+    changed.modifiedAt = QDateTime::currentDateTime();
+    if (!writeAttributes(changed, &stored))
+        return false;
+    m_index.store(changed);
+    descr = changed;
+    emit objectDescrChanged(descr);
+    return true;
+}
+
+bool NoSqlCategoriesStorage::setObjectData(BaseCategoryDescr &descr, BaseData *data)
+{
+    if (!checkIndexed(descr.id))
+        return false;
+    const BaseCategoryDescr stored = m_index.value(descr.id);
+    BaseCategoryDescr changed = descr;
+    changed.counter = stored.counter + 1;
+    changed.modifiedAt = QDateTime::currentDateTime();
+
+    // The index takes the new counter only once attributes and data are both on disk; a
+    // configuration that writes no data file leaves the old one as it was.
+    const QString target = dataPath(changed.id);
+    const QString temp = temporarySibling(target);
+    QPixmap preview;
+    QString pretext;
+    if (!m_types->writeCategoryData(changed, data, preview, pretext, temp)) {
+        QFile::remove(temp);
+        return fail(translated("Can't write category file: ") + m_types->lastError());
+    }
+    QString error;
+    const bool committed = commitObjectFiles(
+        temp, target, [&] { return writeAttributes(changed, &stored); },
+        [&] { writeAttributes(stored, &changed); }, &error);
+    if (!committed) {
+        if (!error.isEmpty())
+            m_lastError = translated("Can't write category file: ") + error;
+        return false;
+    }
+    writePreviewAndPretext(m_index.objectFolder(changed.id), preview, pretext);
+    m_index.store(changed);
+    descr = changed;
+    emit objectDescrChanged(descr);
+    emit objectDataChanged(descr);
+    return true;
+}
+
+bool NoSqlCategoriesStorage::getObjectData(const BaseCategoryDescr &descr, BaseData *data)
+{
+    if (!checkOpen())
+        return false;
+    if (!m_types->readCategoryData(descr, data, dataPath(descr.id)))
+        return fail(translated("Can't read category file: ") + m_types->lastError());
+    return true;
+}
+
+bool NoSqlCategoriesStorage::hasObject(qint64 id, bool &exists)
+{
+    if (!checkOpen())
+        return false;
+    if (isNullId(id))
+        return fail(translated("invalid id"));
+    exists = m_index.contains(id);
+    return true;
+}
+
+QPixmap NoSqlCategoriesStorage::getPreview(const BaseCategoryDescr &descr)
+{
+    if (!descr.isNull()) {
+        const QPixmap preview = readPreview(m_index.objectFolder(descr.id));
+        if (!preview.isNull())
+            return preview;
+    }
+    return m_types->categoryTypeIcon(descr.type);
+}
+
+QString NoSqlCategoriesStorage::getPretext(const BaseCategoryDescr &descr)
+{
+    if (descr.isNull())
+        return QString();
+    return readPretext(m_index.objectFolder(descr.id));
+}
