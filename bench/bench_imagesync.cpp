@@ -1,0 +1,256 @@
+// Uploading and downloading 50 pictures against the fake images service with 50 ms of latency
+// on every reply: the total time against the ideal of ceil(50 / 6) rounds of latency in each
+// direction (a download is two requests in a row: the picture, then its auxiliary data), and
+// the most requests seen in flight. Run: bench_imagesync
+#include "fakehttpservice.h"
+#include "fakeimagesservice.h"
+#include "fakesigninservice.h"
+#include "imagesasyncsynchronizer.h"
+#include "imagesdatabase.h"
+#include "testhome.h"
+#include "zadeauth.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int latencyMs = 50;
+
+QByteArray pictureBytes(int i)
+{
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(QColor(i * 5 % 256, 80, 200 - i % 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return bytes;
+}
+
+// A signed-in user and the images interface of a fake service that answers after 50 ms.
+struct Service
+{
+    Service()
+    {
+        http.listen();
+        signIn.addUser("bench@example.org", "secret", 5);
+        ZADEAuth &auth = ZADEAuth::instance();
+        auth.setHost(signIn.hostUrl().toString());
+        online = auth.loginNetworkUserChecked(signIn.hostUrl().toString(), "bench@example.org",
+                                               "secret", false, false);
+        http.setLatency(latencyMs);
+    }
+
+    FakeHttpService http;
+    FakeSignInService signIn{&http};
+    FakeImagesService images{&http};
+    bool online = false;
+};
+
+Service *service = nullptr;
+
+// Keeps the greatest number of requests the synchronizer had in flight.
+struct InFlightWatch
+{
+    InFlightWatch(ImagesAsyncSynchronizer &sync, bool upload)
+    {
+        QObject::connect(&sync, &ImagesAsyncSynchronizer::uploadFinished, &sync, [this, &sync, upload] {
+            if (upload)
+                most = qMax(most, sync.uploadsInFlight() + 1);
+        });
+        QObject::connect(&sync, &ImagesAsyncSynchronizer::downloadFinished, &sync, [this, &sync, upload] {
+            if (!upload)
+                most = qMax(most, sync.downloadsInFlight() + 1);
+        });
+    }
+    int most = 0;
+};
+
+bool uploadAll(ImagesDatabase &db, const QList<qint64> &ids, int *mostInFlight)
+{
+    ImagesAsyncSynchronizer sync(&db);
+    InFlightWatch watch(sync, true);
+    for (qint64 id : ids)
+        sync.uploadImage(id);
+    sync.waitForUploads();
+    if (mostInFlight)
+        *mostInFlight = qMax(*mostInFlight, watch.most);
+    for (qint64 id : ids) {
+        qint64 serverId = -1;
+        QString url;
+        if (!sync.uploadResult(id, serverId, url))
+            return false;
+    }
+    return true;
+}
+
+bool downloadAll(ImagesDatabase &db, const QList<qint64> &serverIds, int *mostInFlight)
+{
+    ImagesAsyncSynchronizer sync(&db);
+    InFlightWatch watch(sync, false);
+    for (qint64 id : serverIds)
+        sync.downloadImage(service->images.src(id), id);
+    sync.waitForDownloads();
+    if (mostInFlight)
+        *mostInFlight = qMax(*mostInFlight, watch.most);
+    for (qint64 id : serverIds) {
+        qint64 localId = -1;
+        if (!sync.downloadResult(service->images.src(id), localId))
+            return false;
+    }
+    return true;
+}
+
+void report(benchmark::State &state, int n, int requestsInARow, double seconds, int mostInFlight)
+{
+    const double idealRounds = std::ceil(double(n) / ImagesAsyncSynchronizer::maxRequestsInFlight)
+        * requestsInARow;
+    const double rounds = seconds / state.iterations() * 1000.0 / latencyMs;
+    state.counters["ideal_rounds"] = idealRounds;
+    state.counters["latency_rounds"] = rounds;
+    state.counters["vs_ideal"] = rounds / idealRounds;
+    state.counters["max_in_flight_client"] = mostInFlight;
+    state.counters["max_in_flight_server"] = service->http.maxInFlight();
+    if (mostInFlight > ImagesAsyncSynchronizer::maxRequestsInFlight
+        || service->http.maxInFlight() > ImagesAsyncSynchronizer::maxRequestsInFlight)
+        state.SkipWithError("more than six requests were in flight");
+}
+
+void uploadPictures(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    if (!service->online) {
+        state.SkipWithError("sign-in to the fake service failed");
+        return;
+    }
+    QTemporaryDir dir;
+    ImagesDatabase db;
+    db.open(dir.filePath("Images"), true);
+    QList<qint64> ids;
+    for (int i = 0; i < n; ++i) {
+        qint64 id = -1;
+        db.addImageFromData(id, pictureBytes(i), QByteArray());
+        ids << id;
+    }
+    // The first batch opens the connections; the timed ones replace the pictures.
+    uploadAll(db, ids, nullptr);
+    service->http.resetMaxInFlight();
+    double seconds = 0;
+    int most = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const bool ok = uploadAll(db, ids, &most);
+        seconds += clock.nsecsElapsed() / 1e9;
+        if (!ok)
+            state.SkipWithError("an upload failed");
+    }
+    report(state, n, 1, seconds, most);
+}
+
+QList<qint64> servicePictures(int n)
+{
+    static QList<qint64> serverIds;
+    while (serverIds.size() < n)
+        serverIds << service->images.add(pictureBytes(serverIds.size()),
+                                          FakeImagesService::rawDataFor("links"));
+    return serverIds.mid(0, n);
+}
+
+void downloadPictures(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    if (!service->online) {
+        state.SkipWithError("sign-in to the fake service failed");
+        return;
+    }
+    const QList<qint64> serverIds = servicePictures(n);
+    {
+        QTemporaryDir dir;
+        ImagesDatabase db;
+        db.open(dir.filePath("Images"), true);
+        downloadAll(db, serverIds, nullptr);
+    }
+    service->http.resetMaxInFlight();
+    double seconds = 0;
+    int most = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        ImagesDatabase db;
+        db.open(dir.filePath("Images"), true);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        const bool ok = downloadAll(db, serverIds, &most);
+        seconds += clock.nsecsElapsed() / 1e9;
+        if (!ok)
+            state.SkipWithError("a download failed");
+    }
+    report(state, n, 2, seconds, most);
+}
+
+// The baseline of a download batch: what storing the same pictures costs without a network
+// (decoding, picture and preview files, record and service fields), all in this thread.
+void storePictures(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    QList<QByteArray> pictures;
+    for (int i = 0; i < n; ++i)
+        pictures << pictureBytes(i);
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        ImagesDatabase db;
+        db.open(dir.filePath("Images"), true);
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < n; ++i) {
+            qint64 id = -1;
+            if (!db.addImageFromData(id, pictures.at(i), QByteArray()) || !db.setServerId(id, i + 1)
+                || !db.setServerUrl(id, QStringLiteral("/images/%1_image.jpg").arg(i + 1)))
+                state.SkipWithError("storing failed");
+        }
+        seconds += clock.nsecsElapsed() / 1e9;
+    }
+    state.counters["ms_per_picture"] = seconds * 1000.0 / (double(state.iterations()) * n);
+}
+
+void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+} // namespace
+
+BENCHMARK(uploadPictures)->Arg(50)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(downloadPictures)->Arg(50)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(storePictures)->Arg(50)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TestHome home;
+    qInstallMessageHandler(quietMessages);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Service s;
+    service = &s;
+    benchmark::RunSpecifiedBenchmarks();
+    service = nullptr;
+    ZADEAuth::resetInstance();
+    return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The record store behind ImagesDatabase: one record per picture holding its id on the
+// service and the URL the service serves it under. The pictures' files are not its business.
+class IImagesDatabaseBackend
+{
+public:
+    virtual ~IImagesDatabaseBackend() = default;
+
+    // An empty folder leaves the store closed; a store that cannot open fails every operation.
+    virtual void open(const QString &rootFolder) = 0;
+    // A new record with no service id (-1) and no URL; its id is handed out.
+    virtual bool addImage(qint64 &id) = 0;
+    virtual bool removeImage(qint64 id) = 0;
+    virtual bool setServerId(qint64 id, qint64 serverId) = 0;
+    virtual bool getServerId(qint64 id, qint64 &serverId) = 0;
+    virtual bool setServerUrl(qint64 id, const QString &url) = 0;
+    virtual bool getServerUrl(qint64 id, QString &url) = 0;
+    // The results say whether the question could be answered; the flags give the answer.
+    virtual bool hasImage(qint64 id, bool &exists) = 0;
+    virtual bool findByServerId(qint64 serverId, qint64 &id, bool &found) = 0;
+    virtual bool findByServerUrl(const QString &url, qint64 &id, bool &found) = 0;
+};

@@ -1,0 +1,384 @@
+#include "imagesdatabase.h"
+
+#include "nosqlimagesdatabase.h"
+#include "sqlimagesdatabase.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+const QString ImagesDatabase::linksAttribute = QStringLiteral("image_links");
+const QString ImagesDatabase::geoPosAttribute = QStringLiteral("image_geo_pos");
+
+namespace {
+
+QImage fitInto(const QImage &image, int width, int height)
+{
+    return image.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// Decodes bytes of any format Qt reads, refusing pictures whose header claims a size that is
+// empty or too large to decode safely.
+QImage decodePicture(const QByteArray &bytes, QString &error)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        if (size.isEmpty()) {
+            error = QStringLiteral("the picture has no pixels");
+            return QImage();
+        }
+        if (qint64(size.width()) * size.height() > ImagesDatabase::maxDecodedPixels) {
+            error = QStringLiteral("the picture of %1 x %2 pixels is too large")
+                        .arg(size.width())
+                        .arg(size.height());
+            return QImage();
+        }
+    }
+    const QImage image = reader.read();
+    if (image.isNull())
+        error = QStringLiteral("not a readable picture: ") + reader.errorString();
+    return image;
+}
+
+} // namespace
+
+ImagesDatabase::ImagesDatabase(QObject *parent)
+    : QObject(parent), m_backend(std::make_unique<SqlImagesDatabase>())
+{
+}
+
+ImagesDatabase::~ImagesDatabase() = default;
+
+bool ImagesDatabase::fail(const QString &text)
+{
+    m_lastError = text;
+    qDebug() << "ImagesDatabase:" << text;
+    return false;
+}
+
+void ImagesDatabase::open(const QString &folder, bool useSql)
+{
+    m_lastError.clear();
+    m_backend.reset();
+    m_useSql = useSql;
+    m_rootPath.clear();
+    m_storagePath.clear();
+    if (!folder.isEmpty()) {
+        QDir dir(folder);
+        if (!dir.exists() && !QDir().mkpath(folder))
+            qDebug() << "ImagesDatabase::open: can't create" << folder;
+        if (!QDir(folder).exists(QStringLiteral("Storage"))
+            && !QDir(folder).mkdir(QStringLiteral("Storage")))
+            qDebug() << "ImagesDatabase::open: can't create the storage folder in" << folder;
+        m_rootPath = QDir(folder).absolutePath();
+        m_storagePath = m_rootPath + QStringLiteral("/Storage");
+    }
+    if (useSql)
+        m_backend = std::make_unique<SqlImagesDatabase>();
+    else
+        m_backend = std::make_unique<NoSqlImagesDatabase>();
+    m_backend->open(m_rootPath);
+}
+
+QString ImagesDatabase::storageFile(qint64 id, const QString &suffix) const
+{
+    if (m_storagePath.isEmpty())
+        return QString();
+    return m_storagePath + QLatin1Char('/') + QString::number(id) + suffix;
+}
+
+QString ImagesDatabase::imagePath(qint64 id) const
+{
+    const QString jpg = storageFile(id, QStringLiteral(".jpg"));
+    if (!jpg.isEmpty() && QFileInfo::exists(jpg))
+        return jpg;
+    return storageFile(id, QStringLiteral(".png"));
+}
+
+QString ImagesDatabase::previewPath(qint64 id) const
+{
+    const QString jpg = storageFile(id, QStringLiteral(".preview.jpg"));
+    if (!jpg.isEmpty() && QFileInfo::exists(jpg))
+        return jpg;
+    return storageFile(id, QStringLiteral(".preview.png"));
+}
+
+qint64 ImagesDatabase::idFromImagePath(const QString &path) const
+{
+    if (m_storagePath.isEmpty())
+        return -1;
+    static const char *const suffixes[] = {"/([0-9]+)\\.png$", "/([0-9]+)\\.jpg$",
+                                           "/([0-9]+)\\.preview\\.png$",
+                                           "/([0-9]+)\\.preview\\.jpg$"};
+    const QString prefix = QLatin1Char('^') + QRegularExpression::escape(m_storagePath);
+    for (const char *suffix : suffixes) {
+        const QRegularExpression pattern(prefix + QLatin1String(suffix));
+        const QRegularExpressionMatch match = pattern.match(path);
+        if (!match.hasMatch())
+            continue;
+        bool ok = false;
+        const qint64 id = match.captured(1).toLongLong(&ok);
+        return ok ? id : -1;
+    }
+    return -1;
+}
+
+bool ImagesDatabase::addImage(qint64 &id, const QPixmap &image, const QPixmap &preview)
+{
+    m_lastError.clear();
+    if (image.isNull())
+        return fail(QStringLiteral("no picture to add"));
+    return storeImage(id, image.toImage(), preview.isNull() ? QImage() : preview.toImage());
+}
+
+bool ImagesDatabase::addImageFromData(qint64 &id, const QByteArray &imageBytes,
+                                      const QByteArray &previewBytes)
+{
+    m_lastError.clear();
+    QString error;
+    const QImage image = decodePicture(imageBytes, error);
+    if (image.isNull())
+        return fail(error);
+    QImage preview;
+    if (!previewBytes.isEmpty()) {
+        QString previewError;
+        preview = decodePicture(previewBytes, previewError);
+    }
+    return storeImage(id, image, preview);
+}
+
+bool ImagesDatabase::storeImage(qint64 &id, const QImage &image, const QImage &preview)
+{
+    if (image.isNull())
+        return fail(QStringLiteral("no picture to add"));
+    const QImage picture = image.width() <= maxImageWidth && image.height() <= maxImageHeight
+        ? image
+        : fitInto(image, maxImageWidth, maxImageHeight);
+    QImage small;
+    if (!preview.isNull() && preview.width() <= maxPreviewWidth
+        && preview.height() <= maxPreviewHeight)
+        small = preview;
+    else if (picture.width() < maxPreviewWidth && picture.height() < maxPreviewHeight)
+        small = picture;
+    else
+        small = fitInto(picture, maxPreviewWidth, maxPreviewHeight);
+
+    qint64 newId = -1;
+    if (!m_backend->addImage(newId))
+        return fail(QStringLiteral("can't add a picture record"));
+    // Files an older version left under this id (a removed picture's side files, a JPEG that
+    // would shadow the new PNG) must not become part of the new picture; and a picture whose
+    // files cannot be written leaves neither its record nor half of its files.
+    if (!removePictureFiles(newId)) {
+        m_backend->removeImage(newId);
+        return fail(QStringLiteral("can't clear old files of picture %1").arg(newId));
+    }
+    if (!writePicture(imagePath(newId), picture) || !writePicture(previewPath(newId), small)) {
+        removePictureFiles(newId);
+        m_backend->removeImage(newId);
+        return false;
+    }
+    id = newId;
+    return true;
+}
+
+bool ImagesDatabase::writePicture(const QString &path, const QImage &image)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("can't write %1: %2").arg(path, file.errorString()));
+    QImageWriter writer(&file, "png");
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return fail(QStringLiteral("can't write %1: %2").arg(path, writer.errorString()));
+    }
+    if (!file.commit())
+        return fail(QStringLiteral("can't write %1: %2").arg(path, file.errorString()));
+    return true;
+}
+
+bool ImagesDatabase::removePictureFiles(qint64 id)
+{
+    if (m_storagePath.isEmpty())
+        return true;
+    QStringList paths;
+    for (const char *suffix : {".png", ".jpg", ".preview.png", ".preview.jpg"})
+        paths << storageFile(id, QLatin1String(suffix));
+    const QDir storage(m_storagePath);
+    const QStringList sideFiles = storage.entryList(
+        {QString::number(id) + QStringLiteral(".*.attr")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : sideFiles)
+        paths << storage.filePath(name);
+
+    bool allGone = true;
+    for (const QString &path : paths) {
+        // A folder under such a name was never written here; the write onto it fails cleanly.
+        if (QFileInfo(path).isDir())
+            continue;
+        if (!QFile::remove(path) && QFileInfo::exists(path)) {
+            qDebug() << "ImagesDatabase: can't remove" << path;
+            allGone = false;
+        }
+    }
+    return allGone;
+}
+
+bool ImagesDatabase::removeImage(qint64 id)
+{
+    m_lastError.clear();
+    if (id == -1)
+        return fail(QStringLiteral("no picture id"));
+    if (!m_backend->removeImage(id))
+        return fail(QStringLiteral("can't remove the record of picture %1").arg(id));
+    // The record is gone either way; files that stay are cleared when the id is handed out
+    // again.
+    removePictureFiles(id);
+    return true;
+}
+
+bool ImagesDatabase::hasImage(qint64 id, bool &exists)
+{
+    return m_backend->hasImage(id, exists);
+}
+
+bool ImagesDatabase::checkImage(qint64 id)
+{
+    m_lastError.clear();
+    bool exists = false;
+    if (!m_backend->hasImage(id, exists))
+        return fail(QStringLiteral("the picture records can't be read"));
+    if (!exists)
+        return fail(QStringLiteral("no picture %1").arg(id));
+    return true;
+}
+
+QString ImagesDatabase::attrPath(qint64 id, const QString &name) const
+{
+    // The name selects a file inside the storage folder, never a path.
+    QString plain = name;
+    plain.remove(QLatin1Char('/'));
+    plain.remove(QLatin1Char('\\'));
+    return storageFile(id, QLatin1Char('.') + plain + QStringLiteral(".attr"));
+}
+
+bool ImagesDatabase::getImageAttr(qint64 id, const QString &name, QByteArray &bytes)
+{
+    if (!checkImage(id))
+        return false;
+    QFile file(attrPath(id, name));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("picture %1 has no attribute %2: %3")
+                        .arg(id)
+                        .arg(name, file.errorString()));
+    bytes = file.readAll();
+    return true;
+}
+
+bool ImagesDatabase::setImageAttr(qint64 id, const QString &name, const QByteArray &bytes)
+{
+    if (!checkImage(id))
+        return false;
+    QSaveFile file(attrPath(id, name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return fail(QStringLiteral("can't write attribute %1 of picture %2: %3")
+                        .arg(name)
+                        .arg(id)
+                        .arg(file.errorString()));
+    return true;
+}
+
+bool ImagesDatabase::hasImageAttr(qint64 id, const QString &name, bool &exists)
+{
+    if (!checkImage(id))
+        return false;
+    exists = QFileInfo::exists(attrPath(id, name));
+    return true;
+}
+
+bool ImagesDatabase::getServerId(qint64 id, qint64 &serverId)
+{
+    return m_backend->getServerId(id, serverId);
+}
+
+bool ImagesDatabase::getServerUrl(qint64 id, QString &url)
+{
+    return m_backend->getServerUrl(id, url);
+}
+
+bool ImagesDatabase::findByServerUrl(const QString &url, qint64 &id, bool &found)
+{
+    return m_backend->findByServerUrl(url, id, found);
+}
+
+bool ImagesDatabase::findByServerId(qint64 serverId, qint64 &id, bool &found)
+{
+    return m_backend->findByServerId(serverId, id, found);
+}
+
+bool ImagesDatabase::claim(qint64 id, bool none, const QString &what,
+                           const std::function<bool(qint64 &, bool &)> &findOwner,
+                           const std::function<bool()> &store)
+{
+    m_lastError.clear();
+    // "None" (-1, an empty URL) is had by many pictures, so it belongs to none of them.
+    if (!none) {
+        qint64 owner = -1;
+        bool found = false;
+        if (!findOwner(owner, found))
+            return fail(QStringLiteral("the picture records can't be read"));
+        if (found && owner == id)
+            return true;
+        if (found)
+            return fail(QStringLiteral("%1 belongs to picture %2").arg(what).arg(owner));
+    }
+    if (id == -1)
+        return fail(QStringLiteral("no picture id"));
+    if (!store())
+        return fail(QStringLiteral("can't store %1 for picture %2").arg(what).arg(id));
+    return true;
+}
+
+bool ImagesDatabase::setServerId(qint64 id, qint64 serverId)
+{
+    return claim(
+        id, serverId == -1, QStringLiteral("service id %1").arg(serverId),
+        [&](qint64 &owner, bool &found) {
+            return m_backend->findByServerId(serverId, owner, found);
+        },
+        [&] { return m_backend->setServerId(id, serverId); });
+}
+
+bool ImagesDatabase::setServerUrl(qint64 id, const QString &url)
+{
+    return claim(
+        id, url.isEmpty(), QStringLiteral("service URL %1").arg(url),
+        [&](qint64 &owner, bool &found) { return m_backend->findByServerUrl(url, owner, found); },
+        [&] { return m_backend->setServerUrl(id, url); });
+}
+
+bool geoPosFromData(double &longitude, double &latitude, const QByteArray &bytes)
+{
+    const QList<QByteArray> parts = bytes.split('|');
+    if (parts.size() != 2)
+        return false;
+    bool ok = false;
+    const double lon = parts.at(0).toDouble(&ok);
+    if (!ok)
+        return false;
+    longitude = lon;
+    latitude = parts.at(1).toDouble(&ok);
+    return ok;
+}
