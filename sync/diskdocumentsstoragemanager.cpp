@@ -1,0 +1,8 @@
+#include "diskdocumentsstoragemanager.h"
+
+DiskDocumentsStorageManager::DiskDocumentsStorageManager(
+    IDocumentsStorage *local, IObjectsServerStorage<BaseDocumentDescr> *server,
+    ITypesConfig *typesConfig, ICategoriesStorageManager *categoriesManager, QObject *parent)
+    : DiskStorageManager(local, server, typesConfig, categoriesManager, parent)
+{
+}

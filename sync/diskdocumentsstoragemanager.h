@@ -1,0 +1,17 @@
+#pragma once
+
+#include "diskstoragemanager.h"
+#include "idocumentsstoragemanager.h"
+
+// The manager of documents that the storages factory creates: the kind's manager with its
+// sync-record store on disk.
+class DiskDocumentsStorageManager final : public DiskStorageManager<IDocumentsStorageManager>
+{
+    Q_OBJECT
+public:
+    DiskDocumentsStorageManager(IDocumentsStorage *local,
+                                IObjectsServerStorage<BaseDocumentDescr> *server,
+                                ITypesConfig *typesConfig,
+                                ICategoriesStorageManager *categoriesManager,
+                                QObject *parent = nullptr);
+};

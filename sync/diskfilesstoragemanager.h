@@ -1,0 +1,15 @@
+#pragma once
+
+#include "diskstoragemanager.h"
+#include "ifilesstoragemanager.h"
+
+// The manager of attached files that the storages factory creates: the kind's manager with
+// its sync-record store on disk.
+class DiskFilesStorageManager final : public DiskStorageManager<IFilesStorageManager>
+{
+    Q_OBJECT
+public:
+    DiskFilesStorageManager(IFilesStorage *local, IObjectsServerStorage<BaseFileDescr> *server,
+                            ITypesConfig *typesConfig, IDocumentsStorageManager *documentsManager,
+                            QObject *parent = nullptr);
+};

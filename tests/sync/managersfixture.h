@@ -1,0 +1,77 @@
+#pragma once
+
+#include "diskcategoriesstoragemanager.h"
+#include "diskdocumentsstoragemanager.h"
+#include "diskfilesstoragemanager.h"
+#include "faultydocumentsstorage.h"
+#include "faultylocalstorage.h"
+#include "memoryserverstorage.h"
+#include "sqlcategoriesstorage.h"
+#include "sqldocumentsstorage.h"
+#include "sqlfilesstorage.h"
+#include "testtypesconfig.h"
+
+#include <QTemporaryDir>
+
+// A types configuration whose export of document contents can be refused.
+class ManagersTypesConfig : public TestTypesConfig
+{
+public:
+    bool exportDataToRaw(const BaseDocumentDescr &descr, BaseData *data, RawData *out) override
+    {
+        return !failExport && TestTypesConfig::exportDataToRaw(descr, data, out);
+    }
+
+    bool failExport = false;
+};
+
+// One storage set as the storages factory builds it, with real SQLite local storages and
+// record stores in a temporary folder and the service kept in memory. The documents and
+// categories storages can be made to refuse operations. Every manager is online.
+class ManagersFixture
+{
+    // First, so that it outlives the storages opened in it.
+    QTemporaryDir m_dir;
+
+public:
+    ManagersFixture();
+
+    bool isReady() const;
+    // Each kind's sync records live apart from its local storage, so that a test can make the
+    // records unwritable alone.
+    QString syncPath(const QString &kind) const
+    {
+        return m_dir.filePath(QStringLiteral("sync/") + kind);
+    }
+    QString localPath(const QString &kind) const
+    {
+        return m_dir.filePath(QStringLiteral("local/") + kind);
+    }
+
+    // A document added through the manager, with its content.
+    BaseDocumentDescr addLocalDocument(const QString &title, const QByteArray &content);
+    // A document on both sides, in step, then changed on the service (title and content), with
+    // the record saying so, as the synchronisation's first phase leaves it.
+    SyncObject pairedDocument(const QByteArray &localContent, const QString &serverTitle,
+                              const QByteArray &serverContent);
+    // A category on both sides, in step.
+    SyncObject pairedCategory(const QString &title);
+
+    SyncObject documentRecord(qint64 localId);
+    BaseDocumentDescr localDocument(qint64 id);
+    QByteArray localContent(qint64 id);
+    QList<DocumentBackup> backups(qint64 id);
+
+    ManagersTypesConfig types;
+    SqlDocumentsStorage documentsSql{&types};
+    SqlCategoriesStorage categoriesSql{&types};
+    SqlFilesStorage filesSql{&types};
+    FaultyDocumentsStorage documentsLocal{&documentsSql};
+    FaultyLocalStorage<ICategoriesStorage> categoriesLocal{&categoriesSql};
+    MemoryServerStorage<BaseDocumentDescr> documentsServer;
+    MemoryServerStorage<BaseCategoryDescr> categoriesServer;
+    MemoryServerStorage<BaseFileDescr> filesServer;
+    DiskCategoriesStorageManager categories{&categoriesLocal, &categoriesServer, &types};
+    DiskDocumentsStorageManager documents{&documentsLocal, &documentsServer, &types, &categories};
+    DiskFilesStorageManager files{&filesSql, &filesServer, &types, &documents};
+};
