@@ -45,59 +45,28 @@ const QString untitled = QStringLiteral("[Untitled]");
 } // namespace
 
 SqlCategoriesStorage::SqlCategoriesStorage(ITypesConfig *types, QObject *parent)
-    : ICategoriesStorage(parent),
-      m_types(types),
-      m_database(QStringLiteral("SqlCategoriesStorage_"), QStringLiteral("tblCategories"),
-                 columns())
+    : SqlObjectsStorage({"SqlCategoriesStorage", "YTALocalHistoriesStorage::getHistoriesList: ",
+                         "YTALocalHistoriesStorage::getStoryDescr: ",
+                         "SqlCategoriesStorage::setObjectDescr: "},
+                        QStringLiteral("SqlCategoriesStorage_"), QStringLiteral("tblCategories"),
+                        columns(), parent),
+      m_types(types)
 {
 }
 
 SqlCategoriesStorage::~SqlCategoriesStorage() = default;
 
-QString SqlCategoriesStorage::translated(const char *text)
-{
-    return CommonsTranslator::text("SqlCategoriesStorage", text);
-}
-
 void SqlCategoriesStorage::open(const QString &path)
 {
-    openDatabase(path, QStringLiteral("SqlCategoriesStorage_"), Ids::Generated,
+    openWithPrefix(path, QStringLiteral("SqlCategoriesStorage_"), Ids::Generated,
                  "SqlCategoriesStorage::SqlCategoriesStorage: ");
 }
 
-void SqlCategoriesStorage::openDatabase(const QString &path, const QString &connectionPrefix,
-                                        Ids ids, const char *createDebugPrefix)
+void SqlCategoriesStorage::openWithPrefix(const QString &path, const QString &connectionPrefix,
+                                          Ids ids, const char *createDebugPrefix)
 {
-    m_lastError.clear();
     m_database.setConnectionPrefix(connectionPrefix);
-    switch (m_database.open(path, ids, createDebugPrefix)) {
-    case SqlStorageDatabase::OpenResult::FolderFailed:
-        m_lastError = translated("can't create storage folder");
-        break;
-    case SqlStorageDatabase::OpenResult::DatabaseFailed:
-        m_lastError = translated("can't open database: %1").arg(m_database.driverError());
-        break;
-    case SqlStorageDatabase::OpenResult::Opened:
-    case SqlStorageDatabase::OpenResult::NoPath:
-        break;
-    }
-}
-
-bool SqlCategoriesStorage::checkOpen()
-{
-    m_lastError.clear();
-    if (!isOpen())
-        return fail(translated("database not initialized"));
-    return true;
-}
-
-bool SqlCategoriesStorage::exec(QSqlQuery &query, const char *debugPrefix)
-{
-    if (query.exec())
-        return true;
-    if (debugPrefix)
-        qDebug() << debugPrefix << query.lastError().text();
-    return fail(QStringLiteral("internal error"));
+    openDatabase(path, ids, createDebugPrefix);
 }
 
 QString SqlCategoriesStorage::dataPath(qint64 id) const
@@ -157,89 +126,15 @@ BaseCategoryDescr SqlCategoriesStorage::descrFromRow(const QSqlQuery &q) const
     return d;
 }
 
-bool SqlCategoriesStorage::selectAll(const std::function<void(const BaseCategoryDescr &)> &take)
-{
-    if (!checkOpen())
-        return false;
-    QSqlQuery q(m_database.database());
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("select * from tblCategories;"))
-        || !exec(q, "YTALocalHistoriesStorage::getHistoriesList: "))
-        return fail(QStringLiteral("internal error"));
-    while (q.next())
-        take(descrFromRow(q));
-    return true;
-}
-
-bool SqlCategoriesStorage::getObjects(QList<BaseCategoryDescr> &list)
-{
-    list.clear();
-    return selectAll([&list](const BaseCategoryDescr &d) { list << d; });
-}
-
-bool SqlCategoriesStorage::getObjectsMap(QMap<qint64, BaseCategoryDescr> &map)
-{
-    map = {};
-    return selectAll([&map](const BaseCategoryDescr &d) { map.insert(d.id, d); });
-}
-
-bool SqlCategoriesStorage::getObjectsIds(QList<qint64> &ids)
-{
-    ids.clear();
-    if (!checkOpen())
-        return false;
-    QSqlQuery q(m_database.database());
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("select id from tblCategories;"))
-        || !exec(q, "YTALocalHistoriesStorage::getHistoriesList: "))
-        return fail(QStringLiteral("internal error"));
-    while (q.next())
-        ids << q.value(0).toLongLong();
-    return true;
-}
-
-bool SqlCategoriesStorage::readDescr(qint64 id, BaseCategoryDescr &descr)
-{
-    if (isNullId(id))
-        return fail(QStringLiteral("note id is empty"));
-    QSqlQuery q(m_database.database());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select * from tblCategories where id=:id;"));
-    q.bindValue(QStringLiteral(":id"), id);
-    if (!exec(q, "YTALocalHistoriesStorage::getStoryDescr: "))
-        return false;
-    if (!q.next())
-        return fail(QStringLiteral("no note"));
-    descr = descrFromRow(q);
-    return true;
-}
-
 bool SqlCategoriesStorage::getObjectDescr(BaseCategoryDescr &descr)
 {
     if (!checkOpen())
         return false;
     BaseCategoryDescr stored;
-    if (!readDescr(descr.id, stored))
+    if (!readRow(descr.id, stored))
         return false;
     descr = stored;
     return true;
-}
-
-bool SqlCategoriesStorage::rowExists(qint64 id, bool &exists)
-{
-    QSqlQuery q(m_database.database());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select id from tblCategories where id=:id;"));
-    q.bindValue(QStringLiteral(":id"), id);
-    if (!exec(q, nullptr))
-        return false;
-    exists = q.next();
-    return true;
-}
-
-bool SqlCategoriesStorage::hasObject(qint64 id, bool &exists)
-{
-    return checkOpen() && rowExists(id, exists);
 }
 
 bool SqlCategoriesStorage::writeData(const BaseCategoryDescr &descr, BaseData *data,
@@ -350,19 +245,10 @@ bool SqlCategoriesStorage::setObjectDescr(BaseCategoryDescr &descr)
     if (descr.title.isEmpty())
         descr.title = untitled;
     BaseCategoryDescr stored;
-    if (!readDescr(descr.id, stored))
+    if (!readRow(descr.id, stored))
         return false;
-    descr.modifiedAt = QDateTime::currentDateTime();
-    descr.counter = stored.counter + 1;
-
-    QSqlQuery &q = m_database.prepared(m_database.updateStatement());
-    bindDescr(q, descr);
-    q.bindValue(QStringLiteral(":id"), descr.id);
-    if (!exec(q, "SqlCategoriesStorage::setObjectDescr: ")) {
-        descr.modifiedAt = stored.modifiedAt;
-        descr.counter = stored.counter;
+    if (!rewriteRow(descr, stored))
         return false;
-    }
     emit objectDescrChanged(descr);
     return true;
 }
@@ -372,7 +258,7 @@ bool SqlCategoriesStorage::setObjectData(BaseCategoryDescr &descr, BaseData *dat
     if (!checkOpen())
         return false;
     BaseCategoryDescr stored;
-    if (!readDescr(descr.id, stored))
+    if (!readRow(descr.id, stored))
         return false;
 
     QPixmap preview;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "icategoriesstorage.h"
-#include "sqlstoragedatabase.h"
+#include "sqlobjectsstorage.h"
 
 #include <QSqlQuery>
 
@@ -11,7 +11,7 @@ class ITypesConfig;
 
 // Categories kept in the table "tblCategories" of one SQLite database per storage folder; each
 // category's data, preview and excerpt as files in the data folder beside it.
-class SqlCategoriesStorage : public ICategoriesStorage
+class SqlCategoriesStorage : public SqlObjectsStorage<ICategoriesStorage>
 {
     Q_OBJECT
 public:
@@ -21,41 +21,28 @@ public:
     // Opens the storage folder; an empty path (or a database that cannot be opened) leaves the
     // storage closed, and then every database operation fails.
     virtual void open(const QString &path);
-    bool isOpen() const { return m_database.isOpen(); }
-    QString path() const { return m_database.path(); }
-    QString dataDir() const { return m_database.dataDir(); }
-
-    bool getObjects(QList<BaseCategoryDescr> &list) override;
-    bool getObjectsIds(QList<qint64> &ids) override;
-    bool getObjectsMap(QMap<qint64, BaseCategoryDescr> &map) override;
     bool addObject(BaseCategoryDescr &descr) override;
     bool deleteObject(qint64 id) override;
     bool getObjectDescr(BaseCategoryDescr &descr) override;
     bool setObjectDescr(BaseCategoryDescr &descr) override;
     bool setObjectData(BaseCategoryDescr &descr, BaseData *data) override;
     bool getObjectData(const BaseCategoryDescr &descr, BaseData *data) override;
-    bool hasObject(qint64 id, bool &exists) override;
     QPixmap getPreview(const BaseCategoryDescr &descr) override;
     QString getPretext(const BaseCategoryDescr &descr) override;
 
 protected:
     using Ids = SqlStorageDatabase::Ids;
 
-    void openDatabase(const QString &path, const QString &connectionPrefix, Ids ids,
-                      const char *createDebugPrefix);
-    bool checkOpen();
-    bool exec(QSqlQuery &query, const char *debugPrefix);
-    bool rowExists(qint64 id, bool &exists);
+    void openWithPrefix(const QString &path, const QString &connectionPrefix, Ids ids,
+                        const char *createDebugPrefix);
     // Inserts the row (with the descriptor's id when ids are the caller's), writes the data
     // file and emits objectCreated; no row stays behind when the data file cannot be written.
     bool insertObject(BaseCategoryDescr &descr, Ids ids);
-    static QString translated(const char *text);   // in the storage's translation context
+
+    void bindDescr(QSqlQuery &query, const BaseCategoryDescr &descr) const override;
+    BaseCategoryDescr descrFromRow(const QSqlQuery &query) const override;
 
 private:
-    void bindDescr(QSqlQuery &query, const BaseCategoryDescr &descr) const;
-    BaseCategoryDescr descrFromRow(const QSqlQuery &query) const;
-    bool readDescr(qint64 id, BaseCategoryDescr &descr);
-    bool selectAll(const std::function<void(const BaseCategoryDescr &)> &take);
     // The types configuration writes into a temporary file that replaces the data file only
     // once everything else succeeded; a configuration that writes nothing leaves no file.
     bool writeData(const BaseCategoryDescr &descr, BaseData *data, QPixmap &preview,
@@ -67,5 +54,4 @@ private:
     QString pretextPath(qint64 id) const;
 
     ITypesConfig *m_types;
-    SqlStorageDatabase m_database;
 };

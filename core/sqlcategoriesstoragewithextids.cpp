@@ -2,7 +2,7 @@
 
 void SqlCategoriesStorageWithExtIds::open(const QString &path)
 {
-    openDatabase(path, QStringLiteral("SqlObjectsStorage_"), Ids::Callers,
+    openWithPrefix(path, QStringLiteral("SqlObjectsStorage_"), Ids::Callers,
                  "YTALocalHistoriesStorage::YTALocalHistoriesStorage: ");
 }
 
@@ -13,7 +13,7 @@ bool SqlCategoriesStorageWithExtIds::addObject(BaseCategoryDescr &descr)
     if (descr.isNull())
         return fail(translated("Can't add null object"));
     bool exists = false;
-    if (!rowExists(descr.id, exists))
+    if (!hasObject(descr.id, exists))
         return false;
     if (exists)
         return setObjectDescr(descr);

@@ -46,58 +46,26 @@ const QStringList &columns()
 }
 
 const QString untitled = QStringLiteral("[Untitled]");
-const QString selectOne = QStringLiteral("select * from tblDocuments where id=:id;");
-const QString selectId = QStringLiteral("select id from tblDocuments where id=:id;");
 const QString deleteOne = QStringLiteral("delete from tblDocuments where id=:id;");
 
 } // namespace
 
 SqlDocumentsStorage::SqlDocumentsStorage(ITypesConfig *types, QObject *parent)
-    : IDocumentsStorage(parent),
-      m_types(types),
-      m_database(QStringLiteral("SqlDocumentsStorage:"), QStringLiteral("tblDocuments"), columns())
+    : SqlObjectsStorage({"SqlDocumentsStorage", "YTALocalHistoriesStorage::getHistoriesList: ",
+                         "YTALocalHistoriesStorage::getStoryDescr: ",
+                         "YTALocalHistoriesStorage::setStoryDescr: "},
+                        QStringLiteral("SqlDocumentsStorage:"), QStringLiteral("tblDocuments"),
+                        columns(), parent),
+      m_types(types)
 {
 }
 
 SqlDocumentsStorage::~SqlDocumentsStorage() = default;
 
-QString SqlDocumentsStorage::translated(const char *text)
-{
-    return CommonsTranslator::text("SqlDocumentsStorage", text);
-}
-
 void SqlDocumentsStorage::open(const QString &path)
 {
-    m_lastError.clear();
-    switch (m_database.open(path, SqlStorageDatabase::Ids::Generated,
-                            "SqlDocumentsStorage::SqlDocumentsStorage: ")) {
-    case SqlStorageDatabase::OpenResult::FolderFailed:
-        m_lastError = translated("can't create storage folder");
-        break;
-    case SqlStorageDatabase::OpenResult::DatabaseFailed:
-        m_lastError = translated("can't open database: %1").arg(m_database.driverError());
-        break;
-    case SqlStorageDatabase::OpenResult::Opened:
-    case SqlStorageDatabase::OpenResult::NoPath:
-        break;
-    }
-}
-
-bool SqlDocumentsStorage::checkOpen()
-{
-    m_lastError.clear();
-    if (!isOpen())
-        return fail(translated("database not initialized"));
-    return true;
-}
-
-bool SqlDocumentsStorage::exec(QSqlQuery &query, const char *debugPrefix)
-{
-    if (query.exec())
-        return true;
-    if (debugPrefix)
-        qDebug() << debugPrefix << query.lastError().text();
-    return fail(QStringLiteral("internal error"));
+    openDatabase(path, SqlStorageDatabase::Ids::Generated,
+                 "SqlDocumentsStorage::SqlDocumentsStorage: ");
 }
 
 QString SqlDocumentsStorage::contentPath(qint64 id) const
@@ -183,83 +151,14 @@ BaseDocumentDescr SqlDocumentsStorage::descrFromRow(const QSqlQuery &q) const
     return d;
 }
 
-bool SqlDocumentsStorage::selectAll(const std::function<void(const BaseDocumentDescr &)> &take)
-{
-    if (!checkOpen())
-        return false;
-    QSqlQuery q(m_database.database());
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("select * from tblDocuments;"))
-        || !exec(q, "YTALocalHistoriesStorage::getHistoriesList: "))
-        return fail(QStringLiteral("internal error"));
-    while (q.next())
-        take(descrFromRow(q));
-    return true;
-}
-
-bool SqlDocumentsStorage::getObjects(QList<BaseDocumentDescr> &list)
-{
-    list.clear();
-    return selectAll([&list](const BaseDocumentDescr &d) { list << d; });
-}
-
-bool SqlDocumentsStorage::getObjectsMap(QMap<qint64, BaseDocumentDescr> &map)
-{
-    map = {};
-    return selectAll([&map](const BaseDocumentDescr &d) { map.insert(d.id, d); });
-}
-
-bool SqlDocumentsStorage::getObjectsIds(QList<qint64> &ids)
-{
-    ids.clear();
-    if (!checkOpen())
-        return false;
-    QSqlQuery q(m_database.database());
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("select id from tblDocuments;"))
-        || !exec(q, "YTALocalHistoriesStorage::getHistoriesList: "))
-        return fail(QStringLiteral("internal error"));
-    while (q.next())
-        ids << q.value(0).toLongLong();
-    return true;
-}
-
-bool SqlDocumentsStorage::readDescr(qint64 id, BaseDocumentDescr &descr)
-{
-    if (isNullId(id))
-        return fail(QStringLiteral("note id is empty"));
-    QSqlQuery &q = m_database.prepared(selectOne);
-    q.bindValue(QStringLiteral(":id"), id);
-    if (!exec(q, "YTALocalHistoriesStorage::getStoryDescr: "))
-        return false;
-    if (!q.next())
-        return fail(QStringLiteral("no note"));
-    descr = descrFromRow(q);
-    q.finish();
-    return true;
-}
-
 bool SqlDocumentsStorage::getObjectDescr(BaseDocumentDescr &descr)
 {
     if (!checkOpen())
         return false;
     BaseDocumentDescr stored;
-    if (!readDescr(descr.id, stored))
+    if (!readRow(descr.id, stored))
         return false;
     descr = stored;
-    return true;
-}
-
-bool SqlDocumentsStorage::hasObject(qint64 id, bool &exists)
-{
-    if (!checkOpen())
-        return false;
-    QSqlQuery &q = m_database.prepared(selectId);
-    q.bindValue(QStringLiteral(":id"), id);
-    if (!exec(q, nullptr))
-        return false;
-    exists = q.next();
-    q.finish();
     return true;
 }
 
@@ -321,7 +220,7 @@ bool SqlDocumentsStorage::deleteObject(qint64 id)
         return false;
 
     BaseDocumentDescr descr;
-    if (readDescr(id, descr)) {
+    if (readRow(id, descr)) {
         std::unique_ptr<BaseData> data(m_types->createDocumentData(descr.type));
         if (m_types->readDocumentData(descr, data.get(), contentPath(id)))
             m_types->releaseDocumentResources(descr, data.get());
@@ -360,19 +259,10 @@ bool SqlDocumentsStorage::setObjectDescr(BaseDocumentDescr &descr)
     if (descr.title.isEmpty())
         descr.title = untitled;
     BaseDocumentDescr stored;
-    if (!readDescr(descr.id, stored))
+    if (!readRow(descr.id, stored))
         return false;
-    descr.modifiedAt = QDateTime::currentDateTime();
-    descr.counter = stored.counter + 1;
-
-    QSqlQuery &q = m_database.prepared(m_database.updateStatement());
-    bindDescr(q, descr);
-    q.bindValue(QStringLiteral(":id"), descr.id);
-    if (!exec(q, "YTALocalHistoriesStorage::setStoryDescr: ")) {
-        descr.modifiedAt = stored.modifiedAt;
-        descr.counter = stored.counter;
+    if (!rewriteRow(descr, stored))
         return false;
-    }
     emit objectDescrChanged(descr);
     return true;
 }
@@ -382,7 +272,7 @@ bool SqlDocumentsStorage::setObjectData(BaseDocumentDescr &descr, BaseData *data
     if (!checkOpen())
         return false;
     BaseDocumentDescr stored;
-    if (!readDescr(descr.id, stored))
+    if (!readRow(descr.id, stored))
         return false;
 
     QPixmap preview;

@@ -56,18 +56,15 @@ bool writeBytes(const QString &path, BaseData *data)
 } // namespace
 
 SqlFilesStorage::SqlFilesStorage(ITypesConfig *types, QObject *parent)
-    : IFilesStorage(parent),
-      m_types(types),
-      m_database(QStringLiteral("SqlFilesStorage_"), QStringLiteral("tblFiles"), columns())
+    : SqlObjectsStorage({"SqlFilesStorage", "SqlFilesStorage::getHistoriesList: ",
+                         "SqlFilesStorage::getStoryDescr: ", "SqlFilesStorage::setStoryDescr: "},
+                        QStringLiteral("SqlFilesStorage_"), QStringLiteral("tblFiles"), columns(),
+                        parent),
+      m_types(types)
 {
 }
 
 SqlFilesStorage::~SqlFilesStorage() = default;
-
-QString SqlFilesStorage::translated(const char *text)
-{
-    return CommonsTranslator::text("SqlFilesStorage", text);
-}
 
 bool SqlFilesStorage::isPlainFileName(const QString &title)
 {
@@ -78,40 +75,12 @@ bool SqlFilesStorage::isPlainFileName(const QString &title)
 
 void SqlFilesStorage::open(const QString &path)
 {
-    m_lastError.clear();
-    switch (m_database.open(path, SqlStorageDatabase::Ids::Generated,
-                            "SqlFilesStorage::SqlFilesStorage: ")) {
-    case SqlStorageDatabase::OpenResult::FolderFailed:
-        m_lastError = translated("can't create storage folder");
+    openDatabase(path, SqlStorageDatabase::Ids::Generated, "SqlFilesStorage::SqlFilesStorage: ");
+    if (!isOpen())
         return;
-    case SqlStorageDatabase::OpenResult::DatabaseFailed:
-        m_lastError = translated("can't open database: %1").arg(m_database.driverError());
-        return;
-    case SqlStorageDatabase::OpenResult::NoPath:
-        return;
-    case SqlStorageDatabase::OpenResult::Opened:
-        break;
-    }
     // Tables of versions before the column get it here; once it exists this fails harmlessly.
     QSqlQuery alter(m_database.database());
     alter.exec(QStringLiteral("alter table tblFiles add column documentId;"));
-}
-
-bool SqlFilesStorage::checkOpen()
-{
-    m_lastError.clear();
-    if (!isOpen())
-        return fail(translated("database not initialized"));
-    return true;
-}
-
-bool SqlFilesStorage::exec(QSqlQuery &query, const char *debugPrefix)
-{
-    if (query.exec())
-        return true;
-    if (debugPrefix)
-        qDebug() << debugPrefix << query.lastError().text();
-    return fail(QStringLiteral("internal error"));
 }
 
 QString SqlFilesStorage::fileFolderPath(qint64 id) const
@@ -178,8 +147,8 @@ BaseFileDescr SqlFilesStorage::descrFromRow(const QSqlQuery &q, const QString &u
     return d;
 }
 
-bool SqlFilesStorage::selectAll(const QString &untitledName,
-                                const std::function<void(const BaseFileDescr &)> &take)
+bool SqlFilesStorage::selectAllNamed(const QString &untitledName,
+                                     const std::function<void(const BaseFileDescr &)> &take)
 {
     if (!checkOpen())
         return false;
@@ -193,32 +162,11 @@ bool SqlFilesStorage::selectAll(const QString &untitledName,
     return true;
 }
 
-bool SqlFilesStorage::getObjects(QList<BaseFileDescr> &list)
-{
-    list.clear();
-    return selectAll(QStringLiteral("file"), [&list](const BaseFileDescr &d) { list << d; });
-}
-
 bool SqlFilesStorage::getObjectsMap(QMap<qint64, BaseFileDescr> &map)
 {
     map = {};
-    return selectAll(QStringLiteral("file1"),
-                     [&map](const BaseFileDescr &d) { map.insert(d.id, d); });
-}
-
-bool SqlFilesStorage::getObjectsIds(QList<qint64> &ids)
-{
-    ids.clear();
-    if (!checkOpen())
-        return false;
-    QSqlQuery q(m_database.database());
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("select id from tblFiles;"))
-        || !exec(q, "YTALocalHistoriesStorage::getHistoriesList: "))
-        return fail(QStringLiteral("internal error"));
-    while (q.next())
-        ids << q.value(0).toLongLong();
-    return true;
+    return selectAllNamed(QStringLiteral("file1"),
+                          [&map](const BaseFileDescr &d) { map.insert(d.id, d); });
 }
 
 void SqlFilesStorage::fillFileTimes(BaseFileDescr &descr, const QString &filePath) const
@@ -235,22 +183,6 @@ void SqlFilesStorage::fillFileTimes(BaseFileDescr &descr, const QString &filePat
 void SqlFilesStorage::fillFileTimes(BaseFileDescr &descr)
 {
     fillFileTimes(descr, getFilePath(descr));
-}
-
-bool SqlFilesStorage::readRow(qint64 id, BaseFileDescr &descr)
-{
-    if (isNullId(id))
-        return fail(QStringLiteral("note id is empty"));
-    QSqlQuery q(m_database.database());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select * from tblFiles where id=:id;"));
-    q.bindValue(QStringLiteral(":id"), id);
-    if (!exec(q, "SqlFilesStorage::getStoryDescr: "))
-        return false;
-    if (!q.next())
-        return fail(QStringLiteral("no note"));
-    descr = descrFromRow(q, QStringLiteral("file"));
-    return true;
 }
 
 bool SqlFilesStorage::readDescr(qint64 id, BaseFileDescr &descr)
@@ -273,20 +205,6 @@ bool SqlFilesStorage::getObjectDescr(BaseFileDescr &descr)
     if (!checkOpen())
         return false;
     return readDescr(descr.id, descr);
-}
-
-bool SqlFilesStorage::hasObject(qint64 id, bool &exists)
-{
-    if (!checkOpen())
-        return false;
-    QSqlQuery q(m_database.database());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select id from tblFiles where id=:id;"));
-    q.bindValue(QStringLiteral(":id"), id);
-    if (!exec(q, nullptr))
-        return false;
-    exists = q.next();
-    return true;
 }
 
 bool SqlFilesStorage::createFileContent(const BaseFileDescr &descr)

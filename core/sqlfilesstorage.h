@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ifilesstorage.h"
-#include "sqlstoragedatabase.h"
+#include "sqlobjectsstorage.h"
 
 #include <QSqlQuery>
 
@@ -12,15 +12,13 @@ class ITypesConfig;
 // Files kept as rows of the table "tblFiles" of one SQLite database per storage folder, each
 // with its content as an ordinary file named by its title in a folder of its own. A title is
 // only ever a plain name inside that folder.
-class SqlFilesStorage : public IFilesStorage
+class SqlFilesStorage : public SqlObjectsStorage<IFilesStorage>
 {
     Q_OBJECT
 public:
     explicit SqlFilesStorage(ITypesConfig *types, QObject *parent = nullptr);
     ~SqlFilesStorage() override;
 
-    bool getObjects(QList<BaseFileDescr> &list) override;
-    bool getObjectsIds(QList<qint64> &ids) override;
     bool getObjectsMap(QMap<qint64, BaseFileDescr> &map) override;
     bool addObject(BaseFileDescr &descr) override;
     bool deleteObject(qint64 id) override;
@@ -28,7 +26,6 @@ public:
     bool setObjectDescr(BaseFileDescr &descr) override;
     bool setObjectData(BaseFileDescr &descr, BaseData *data) override;
     bool getObjectData(const BaseFileDescr &descr, BaseData *data) override;
-    bool hasObject(qint64 id, bool &exists) override;
     QPixmap getPreview(const BaseFileDescr &descr) override;
     QString getPretext(const BaseFileDescr &descr) override;
     // Empty for id -1, on a closed storage and for a title that is no plain file name.
@@ -48,9 +45,6 @@ public:
     virtual bool readFileContent(const BaseFileDescr &descr, BaseData *data);
     virtual QString fileFolderPath(qint64 id) const;
 
-    bool isOpen() const { return m_database.isOpen(); }
-    QString path() const { return m_database.path(); }
-    QString dataDir() const { return m_database.dataDir(); }
     // A title names a file only when it is one plain name: no separator, not "." or "..".
     static bool isPlainFileName(const QString &title);
 
@@ -59,22 +53,21 @@ public slots:
     void onFileChanged(const QString &path);
 
 private:
-    bool checkOpen();
-    bool exec(QSqlQuery &query, const char *debugPrefix);
-    void bindDescr(QSqlQuery &query, const BaseFileDescr &descr) const;
+    void bindDescr(QSqlQuery &query, const BaseFileDescr &descr) const override;
     BaseFileDescr descrFromRow(const QSqlQuery &query, const QString &untitledName) const;
-    bool readRow(qint64 id, BaseFileDescr &descr);
+    BaseFileDescr descrFromRow(const QSqlQuery &query) const override
+    {
+        return descrFromRow(query, QStringLiteral("file"));
+    }
     // The row, with its times reconciled with the content file's.
     bool readDescr(qint64 id, BaseFileDescr &descr);
-    bool selectAll(const QString &untitledName,
-                   const std::function<void(const BaseFileDescr &)> &take);
+    bool selectAllNamed(const QString &untitledName,
+                        const std::function<void(const BaseFileDescr &)> &take);
     void fillFileTimes(BaseFileDescr &descr, const QString &filePath) const;
     void fillFileTimes(BaseFileDescr &descr);
 
     QString previewPath(qint64 id) const;
     QString pretextPath(qint64 id) const;
-    static QString translated(const char *text);   // in the storage's translation context
 
     ITypesConfig *m_types;
-    SqlStorageDatabase m_database;
 };

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "commonstranslator.h"
+#include "sqlstoragedatabase.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <functional>
+
+// The row work that every SQL storage shares over its own database: opening, listing, reading
+// one row, telling existence and rewriting a row with a new time and counter. A storage says how
+// a descriptor binds to its columns and how a row reads back.
+template <class Interface>
+class SqlObjectsStorage : public Interface
+{
+public:
+    using Descr = typename Interface::Descr;
+
+    bool isOpen() const { return m_database.isOpen(); }
+    QString path() const { return m_database.path(); }
+    QString dataDir() const { return m_database.dataDir(); }
+
+    bool getObjects(QList<Descr> &list) override
+    {
+        list.clear();
+        return selectAll([&list](const Descr &d) { list << d; });
+    }
+
+    bool getObjectsMap(QMap<qint64, Descr> &map) override
+    {
+        map = {};
+        return selectAll([&map](const Descr &d) { map.insert(d.id, d); });
+    }
+
+    bool getObjectsIds(QList<qint64> &ids) override
+    {
+        ids.clear();
+        if (!checkOpen())
+            return false;
+        QSqlQuery &q = m_database.prepared(m_selectIds);
+        if (!exec(q, m_names.listDebugPrefix))
+            return false;
+        while (q.next())
+            ids << q.value(0).toLongLong();
+        q.finish();
+        return true;
+    }
+
+    bool hasObject(qint64 id, bool &exists) override
+    {
+        if (!checkOpen())
+            return false;
+        QSqlQuery &q = m_database.prepared(m_selectId);
+        q.bindValue(QStringLiteral(":id"), id);
+        if (!exec(q, nullptr))
+            return false;
+        exists = q.next();
+        q.finish();
+        return true;
+    }
+
+protected:
+    // The class name (the translation context) and the prefixes of the storage's debug lines.
+    struct Names
+    {
+        const char *className;
+        const char *listDebugPrefix;
+        const char *readDebugPrefix;
+        const char *updateDebugPrefix;
+    };
+
+    SqlObjectsStorage(const Names &names, const QString &connectionPrefix, const QString &table,
+                      const QStringList &columns, QObject *parent)
+        : Interface(parent),
+          m_database(connectionPrefix, table, columns),
+          m_names(names),
+          m_selectAll(QStringLiteral("select * from ") + table + QLatin1Char(';')),
+          m_selectIds(QStringLiteral("select id from ") + table + QLatin1Char(';')),
+          m_selectOne(QStringLiteral("select * from ") + table + QStringLiteral(" where id=:id;")),
+          m_selectId(QStringLiteral("select id from ") + table + QStringLiteral(" where id=:id;"))
+    {
+    }
+
+    virtual Descr descrFromRow(const QSqlQuery &query) const = 0;
+    virtual void bindDescr(QSqlQuery &query, const Descr &descr) const = 0;
+
+    QString translated(const char *text) const
+    {
+        return CommonsTranslator::text(m_names.className, text);
+    }
+
+    // An empty path, a folder that cannot be made or a file that is no database leave the
+    // storage closed; the last two say why in the last error.
+    void openDatabase(const QString &path, SqlStorageDatabase::Ids ids,
+                      const char *createDebugPrefix)
+    {
+        this->m_lastError.clear();
+        switch (m_database.open(path, ids, createDebugPrefix)) {
+        case SqlStorageDatabase::OpenResult::FolderFailed:
+            this->m_lastError = translated("can't create storage folder");
+            break;
+        case SqlStorageDatabase::OpenResult::DatabaseFailed:
+            this->m_lastError =
+                translated("can't open database: %1").arg(m_database.driverError());
+            break;
+        case SqlStorageDatabase::OpenResult::Opened:
+        case SqlStorageDatabase::OpenResult::NoPath:
+            break;
+        }
+    }
+
+    bool checkOpen()
+    {
+        this->m_lastError.clear();
+        if (!isOpen())
+            return this->fail(translated("database not initialized"));
+        return true;
+    }
+
+    bool exec(QSqlQuery &query, const char *debugPrefix)
+    {
+        if (query.exec())
+            return true;
+        if (debugPrefix)
+            qDebug() << debugPrefix << query.lastError().text();
+        return this->fail(QStringLiteral("internal error"));
+    }
+
+    bool selectAll(const std::function<void(const Descr &)> &take)
+    {
+        if (!checkOpen())
+            return false;
+        QSqlQuery q(m_database.database());
+        q.setForwardOnly(true);
+        if (!q.prepare(m_selectAll) || !exec(q, m_names.listDebugPrefix))
+            return this->fail(QStringLiteral("internal error"));
+        while (q.next())
+            take(descrFromRow(q));
+        return true;
+    }
+
+    bool readRow(qint64 id, Descr &descr)
+    {
+        if (isNullId(id))
+            return this->fail(QStringLiteral("note id is empty"));
+        QSqlQuery &q = m_database.prepared(m_selectOne);
+        q.bindValue(QStringLiteral(":id"), id);
+        if (!exec(q, m_names.readDebugPrefix))
+            return false;
+        if (!q.next())
+            return this->fail(QStringLiteral("no note"));
+        descr = descrFromRow(q);
+        q.finish();
+        return true;
+    }
+
+    // Writes every column from the descriptor, with the time now and the counter one above the
+    // stored one; when that fails the descriptor gets the stored time and counter back.
+    bool rewriteRow(Descr &descr, const Descr &stored)
+    {
+        descr.modifiedAt = QDateTime::currentDateTime();
+        descr.counter = stored.counter + 1;
+        QSqlQuery &q = m_database.prepared(m_database.updateStatement());
+        bindDescr(q, descr);
+        q.bindValue(QStringLiteral(":id"), descr.id);
+        if (!exec(q, m_names.updateDebugPrefix)) {
+            descr.modifiedAt = stored.modifiedAt;
+            descr.counter = stored.counter;
+            return false;
+        }
+        return true;
+    }
+
+    SqlStorageDatabase m_database;
+
+private:
+    Names m_names;
+    QString m_selectAll;
+    QString m_selectIds;
+    QString m_selectOne;
+    QString m_selectId;
+};
