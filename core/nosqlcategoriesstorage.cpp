@@ -1,6 +1,5 @@
 #include "nosqlcategoriesstorage.h"
 
-#include "commonstranslator.h"
 #include "descriptorio.h"
 #include "itypesconfig.h"
 #include "storagefiles.h"
@@ -72,104 +71,11 @@ void readCategoryDescr(BaseCategoryDescr &d, QSettings &settings)
 } // namespace
 
 NoSqlCategoriesStorage::NoSqlCategoriesStorage(ITypesConfig *types, QObject *parent)
-    : ICategoriesStorage(parent), m_types(types)
+    : FolderObjectsStorage({"NoSqlCategoriesStorage", categoryGroup,
+                            "categories left out, their attributes can't be read: ",
+                            &writeCategoryDescr, &readCategoryDescr},
+                           types, parent)
 {
-}
-
-QString NoSqlCategoriesStorage::translated(const char *text)
-{
-    return CommonsTranslator::text("NoSqlCategoriesStorage", text);
-}
-
-QString NoSqlCategoriesStorage::dataPath(qint64 id) const
-{
-    return m_index.objectFolder(id) + QStringLiteral("data.bin");
-}
-
-void NoSqlCategoriesStorage::open(const QString &path)
-{
-    m_lastError.clear();
-    QList<qint64> leftOut;
-    const bool opened = m_index.open(
-        path,
-        [this](BaseCategoryDescr &descr) {
-            if (readAttributes(descr))
-                return true;
-            qDebug() << "NoSqlCategoriesStorage::open: left out" << m_index.objectFolder(descr.id)
-                     << m_lastError;
-            return false;
-        },
-        &leftOut);
-    m_lastError.clear();
-    if (!opened)
-        m_lastError = translated("can't create storage folder");
-    else if (!leftOut.isEmpty())
-        m_lastError = translated("categories left out, their attributes can't be read: ")
-            + idsText(leftOut);
-}
-
-bool NoSqlCategoriesStorage::checkOpen()
-{
-    m_lastError.clear();
-    if (!isOpen())
-        return fail(translated("database not initialized"));
-    return true;
-}
-
-bool NoSqlCategoriesStorage::checkIndexed(qint64 id)
-{
-    if (!checkOpen())
-        return false;
-    if (isNullId(id) || !m_index.contains(id))
-        return fail(translated("no category"));
-    return true;
-}
-
-bool NoSqlCategoriesStorage::readAttributes(BaseCategoryDescr &descr)
-{
-    m_lastError.clear();
-    const char *error = readAttributesFile(
-        m_index.objectFolder(descr.id), categoryGroup,
-        [&descr](QSettings &settings) { readCategoryDescr(descr, settings); });
-    return error ? fail(translated(error)) : true;
-}
-
-bool NoSqlCategoriesStorage::writeAttributes(const BaseCategoryDescr &descr,
-                                             const BaseCategoryDescr *previous)
-{
-    m_lastError.clear();
-    const char *error = writeAttributesFile(
-        m_index.objectFolder(descr.id),
-        [&descr](QSettings &settings) { return writeCategoryDescr(descr, settings); },
-        [previous](QSettings &settings) {
-            if (previous)
-                writeCategoryDescr(*previous, settings);
-        });
-    return error ? fail(translated(error)) : true;
-}
-
-bool NoSqlCategoriesStorage::getObjects(QList<BaseCategoryDescr> &list)
-{
-    if (!checkOpen())
-        return false;
-    list = m_index.objects();
-    return true;
-}
-
-bool NoSqlCategoriesStorage::getObjectsIds(QList<qint64> &ids)
-{
-    if (!checkOpen())
-        return false;
-    ids = m_index.ids();
-    return true;
-}
-
-bool NoSqlCategoriesStorage::getObjectsMap(QMap<qint64, BaseCategoryDescr> &map)
-{
-    if (!checkOpen())
-        return false;
-    map = m_index.map();
-    return true;
 }
 
 bool NoSqlCategoriesStorage::addObject(BaseCategoryDescr &descr)
@@ -209,7 +115,7 @@ bool NoSqlCategoriesStorage::addObject(BaseCategoryDescr &descr)
 
 bool NoSqlCategoriesStorage::deleteObject(qint64 id)
 {
-    if (!checkIndexed(id))
+    if (!checkIndexed(id, "no category"))
         return false;
     if (!removeObjectFolder(m_index.root(), id))
         return fail(translated("can't remove category from disk"));
@@ -221,7 +127,7 @@ bool NoSqlCategoriesStorage::deleteObject(qint64 id)
 
 bool NoSqlCategoriesStorage::getObjectDescr(BaseCategoryDescr &descr)
 {
-    if (!checkIndexed(descr.id))
+    if (!checkIndexed(descr.id, "no category"))
         return false;
     descr = m_index.value(descr.id);
     return true;
@@ -229,7 +135,7 @@ bool NoSqlCategoriesStorage::getObjectDescr(BaseCategoryDescr &descr)
 
 bool NoSqlCategoriesStorage::setObjectDescr(BaseCategoryDescr &descr)
 {
-    if (!checkIndexed(descr.id))
+    if (!checkIndexed(descr.id, "no category"))
         return false;
     const BaseCategoryDescr stored = m_index.value(descr.id);
     BaseCategoryDescr changed = descr;
@@ -247,7 +153,7 @@ bool NoSqlCategoriesStorage::setObjectDescr(BaseCategoryDescr &descr)
 
 bool NoSqlCategoriesStorage::setObjectData(BaseCategoryDescr &descr, BaseData *data)
 {
-    if (!checkIndexed(descr.id))
+    if (!checkIndexed(descr.id, "no category"))
         return false;
     const BaseCategoryDescr stored = m_index.value(descr.id);
     BaseCategoryDescr changed = descr;
@@ -287,16 +193,6 @@ bool NoSqlCategoriesStorage::getObjectData(const BaseCategoryDescr &descr, BaseD
         return false;
     if (!m_types->readCategoryData(descr, data, dataPath(descr.id)))
         return fail(translated("Can't read category file: ") + m_types->lastError());
-    return true;
-}
-
-bool NoSqlCategoriesStorage::hasObject(qint64 id, bool &exists)
-{
-    if (!checkOpen())
-        return false;
-    if (isNullId(id))
-        return fail(translated("invalid id"));
-    exists = m_index.contains(id);
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "nosqldocumentsstorage.h"
 
-#include "commonstranslator.h"
 #include "descriptorio.h"
 #include "itypesconfig.h"
 #include "storagefiles.h"
@@ -24,21 +23,20 @@ const QString documentGroup = QStringLiteral("document");
 // believing it would make qUncompress reserve that much memory.
 constexpr qint64 maxCompressionRatio = 1100;
 
+// The kind's reader: a damaged group is caught by the attributes file check before this.
+void readDocumentGroup(BaseDocumentDescr &descr, QSettings &settings)
+{
+    readDocumentDescr(descr, settings);
+}
+
 } // namespace
 
 NoSqlDocumentsStorage::NoSqlDocumentsStorage(ITypesConfig *types, QObject *parent)
-    : IDocumentsStorage(parent), m_types(types)
+    : FolderObjectsStorage({"NoSqlDocumentsStorage", documentGroup,
+                            "documents left out, their attributes can't be read: ",
+                            &writeDocumentDescr, &readDocumentGroup},
+                           types, parent)
 {
-}
-
-QString NoSqlDocumentsStorage::translated(const char *text)
-{
-    return CommonsTranslator::text("NoSqlDocumentsStorage", text);
-}
-
-QString NoSqlDocumentsStorage::dataPath(qint64 id) const
-{
-    return m_index.objectFolder(id) + QStringLiteral("data.bin");
 }
 
 QString NoSqlDocumentsStorage::backupsPath(qint64 id) const
@@ -56,68 +54,6 @@ QString NoSqlDocumentsStorage::backupFolder(qint64 id, const QByteArray &backupI
     return backups + QLatin1Char('/') + name;
 }
 
-void NoSqlDocumentsStorage::open(const QString &path)
-{
-    m_lastError.clear();
-    QList<qint64> leftOut;
-    const bool opened = m_index.open(
-        path,
-        [this](BaseDocumentDescr &descr) {
-            if (readAttributes(descr))
-                return true;
-            qDebug() << "NoSqlDocumentsStorage::open: left out" << m_index.objectFolder(descr.id)
-                     << m_lastError;
-            return false;
-        },
-        &leftOut);
-    m_lastError.clear();
-    if (!opened)
-        m_lastError = translated("can't create storage folder");
-    else if (!leftOut.isEmpty())
-        m_lastError = translated("documents left out, their attributes can't be read: ")
-            + idsText(leftOut);
-}
-
-bool NoSqlDocumentsStorage::checkOpen()
-{
-    m_lastError.clear();
-    if (!isOpen())
-        return fail(translated("database not initialized"));
-    return true;
-}
-
-bool NoSqlDocumentsStorage::checkIndexed(qint64 id)
-{
-    if (!checkOpen())
-        return false;
-    if (isNullId(id) || !m_index.contains(id))
-        return fail(translated("no document"));
-    return true;
-}
-
-bool NoSqlDocumentsStorage::readAttributes(BaseDocumentDescr &descr)
-{
-    m_lastError.clear();
-    const char *error = readAttributesFile(
-        m_index.objectFolder(descr.id), documentGroup,
-        [&descr](QSettings &settings) { readDocumentDescr(descr, settings); });
-    return error ? fail(translated(error)) : true;
-}
-
-bool NoSqlDocumentsStorage::writeAttributes(const BaseDocumentDescr &descr,
-                                            const BaseDocumentDescr *previous)
-{
-    m_lastError.clear();
-    const char *error = writeAttributesFile(
-        m_index.objectFolder(descr.id),
-        [&descr](QSettings &settings) { return writeDocumentDescr(descr, settings); },
-        [previous](QSettings &settings) {
-            if (previous)
-                writeDocumentDescr(*previous, settings);
-        });
-    return error ? fail(translated(error)) : true;
-}
-
 bool NoSqlDocumentsStorage::writeData(const BaseDocumentDescr &descr, BaseData *data,
                                       const QString &path, QPixmap &preview, QString &pretext)
 {
@@ -125,30 +61,6 @@ bool NoSqlDocumentsStorage::writeData(const BaseDocumentDescr &descr, BaseData *
         QFile::remove(path);
         return fail(translated("Can't write document file: ") + m_types->lastError());
     }
-    return true;
-}
-
-bool NoSqlDocumentsStorage::getObjects(QList<BaseDocumentDescr> &list)
-{
-    if (!checkOpen())
-        return false;
-    list = m_index.objects();
-    return true;
-}
-
-bool NoSqlDocumentsStorage::getObjectsIds(QList<qint64> &ids)
-{
-    if (!checkOpen())
-        return false;
-    ids = m_index.ids();
-    return true;
-}
-
-bool NoSqlDocumentsStorage::getObjectsMap(QMap<qint64, BaseDocumentDescr> &map)
-{
-    if (!checkOpen())
-        return false;
-    map = m_index.map();
     return true;
 }
 
@@ -186,7 +98,7 @@ bool NoSqlDocumentsStorage::addObject(BaseDocumentDescr &descr)
 
 bool NoSqlDocumentsStorage::deleteObject(qint64 id)
 {
-    if (!checkIndexed(id))
+    if (!checkIndexed(id, "no document"))
         return false;
     const BaseDocumentDescr stored = m_index.value(id);
     // The folder leaves the storage first; what the content refers to (its pictures) is
@@ -207,7 +119,7 @@ bool NoSqlDocumentsStorage::deleteObject(qint64 id)
 
 bool NoSqlDocumentsStorage::getObjectDescr(BaseDocumentDescr &descr)
 {
-    if (!checkIndexed(descr.id))
+    if (!checkIndexed(descr.id, "no document"))
         return false;
     descr = m_index.value(descr.id);
     return true;
@@ -215,7 +127,7 @@ bool NoSqlDocumentsStorage::getObjectDescr(BaseDocumentDescr &descr)
 
 bool NoSqlDocumentsStorage::setObjectDescr(BaseDocumentDescr &descr)
 {
-    if (!checkIndexed(descr.id))
+    if (!checkIndexed(descr.id, "no document"))
         return false;
     const BaseDocumentDescr stored = m_index.value(descr.id);
     BaseDocumentDescr changed = descr;
@@ -233,7 +145,7 @@ bool NoSqlDocumentsStorage::setObjectDescr(BaseDocumentDescr &descr)
 
 bool NoSqlDocumentsStorage::setObjectData(BaseDocumentDescr &descr, BaseData *data)
 {
-    if (!checkIndexed(descr.id))
+    if (!checkIndexed(descr.id, "no document"))
         return false;
     const BaseDocumentDescr stored = m_index.value(descr.id);
     BaseDocumentDescr changed = descr;
@@ -270,16 +182,6 @@ bool NoSqlDocumentsStorage::getObjectData(const BaseDocumentDescr &descr, BaseDa
         return false;
     if (!m_types->readDocumentData(descr, data, dataPath(descr.id)))
         return fail(translated("Can't read document file: ") + m_types->lastError());
-    return true;
-}
-
-bool NoSqlDocumentsStorage::hasObject(qint64 id, bool &exists)
-{
-    if (!checkOpen())
-        return false;
-    if (isNullId(id))
-        return fail(translated("invalid id"));
-    exists = m_index.contains(id);
     return true;
 }
 

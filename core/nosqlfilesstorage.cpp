@@ -1,6 +1,5 @@
 #include "nosqlfilesstorage.h"
 
-#include "commonstranslator.h"
 #include "descriptorio.h"
 #include "itypesconfig.h"
 #include "storagefiles.h"
@@ -72,13 +71,11 @@ void takeFileTimes(BaseFileDescr &descr, const QString &path)
 } // namespace
 
 NoSqlFilesStorage::NoSqlFilesStorage(ITypesConfig *types, QObject *parent)
-    : IFilesStorage(parent), m_types(types)
+    : FolderObjectsStorage({"NoSqlFilesStorage", fileGroup,
+                            "files left out, their attributes can't be read: ",
+                            &writeFileDescr, &readFileDescr},
+                           types, parent)
 {
-}
-
-QString NoSqlFilesStorage::translated(const char *text)
-{
-    return CommonsTranslator::text("NoSqlFilesStorage", text);
 }
 
 QString NoSqlFilesStorage::getFilePath(const BaseFileDescr &descr)
@@ -87,91 +84,6 @@ QString NoSqlFilesStorage::getFilePath(const BaseFileDescr &descr)
     if (descr.isNull() || folder.isEmpty() || !isPlainName(descr.title))
         return QString();
     return folder + QStringLiteral("file/") + descr.title;
-}
-
-void NoSqlFilesStorage::open(const QString &path)
-{
-    m_lastError.clear();
-    QList<qint64> leftOut;
-    const bool opened = m_index.open(
-        path,
-        [this](BaseFileDescr &descr) {
-            if (readAttributes(descr))
-                return true;
-            qDebug() << "NoSqlFilesStorage::open: left out" << m_index.objectFolder(descr.id)
-                     << m_lastError;
-            return false;
-        },
-        &leftOut);
-    m_lastError.clear();
-    if (!opened)
-        m_lastError = translated("can't create storage folder");
-    else if (!leftOut.isEmpty())
-        m_lastError = translated("files left out, their attributes can't be read: ")
-            + idsText(leftOut);
-}
-
-bool NoSqlFilesStorage::checkOpen()
-{
-    m_lastError.clear();
-    if (!isOpen())
-        return fail(translated("database not initialized"));
-    return true;
-}
-
-bool NoSqlFilesStorage::checkIndexed(qint64 id, const char *missingText)
-{
-    if (!checkOpen())
-        return false;
-    if (isNullId(id) || !m_index.contains(id))
-        return fail(translated(missingText));
-    return true;
-}
-
-bool NoSqlFilesStorage::readAttributes(BaseFileDescr &descr)
-{
-    m_lastError.clear();
-    const char *error = readAttributesFile(
-        m_index.objectFolder(descr.id), fileGroup,
-        [&descr](QSettings &settings) { readFileDescr(descr, settings); });
-    return error ? fail(translated(error)) : true;
-}
-
-bool NoSqlFilesStorage::writeAttributes(const BaseFileDescr &descr, const BaseFileDescr *previous)
-{
-    m_lastError.clear();
-    const char *error = writeAttributesFile(
-        m_index.objectFolder(descr.id),
-        [&descr](QSettings &settings) { return writeFileDescr(descr, settings); },
-        [previous](QSettings &settings) {
-            if (previous)
-                writeFileDescr(*previous, settings);
-        });
-    return error ? fail(translated(error)) : true;
-}
-
-bool NoSqlFilesStorage::getObjects(QList<BaseFileDescr> &list)
-{
-    if (!checkOpen())
-        return false;
-    list = m_index.objects();
-    return true;
-}
-
-bool NoSqlFilesStorage::getObjectsIds(QList<qint64> &ids)
-{
-    if (!checkOpen())
-        return false;
-    ids = m_index.ids();
-    return true;
-}
-
-bool NoSqlFilesStorage::getObjectsMap(QMap<qint64, BaseFileDescr> &map)
-{
-    if (!checkOpen())
-        return false;
-    map = m_index.map();
-    return true;
 }
 
 bool NoSqlFilesStorage::addObject(BaseFileDescr &descr)
@@ -307,16 +219,6 @@ bool NoSqlFilesStorage::getObjectData(const BaseFileDescr &descr, BaseData *data
     if (!raw || path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return fail(translated("Can't read file from disk"));
     raw->data = file.readAll();
-    return true;
-}
-
-bool NoSqlFilesStorage::hasObject(qint64 id, bool &exists)
-{
-    if (!checkOpen())
-        return false;
-    if (isNullId(id))
-        return fail(translated("invalid id"));
-    exists = m_index.contains(id);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "basedescr.h"
 #include "commonstranslator.h"
 #include "sqlstoragedatabase.h"
 
