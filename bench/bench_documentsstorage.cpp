@@ -230,15 +230,18 @@ void rawSelectEach(benchmark::State &state)
 
 } // namespace
 
-#define SIZES ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()
-BENCHMARK(storageAdd) SIZES;
-BENCHMARK(rawInsert) SIZES;
-BENCHMARK(storageSetData) SIZES;
-BENCHMARK(rawUpdate) SIZES;
-BENCHMARK(storageList) SIZES;
-BENCHMARK(rawSelectAll) SIZES;
-BENCHMARK(storageReadEach) SIZES;
-BENCHMARK(rawSelectEach) SIZES;
+// Writes run once per size (each pass changes the storage); reads repeat until the time is
+// stable.
+#define WRITES ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()
+#define READS ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()
+BENCHMARK(storageAdd) WRITES;
+BENCHMARK(rawInsert) WRITES;
+BENCHMARK(storageSetData) WRITES;
+BENCHMARK(rawUpdate) WRITES;
+BENCHMARK(storageList) READS;
+BENCHMARK(rawSelectAll) READS;
+BENCHMARK(storageReadEach) READS;
+BENCHMARK(rawSelectEach) READS;
 
 int main(int argc, char **argv)
 {
