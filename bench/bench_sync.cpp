@@ -1,0 +1,235 @@
+// Synchronisation runs of N documents (with categories and files, empty) through the storages
+// factory's syncAll, against the fake XML service on loopback, in three profiles: all in step
+// (a re-sync), all new on the service (a first download) and all new locally (a first upload).
+// Prints wall time, requests and local SQLite commits per object, then the targets.
+// Run: bench_sync
+#include "fakehttpservice.h"
+#include "fakesigninservice.h"
+#include "fakexmlservice.h"
+#include "idocumentsstoragemanager.h"
+#include "testhome.h"
+#include "testtypesconfig.h"
+#include "zadeauth.h"
+#include "zadestoragesfactory.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QGuiApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+enum Profile { InStep, NewOnServer, NewLocally };
+const char *const profileNames[] = {"in step (re-sync)", "new on service (first download)",
+                                    "new locally (first upload)"};
+
+struct Result
+{
+    double msPerObject = 0;
+    double requestsPerObject = 0;
+    double commitsPerObject = 0;
+    int listRequests = 0;
+    int otherRequests = 0;
+};
+QMap<QPair<int, int>, Result> results;   // (profile, n)
+
+long long commits = 0;
+
+int countCommit(void *)
+{
+    ++commits;
+    return 0;   // let it commit
+}
+
+// Every SQLite connection open now counts its commits.
+void hookCommits()
+{
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        const QVariant handle = QSqlDatabase::database(name, false).driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+            if (sqlite3 *db = *static_cast<sqlite3 *const *>(handle.data()))
+                sqlite3_commit_hook(db, countCommit, nullptr);
+        }
+    }
+}
+
+// A signed-in user on the fake service.
+struct Service
+{
+    Service()
+    {
+        http.listen();
+        signIn.addUser("bench@example.org", "secret", 5);
+        ZADEAuth &auth = ZADEAuth::instance();
+        auth.setHost(signIn.hostUrl().toString());
+        online = auth.loginNetworkUserChecked(signIn.hostUrl().toString(), "bench@example.org",
+                                               "secret", false, false);
+    }
+
+    void fill(int n)
+    {
+        xml.clear();
+        for (int i = 0; i < n; ++i) {
+            const qint64 id = xml.add(FakeXmlService::Documents,
+                                      {{"title", QStringLiteral("Document number %1").arg(i)},
+                                       {"types", "1"},
+                                       {"keywords", "alpha,beta"},
+                                       {"description", QString(80, QLatin1Char('d'))}});
+            xml.setContent(id, QByteArray(512, 'c'));
+        }
+    }
+
+    FakeHttpService http;
+    FakeSignInService signIn{&http};
+    FakeXmlService xml{&http};
+    bool online = false;
+};
+
+Service *service = nullptr;
+
+std::unique_ptr<ZADEStoragesFactory> freshFactory(const QString &settingsFolder)
+{
+    // A new user folder every time: the factory opens it afresh.
+    const QString userDir = ZADEAuth::instance().userDir();
+    if (!userDir.isEmpty())
+        QDir(userDir).removeRecursively();
+    std::unique_ptr<ZADEStoragesFactory> factory(new ZADEStoragesFactory(
+        settingsFolder, [](QObject *parent) { return new TestTypesConfig(parent); }));
+    factory->setOnline(true);
+    return factory;
+}
+
+void syncRun(benchmark::State &state, Profile profile)
+{
+    const int n = int(state.range(0));
+    if (!service->online) {
+        state.SkipWithError("sign-in to the fake service failed");
+        return;
+    }
+    QTemporaryDir settings;
+    for (auto _ : state) {
+        service->xml.clear();
+        if (profile != NewLocally)
+            service->fill(n);
+        std::unique_ptr<ZADEStoragesFactory> factory = freshFactory(settings.path() + QStringLiteral("/"));
+        IDocumentsStorageManager *documents = factory->documentsManager();
+        if (profile == InStep)
+            factory->syncAll();
+        if (profile == NewLocally) {
+            for (int i = 0; i < n; ++i) {
+                BaseDocumentDescr d;
+                d.title = QStringLiteral("Local document %1").arg(i);
+                d.type = 1;
+                RawData data(QByteArray(512, 'l'));
+                if (!documents->addObject(d) || !documents->setObjectData(d, &data)) {
+                    state.SkipWithError("can't add local documents");
+                    return;
+                }
+            }
+        }
+
+        service->http.clearLog();
+        hookCommits();
+        commits = 0;
+        QElapsedTimer timer;
+        timer.start();
+        factory->syncAll();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000.0);
+
+        QList<BaseDocumentDescr> local;
+        documents->getObjects(local);
+        if (local.size() != n || service->xml.size(FakeXmlService::Documents) != n) {
+            state.SkipWithError("the run did not bring both sides to N documents");
+            return;
+        }
+        Result r;
+        int requests = 0;
+        for (const FakeHttpRequest &req : service->http.requests()) {
+            if (req.path.contains(QLatin1String("sign_")))
+                continue;
+            ++requests;
+            if (req.method == "GET" && req.path.endsWith(QLatin1String("s.xml")))
+                ++r.listRequests;
+            else
+                ++r.otherRequests;
+        }
+        r.msPerObject = ms / n;
+        r.requestsPerObject = double(requests) / n;
+        r.commitsPerObject = double(commits) / n;
+        results[qMakePair(int(profile), n)] = r;
+        state.counters["ms_per_object"] = r.msPerObject;
+        state.counters["requests_per_object"] = r.requestsPerObject;
+        state.counters["commits_per_object"] = r.commitsPerObject;
+        state.counters["list_requests"] = r.listRequests;
+    }
+}
+
+void syncInStep(benchmark::State &state) { syncRun(state, InStep); }
+void syncNewOnServer(benchmark::State &state) { syncRun(state, NewOnServer); }
+void syncNewLocally(benchmark::State &state) { syncRun(state, NewLocally); }
+
+void printTable()
+{
+    std::printf("\n%-34s %7s %12s %14s %14s %10s\n", "profile", "N", "ms/object", "requests/obj",
+                "commits/obj", "lists");
+    for (auto it = results.cbegin(); it != results.cend(); ++it) {
+        std::printf("%-34s %7d %12.3f %14.3f %14.3f %10d\n", profileNames[it.key().first],
+                    it.key().second, it.value().msPerObject, it.value().requestsPerObject,
+                    it.value().commitsPerObject, it.value().listRequests);
+    }
+    std::printf("\nTargets\n");
+    const Result inStep = results.value(qMakePair(int(InStep), 10000));
+    std::printf("  re-sync of 10,000: %d list requests (3 kinds), %d other requests, %.3f ms/object "
+                "(target: 3, 0, < 5 ms)\n",
+                inStep.listRequests, inStep.otherRequests, inStep.msPerObject);
+    for (int p = InStep; p <= NewLocally; ++p) {
+        const Result small = results.value(qMakePair(p, 1000));
+        const Result large = results.value(qMakePair(p, 10000));
+        if (small.msPerObject > 0)
+            std::printf("  %-34s cost per object at 10,000 / at 1,000: %.2fx (target <= 1.5x)\n",
+                        profileNames[p], large.msPerObject / small.msPerObject);
+    }
+    const Result download = results.value(qMakePair(int(NewOnServer), 10000));
+    if (download.msPerObject > 0)
+        std::printf("  first download of 10,000: %.0f documents/s (target >= 100)\n",
+                    1000.0 / download.msPerObject);
+}
+
+void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+} // namespace
+
+BENCHMARK(syncInStep)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(syncNewOnServer)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(syncNewLocally)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TestHome home;
+    qInstallMessageHandler(quietMessages);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    ZADEAuth::instance().setUsersRoot(home.subPath(QStringLiteral("users")));
+    Service s;
+    service = &s;
+    benchmark::RunSpecifiedBenchmarks();
+    service = nullptr;
+    printTable();
+    return 0;
+}
