@@ -2,11 +2,10 @@
 // on every reply: the total time against the ideal of ceil(50 / 6) rounds of latency in each
 // direction (a download is two requests in a row: the picture, then its auxiliary data), and
 // the most requests seen in flight. Run: bench_imagesync
-#include "fakehttpservice.h"
 #include "fakeimagesservice.h"
-#include "fakesigninservice.h"
 #include "imagesasyncsynchronizer.h"
 #include "imagesdatabase.h"
+#include "onlineservice.h"
 #include "testhome.h"
 #include "zadeauth.h"
 
@@ -37,23 +36,12 @@ QByteArray pictureBytes(int i)
 }
 
 // A signed-in user and the images interface of a fake service that answers after 50 ms.
-struct Service
+struct Service : OnlineService
 {
-    Service()
-    {
-        http.listen();
-        signIn.addUser("bench@example.org", "secret", 5);
-        ZADEAuth &auth = ZADEAuth::instance();
-        auth.setHost(signIn.hostUrl().toString());
-        online = auth.loginNetworkUserChecked(signIn.hostUrl().toString(), "bench@example.org",
-                                               "secret", false, false);
-        http.setLatency(latencyMs);
-    }
+    Service() { http.setLatency(latencyMs); }
 
-    FakeHttpService http;
-    FakeSignInService signIn{&http};
     FakeImagesService images{&http};
-    bool online = false;
+    bool online = isReady();
 };
 
 Service *service = nullptr;

@@ -2,9 +2,7 @@
 // requests per object and time per object for N documents, and the parse cost of a list
 // reply alone. Run: bench_serverstorages
 #include "basedocumentsserverstorage.h"
-#include "fakehttpservice.h"
-#include "fakesigninservice.h"
-#include "fakexmlservice.h"
+#include "onlineservice.h"
 #include "servicexml.h"
 #include "testhome.h"
 #include "testtypesconfig.h"
@@ -20,18 +18,8 @@
 namespace {
 
 // A signed-in user and a fake service holding N documents with every field filled.
-struct Service
+struct Service : OnlineService
 {
-    Service()
-    {
-        http.listen();
-        signIn.addUser("bench@example.org", "secret", 5);
-        ZADEAuth &auth = ZADEAuth::instance();
-        auth.setHost(signIn.hostUrl().toString());
-        online = auth.loginNetworkUserChecked(signIn.hostUrl().toString(), "bench@example.org",
-                                               "secret", false, false);
-    }
-
     void fill(int n)
     {
         xml.clear();
@@ -62,14 +50,11 @@ struct Service
         });
     }
 
-    FakeHttpService http;
-    FakeSignInService signIn{&http};
-    FakeXmlService xml{&http};
     TestTypesConfig types;
     QList<qint64> ids;
     int listRoute = 0;
     int filledWith = -1;
-    bool online = false;
+    bool online = isReady();
 };
 
 Service *service = nullptr;

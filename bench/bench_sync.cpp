@@ -3,10 +3,8 @@
 // (a re-sync), all new on the service (a first download) and all new locally (a first upload).
 // Prints wall time, requests and local SQLite commits per object, then the targets.
 // Run: bench_sync
-#include "fakehttpservice.h"
-#include "fakesigninservice.h"
-#include "fakexmlservice.h"
 #include "idocumentsstoragemanager.h"
+#include "onlineservice.h"
 #include "testhome.h"
 #include "testtypesconfig.h"
 #include "zadeauth.h"
@@ -63,18 +61,8 @@ void hookCommits()
 }
 
 // A signed-in user on the fake service.
-struct Service
+struct Service : OnlineService
 {
-    Service()
-    {
-        http.listen();
-        signIn.addUser("bench@example.org", "secret", 5);
-        ZADEAuth &auth = ZADEAuth::instance();
-        auth.setHost(signIn.hostUrl().toString());
-        online = auth.loginNetworkUserChecked(signIn.hostUrl().toString(), "bench@example.org",
-                                               "secret", false, false);
-    }
-
     void fill(int n)
     {
         xml.clear();
@@ -88,10 +76,7 @@ struct Service
         }
     }
 
-    FakeHttpService http;
-    FakeSignInService signIn{&http};
-    FakeXmlService xml{&http};
-    bool online = false;
+    bool online = isReady();
 };
 
 Service *service = nullptr;
