@@ -70,20 +70,9 @@ bool BaseCategoriesApi::getObjectDescr(BaseCategoryDescr &descr)
 
 bool BaseCategoriesApi::getObjectsList(const QUrl &url, QList<BaseCategoryDescr> &list)
 {
-    const ServiceRequest::Reply reply = ServiceRequest::getUrl(url, this);
-    if (reply.ownerGone)
-        return false;
-    if (!reply.ok)
-        return failRequest(reply);
-    const auto result = ServiceXml::readList<BaseCategoryDescr>(
-        reply.body, QStringLiteral("categories"), QStringLiteral("category"), list,
+    return fetchList<BaseCategoryDescr>(
+        url, QStringLiteral("categories"), QStringLiteral("category"), list,
         [this](const QDomElement &e, BaseCategoryDescr &d) { return parseCategory(e, d); });
-    if (result == ServiceXml::ListNotXml)
-        return fail("can't parse xml");
-    if (result != ServiceXml::ListRead)
-        return fail("invalid xml");
-    m_lastError.clear();
-    return true;
 }
 
 bool BaseCategoriesApi::parseCategory(const QDomElement &element, BaseCategoryDescr &descr)
@@ -93,12 +82,7 @@ bool BaseCategoriesApi::parseCategory(const QDomElement &element, BaseCategoryDe
         return fail("invalid xml");
 
     QDomElement fields[FieldCount];
-    const QHash<QString, int> &index = fieldIndex();
-    for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        const auto it = index.constFind(e.tagName());
-        if (it != index.constEnd() && fields[*it].isNull())
-            fields[*it] = e;
-    }
+    ServiceXml::collectFields(element, fieldIndex(), fields);
     for (const QDomElement &e : fields) {
         if (e.isNull())
             return fail("invalid xml");

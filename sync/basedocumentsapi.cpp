@@ -131,26 +131,9 @@ bool BaseDocumentsApi::getObjectData(BaseDocumentDescr &descr, BaseData *data)
 
 bool BaseDocumentsApi::getObjectsList(const QUrl &url, QList<BaseDocumentDescr> &list)
 {
-    m_lastError.clear();
-    const ServiceRequest::Reply reply = ServiceRequest::getUrl(url, this);
-    if (reply.ownerGone)
-        return false;
-    if (!reply.ok)
-        return failRequest(reply);
-    const auto result = ServiceXml::readList<BaseDocumentDescr>(
-        reply.body, QStringLiteral("documents"), QStringLiteral("document"), list,
+    return fetchList<BaseDocumentDescr>(
+        url, QStringLiteral("documents"), QStringLiteral("document"), list,
         [this](const QDomElement &e, BaseDocumentDescr &d) { return parseDocument(e, d); });
-    switch (result) {
-    case ServiceXml::ListRead:
-        m_lastError.clear();
-        return true;
-    case ServiceXml::ListNotXml:
-        return fail("can't parse xml");
-    case ServiceXml::ListWrongRoot:
-    case ServiceXml::ListBadItem:
-        break;
-    }
-    return fail("invalid xml");
 }
 
 bool BaseDocumentsApi::parseDocument(const QDomElement &element, BaseDocumentDescr &descr)
@@ -159,12 +142,7 @@ bool BaseDocumentsApi::parseDocument(const QDomElement &element, BaseDocumentDes
         return fail("invalid xml");
 
     QDomElement fields[FieldCount];
-    const QHash<QString, int> &index = fieldIndex();
-    for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        const auto it = index.constFind(e.tagName());
-        if (it != index.constEnd() && fields[*it].isNull())
-            fields[*it] = e;
-    }
+    ServiceXml::collectFields(element, fieldIndex(), fields);
     for (int f = 0; f < FieldCount; ++f) {
         if (fields[f].isNull() && !isOptional(f))
             return fail("invalid xml: some attributes are missing");

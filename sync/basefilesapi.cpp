@@ -76,20 +76,9 @@ bool BaseFilesApi::getObjectData(BaseFileDescr &descr, BaseData *data)
 
 bool BaseFilesApi::getObjectsList(const QUrl &url, QList<BaseFileDescr> &list)
 {
-    const ServiceRequest::Reply reply = ServiceRequest::getUrl(url, this);
-    if (reply.ownerGone)
-        return false;
-    if (!reply.ok)
-        return failRequest(reply);
-    const auto result = ServiceXml::readList<BaseFileDescr>(
-        reply.body, QStringLiteral("uploaded-files"), QStringLiteral("uploaded-file"), list,
+    return fetchList<BaseFileDescr>(
+        url, QStringLiteral("uploaded-files"), QStringLiteral("uploaded-file"), list,
         [this](const QDomElement &e, BaseFileDescr &d) { return parseFile(e, d); });
-    if (result == ServiceXml::ListNotXml)
-        return fail("can't parse xml");
-    if (result != ServiceXml::ListRead)
-        return fail("invalid xml");
-    m_lastError.clear();
-    return true;
 }
 
 bool BaseFilesApi::parseFile(const QDomElement &element, BaseFileDescr &descr)
@@ -99,12 +88,7 @@ bool BaseFilesApi::parseFile(const QDomElement &element, BaseFileDescr &descr)
         return fail("invalid xml");
 
     QDomElement fields[FieldCount];
-    const QHash<QString, int> &index = fieldIndex();
-    for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        const auto it = index.constFind(e.tagName());
-        if (it != index.constEnd() && fields[*it].isNull())
-            fields[*it] = e;
-    }
+    ServiceXml::collectFields(element, fieldIndex(), fields);
     for (const QDomElement &e : fields) {
         if (e.isNull())
             return fail("invalid xml");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "servicerequest.h"
+#include "servicexml.h"
 
 #include <QObject>
 #include <QString>
@@ -28,6 +29,30 @@ protected:
     bool checkOnline();
     // HEAD of the path: 404 means absent, any other failure fails the call.
     bool existsAt(qint64 id, const QString &path, bool &exists);
+
+    // GET of a list: the list is replaced only when the whole reply was read.
+    template <class T>
+    bool fetchList(const QUrl &url, const QString &listName, const QString &itemName,
+                   QList<T> &list, const std::function<bool(const QDomElement &, T &)> &parseItem)
+    {
+        m_lastError.clear();
+        const ServiceRequest::Reply reply = ServiceRequest::getUrl(url, this);
+        if (reply.ownerGone)
+            return false;
+        if (!reply.ok)
+            return failRequest(reply);
+        switch (ServiceXml::readList<T>(reply.body, listName, itemName, list, parseItem)) {
+        case ServiceXml::ListRead:
+            m_lastError.clear();
+            return true;
+        case ServiceXml::ListNotXml:
+            return fail("can't parse xml");
+        case ServiceXml::ListWrongRoot:
+        case ServiceXml::ListBadItem:
+            break;
+        }
+        return fail("invalid xml");
+    }
 
     QString m_lastError;
     ITypesConfig *m_typesConfig;

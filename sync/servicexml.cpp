@@ -110,3 +110,13 @@ QDateTime ServiceXml::withoutMilliseconds(const QDateTime &time)
         return time;
     return time.addMSecs(-time.time().msec());
 }
+
+void ServiceXml::collectFields(const QDomElement &element, const QHash<QString, int> &index,
+                               QDomElement *fields)
+{
+    for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        const auto it = index.constFind(e.tagName());
+        if (it != index.constEnd() && fields[*it].isNull())
+            fields[*it] = e;
+    }
+}

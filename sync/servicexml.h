@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,10 @@ public:
     static bool parse(const QByteArray &body, QDomDocument &doc);
     // The root element when it has this name, else a null element.
     static QDomElement root(const QDomDocument &doc, const QString &name);
+    // The first child element of each name the index knows, at the index's position in fields
+    // (which holds one entry per index value); names the index does not know are skipped.
+    static void collectFields(const QDomElement &element, const QHash<QString, int> &index,
+                              QDomElement *fields);
 
     enum ListResult { ListRead, ListNotXml, ListWrongRoot, ListBadItem };
     // Reads a list reply: the elements `itemName` under the root `listName`, or the empty
