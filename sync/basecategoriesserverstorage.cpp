@@ -171,10 +171,5 @@ bool BaseCategoriesServerStorage::hasObject(qint64 id, bool &exists)
         exists = m_cache.contains(id);
         return true;
     }
-    QPointer<QObject> alive(this);
-    const bool ok = m_api.hasObject(id, exists);
-    if (!alive)
-        return false;
-    m_lastError = m_api.lastError();
-    return ok;
+    return viaApi(m_api, [&] { return m_api.hasObject(id, exists); });
 }

@@ -206,12 +206,7 @@ bool BaseDocumentsServerStorage::getObjectData(BaseDocumentDescr &descr, BaseDat
 {
     if (!checkOnline())
         return false;
-    QPointer<QObject> alive(this);
-    const bool ok = m_api.getObjectData(descr, data);
-    if (!alive)
-        return false;
-    m_lastError = m_api.lastError();
-    return ok;
+    return viaApi(m_api, [&] { return m_api.getObjectData(descr, data); });
 }
 
 bool BaseDocumentsServerStorage::hasObject(qint64 id, bool &exists)
@@ -221,10 +216,5 @@ bool BaseDocumentsServerStorage::hasObject(qint64 id, bool &exists)
         exists = m_cache.contains(id);
         return true;
     }
-    QPointer<QObject> alive(this);
-    const bool ok = m_api.hasObject(id, exists);
-    if (!alive)
-        return false;
-    m_lastError = m_api.lastError();
-    return ok;
+    return viaApi(m_api, [&] { return m_api.hasObject(id, exists); });
 }

@@ -155,12 +155,7 @@ bool BaseFilesServerStorage::getObjectData(BaseFileDescr &descr, BaseData *data)
 {
     if (!checkOnline())
         return false;
-    QPointer<QObject> alive(this);
-    const bool ok = m_api.getObjectData(descr, data);
-    if (!alive)
-        return false;
-    m_lastError = m_api.lastError();
-    return ok;
+    return viaApi(m_api, [&] { return m_api.getObjectData(descr, data); });
 }
 
 bool BaseFilesServerStorage::hasObject(qint64 id, bool &exists)
@@ -170,10 +165,5 @@ bool BaseFilesServerStorage::hasObject(qint64 id, bool &exists)
         exists = m_cache.contains(id);
         return true;
     }
-    QPointer<QObject> alive(this);
-    const bool ok = m_api.hasObject(id, exists);
-    if (!alive)
-        return false;
-    m_lastError = m_api.lastError();
-    return ok;
+    return viaApi(m_api, [&] { return m_api.hasObject(id, exists); });
 }

@@ -6,6 +6,8 @@
 #include "zadeauth.h"
 #include "zadestoragestranslator.h"
 
+#include <QPointer>
+
 class ITypesConfig;
 
 // State and wording that the documents, categories and files server storages share: the
@@ -35,6 +37,20 @@ public:
     ITypesConfig *typesConfig() const { return m_typesConfig; }
 
 protected:
+    // Runs a call of the storage's reader, whose wait may see the storage destroyed: then the
+    // answer is false and nothing of the storage is touched; otherwise the reader's last error
+    // becomes the storage's.
+    template <class Api, class Call>
+    bool viaApi(const Api &api, Call call)
+    {
+        QPointer<QObject> alive(this);
+        const bool ok = call();
+        if (!alive)
+            return false;
+        this->m_lastError = api.lastError();
+        return ok;
+    }
+
     QString translated(const char *text) const
     {
         return ZADEStoragesTranslator::text(this->metaObject()->className(), text);
