@@ -5,6 +5,7 @@
 #include "objectsstoragesuite.h"
 #include "sqlcategoriesstorage.h"
 #include "sqlfilesstorage.h"
+#include "storagesamples.h"
 #include "testhome.h"
 #include "testtypesconfig.h"
 
@@ -20,8 +21,6 @@ class TestDiskStorages : public QObject
 private:
     template <class Facade>
     typename ObjectsStorageSuite<typename Facade::Interface>::Backend backend(bool useSql);
-    static BaseCategoryDescr category(int n);
-    static BaseFileDescr file(int n);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     TestTypesConfig m_types;
@@ -72,48 +71,15 @@ typename ObjectsStorageSuite<typename Facade::Interface>::Backend TestDiskStorag
         return std::unique_ptr<Interface>(std::move(storage));
     };
     if constexpr (std::is_same<Descr, BaseCategoryDescr>::value) {
-        b.sample = &TestDiskStorages::category;
-        b.change = [](BaseCategoryDescr &d) {
-            d.title += QStringLiteral(" (renamed)");
-            d.background = QColor(10, 20, 30, 40);
-            d.priority = -4;
-            d.hashtags = QStringList{"#new"};
-        };
+        b.sample = &sampleCategory;
+        b.change = &changeCategory;
         b.makeData = [] { return std::make_unique<BaseData>(); };
     } else {
-        b.sample = &TestDiskStorages::file;
-        b.change = [](BaseFileDescr &d) {
-            d.title = QStringLiteral("renamed ") + d.title;
-            d.documentId = 99;
-            d.moreAttribs = {{"other", QStringList{"x", "y"}}};
-        };
+        b.sample = &sampleFile;
+        b.change = &changeFile;
         b.makeData = [] { return std::make_unique<RawData>("three"); };
     }
     return b;
-}
-
-BaseCategoryDescr TestDiskStorages::category(int n)
-{
-    BaseCategoryDescr d;
-    d.type = 2;
-    d.title = QStringLiteral("Category %1").arg(n);
-    d.description = QStringLiteral("about %1").arg(n);
-    d.background = QColor(200, 100, 50, 128);
-    d.priority = n;
-    d.counter = 17;
-    d.moreAttribs = {{"n", n}};
-    return d;
-}
-
-BaseFileDescr TestDiskStorages::file(int n)
-{
-    BaseFileDescr d;
-    d.type = 1;
-    d.title = QStringLiteral("notes %1.txt").arg(n);
-    d.documentId = 10 + n;
-    d.counter = 17;
-    d.moreAttribs = {{"n", n}};
-    return d;
 }
 
 void TestDiskStorages::init()
@@ -158,7 +124,7 @@ void TestDiskStorages::neverOpenedFacadesAreUnopenedSqlStorages()
     QVERIFY(qobject_cast<SqlCategoriesStorage *>(categories.backend()));
     QVERIFY(qobject_cast<SqlFilesStorage *>(files.backend()));
     for (int pass = 0; pass < 2; ++pass) {
-        BaseCategoryDescr c = category(1);
+        BaseCategoryDescr c = sampleCategory(1);
         QVERIFY(!categories.addObject(c));
         QCOMPARE(categories.lastError(), QStringLiteral("database not initialized"));
         QList<BaseFileDescr> list;
@@ -215,12 +181,12 @@ void TestDiskStorages::reopenedCategoriesFacadeRelaysEachSignalOnce()
     QPointer<ICategoriesStorage> first = storage.backend();
     QSignalSpy created(&storage, &ICategoriesStorage::objectCreated);
     QSignalSpy deleted(&storage, &ICategoriesStorage::objectDeleted);
-    BaseCategoryDescr before = category(1);
+    BaseCategoryDescr before = sampleCategory(1);
     QVERIFY(storage.addObject(before));
 
     storage.open(m_dir->filePath(QStringLiteral("second")), thenSql);
     QVERIFY(first.isNull());
-    BaseCategoryDescr after = category(2);
+    BaseCategoryDescr after = sampleCategory(2);
     QVERIFY(storage.addObject(after));
     QCOMPARE(created.count(), 2);
     QVERIFY(storage.deleteObject(after.id));
@@ -242,7 +208,7 @@ void TestDiskStorages::filePathComesFromTheBackend()
     QFETCH(bool, useSql);
     DiskFilesStorage storage(&m_types);
     storage.open(m_dir->filePath(QStringLiteral("Files")), useSql);
-    BaseFileDescr d = file(1);
+    BaseFileDescr d = sampleFile(1);
     QVERIFY(storage.addObject(d));
     const QString path = storage.getFilePath(d);
     QCOMPARE(path, storage.backend()->getFilePath(d));

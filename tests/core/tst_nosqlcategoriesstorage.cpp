@@ -2,6 +2,7 @@
 #include "nosqlcategoriesstorage.h"
 #include "objectsstoragesuite.h"
 #include "readonlypath.h"
+#include "storagesamples.h"
 #include "testhome.h"
 #include "testtypesconfig.h"
 
@@ -69,7 +70,6 @@ class TestNoSqlCategoriesStorage : public QObject
 private:
     using Suite = ObjectsStorageSuite<ICategoriesStorage>;
     Suite::Backend backend();
-    static BaseCategoryDescr sample(int n);
 
     QString folder() const { return m_dir->filePath(QStringLiteral("Categories")); }
     QString objectFile(qint64 id, const QString &name) const
@@ -116,35 +116,10 @@ TestNoSqlCategoriesStorage::Suite::Backend TestNoSqlCategoriesStorage::backend()
         storage->open(path);
         return std::unique_ptr<ICategoriesStorage>(std::move(storage));
     };
-    b.sample = &TestNoSqlCategoriesStorage::sample;
-    b.change = [](BaseCategoryDescr &d) {
-        d.title += QStringLiteral(" (renamed)");
-        d.description = QStringLiteral("changed");
-        d.keywords = QStringList{"k"};
-        d.background = QColor(10, 20, 30, 40);
-        d.access = 9;
-        d.priority = -4;
-        d.moreAttribs = {{"other", QStringList{"x", "y"}}};
-        d.hashtags = QStringList{"#new"};
-    };
+    b.sample = &sampleCategory;
+    b.change = &changeCategory;
     b.makeData = [] { return std::make_unique<BaseData>(); };
     return b;
-}
-
-BaseCategoryDescr TestNoSqlCategoriesStorage::sample(int n)
-{
-    BaseCategoryDescr d;
-    d.type = 2;
-    d.title = QStringLiteral("Category %1").arg(n);
-    d.description = QStringLiteral("about %1").arg(n);
-    d.keywords = QStringList{"one", "two"};
-    d.background = QColor(200, 100, 50, 128);
-    d.access = 3;
-    d.priority = n;
-    d.counter = 17;
-    d.moreAttribs = {{"when", QDateTime(QDate(2020, 2, 29), QTime(12, 0))}, {"n", n}};
-    d.hashtags = QStringList{"#a", "#b"};
-    return d;
 }
 
 void TestNoSqlCategoriesStorage::init()
@@ -199,7 +174,7 @@ void TestNoSqlCategoriesStorage::sharedBehaviour()
 void TestNoSqlCategoriesStorage::categoryLaysOutItsFolder()
 {
     auto storage = openStorage();
-    BaseCategoryDescr d = sample(1);
+    BaseCategoryDescr d = sampleCategory(1);
     QVERIFY(storage->addObject(d));
     QCOMPARE(d.id, qint64(1));
     QCOMPARE(entriesOnDisk(), (QStringList{"Storage", "Storage/1", "Storage/1/attrs",
@@ -272,7 +247,7 @@ void TestNoSqlCategoriesStorage::olderBackgroundFormsStillRead()
 void TestNoSqlCategoriesStorage::priorityHasAKeyOfItsOwn()
 {
     auto storage = openStorage();
-    BaseCategoryDescr d = sample(1);
+    BaseCategoryDescr d = sampleCategory(1);
     d.priority = 42;
     QVERIFY(storage->addObject(d));
     QSettings attrs(objectFile(d.id, QStringLiteral("attrs")), QSettings::IniFormat);
@@ -290,7 +265,7 @@ void TestNoSqlCategoriesStorage::priorityHasAKeyOfItsOwn()
 void TestNoSqlCategoriesStorage::otherGroupsOfTheAttributesStay()
 {
     auto storage = openStorage();
-    BaseCategoryDescr d = sample(1);
+    BaseCategoryDescr d = sampleCategory(1);
     QVERIFY(storage->addObject(d));
     {
         QSettings attrs(objectFile(d.id, QStringLiteral("attrs")), QSettings::IniFormat);
@@ -325,7 +300,7 @@ void TestNoSqlCategoriesStorage::applicationTableWritesNoDataFile()
 {
     TestTypesConfig application;   // the application's category data: nothing is written
     auto storage = openStorage(&application);
-    BaseCategoryDescr d = sample(1);
+    BaseCategoryDescr d = sampleCategory(1);
     QVERIFY(storage->addObject(d));
     QVERIFY(!QFile::exists(objectFile(d.id, QStringLiteral("data.bin"))));
     QPixmap picture(4, 4);
@@ -343,7 +318,7 @@ void TestNoSqlCategoriesStorage::applicationTableWritesNoDataFile()
 void TestNoSqlCategoriesStorage::dataRoundTripWithPreviewAndPretext()
 {
     auto storage = openStorage();
-    BaseCategoryDescr d = sample(1);
+    BaseCategoryDescr d = sampleCategory(1);
     QVERIFY(storage->addObject(d));
     m_types.nextData = "second data";
     QPixmap picture(8, 6);
@@ -366,7 +341,7 @@ void TestNoSqlCategoriesStorage::dataRoundTripWithPreviewAndPretext()
 void TestNoSqlCategoriesStorage::previewFallsBackToTheTypeIcon()
 {
     auto storage = openStorage();
-    BaseCategoryDescr d = sample(1);
+    BaseCategoryDescr d = sampleCategory(1);
     QVERIFY(storage->addObject(d));
     QCOMPARE(storage->getPreview(d).size(), QSize(3, 3));
     QCOMPARE(storage->getPreview(BaseCategoryDescr()).size(), QSize(3, 3));
@@ -376,9 +351,9 @@ void TestNoSqlCategoriesStorage::previewFallsBackToTheTypeIcon()
 void TestNoSqlCategoriesStorage::deleteLeavesSubCategoriesInPlace()
 {
     auto storage = openStorage();
-    BaseCategoryDescr parent = sample(1);
+    BaseCategoryDescr parent = sampleCategory(1);
     QVERIFY(storage->addObject(parent));
-    BaseCategoryDescr child = sample(2);
+    BaseCategoryDescr child = sampleCategory(2);
     child.parentId = parent.id;
     QVERIFY(storage->addObject(child));
     QList<qint64> deleted;
@@ -397,7 +372,7 @@ void TestNoSqlCategoriesStorage::deleteLeavesSubCategoriesInPlace()
 void TestNoSqlCategoriesStorage::deleteThatCannotMoveTheFolderKeepsTheCategory()
 {
     auto storage = openStorage();
-    BaseCategoryDescr d = sample(1);
+    BaseCategoryDescr d = sampleCategory(1);
     QVERIFY(storage->addObject(d));
     const QStringList before = entriesOnDisk();
     {
@@ -429,7 +404,7 @@ void TestNoSqlCategoriesStorage::failedWritesLeaveIndexAndFiles()
     QFETCH(QString, locked);
     QFETCH(bool, data);
     auto storage = openStorage();
-    BaseCategoryDescr d = sample(1);
+    BaseCategoryDescr d = sampleCategory(1);
     QVERIFY(storage->addObject(d));
     const BaseCategoryDescr before = stored(*storage, d.id);
     const QStringList entries = entriesOnDisk();
@@ -464,7 +439,7 @@ void TestNoSqlCategoriesStorage::failedWritesLeaveIndexAndFiles()
 void TestNoSqlCategoriesStorage::counterIsRaisedAsUnsigned64()
 {
     auto storage = openStorage();
-    BaseCategoryDescr d = sample(1);
+    BaseCategoryDescr d = sampleCategory(1);
     d.counter = quint64(std::numeric_limits<qint32>::max());
     QVERIFY(storage->addObject(d));
     QVERIFY(storage->setObjectDescr(d));

@@ -1,6 +1,7 @@
 #include "nosqlfilesstorage.h"
 #include "objectsstoragesuite.h"
 #include "readonlypath.h"
+#include "storagesamples.h"
 #include "testhome.h"
 #include "testtypesconfig.h"
 
@@ -34,7 +35,6 @@ class TestNoSqlFilesStorage : public QObject
 private:
     using Suite = ObjectsStorageSuite<IFilesStorage>;
     Suite::Backend backend();
-    static BaseFileDescr sample(int n);
 
     QString folder() const { return m_dir->filePath(QStringLiteral("Files")); }
     QString objectFile(qint64 id, const QString &name) const
@@ -83,29 +83,10 @@ TestNoSqlFilesStorage::Suite::Backend TestNoSqlFilesStorage::backend()
         storage->open(path);
         return std::unique_ptr<IFilesStorage>(std::move(storage));
     };
-    b.sample = &TestNoSqlFilesStorage::sample;
-    b.change = [](BaseFileDescr &d) {
-        d.title = QStringLiteral("renamed ") + d.title;
-        d.description = QStringLiteral("changed");
-        d.keywords = QStringList{"k"};
-        d.documentId = 99;
-        d.moreAttribs = {{"other", QStringList{"x", "y"}}};
-    };
+    b.sample = &sampleFile;
+    b.change = &changeFile;
     b.makeData = [] { return std::make_unique<RawData>("three"); };
     return b;
-}
-
-BaseFileDescr TestNoSqlFilesStorage::sample(int n)
-{
-    BaseFileDescr d;
-    d.type = 1;
-    d.title = QStringLiteral("notes %1.txt").arg(n);
-    d.description = QStringLiteral("about %1").arg(n);
-    d.keywords = QStringList{"one", "two"};
-    d.documentId = 10 + n;
-    d.counter = 17;
-    d.moreAttribs = {{"when", QDateTime(QDate(2020, 2, 29), QTime(12, 0))}, {"n", n}};
-    return d;
 }
 
 void TestNoSqlFilesStorage::init()
@@ -379,10 +360,10 @@ void TestNoSqlFilesStorage::deleteThatCannotMoveTheFolderKeepsTheFile()
 void TestNoSqlFilesStorage::filesOfADocument()
 {
     auto storage = openStorage();
-    BaseFileDescr attached = sample(1);
+    BaseFileDescr attached = sampleFile(1);
     attached.documentId = 7;
     QVERIFY(storage->addObject(attached));
-    BaseFileDescr loose = sample(2);
+    BaseFileDescr loose = sampleFile(2);
     loose.documentId = -1;
     QVERIFY(storage->addObject(loose));
     QList<BaseFileDescr> list;
@@ -405,7 +386,7 @@ void TestNoSqlFilesStorage::previewFallsBackToTheFileTypeIcon()
 void TestNoSqlFilesStorage::counterIsRaisedAsUnsigned64()
 {
     auto storage = openStorage();
-    BaseFileDescr d = sample(1);
+    BaseFileDescr d = sampleFile(1);
     d.counter = quint64(std::numeric_limits<qint32>::max());
     QVERIFY(storage->addObject(d));
     QVERIFY(storage->setObjectDescr(d));

@@ -3,6 +3,7 @@
 #include "readonlypath.h"
 #include "sqlcategoriesstorage.h"
 #include "sqlcategoriesstoragewithextids.h"
+#include "storagesamples.h"
 #include "testhome.h"
 #include "testtypesconfig.h"
 
@@ -68,7 +69,6 @@ private:
     using Suite = ObjectsStorageSuite<ICategoriesStorage>;
     template <class Storage>
     Suite::Backend backend(bool callersIds);
-    static BaseCategoryDescr sample(int n);
     // Runs one statement on the storage's database through a connection of the test's own.
     QVariantList runOnDatabase(const QString &statement);
 
@@ -120,39 +120,14 @@ TestSqlCategoriesStorage::Suite::Backend TestSqlCategoriesStorage::backend(bool 
         return std::unique_ptr<ICategoriesStorage>(std::move(storage));
     };
     b.sample = [callersIds](int n) {
-        BaseCategoryDescr d = sample(n);
+        BaseCategoryDescr d = sampleCategory(n);
         if (callersIds)
             d.id = 4000 + n;
         return d;
     };
-    b.change = [](BaseCategoryDescr &d) {
-        d.title += QStringLiteral(" (renamed)");
-        d.description = QStringLiteral("changed");
-        d.keywords = QStringList{"k"};
-        d.background = QColor(10, 20, 30, 40);
-        d.access = 9;
-        d.priority = -4;
-        d.moreAttribs = {{"other", QStringList{"x", "y"}}};
-        d.hashtags = QStringList{"#new"};
-    };
+    b.change = &changeCategory;
     b.makeData = [] { return std::make_unique<BaseData>(); };
     return b;
-}
-
-BaseCategoryDescr TestSqlCategoriesStorage::sample(int n)
-{
-    BaseCategoryDescr d;
-    d.type = 2;
-    d.title = QStringLiteral("Category %1").arg(n);
-    d.description = QStringLiteral("about %1").arg(n);
-    d.keywords = QStringList{"one", "two"};
-    d.background = QColor(200, 100, 50, 128);
-    d.access = 3;
-    d.priority = n;
-    d.counter = 17;
-    d.moreAttribs = {{"when", QDateTime(QDate(2020, 2, 29), QTime(12, 0))}, {"n", n}};
-    d.hashtags = QStringList{"#a", "#b"};
-    return d;
 }
 
 void TestSqlCategoriesStorage::init()
@@ -209,7 +184,7 @@ void TestSqlCategoriesStorage::emptyTitleIsRefused()
     auto storage = openStorage();
     int created = 0;
     connect(storage.get(), &ICategoriesStorage::objectCreated, [&created] { ++created; });
-    BaseCategoryDescr d = sample(1);
+    BaseCategoryDescr d = sampleCategory(1);
     d.title.clear();
     QVERIFY(!storage->addObject(d));
     QCOMPARE(storage->lastError(), QStringLiteral("invalid params"));
@@ -224,7 +199,7 @@ void TestSqlCategoriesStorage::priorityTravelsInsideTheAttributes()
     qint64 id;
     {
         auto storage = openStorage();
-        BaseCategoryDescr d = sample(1);
+        BaseCategoryDescr d = sampleCategory(1);
         d.priority = 3;
         d.moreAttribs = {{"a", 1}};
         QVERIFY(storage->addObject(d));
@@ -252,7 +227,7 @@ void TestSqlCategoriesStorage::attributesOfEarlierVersionsReadBack()
                               {"priority", 5}, {"label", "x"}};
     {
         auto storage = openStorage();
-        BaseCategoryDescr d = sample(1);
+        BaseCategoryDescr d = sampleCategory(1);
         QVERIFY(storage->addObject(d));
     }
     QByteArray bytes;
@@ -285,7 +260,7 @@ void TestSqlCategoriesStorage::backgroundKeepsItsAlpha()
 {
     QFETCH(QColor, background);
     auto storage = openStorage();
-    BaseCategoryDescr d = sample(1);
+    BaseCategoryDescr d = sampleCategory(1);
     d.background = background;
     QVERIFY(storage->addObject(d));
     BaseCategoryDescr read;
@@ -301,7 +276,7 @@ void TestSqlCategoriesStorage::backgroundKeepsItsAlpha()
 void TestSqlCategoriesStorage::keywordsAreSplitAtCommas()
 {
     auto storage = openStorage();
-    BaseCategoryDescr d = sample(1);
+    BaseCategoryDescr d = sampleCategory(1);
     d.keywords = QStringList{"x", "", "y", "a,b"};
     d.hashtags = QStringList{"", "#t"};
     QVERIFY(storage->addObject(d));
@@ -315,11 +290,11 @@ void TestSqlCategoriesStorage::keywordsAreSplitAtCommas()
 void TestSqlCategoriesStorage::deleteMovesChildrenToTheTop()
 {
     auto storage = openStorage();
-    BaseCategoryDescr parent = sample(1);
+    BaseCategoryDescr parent = sampleCategory(1);
     QVERIFY(storage->addObject(parent));
-    BaseCategoryDescr a = sample(2);
+    BaseCategoryDescr a = sampleCategory(2);
     a.parentId = parent.id;
-    BaseCategoryDescr b = sample(3);
+    BaseCategoryDescr b = sampleCategory(3);
     b.parentId = parent.id;
     QVERIFY(storage->addObject(a));
     QVERIFY(storage->addObject(b));
@@ -358,7 +333,7 @@ void TestSqlCategoriesStorage::deleteOfAnUnknownIdSucceeds()
 void TestSqlCategoriesStorage::deleteKeepsTheCategoryWhenItsFilesCannotGo()
 {
     auto storage = openStorage();
-    BaseCategoryDescr d = sample(1);
+    BaseCategoryDescr d = sampleCategory(1);
     QVERIFY(storage->addObject(d));
     QVERIFY(QFile::exists(dataFile(d.id, ".zip")));
     int deleted = 0;
@@ -383,7 +358,7 @@ void TestSqlCategoriesStorage::deleteKeepsTheCategoryWhenItsFilesCannotGo()
 void TestSqlCategoriesStorage::deleteRemovesEveryFileOfTheCategory()
 {
     auto storage = openStorage();
-    BaseCategoryDescr d = sample(1);
+    BaseCategoryDescr d = sampleCategory(1);
     QVERIFY(storage->addObject(d));
     m_types.nextPreview = redPicture();
     m_types.nextPretext = QStringLiteral("excerpt");
@@ -399,7 +374,7 @@ void TestSqlCategoriesStorage::failedDataWriteLeavesNoCategory()
 {
     auto storage = openStorage();
     m_types.failWrites = true;
-    BaseCategoryDescr d = sample(1);
+    BaseCategoryDescr d = sampleCategory(1);
     QVERIFY(!storage->addObject(d));
     QCOMPARE(storage->lastError(), QStringLiteral("Can't write category file"));
     QList<qint64> ids;
@@ -407,7 +382,7 @@ void TestSqlCategoriesStorage::failedDataWriteLeavesNoCategory()
     QVERIFY(ids.isEmpty());
 
     m_types.failWrites = false;
-    BaseCategoryDescr kept = sample(2);
+    BaseCategoryDescr kept = sampleCategory(2);
     QVERIFY(storage->addObject(kept));
     m_types.failWrites = true;
     BaseData data;
@@ -422,7 +397,7 @@ void TestSqlCategoriesStorage::failedDataWriteLeavesNoCategory()
 void TestSqlCategoriesStorage::dataWriteKeepsPreviewAndExcerpt()
 {
     auto storage = openStorage();
-    BaseCategoryDescr d = sample(1);
+    BaseCategoryDescr d = sampleCategory(1);
     QVERIFY(storage->addObject(d));
     m_types.nextPreview = redPicture();
     m_types.nextPretext = QStringLiteral("first line\nsecond line");
@@ -443,7 +418,7 @@ void TestSqlCategoriesStorage::dataWriteKeepsPreviewAndExcerpt()
 void TestSqlCategoriesStorage::previewFallsBackToTheTypeIcon()
 {
     auto storage = openStorage();
-    BaseCategoryDescr d = sample(1);
+    BaseCategoryDescr d = sampleCategory(1);
     QVERIFY(storage->addObject(d));
     QCOMPARE(storage->getPreview(d).size(), QSize(3, 3));
     BaseCategoryDescr none;
@@ -462,7 +437,7 @@ void TestSqlCategoriesStorage::configIniMovesTheDataFolder()
         config.setValue(QStringLiteral("storageDir"), elsewhere);
     }
     auto storage = openStorage();
-    BaseCategoryDescr d = sample(1);
+    BaseCategoryDescr d = sampleCategory(1);
     QVERIFY(storage->addObject(d));
     QVERIFY(QFile::exists(elsewhere + QStringLiteral("/Storage/") + QString::number(d.id)
                           + QStringLiteral(".zip")));
@@ -477,7 +452,7 @@ void TestSqlCategoriesStorage::extIdsKeepTheCallersId()
     QList<qint64> created;
     connect(&storage, &ICategoriesStorage::objectCreated,
             [&created](const BaseCategoryDescr &c) { created << c.id; });
-    BaseCategoryDescr d = sample(1);
+    BaseCategoryDescr d = sampleCategory(1);
     d.id = 987654321012;
     QVERIFY(storage.addObject(d));
     QCOMPARE(d.id, qint64(987654321012));
@@ -492,13 +467,13 @@ void TestSqlCategoriesStorage::extIdsAddOfAKnownIdUpdatesIt()
 {
     SqlCategoriesStorageWithExtIds storage(&m_types);
     storage.open(folder());
-    BaseCategoryDescr d = sample(1);
+    BaseCategoryDescr d = sampleCategory(1);
     d.id = 42;
     QVERIFY(storage.addObject(d));
     QStringList events;
     connect(&storage, &ICategoriesStorage::objectCreated, [&events] { events << "created"; });
     connect(&storage, &ICategoriesStorage::objectDescrChanged, [&events] { events << "changed"; });
-    BaseCategoryDescr again = sample(2);
+    BaseCategoryDescr again = sampleCategory(2);
     again.id = 42;
     QVERIFY(storage.addObject(again));
     QCOMPARE(events, QStringList{"changed"});
@@ -513,7 +488,7 @@ void TestSqlCategoriesStorage::extIdsRefuseTheNullId()
 {
     SqlCategoriesStorageWithExtIds storage(&m_types);
     storage.open(folder());
-    BaseCategoryDescr d = sample(1);
+    BaseCategoryDescr d = sampleCategory(1);
     QVERIFY(!storage.addObject(d));
     QCOMPARE(storage.lastError(), QStringLiteral("Can't add null object"));
     d.id = 5;

@@ -1,6 +1,7 @@
 #include "objectsstoragesuite.h"
 #include "readonlypath.h"
 #include "sqlfilesstorage.h"
+#include "storagesamples.h"
 #include "testhome.h"
 #include "testtypesconfig.h"
 
@@ -18,7 +19,6 @@ class TestSqlFilesStorage : public QObject
 private:
     using Suite = ObjectsStorageSuite<IFilesStorage>;
     Suite::Backend backend();
-    static BaseFileDescr sample(int n);
     bool runOnDatabase(const QString &statement);
 
     QString folder() const { return m_dir->filePath(QStringLiteral("Files")); }
@@ -72,29 +72,10 @@ TestSqlFilesStorage::Suite::Backend TestSqlFilesStorage::backend()
         storage->open(path);
         return std::unique_ptr<IFilesStorage>(std::move(storage));
     };
-    b.sample = &TestSqlFilesStorage::sample;
-    b.change = [](BaseFileDescr &d) {
-        d.title = QStringLiteral("renamed ") + d.title;
-        d.description = QStringLiteral("changed");
-        d.keywords = QStringList{"k"};
-        d.documentId = 99;
-        d.moreAttribs = {{"other", QStringList{"x", "y"}}};
-    };
+    b.sample = &sampleFile;
+    b.change = &changeFile;
     b.makeData = [] { return std::make_unique<RawData>("three"); };
     return b;
-}
-
-BaseFileDescr TestSqlFilesStorage::sample(int n)
-{
-    BaseFileDescr d;
-    d.type = 1;
-    d.title = QStringLiteral("notes %1.txt").arg(n);
-    d.description = QStringLiteral("about %1").arg(n);
-    d.keywords = QStringList{"one", "two"};
-    d.documentId = 10 + n;
-    d.counter = 17;
-    d.moreAttribs = {{"when", QDateTime(QDate(2020, 2, 29), QTime(12, 0))}, {"n", n}};
-    return d;
 }
 
 void TestSqlFilesStorage::init()
@@ -118,7 +99,7 @@ std::unique_ptr<SqlFilesStorage> TestSqlFilesStorage::openStorage()
 BaseFileDescr TestSqlFilesStorage::addFile(SqlFilesStorage &storage, const QString &title,
                                            const QByteArray &content, qint64 parentId)
 {
-    BaseFileDescr d = sample(1);
+    BaseFileDescr d = sampleFile(1);
     d.title = title;
     d.parentId = parentId;
     if (!storage.addObject(d))
@@ -217,7 +198,7 @@ void TestSqlFilesStorage::titleThatIsNoPlainNameIsRefused()
     const BaseFileDescr kept = addFile(*storage, QStringLiteral("kept.txt"), "kept");
     const QStringList before = filesOnDisk();
 
-    BaseFileDescr added = sample(2);
+    BaseFileDescr added = sampleFile(2);
     added.title = title;
     QVERIFY(!storage->addObject(added));
     QVERIFY(!storage->lastError().isEmpty());
@@ -482,7 +463,7 @@ void TestSqlFilesStorage::rowOlderThanTheDocumentColumnReadsNoDocument()
     QCOMPARE(all.size(), 1);
     QCOMPARE(all.first().documentId, qint64(-1));
     QCOMPARE(all.first().counter, quint64(3));
-    BaseFileDescr added = sample(1);
+    BaseFileDescr added = sampleFile(1);
     QVERIFY2(storage->addObject(added), qPrintable(storage->lastError()));
     BaseFileDescr read;
     read.id = added.id;
@@ -493,7 +474,7 @@ void TestSqlFilesStorage::rowOlderThanTheDocumentColumnReadsNoDocument()
 void TestSqlFilesStorage::attributesAreKeptAtStreamVersion12()
 {
     auto storage = openStorage();
-    BaseFileDescr d = sample(1);
+    BaseFileDescr d = sampleFile(1);
     QVERIFY(storage->addObject(d));
     QByteArray bytes;
     {
@@ -513,9 +494,9 @@ void TestSqlFilesStorage::attributesAreKeptAtStreamVersion12()
 void TestSqlFilesStorage::filesOfADocument()
 {
     auto storage = openStorage();
-    BaseFileDescr attached = sample(1);
+    BaseFileDescr attached = sampleFile(1);
     attached.documentId = 5;
-    BaseFileDescr loose = sample(2);
+    BaseFileDescr loose = sampleFile(2);
     loose.documentId = -1;
     QVERIFY(storage->addObject(attached));
     QVERIFY(storage->addObject(loose));
