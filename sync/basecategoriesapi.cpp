@@ -50,22 +50,10 @@ bool BaseCategoriesApi::getObjectDescr(BaseCategoryDescr &descr)
         return false;
     if (descr.id == -1)
         return fail("invalid note id");
-    const ServiceRequest::Reply reply =
-        ServiceRequest::get(QStringLiteral("categories/%1.xml").arg(descr.id), this);
-    if (reply.ownerGone)
-        return false;
-    if (!reply.ok)
-        return failRequest(reply);
-    QDomDocument doc;
-    const QDomElement root = ServiceXml::parse(reply.body, doc)
-                                 ? ServiceXml::root(doc, QStringLiteral("category"))
-                                 : QDomElement();
-    if (root.isNull())
-        return fail("can't parse story attributes");
-    if (!parseCategory(root, descr))
-        return false;
-    m_lastError.clear();
-    return true;
+    return fetchItem<BaseCategoryDescr>(
+        QStringLiteral("categories/%1.xml").arg(descr.id), QStringLiteral("category"),
+        "can't parse story attributes", descr,
+        [this](const QDomElement &e, BaseCategoryDescr &d) { return parseCategory(e, d); });
 }
 
 bool BaseCategoriesApi::getObjectsList(const QUrl &url, QList<BaseCategoryDescr> &list)

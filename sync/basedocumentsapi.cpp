@@ -74,21 +74,10 @@ bool BaseDocumentsApi::getObjectDescr(BaseDocumentDescr &descr)
         return false;
     if (descr.id == -1)
         return fail("invalid object id");
-    const ServiceRequest::Reply reply = ServiceRequest::get(pathOf(descr.id, ".xml?no_content=1"), this);
-    if (reply.ownerGone)
-        return false;
-    if (!reply.ok)
-        return failRequest(reply);
-    QDomDocument doc;
-    if (!ServiceXml::parse(reply.body, doc))
-        return fail("can't parse object attributes");
-    const QDomElement root = ServiceXml::root(doc, QStringLiteral("document"));
-    if (root.isNull())
-        return fail("can't parse object attributes");
-    if (!parseDocument(root, descr))
-        return false;
-    m_lastError.clear();
-    return true;
+    return fetchItem<BaseDocumentDescr>(
+        pathOf(descr.id, ".xml?no_content=1"), QStringLiteral("document"),
+        "can't parse object attributes", descr,
+        [this](const QDomElement &e, BaseDocumentDescr &d) { return parseDocument(e, d); });
 }
 
 bool BaseDocumentsApi::getObjectData(BaseDocumentDescr &descr, BaseData *data)

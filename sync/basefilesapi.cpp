@@ -41,22 +41,10 @@ bool BaseFilesApi::getObjectDescr(BaseFileDescr &descr)
         return false;
     if (descr.id == -1)
         return fail("invalid note id");
-    const ServiceRequest::Reply reply =
-        ServiceRequest::get(QStringLiteral("files/%1.xml").arg(descr.id), this);
-    if (reply.ownerGone)
-        return false;
-    if (!reply.ok)
-        return failRequest(reply);
-    QDomDocument doc;
-    const QDomElement root = ServiceXml::parse(reply.body, doc)
-                                 ? ServiceXml::root(doc, QStringLiteral("uploaded-file"))
-                                 : QDomElement();
-    if (root.isNull())
-        return fail("can't parse file attributes");
-    if (!parseFile(root, descr))
-        return false;
-    m_lastError.clear();
-    return true;
+    return fetchItem<BaseFileDescr>(
+        QStringLiteral("files/%1.xml").arg(descr.id), QStringLiteral("uploaded-file"),
+        "can't parse file attributes", descr,
+        [this](const QDomElement &e, BaseFileDescr &d) { return parseFile(e, d); });
 }
 
 bool BaseFilesApi::getObjectData(BaseFileDescr &descr, BaseData *data)

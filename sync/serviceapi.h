@@ -30,6 +30,28 @@ protected:
     // HEAD of the path: 404 means absent, any other failure fails the call.
     bool existsAt(qint64 id, const QString &path, bool &exists);
 
+    // GET of one object's attributes, the root element named rootName; the descriptor changes
+    // only when the whole reply was read. parseError is the text of an unreadable reply.
+    template <class T>
+    bool fetchItem(const QString &path, const QString &rootName, const char *parseError, T &descr,
+                   const std::function<bool(const QDomElement &, T &)> &parseItem)
+    {
+        const ServiceRequest::Reply reply = ServiceRequest::get(path, this);
+        if (reply.ownerGone)
+            return false;
+        if (!reply.ok)
+            return failRequest(reply);
+        QDomDocument doc;
+        const QDomElement root =
+            ServiceXml::parse(reply.body, doc) ? ServiceXml::root(doc, rootName) : QDomElement();
+        if (root.isNull())
+            return fail(parseError);
+        if (!parseItem(root, descr))
+            return false;
+        m_lastError.clear();
+        return true;
+    }
+
     // GET of a list: the list is replaced only when the whole reply was read.
     template <class T>
     bool fetchList(const QUrl &url, const QString &listName, const QString &itemName,
