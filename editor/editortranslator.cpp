@@ -1,9 +1,6 @@
 #include "editortranslator.h"
 
-static void initEditorLangs()
-{
-    Q_INIT_RESOURCE(editor_langs);
-}
+#include "editorresources.h"
 
 EditorTranslator::EditorTranslator()
     : ModuleTranslator(QStringLiteral(":/editor/lang/eng.qm"),
@@ -20,6 +17,5 @@ EditorTranslator *EditorTranslator::instance()
 void EditorTranslator::beforeFirstLoad()
 {
     // Once per process, however often the translator is reset.
-    static const bool registered = (initEditorLangs(), true);
-    Q_UNUSED(registered)
+    registerEditorResources();
 }

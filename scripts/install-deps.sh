@@ -11,7 +11,7 @@ packages=(
     # other libraries
     libqwt-qt5-dev libxml2-dev libqrencode-dev libkf5archive-dev libssl-dev
     # test peers
-    python3 python3-pyftpdlib openssl socat sqlite3
+    python3 python3-pyftpdlib openssl socat sqlite3 zbar-tools
     # benchmarks
     libbenchmark-dev
 )

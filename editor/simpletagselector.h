@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+
+// How to find one kind of block in document HTML again: an element name, one class and
+// attribute values the element must carry. Travels as menu-action data in its toData form.
+class SimpleTagSelector
+{
+public:
+    SimpleTagSelector() = default;
+    SimpleTagSelector(const QByteArray &tag, const QByteArray &className,
+                      const QMap<QByteArray, QByteArray> &attributes = {})
+        : tag(tag), className(className), attributes(attributes)
+    {
+    }
+
+    // A data stream of the tag, the class and the attribute map. Reading gives the empty map
+    // when the map is cut short or claims more entries than the bytes can hold.
+    QByteArray toData() const;
+    static SimpleTagSelector fromData(const QByteArray &data);
+
+    bool operator==(const SimpleTagSelector &other) const
+    {
+        return tag == other.tag && className == other.className
+            && attributes == other.attributes;
+    }
+    bool operator!=(const SimpleTagSelector &other) const { return !(*this == other); }
+
+    QByteArray tag;       // compared exactly; empty matches nothing
+    QByteArray className; // empty: no class condition
+    QMap<QByteArray, QByteArray> attributes;
+};
