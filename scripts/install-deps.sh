@@ -8,6 +8,8 @@ packages=(
     # Qt 5.15
     qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5serialport5-dev libqt5svg5-dev
     qtwebengine5-dev libqt5webchannel5-dev qttools5-dev-tools qttools5-dev
+    # Qt platform headers: tests queue input as the window system does
+    qtbase5-private-dev
     # other libraries
     libqwt-qt5-dev libxml2-dev libqrencode-dev libkf5archive-dev libssl-dev
     # test peers
