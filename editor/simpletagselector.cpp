@@ -1,5 +1,7 @@
 #include "simpletagselector.h"
 
+#include "lxmlhtmlnode.h"
+
 #include <QDataStream>
 
 namespace {
@@ -9,6 +11,20 @@ namespace {
 constexpr int streamVersion = QDataStream::Qt_5_6;
 
 } // namespace
+
+bool SimpleTagSelector::matches(const LXmlHtmlNode *element) const
+{
+    if (!element || element->isNull() || element->node()->type != XML_ELEMENT_NODE
+        || element->tagName() != tag)
+        return false;
+    if (!className.isEmpty() && !element->attr("class").split(' ').contains(className))
+        return false;
+    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
+        if (!element->hasAttr(it.key()) || element->attr(it.key()) != it.value())
+            return false;
+    }
+    return true;
+}
 
 QByteArray SimpleTagSelector::toData() const
 {

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QMap>
 
+class LXmlHtmlNode;
+
 // How to find one kind of block in document HTML again: an element name, one class and
 // attribute values the element must carry. Travels as menu-action data in its toData form.
 class SimpleTagSelector
@@ -14,6 +16,10 @@ public:
         : tag(tag), className(className), attributes(attributes)
     {
     }
+
+    // The element's tag equals tag, its class attribute has className among its blank-separated
+    // parts, and it carries every attribute with exactly the given value. False for null.
+    bool matches(const LXmlHtmlNode *element) const;
 
     // A data stream of the tag, the class and the attribute map. Reading gives the empty map
     // when the map is cut short or claims more entries than the bytes can hold.

@@ -1,9 +1,12 @@
+#include "lxmlhtmldocument.h"
 #include "simpletagselector.h"
 #include "testhome.h"
 
 #include <QApplication>
 #include <QDataStream>
 #include <QtTest>
+
+#include <memory>
 
 Q_DECLARE_METATYPE(SimpleTagSelector)
 
@@ -33,6 +36,9 @@ class TestSimpleTagSelector : public QObject
 {
     Q_OBJECT
 private slots:
+    void matches_data();
+    void matches();
+    void nullElementMatchesNothing();
     void dataRoundTrip_data();
     void dataRoundTrip();
     void dataFormIsFixed();
@@ -40,6 +46,72 @@ private slots:
     void hostileData_data();
     void hostileData();
 };
+
+void TestSimpleTagSelector::matches_data()
+{
+    QTest::addColumn<SimpleTagSelector>("selector");
+    QTest::addColumn<QByteArray>("html"); // the first element of the body is tried
+    QTest::addColumn<bool>("matches");
+    const SimpleTagSelector centered("h1", "", {{"align", "center"}});
+    const SimpleTagSelector editable("div", "editable_block", {{"data-block-type", "editable_block"},
+                                                               {"data-editable", "true"}});
+
+    QTest::newRow("class among others") << commentSelector()
+        << QByteArray("<div class=\"x comment_block\">c</div>") << true;
+    QTest::newRow("class alone") << commentSelector()
+        << QByteArray("<div class=\"comment_block semantic_block\">c</div>") << true;
+    QTest::newRow("longer class") << commentSelector()
+        << QByteArray("<div class=\"comment_blocks\">c</div>") << false;
+    QTest::newRow("other tag") << commentSelector()
+        << QByteArray("<span class=\"comment_block\">c</span>") << false;
+    QTest::newRow("no class attribute") << commentSelector() << QByteArray("<div>c</div>") << false;
+    QTest::newRow("class after a tab") << commentSelector()
+        << QByteArray("<div class=\"x\tcomment_block\">c</div>") << false;
+    QTest::newRow("class after two blanks") << commentSelector()
+        << QByteArray("<div class=\"x  comment_block\">c</div>") << true;
+    QTest::newRow("attribute value exact") << centered << QByteArray("<h1 align=\"center\">t</h1>") << true;
+    QTest::newRow("attribute value case") << centered << QByteArray("<h1 align=\"Center\">t</h1>") << false;
+    QTest::newRow("attribute missing") << centered << QByteArray("<h1>t</h1>") << false;
+    QTest::newRow("upper-case tag parsed lower") << centered << QByteArray("<H1 ALIGN=\"center\">t</H1>") << true;
+    QTest::newRow("all attributes") << editable
+        << QByteArray("<div class=\"editable_block\" data-block-type=\"editable_block\" data-editable=\"true\">e</div>") << true;
+    QTest::newRow("one attribute wrong") << editable
+        << QByteArray("<div class=\"editable_block\" data-block-type=\"editable_block\" data-editable=\"false\">e</div>") << false;
+    QTest::newRow("empty attribute value") << SimpleTagSelector("hr", "", {{"data-x", ""}})
+        << QByteArray("<hr data-x=\"\">") << true;
+    QTest::newRow("no class condition") << SimpleTagSelector("hr", "") << QByteArray("<hr class=\"any\">") << true;
+    QTest::newRow("empty tag matches nothing") << SimpleTagSelector("", "comment_block")
+        << QByteArray("<div class=\"comment_block\">c</div>") << false;
+}
+
+void TestSimpleTagSelector::matches()
+{
+    QFETCH(SimpleTagSelector, selector);
+    QFETCH(QByteArray, html);
+    QFETCH(bool, matches);
+    LXmlHtmlDocument document;
+    QVERIFY(document.parse("<html><body>" + html + "</body></html>"));
+    std::unique_ptr<LXmlHtmlNode> body(document.findFirstElement("body"));
+    QVERIFY(body);
+    xmlNodePtr first = body->node()->children;
+    while (first && first->type != XML_ELEMENT_NODE)
+        first = first->next;
+    QVERIFY(first);
+    const LXmlHtmlNode element(first);
+    QCOMPARE(selector.matches(&element), matches);
+}
+
+void TestSimpleTagSelector::nullElementMatchesNothing()
+{
+    QVERIFY(!commentSelector().matches(nullptr));
+    LXmlHtmlDocument document;
+    QVERIFY(document.parse("<html><body>text only</body></html>"));
+    std::unique_ptr<LXmlHtmlNode> body(document.findFirstElement("body"));
+    const LXmlHtmlNode text(body->node()->children);
+    QVERIFY(!SimpleTagSelector("text", "").matches(&text));
+    const LXmlHtmlNode null(nullptr);
+    QVERIFY(!SimpleTagSelector("div", "").matches(&null));
+}
 
 void TestSimpleTagSelector::dataRoundTrip_data()
 {
