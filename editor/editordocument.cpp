@@ -1,9 +1,14 @@
 #include "editordocument.h"
 
+#include <KArchive>
+#include <KArchiveDirectory>
 #include <KZip>
 #include <KZipFileEntry>
 
+#include <QDateTime>
 #include <QIODevice>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -25,6 +30,9 @@ public:
 
     bool isSequential() const override { return false; }
     qint64 size() const override { return qMax<qint64>(0, m_device->size() - m_start); }
+    // The caller's device buffers already; a second buffer here would only copy every byte
+    // once more.
+    bool open(OpenMode mode) override { return QIODevice::open(mode | Unbuffered); }
 
     bool seek(qint64 pos) override
     {
@@ -43,14 +51,44 @@ private:
     qint64 m_start;
 };
 
-// Reads a whole entry through its own device, never more than the size it claims; a
-// deflated entry that inflates beyond its claim is refused rather than followed.
-bool readEntry(const KZipFileEntry *entry, qint64 limit, QByteArray &bytes, QString &error)
+// A ZIP archive whose top folder is made without asking the system for the user's and group's
+// names. The archive would look them up on every open, which costs more than reading a
+// document of a megabyte, and a document archive stores no owners anyway.
+class DocumentZip final : public KZip
+{
+public:
+    explicit DocumentZip(QIODevice *device) : KZip(device) {}
+
+protected:
+    KArchiveDirectory *rootDir() override
+    {
+        if (!m_hasRoot) {
+            setRootDir(new KArchiveDirectory(this, QStringLiteral("/"), int(S_IFDIR | 0755),
+                                             QDateTime(), QString(), QString(), QString()));
+            m_hasRoot = true;
+        }
+        return KZip::rootDir();
+    }
+
+private:
+    bool m_hasRoot = false;
+};
+
+// Reads a whole entry, never more than the size it claims. A stored entry must lie within the
+// archive and is read in one piece; a deflated one is inflated in chunks, so that an entry
+// that inflates beyond its claim is refused rather than followed.
+bool readEntry(const KZipFileEntry *entry, qint64 archiveSize, qint64 limit, QByteArray &bytes,
+               QString &error)
 {
     const qint64 claimed = entry->size();
     if (claimed < 0 || claimed > limit) {
         error = QStringLiteral("entry \"%1\" is too large (%2 bytes)")
                     .arg(entry->name()).arg(claimed);
+        return false;
+    }
+    const bool stored = entry->encoding() == 0;
+    if (stored && entry->position() + claimed > archiveSize) {
+        error = QStringLiteral("entry \"%1\" is cut short").arg(entry->name());
         return false;
     }
     std::unique_ptr<QIODevice> device(entry->createDevice());
@@ -59,13 +97,25 @@ bool readEntry(const KZipFileEntry *entry, qint64 limit, QByteArray &bytes, QStr
         return false;
     }
     bytes.clear();
-    bytes.reserve(int(qMin<qint64>(claimed, 16 * 1024 * 1024)));
-    char buffer[64 * 1024];
-    while (bytes.size() < claimed) {
-        const qint64 n = device->read(buffer, qMin<qint64>(sizeof buffer, claimed - bytes.size()));
-        if (n <= 0)
-            break;
-        bytes.append(buffer, int(n));
+    if (stored) {
+        bytes.resize(int(claimed));
+        qint64 done = 0;
+        while (done < claimed) {
+            const qint64 n = device->read(bytes.data() + done, claimed - done);
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        bytes.resize(int(done));
+    } else {
+        bytes.reserve(int(qMin<qint64>(claimed, 16 * 1024 * 1024)));
+        char buffer[64 * 1024];
+        while (bytes.size() < claimed) {
+            const qint64 n = device->read(buffer, qMin<qint64>(sizeof buffer, claimed - bytes.size()));
+            if (n <= 0)
+                break;
+            bytes.append(buffer, int(n));
+        }
     }
     if (bytes.size() != claimed) {
         error = QStringLiteral("entry \"%1\" is cut short").arg(entry->name());
@@ -99,7 +149,7 @@ bool EditorDocument::writeToDevice(QIODevice *device)
         return fail(QStringLiteral("device is not open for writing"));
 
     DeviceWindow window(device);
-    KZip zip(&window);
+    DocumentZip zip(&window);
     if (!zip.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("can't start archive: %1").arg(zip.errorString()));
     // Stored, not deflated: the HTML of documents is written as it stands.
@@ -128,7 +178,7 @@ bool EditorDocument::readFromDevice(QIODevice *device)
         return true; // a document that was never written
 
     DeviceWindow window(device);
-    KZip zip(&window);
+    DocumentZip zip(&window);
     if (!zip.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("not a document archive: %1").arg(zip.errorString()));
 
@@ -137,7 +187,7 @@ bool EditorDocument::readFromDevice(QIODevice *device)
         return fail(QStringLiteral("not a document archive: no version"));
     QByteArray versionText;
     QString error;
-    if (!readEntry(version, maxVersionSize, versionText, error))
+    if (!readEntry(version, window.size(), maxVersionSize, versionText, error))
         return fail(QStringLiteral("unreadable document version: %1").arg(error));
     bool isNumber = false;
     const uint number = versionText.toUInt(&isNumber, 10);
@@ -149,7 +199,7 @@ bool EditorDocument::readFromDevice(QIODevice *device)
     if (!content)
         return fail(QStringLiteral("document archive has no content"));
     QByteArray bytes;
-    if (!readEntry(content, maxContentSize, bytes, error))
+    if (!readEntry(content, window.size(), maxContentSize, bytes, error))
         return fail(QStringLiteral("unreadable document content: %1").arg(error));
     html = bytes;
     return true;

@@ -241,7 +241,12 @@ bool readTodoTimedData(TodoTimedData &data, const QByteArray &in)
             if (!time.isValid())
                 continue;
             const TodoItems items = todoItems(child.children);
-            if (!items.isEmpty())
+            if (items.isEmpty())
+                continue;
+            // Plans are written in ascending order: the end is the usual place of a new time.
+            if (data.timed.isEmpty() || data.timed.lastKey() < time)
+                data.timed.insert(data.timed.cend(), time, items);
+            else
                 data.timed.insert(time, items);
         } else if (element.name == noTimeName) {
             data.untimed += todoItems(child.children);
