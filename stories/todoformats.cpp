@@ -55,34 +55,48 @@ public:
         m_xml.setAutoFormattingIndent(1);
         m_xml.writeStartElement(rootName);
     }
-    ~TodoWriter()
-    {
-        m_xml.writeEndDocument();
-        // The formatter starts a line before the first element even without a declaration.
-        if (m_out.startsWith('\n'))
-            m_out.remove(0, 1);
-        if (!m_out.endsWith('\n'))
-            m_out.append('\n');
-    }
 
     void writeItems(const TodoItems &items)
     {
         for (const TodoItem &item : items) {
             m_xml.writeStartElement(todoName);
             m_xml.writeAttribute(doneName, item.done ? QStringLiteral("1") : QStringLiteral("0"));
-            m_xml.writeCharacters(xmlText(item.text));
+            writeCharacters(item.text);
             m_xml.writeEndElement();
         }
     }
     void writeText(const QString &name, const QString &text)
     {
         m_xml.writeStartElement(name);
-        m_xml.writeCharacters(xmlText(text));
+        writeCharacters(text);
         m_xml.writeEndElement();
     }
     QXmlStreamWriter &xml() { return m_xml; }
 
+    void finish()
+    {
+        m_xml.writeEndDocument();
+        // The formatter starts a line before the first element even without a declaration.
+        if (m_out.startsWith('\n'))
+            m_out.remove(0, 1);
+    }
+
 private:
+    // A parser turns every carriage return of a text into a line feed; written as a
+    // reference it reads back as itself.
+    void writeCharacters(const QString &text)
+    {
+        const QString clean = xmlText(text);
+        int start = 0;
+        for (int cr = clean.indexOf(QLatin1Char('\r')); cr >= 0;
+             cr = clean.indexOf(QLatin1Char('\r'), start)) {
+            m_xml.writeCharacters(clean.mid(start, cr - start));
+            m_xml.writeEntityReference(QStringLiteral("#13"));
+            start = cr + 1;
+        }
+        m_xml.writeCharacters(start == 0 ? clean : clean.mid(start));
+    }
+
     QByteArray &m_out;
     QXmlStreamWriter m_xml;
 };
@@ -181,6 +195,7 @@ bool writeTodoNoTimedData(const TodoNoTimedData &data, QByteArray &out)
     writer.writeItems(data.todos);
     writer.writeText(reportsName, data.reports);
     writer.writeText(notesName, data.notes);
+    writer.finish();
     return true;
 }
 
@@ -196,6 +211,7 @@ bool writeTodoTimedData(const TodoTimedData &data, QByteArray &out)
     writer.xml().writeStartElement(noTimeName);
     writer.writeItems(data.untimed);
     writer.xml().writeEndElement();
+    writer.finish();
     return true;
 }
 

@@ -132,6 +132,8 @@ void TestTodoFormats::listRoundTrip_data()
     QTest::newRow("surrounding blanks")
         << TodoItems{{"  padded  ", false}} << " r " << "\n n \n";
     QTest::newRow("multi-line") << TodoItems{{"one\ntwo", false}} << "a\nb" << "c\n\nd";
+    QTest::newRow("carriage returns") << TodoItems{{"one\r\ntwo\r", false}, {"\r", true}}
+        << "a\rb" << "\r\n";
 }
 
 void TestTodoFormats::listRoundTrip()
