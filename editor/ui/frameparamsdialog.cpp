@@ -19,6 +19,17 @@
 
 namespace {
 
+// "localhost:8080/video" parses as scheme "localhost"; a port after the colon means there
+// was no scheme at all.
+bool hasScheme(const QString &address)
+{
+    const QUrl url(address);
+    if (url.scheme().isEmpty())
+        return false;
+    const QString rest = address.mid(url.scheme().size() + 1);
+    return rest.isEmpty() || !rest.at(0).isDigit();
+}
+
 template <typename T>
 T *named(T *widget, const char *name)
 {
@@ -161,7 +172,7 @@ void FrameParamsDialog::onOkClicked()
                              QMessageBox::Ok);
         return;
     }
-    if (QUrl(address).scheme().isEmpty())
+    if (!hasScheme(address))
         address.prepend(QStringLiteral("http://"));
     m_urlEdit->setText(address);
     accept();

@@ -202,6 +202,8 @@ void TestEditorDialogs::frameDialogAddress_data()
     QTest::newRow("https kept") << "https://example.org/" << "https://example.org/";
     QTest::newRow("ftp kept") << "ftp://files.example.org/a.mp3" << "ftp://files.example.org/a.mp3";
     QTest::newRow("blanks only") << "   " << "http://   ";
+    QTest::newRow("host and port") << "localhost:8080/player" << "http://localhost:8080/player";
+    QTest::newRow("scheme and port kept") << "https://example.org:8443/" << "https://example.org:8443/";
 }
 
 void TestEditorDialogs::frameDialogAddress()
