@@ -21,8 +21,8 @@ const QByteArray currentVersion = QByteArrayLiteral("1");
 constexpr qint64 maxVersionSize = 16;
 
 // Shows the caller's device to the archive from the device's current position on. The archive
-// closes its device when it is done; closing this window leaves the caller's device open
-// (a QSaveFile must never be closed), and the caller keeps its own position.
+// closes its device when it is done; closing this window leaves the caller's device open, as
+// the caller expects (a QSaveFile must even never be closed before its commit).
 class DeviceWindow final : public QIODevice
 {
 public:
@@ -155,7 +155,7 @@ bool EditorDocument::writeToDevice(QIODevice *device)
     // Stored, not deflated: the HTML of documents is written as it stands.
     zip.setCompression(KZip::NoCompression);
     zip.setExtraField(KZip::NoExtraField);
-    bool written = zip.writeFile(versionEntry, currentVersion)
+    const bool written = zip.writeFile(versionEntry, currentVersion)
         && zip.writeFile(contentEntry, html);
     const QString writeError = zip.errorString();
     const bool closed = zip.close();

@@ -21,7 +21,8 @@ public:
     ~EditorDocument() override = default;
 
     // Writes the archive at the device's position; the caller opened the device for writing
-    // and commits or closes it.
+    // and commits or closes it (on failure, a QSaveFile is best cancelled, so that the stored
+    // document stays as it was).
     bool writeToDevice(QIODevice *device);
     // Empties html, then reads the archive from the device's position. A device without bytes
     // is an empty document and succeeds; anything but a version-1 archive holding
