@@ -193,7 +193,8 @@ void TestSearchLineEdit::setHistory_data()
         << QStringList{"", "a", "b", "", "a", "c", "b"} << QStringList{"a", "b", "c"};
     QTest::newRow("case is kept apart") << QStringList{"Foo", "foo", "Foo"}
                                         << QStringList{"Foo", "foo"};
-    QTest::newRow("repeats before the cut") << (QStringList{"x"} + QVector<QString>(150, "x").toList() + numbered(120))
+    const QStringList repeats = QVector<QString>(150, QStringLiteral("x")).toList();
+    QTest::newRow("repeats before the cut") << (repeats + numbered(120))
                                             << (QStringList{"x"} + numbered(99));
     QTest::newRow("nothing") << QStringList{} << QStringList{};
 }

@@ -7,7 +7,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-ActionsTreeWidget::ActionsTreeWidget(QWidget *parent) : QWidget(parent), m_tree(new QTreeWidget(this))
+ActionsTreeWidget::ActionsTreeWidget(QWidget *parent)
+    : QWidget(parent), m_tree(new QTreeWidget(this))
 {
     registerCommonsResources();
     m_voidIcon = QIcon(QStringLiteral(":/commons/void_icon.png"));
