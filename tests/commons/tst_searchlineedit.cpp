@@ -2,6 +2,7 @@
 // margins and pictures the style sheet gives it.
 
 #include "buttonpictures.h"
+#include "commonstranslator.h"
 #include "searchlineedit.h"
 #include "testhome.h"
 
@@ -53,6 +54,7 @@ private slots:
     void withoutHistory();
     void focusSelectsAll_data();
     void focusSelectsAll();
+    void placeholderFollowsLanguage();
     void properties();
     void styleSheetSetsProperties();
     void applicationStyleSheetRule();
@@ -250,6 +252,19 @@ void TestSearchLineEdit::focusSelectsAll()
     edit->lineEdit()->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(edit->lineEdit()->hasFocus());
     QTRY_COMPARE(edit->lineEdit()->selectedText(), QStringLiteral("northern hall"));
+}
+
+void TestSearchLineEdit::placeholderFollowsLanguage()
+{
+    SearchLineEdit edit(false, true);
+    QCOMPARE(edit.lineEdit()->placeholderText(), QStringLiteral("Search"));
+    CommonsTranslator::instance()->setLocale(QLocale(QLocale::Russian));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&edit, &change);
+    QCOMPARE(edit.lineEdit()->placeholderText(), QStringLiteral("Поиск"));
+    CommonsTranslator::instance()->reset();
+    QApplication::sendEvent(&edit, &change);
+    QCOMPARE(edit.lineEdit()->placeholderText(), QStringLiteral("Search"));
 }
 
 void TestSearchLineEdit::properties()
