@@ -1,5 +1,6 @@
 #include "applicationcontext.h"
 
+#include "dataprotection.h"
 #include "loginstate.h"
 #include "mainmoduleresources.h"
 #include "mainwindow.h"
@@ -83,6 +84,7 @@ int ApplicationContext::startUp()
     QDir().mkpath(settingsDir);
     ZADEEditorSettings *settings = ZADEEditorSettings::instance();
     settings->load(settingsDir);
+    DataProtection::setEntropy(settings->dataProtectionEntropy());
     QCoreApplication::setApplicationName(applicationName);
 
     if (!QSqlDatabase::drivers().contains(QStringLiteral("QSQLITE"))) {
