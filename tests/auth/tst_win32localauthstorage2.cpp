@@ -265,7 +265,7 @@ private slots:
             for (const QString damage :
                  {"empty", "truncated", "random", "broken base64", "base64 of garbage",
                   "nonce altered", "tag altered", "no prefix", "bare prefix", "folder",
-                  "unreadable", "other user's key", "other entropy", "forged count"})
+                  "unreadable", "dangling link", "other user's key", "other entropy", "forged count"})
                 QTest::newRow(qPrintable("accounts.dat" + suffix + ": " + damage))
                     << suffix << damage;
         }
@@ -311,6 +311,9 @@ private slots:
             if (::geteuid() == 0)
                 QSKIP("root reads every file");
             QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+        } else if (damage == "dangling link") {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::link(m_dir->filePath("nowhere"), path));
         } else if (damage == "other user's key") {
             // Written by another account: its own key, same program.
             useKeys(m_dir->filePath("other-user-keys"));
@@ -363,6 +366,8 @@ private slots:
         store.addLocalUser("carl", "carlpass", uid, false);
         store.addExternalUser("/data/u2");
         QCOMPARE(fileBytes(path), before.value(suffix));
+        if (damage == "dangling link")
+            QVERIFY(!QFileInfo::exists(m_dir->filePath("nowhere")));
         QVERIFY(timer.elapsed() < 10000);
         QVERIFY(store.lastError().isEmpty());
     }
