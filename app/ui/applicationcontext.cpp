@@ -1,6 +1,7 @@
 #include "applicationcontext.h"
 
 #include "commonsresources.h"
+#include "dataprotection.h"
 #include "loginstate.h"
 #include "mainmoduleresources.h"
 #include "mainwindow.h"
@@ -84,6 +85,7 @@ int ApplicationContext::startUp()
     QDir().mkpath(settingsDir);
     ZADEEditorSettings *settings = ZADEEditorSettings::instance();
     settings->load(settingsDir);
+    DataProtection::setEntropy(settings->dataProtectionEntropy());
     QCoreApplication::setApplicationName(applicationName);
 
     if (!QSqlDatabase::drivers().contains(QStringLiteral("QSQLITE"))) {
