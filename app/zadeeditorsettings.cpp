@@ -17,6 +17,10 @@ const QString octavePortKey = QStringLiteral("octaveServerPort");
 const QString viewModeKey = QStringLiteral("objectsListViewMode");
 const QString fontSizeKey = QStringLiteral("editorFontSize");
 const QString webSearchKey = QStringLiteral("activeWebSearchEngines");
+const QString entropyKey = QStringLiteral("dataProtectionEntropy");
+// Every protected file ever written must be read with the same value, so it changes only
+// together with the files; it is not written to the settings file unless set there.
+const char *const defaultEntropy = "Lh7qRm2XvT9kWd4NpZc8YbF3sJe";
 
 // A view mode and the name the file keeps it under share an index.
 const QStringList viewModeNames = {
@@ -182,6 +186,12 @@ void ZADEEditorSettings::setOctaveServerHost(const QHostAddress &address)
         return;
     store(octaveHostKey, text);
     emit octaveServerChanged();
+}
+
+QByteArray ZADEEditorSettings::dataProtectionEntropy() const
+{
+    const QByteArray entropy = m_values.value(entropyKey).toString().toUtf8();
+    return entropy.isEmpty() ? QByteArray(defaultEntropy) : entropy;
 }
 
 unsigned int ZADEEditorSettings::octaveServerPort() const

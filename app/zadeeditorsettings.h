@@ -42,6 +42,8 @@ public:
     void setLocale(const QLocale &locale);
     bool showHelp() const;
     void setShowHelp(bool show);
+    // Handed to the data-protection layer at start-up; the stores of protected data use it.
+    QByteArray dataProtectionEntropy() const;
     QHostAddress octaveServerHost() const;
     void setOctaveServerHost(const QHostAddress &address);
     unsigned int octaveServerPort() const;

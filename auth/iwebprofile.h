@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 
+class IWebDownloadRequest;
 class QNetworkCookie;
 class QWebEngineProfile;
 
@@ -25,4 +26,9 @@ public:
     virtual void setCookie(const QNetworkCookie &cookie, const QUrl &origin = QUrl()) = 0;
     // The web engine's own profile, for the pages that show it; null when there is none.
     virtual QWebEngineProfile *engineProfile() const = 0;
+
+signals:
+    // The engine wants to download a file; unless the request is accepted before the signal
+    // returns, the download does not happen.
+    void downloadRequested(IWebDownloadRequest *request);
 };

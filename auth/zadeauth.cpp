@@ -3,6 +3,7 @@
 #include "authorizedrequest.h"
 #include "iwebprofile.h"
 #include "memorylocalauthstorage.h"
+#include "protectedtext.h"
 #include "zadeauthtranslator.h"
 #include "zadenetworkaccessmanager.h"
 #include "zadenetworkauthmanager.h"
@@ -148,6 +149,7 @@ void ZADEAuth::setLocalAuthStorage(ILocalAuthStorage *storage)
 
 void ZADEAuth::setup(const QString &settingsFolder, const QString &webEngineFolder)
 {
+    saveProxyConfig();
     if (!m_webProfile && m_webProfileFactory) {
         if (!webEngineFolder.isEmpty())
             QDir().mkpath(webEngineFolder + QStringLiteral("/Cache"));
@@ -155,6 +157,8 @@ void ZADEAuth::setup(const QString &settingsFolder, const QString &webEngineFold
         if (m_webProfile) {
             m_webProfile->setStorageFolder(webEngineFolder);
             m_authManager->setWebProfile(m_webProfile);
+            connect(m_webProfile, &IWebProfile::downloadRequested, this,
+                    &ZADEAuth::onWebEngineDownoadRequest);
         }
     }
     m_settingsFolder = settingsFolder;
@@ -166,6 +170,79 @@ void ZADEAuth::setup(const QString &settingsFolder, const QString &webEngineFold
     const double seconds = settings.value(QStringLiteral("transferTimeout")).toDouble(&ok);
     if (ok && seconds > 0 && seconds < 24 * 3600)
         setTransferTimeout(int(seconds * 1000));
+    loadProxyConfig();
+    autoLogin();
+}
+
+void ZADEAuth::readStartupAccount(QString &host, QString &login, QString &password)
+{
+    host.clear();
+    login.clear();
+    password.clear();
+    if (!usableSettings())
+        return;
+    {
+        const QSettings settings(configPath(), QSettings::IniFormat);
+        if (!settings.contains(QStringLiteral("autoLogin"))
+            || !settings.contains(QStringLiteral("autoHost")))
+            return;
+        host = settings.value(QStringLiteral("autoHost")).toString();
+        login = settings.value(QStringLiteral("autoLogin")).toString();
+    }
+    ILocalAuthStorage *storage = localAuthStorage();
+    if (!host.isEmpty()) {
+        if (storage->hasUser(host, login))
+            password = storage->password(host, login);
+        if (password.isEmpty())
+            login.clear();
+        return;
+    }
+    // A local user the store no longer has keeps its login, so that the failed login says so.
+    if (!storage->hasLocalUser(login))
+        return;
+    password = storage->localPassword(login);
+    if (password.isEmpty())
+        login.clear();
+}
+
+bool ZADEAuth::readStartupOnline() const
+{
+    if (!usableSettings())
+        return false;
+    // "force_offline" means what it says, whatever the file holds.
+    if (QCoreApplication::arguments().contains(QStringLiteral("force_offline")))
+        return false;
+    const QSettings settings(configPath(), QSettings::IniFormat);
+    return settings.value(QStringLiteral("online"), false).toBool();
+}
+
+void ZADEAuth::autoLogin()
+{
+    if (m_settingsFolder.isEmpty())
+        return;
+    QString host;
+    QString login;
+    QString password;
+    readStartupAccount(host, login, password);
+    const bool online = readStartupOnline();
+    if (login.isEmpty())
+        return;
+    bool ok = false;
+    if (!host.isEmpty()) {
+        ok = loginNetworkUser(host, login, password, true, true);
+        if (ok && online)
+            m_authManager->asyncLogin(host, login, password);
+    } else {
+        ok = loginLocalUser(login, password, true, true);
+    }
+    ProtectedText::wipe(password);
+    if (ok)
+        return;
+    const QString title = translated("Authentification error");
+    if (m_warningBox)
+        m_warningBox(title, m_lastError);
+    else
+        qWarning().noquote() << "ZADEAuth::autoLogin: " + title + ": " + m_lastError;
 }
 
 QWebEngineProfile *ZADEAuth::webProfile() const
@@ -641,11 +718,93 @@ void ZADEAuth::setProxy(int policy, const QNetworkProxy &proxy)
     ZADENetworkProxyFactory *factory = proxyFactory();
     factory->setPolicy(policy);
     m_proxyPromptDeclined = false;
-    if (policy == ZADENetworkProxyFactory::ManualProxy)
+    if (policy == ZADENetworkProxyFactory::ManualProxy) {
         factory->setManualProxy(proxy);
+        if (!proxy.password().isEmpty())
+            m_keepStoredProxyPassword = false;
+    }
     // Kept connections were opened under the old policy.
     m_networkAccessManager->clearConnectionCache();
+    saveProxyConfig();
     emit proxyChanged();
+}
+
+void ZADEAuth::loadProxyConfig()
+{
+    if (!usableSettings())
+        return;
+    const QSettings settings(configPath(), QSettings::IniFormat);
+    bool ok = false;
+    int policy = settings.value(QStringLiteral("proxyPolicy")).toInt(&ok);
+    if (!ok || policy < ZADENetworkProxyFactory::NoProxy
+        || policy > ZADENetworkProxyFactory::ManualProxy)
+        policy = ZADENetworkProxyFactory::NoProxy;
+
+    QNetworkProxy proxy;
+    proxy.setType(settings.value(QStringLiteral("manualProxySocks5")).toString()
+                          == QLatin1String("1")
+                      ? QNetworkProxy::Socks5Proxy
+                      : QNetworkProxy::HttpProxy);
+    proxy.setHostName(settings.value(QStringLiteral("manualProxyHost")).toString());
+    const uint port = settings.value(QStringLiteral("manualProxyPort")).toUInt(&ok);
+    if (ok && port >= 1 && port <= 65535)
+        proxy.setPort(quint16(port));
+    proxy.setUser(settings.value(QStringLiteral("manualProxyUser")).toString());
+
+    m_keepStoredProxyPassword = false;
+    const QString stored = settings.value(QStringLiteral("manualProxyPassword")).toString();
+    if (ProtectedText::hasPrefix(stored)) {
+        QByteArray plain;
+        QString error;
+        if (ProtectedText::unprotect(stored.toLatin1(), plain, &error)) {
+            proxy.setPassword(QString::fromUtf8(plain));
+            ProtectedText::wipe(plain);
+        } else {
+            qWarning().noquote() << "ZADEAuth::loadProxyConfig: the proxy password can't be "
+                                    "read (" + error + "); it is kept until a new one is given";
+            m_keepStoredProxyPassword = true;
+        }
+    } else {
+        // An older file's clear password; it is protected at the next save.
+        proxy.setPassword(stored);
+    }
+
+    ZADENetworkProxyFactory *factory = proxyFactory();
+    factory->setPolicy(policy);
+    factory->setManualProxy(proxy);
+    m_networkAccessManager->clearConnectionCache();
+}
+
+void ZADEAuth::saveProxyConfig()
+{
+    if (!usableSettings())
+        return;
+    const QNetworkProxy proxy = manualProxy();
+    QSettings settings(configPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("proxyPolicy"), proxyPolicy());
+    settings.setValue(QStringLiteral("manualProxyHost"), proxy.hostName());
+    settings.setValue(QStringLiteral("manualProxyPort"), uint(proxy.port()));
+    settings.setValue(QStringLiteral("manualProxyUser"), proxy.user());
+    const QString password = proxy.password();
+    if (password.isEmpty()) {
+        if (!m_keepStoredProxyPassword)
+            settings.setValue(QStringLiteral("manualProxyPassword"), QString());
+    } else {
+        QByteArray plain = password.toUtf8();
+        QByteArray text;
+        QString error;
+        if (ProtectedText::protect(plain, text, &error)) {
+            settings.setValue(QStringLiteral("manualProxyPassword"), QString::fromLatin1(text));
+        } else {
+            // Never written in the clear; the value saved before stays.
+            qWarning().noquote() << "ZADEAuth::saveProxyConfig: proxy password not saved, "
+                                    "protection refused: " + error;
+        }
+        ProtectedText::wipe(plain);
+    }
+    settings.setValue(QStringLiteral("manualProxySocks5"),
+                      proxy.type() == QNetworkProxy::Socks5Proxy ? QStringLiteral("1")
+                                                                 : QStringLiteral("0"));
 }
 
 int ZADEAuth::proxyPolicy() const
@@ -677,4 +836,25 @@ void ZADEAuth::onProxyAuthRequired(const QNetworkProxy &proxy, QAuthenticator *a
     } else {
         m_proxyPromptDeclined = true;
     }
+}
+
+// ---- web-engine downloads ----
+
+void ZADEAuth::onWebEngineDownoadRequest(IWebDownloadRequest *request)
+{
+    if (!request)
+        return;
+    // Only the file-name part: a page must not steer the chooser to a folder of its choosing.
+    QString fileName = QFileInfo(request->suggestedPath()).fileName();
+    if (fileName == QLatin1String(".") || fileName == QLatin1String(".."))
+        fileName.clear();
+    if (!m_downloadPathChooser)
+        return;
+    QPointer<ZADEAuth> self(this);
+    const QString path = m_downloadPathChooser(fileName);
+    if (!self || path.isEmpty())
+        return;
+    request->setPath(path);
+    request->accept();
+    emit downloadOccured(request->engineItem());
 }

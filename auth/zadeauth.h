@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ilocalauthstorage.h"
+#include "iwebdownloadrequest.h"
 #include "iwebprofile.h"
 
 #include <QNetworkProxy>
@@ -17,6 +18,7 @@
 class QAuthenticator;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QWebEngineDownloadItem;
 class QWebEngineProfile;
 class ZADENetworkAccessManager;
 class ZADENetworkAuthManager;
@@ -37,6 +39,10 @@ public:
     // widget library so that this class needs no widgets.
     using ProxyAuthPrompt = std::function<bool(const QString &title, const QString &message,
                                                QString &user, QString &password)>;
+    // Shows a modal warning box without parent (the automatic login's "Authentification error").
+    using WarningBox = std::function<void(const QString &title, const QString &text)>;
+    // Asks where to save a download, offering `fileName`; an empty answer cancels it.
+    using DownloadPathChooser = std::function<QString(const QString &fileName)>;
     // Makes the object standing for the web engine's default profile (owned by `parent`).
     using WebProfileFactory = std::function<IWebProfile *(QObject *parent)>;
 
@@ -56,9 +62,17 @@ public:
         m_webProfileFactory = std::move(factory);
     }
     void setProxyAuthPrompt(ProxyAuthPrompt prompt) { m_proxyAuthPrompt = std::move(prompt); }
-    // Once per run: takes the web profile and sets the settings folder (":memory:" or empty
-    // keeps nothing on disk), reading the transfer time-out from it.
+    void setWarningBox(WarningBox box) { m_warningBox = std::move(box); }
+    void setDownloadPathChooser(DownloadPathChooser chooser)
+    {
+        m_downloadPathChooser = std::move(chooser);
+    }
+    // Once per run: saves the proxy settings to the previous folder, takes the web profile,
+    // sets the settings folder (":memory:" or empty keeps nothing on disk), then reads the
+    // transfer time-out and the proxy settings from it and logs the remembered user in.
     void setup(const QString &settingsFolder, const QString &webEngineFolder);
+    // Logs in the user remembered in "config.ini", signing in online when it was online.
+    void autoLogin();
     QString settingsFolder() const { return m_settingsFolder; }
 
     // Queries.
@@ -104,8 +118,10 @@ public:
     void setOnline(bool on);
     bool checkOnlineUser();
 
-    // Proxy policy of the whole process (0 none, 1 system, 2 manual).
+    // Proxy policy of the whole process (0 none, 1 system, 2 manual); saved at every change.
     void setProxy(int policy, const QNetworkProxy &proxy);
+    void loadProxyConfig();
+    void saveProxyConfig();
     int proxyPolicy() const;
     QNetworkProxy manualProxy() const;
 
@@ -122,12 +138,14 @@ public slots:
     void onAsyncLoginFailed(const QString &host, const QString &name, bool clearPass);
     void onSslErrors(QNetworkReply *reply, const QList<QSslError> &errs);
     void onProxyAuthRequired(const QNetworkProxy &proxy, QAuthenticator *auth);
+    void onWebEngineDownoadRequest(IWebDownloadRequest *request);
 
 signals:
     void preAuthChanging();
     void authChanged();
     void onlineChanged();
     void proxyChanged();
+    void downloadOccured(QWebEngineDownloadItem *item);
 
 private:
     ZADEAuth();
@@ -140,6 +158,8 @@ private:
     void clearAutoLogin();
     void applyAutoLogin(bool autoLogin, const QString &host, const QString &login);
     void saveOnlineState();
+    void readStartupAccount(QString &host, QString &login, QString &password);
+    bool readStartupOnline() const;
     void changeOnline(bool on);
     void recordAccount(const QString &host, const QString &login, const QString &password,
                        quint64 id, bool savePassword);
@@ -166,4 +186,9 @@ private:
     QPointer<IWebProfile> m_webProfile;
     WebProfileFactory m_webProfileFactory;
     ProxyAuthPrompt m_proxyAuthPrompt;
+    WarningBox m_warningBox;
+    DownloadPathChooser m_downloadPathChooser;
+    // The stored proxy password could not be read (protected elsewhere): it stays in the file
+    // until a new one is entered.
+    bool m_keepStoredProxyPassword = false;
 };

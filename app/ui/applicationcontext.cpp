@@ -1,5 +1,7 @@
 #include "applicationcontext.h"
 
+#include "commonsresources.h"
+#include "dataprotection.h"
 #include "loginstate.h"
 #include "mainmoduleresources.h"
 #include "mainwindow.h"
@@ -83,6 +85,7 @@ int ApplicationContext::startUp()
     QDir().mkpath(settingsDir);
     ZADEEditorSettings *settings = ZADEEditorSettings::instance();
     settings->load(settingsDir);
+    DataProtection::setEntropy(settings->dataProtectionEntropy());
     QCoreApplication::setApplicationName(applicationName);
 
     if (!QSqlDatabase::drivers().contains(QStringLiteral("QSQLITE"))) {
@@ -93,6 +96,8 @@ int ApplicationContext::startUp()
     }
 
     registerMainModuleResources();
+    // The style sheet names pictures of the common library as well.
+    registerCommonsResources();
     QFile style(QStringLiteral(":/velmeditor/style.qss"));
     if (style.open(QIODevice::ReadOnly)) {
         qApp->setStyleSheet(QString::fromUtf8(style.readAll()));

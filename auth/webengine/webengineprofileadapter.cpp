@@ -1,5 +1,7 @@
 #include "webengineprofileadapter.h"
 
+#include "webenginedownloadrequest.h"
+
 #include <QDir>
 #include <QNetworkCookie>
 #include <QWebEngineCookieStore>
@@ -8,6 +10,13 @@
 WebEngineProfileAdapter::WebEngineProfileAdapter(QWebEngineProfile *profile, QObject *parent)
     : IWebProfile(parent), m_profile(profile)
 {
+    if (m_profile) {
+        connect(m_profile, &QWebEngineProfile::downloadRequested, this,
+                [this](QWebEngineDownloadItem *item) {
+                    WebEngineDownloadRequest request(item);
+                    emit downloadRequested(&request);
+                });
+    }
 }
 
 IWebProfile *WebEngineProfileAdapter::forDefaultProfile(QObject *parent)

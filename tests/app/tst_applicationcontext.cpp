@@ -2,6 +2,7 @@
 // the locale of every module translator), the shell's resources and the run routine.
 
 #include "applicationcontext.h"
+#include "dataprotection.h"
 #include "mainmoduleresources.h"
 #include "mainwindow.h"
 #include "moduletranslator.h"
@@ -33,6 +34,7 @@ private slots:
     void startUpGivesEveryTranslatorTheStoredLocale_data();
     void startUpGivesEveryTranslatorTheStoredLocale();
     void startUpAppliesTheStyleSheet();
+    void startUpHandsTheEntropyToTheDataProtection();
     void laterLocaleChangeReachesEveryTranslator();
     void translatorsAreWiredInStartUpOrder();
 
@@ -168,6 +170,26 @@ void TestApplicationContext::startUpGivesEveryTranslatorTheStoredLocale()
     QCOMPARE(ZADEEditorSettings::instance()->settingsDir(), context.settingsDir);
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("LumenhallTest"));
     QVERIFY(!qEnvironmentVariableIsSet("QTWEBENGINE_REMOTE_DEBUGGING"));
+}
+
+void TestApplicationContext::startUpHandsTheEntropyToTheDataProtection()
+{
+    DataProtection::reset();
+    DataProtection::setKeyFolder(m_dir.filePath(QStringLiteral("entropy/keys")));
+    ApplicationContext context = makeContext(QStringLiteral("entropy"));
+    QSettings(context.settingsDir + QStringLiteral("settings.ini"), QSettings::IniFormat)
+        .setValue(QStringLiteral("dataProtectionEntropy"), QStringLiteral("SiteEntropy"));
+    QVERIFY(!DataProtection::hasEntropy());
+    QCOMPARE(context.startUp(), -1);
+    QVERIFY(DataProtection::hasEntropy());
+    QByteArray sealed;
+    QVERIFY(DataProtection::protect("x", sealed));
+    QByteArray plain;
+    DataProtection::setEntropy("SiteEntropy");
+    QVERIFY(DataProtection::unprotect(sealed, plain));
+    DataProtection::setEntropy(ZADEEditorSettings().dataProtectionEntropy());
+    QVERIFY(!DataProtection::unprotect(sealed, plain));
+    DataProtection::reset();
 }
 
 void TestApplicationContext::startUpAppliesTheStyleSheet()

@@ -54,6 +54,7 @@ private slots:
     void relativeFolderIsNormalised();
     void neverLoadedSettingsWriteNothing();
     void processWideSettingsCanBeReset();
+    void entropyIsASettingWithABuiltInDefault();
 
 private:
     QString folder() const { return m_dir->path() + QLatin1Char('/'); }
@@ -310,4 +311,27 @@ void TestZADEEditorSettings::processWideSettingsCanBeReset()
 }
 
 LUMENHALL_TEST_MAIN(TestZADEEditorSettings)
+void TestZADEEditorSettings::entropyIsASettingWithABuiltInDefault()
+{
+    QByteArray builtIn;
+    {
+        ZADEEditorSettings settings;
+        settings.load(folder());
+        builtIn = settings.dataProtectionEntropy();
+        QCOMPARE(builtIn.size(), 27);
+        QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{27}$"))
+                    .match(QString::fromLatin1(builtIn))
+                    .hasMatch());
+        settings.setShowHelp(true);
+    }
+    // The default is written nowhere.
+    QVERIFY(!QSettings(file(), QSettings::IniFormat).contains(QStringLiteral("dataProtectionEntropy")));
+    QVERIFY(!QFile(file()).open(QIODevice::ReadOnly) || !QFile(file()).readAll().contains(builtIn));
+
+    writeFile({{QStringLiteral("dataProtectionEntropy"), QStringLiteral("OwnValue123")}});
+    ZADEEditorSettings settings;
+    settings.load(folder());
+    QCOMPARE(settings.dataProtectionEntropy(), QByteArray("OwnValue123"));
+}
+
 #include "tst_zadeeditorsettings.moc"

@@ -1,0 +1,3 @@
+#include "iwebdownloadrequest.h"
+
+IWebDownloadRequest::~IWebDownloadRequest() = default;
