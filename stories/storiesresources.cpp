@@ -4,6 +4,7 @@
 
 static void initStoriesResources()
 {
+    Q_INIT_RESOURCE(stories);
     Q_INIT_RESOURCE(stories_langs);
 }
 

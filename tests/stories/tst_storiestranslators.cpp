@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QtTest>
 
 class TestStoriesTranslators : public QObject
@@ -16,7 +17,7 @@ private slots:
     void cleanupTestCase();
     void storiesTextsFallBackToTheSource_data();
     void storiesTextsFallBackToTheSource();
-    void translationFilesAreInTheResources();
+    void resourcesAreRegistered();
     void langCode_data();
     void langCode();
 };
@@ -54,12 +55,16 @@ void TestStoriesTranslators::storiesTextsFallBackToTheSource()
              source);
 }
 
-void TestStoriesTranslators::translationFilesAreInTheResources()
+void TestStoriesTranslators::resourcesAreRegistered()
 {
     registerStoriesResources();
     registerStoriesResources();
     QVERIFY(QFile::exists(QStringLiteral(":/stories/langs/eng.qm")));
     QVERIFY(QFile::exists(QStringLiteral(":/stories/langs/rus.qm")));
+    for (const char *icon : {"add", "delete", "edit"}) {
+        const QImage image(QStringLiteral(":/stories/%1.png").arg(QLatin1String(icon)));
+        QCOMPARE(image.size(), QSize(24, 24));
+    }
 }
 
 void TestStoriesTranslators::langCode_data()
