@@ -211,6 +211,12 @@ void TestTodoFormats::readList_data()
     QTest::newRow("declared encoding")
         << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><todo-list><todo>\xe9</todo></todo-list>")
         << TodoItems{{QString::fromUtf8("\u00e9"), false}} << "" << "";
+    QTest::newRow("small internal entity expanded")
+        << QByteArray("<!DOCTYPE todo-list [<!ENTITY who \"Bob\">]><todo-list><todo>call &who;</todo></todo-list>")
+        << TodoItems{{"call Bob", false}} << "" << "";
+    QTest::newRow("external entity never fetched")
+        << QByteArray("<!DOCTYPE todo-list [<!ENTITY x SYSTEM \"secret.txt\">]><todo-list><todo>a&x;</todo></todo-list>")
+        << TodoItems{{"a", false}} << "" << "";
     QTest::newRow("namespace prefix is part of the name")
         << QByteArray("<todo-list xmlns:x=\"u\"><x:todo>no</x:todo><todo>yes</todo></todo-list>")
         << TodoItems{{"yes", false}} << "" << "";
