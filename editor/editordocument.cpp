@@ -29,10 +29,23 @@ public:
     explicit DeviceWindow(QIODevice *device) : m_device(device), m_start(device->pos()) {}
 
     bool isSequential() const override { return false; }
-    qint64 size() const override { return qMax<qint64>(0, m_device->size() - m_start); }
+    // A file answers its size by asking the system each time; while it is only read, the
+    // size cannot change.
+    qint64 size() const override
+    {
+        if (m_readSize >= 0)
+            return m_readSize;
+        return qMax<qint64>(0, m_device->size() - m_start);
+    }
     // The caller's device buffers already; a second buffer here would only copy every byte
     // once more.
-    bool open(OpenMode mode) override { return QIODevice::open(mode | Unbuffered); }
+    bool open(OpenMode mode) override
+    {
+        m_readSize = -1;
+        if (!(mode & WriteOnly))
+            m_readSize = qMax<qint64>(0, m_device->size() - m_start);
+        return QIODevice::open(mode | Unbuffered);
+    }
 
     bool seek(qint64 pos) override
     {
@@ -49,6 +62,7 @@ protected:
 private:
     QIODevice *m_device;
     qint64 m_start;
+    qint64 m_readSize = -1;
 };
 
 // A ZIP archive whose top folder is made without asking the system for the user's and group's
