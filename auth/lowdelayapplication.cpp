@@ -3,20 +3,23 @@
 #include <QAbstractSocket>
 #include <QEvent>
 #include <QSocketNotifier>
+#include <QTcpServer>
 #include <QVariant>
 
 namespace {
 
 const char checkedProperty[] = "lowDelayChecked";
 
-// Qt's HTTP client makes its sockets without a parent (an encrypted one holds a plain socket
-// as its child); a socket that a server accepted belongs to that server and is left alone.
+// The sockets that a server accepted belong to it (and keep an ordinary server's timing);
+// every other TCP socket connects out: Qt's HTTP client's own, the plain socket inside an
+// encrypted one, the socket of a proxy engine.
 bool isClientSocket(const QAbstractSocket *socket)
 {
-    const QObject *outer = socket;
-    while (qobject_cast<const QAbstractSocket *>(outer->parent()))
-        outer = outer->parent();
-    return outer->parent() == nullptr;
+    for (const QObject *o = socket->parent(); o; o = o->parent()) {
+        if (qobject_cast<const QTcpServer *>(o))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
