@@ -88,11 +88,11 @@ bool NoCookieJar::insertCookie(const QNetworkCookie &cookie)
         return result;
     }
     const QString key = describe(cookie);
-    const QByteArray raw = QCryptographicHash::hash(cookie.toRawForm(), QCryptographicHash::Sha1);
+    const QByteArray digest = QCryptographicHash::hash(cookie.toRawForm(), QCryptographicHash::Sha1);
     const auto last = m_redirected.constFind(key);
-    if (last == m_redirected.constEnd() || last.value() != raw) {
+    if (last == m_redirected.constEnd() || last.value() != digest) {
         qDebug().noquote() << "CM: redirected to webengine" << key;
-        m_redirected.insert(key, raw);
+        m_redirected.insert(key, digest);
     }
     if (m_webProfile)
         m_webProfile->setCookie(cookie, QUrl());
