@@ -151,10 +151,14 @@ void FakeHttpService::onNewConnection()
 
 void FakeHttpService::delayAcks(QTcpSocket *socket) const
 {
+#ifdef TCP_QUICKACK
     if (!m_delayedAcks || !socket)
         return;
     const int off = 0;
     ::setsockopt(int(socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &off, sizeof off);
+#else
+    Q_UNUSED(socket)
+#endif
 }
 
 void FakeHttpService::dropConnection(Connection *connection)
