@@ -1,4 +1,5 @@
 #include "applicationcontext.h"
+#include "lowdelayapplication.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -7,7 +8,7 @@
 
 int main(int argc, char **argv)
 {
-    QApplication application(argc, argv);
+    LowDelayApplication<QApplication> application(argc, argv);
     std::srand(uint(QDateTime::currentMSecsSinceEpoch()));
 
     int result = -1;

@@ -1,8 +1,8 @@
 #include "nocookiejar.h"
 
 #include "iwebprofile.h"
-#include "zadenetworkaccessmanager.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QNetworkCookie>
 #include <QStringList>
@@ -25,6 +25,19 @@ QString describeList(const QList<QNetworkCookie> &list)
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
+// Qt's insert removes the old cookie and appends the new one: the same cookies in another
+// order are no change.
+bool sameCookies(const QList<QNetworkCookie> &a, const QList<QNetworkCookie> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (const QNetworkCookie &cookie : a) {
+        if (!b.contains(cookie))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool NoCookieJar::belongsToService(const QNetworkCookie &cookie) const
@@ -35,29 +48,52 @@ bool NoCookieJar::belongsToService(const QNetworkCookie &cookie) const
     return domain == m_domain || domain.endsWith(QLatin1Char('.') + m_domain);
 }
 
+void NoCookieJar::beginChange()
+{
+    if (m_changeDepth++ == 0)
+        m_before = allCookies();
+}
+
+void NoCookieJar::endChange(const char *operation, const QList<QNetworkCookie> &subject)
+{
+    if (--m_changeDepth > 0)
+        return;
+    const QList<QNetworkCookie> now = allCookies();
+    if (!sameCookies(now, m_before)) {
+        qDebug().noquote() << "CM:" << operation << describeList(subject) << "- the jar holds"
+                           << now.size() << "cookies";
+    }
+    m_before.clear();
+}
+
 QList<QNetworkCookie> NoCookieJar::cookiesForUrl(const QUrl &url) const
 {
-    qDebug() << "CM: cookiesForUrl";
-    qDebug() << "CM: " << ZADENetworkAccessManager::maskedUrl(url);
-    const QList<QNetworkCookie> list = QNetworkCookieJar::cookiesForUrl(url);
-    qDebug().noquote() << "CM: returned " << describeList(list);
-    return list;
+    return QNetworkCookieJar::cookiesForUrl(url);
 }
 
 bool NoCookieJar::setCookiesFromUrl(const QList<QNetworkCookie> &cookieList, const QUrl &url)
 {
-    qDebug() << "CM: setCookiesFromUrl";
-    qDebug().noquote() << "CM: " << describeList(cookieList);
-    return QNetworkCookieJar::setCookiesFromUrl(cookieList, url);
+    beginChange();
+    const bool result = QNetworkCookieJar::setCookiesFromUrl(cookieList, url);
+    endChange("setCookiesFromUrl", cookieList);
+    return result;
 }
 
 bool NoCookieJar::insertCookie(const QNetworkCookie &cookie)
 {
-    qDebug() << "CM: insertCookie";
-    qDebug().noquote() << "CM: " << describe(cookie);
-    if (!belongsToService(cookie))
-        return QNetworkCookieJar::insertCookie(cookie);
-    qDebug() << "CM: redirected to webengine";
+    if (!belongsToService(cookie)) {
+        beginChange();
+        const bool result = QNetworkCookieJar::insertCookie(cookie);
+        endChange("insertCookie", {cookie});
+        return result;
+    }
+    const QString key = describe(cookie);
+    const QByteArray digest = QCryptographicHash::hash(cookie.toRawForm(), QCryptographicHash::Sha1);
+    const auto last = m_redirected.constFind(key);
+    if (last == m_redirected.constEnd() || last.value() != digest) {
+        qDebug().noquote() << "CM: redirected to webengine" << key;
+        m_redirected.insert(key, digest);
+    }
     if (m_webProfile)
         m_webProfile->setCookie(cookie, QUrl());
     return false;
@@ -65,14 +101,16 @@ bool NoCookieJar::insertCookie(const QNetworkCookie &cookie)
 
 bool NoCookieJar::updateCookie(const QNetworkCookie &cookie)
 {
-    qDebug() << "CM: updateCookie";
-    qDebug().noquote() << "CM: " << describe(cookie);
-    return QNetworkCookieJar::updateCookie(cookie);
+    beginChange();
+    const bool result = QNetworkCookieJar::updateCookie(cookie);
+    endChange("updateCookie", {cookie});
+    return result;
 }
 
 bool NoCookieJar::deleteCookie(const QNetworkCookie &cookie)
 {
-    qDebug() << "CM: deleteCookie";
-    qDebug().noquote() << "CM: " << describe(cookie);
-    return QNetworkCookieJar::deleteCookie(cookie);
+    beginChange();
+    const bool result = QNetworkCookieJar::deleteCookie(cookie);
+    endChange("deleteCookie", {cookie});
+    return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QPointer>
 
@@ -29,7 +31,16 @@ public:
 
 private:
     bool belongsToService(const QNetworkCookie &cookie) const;
+    // Qt's jar calls the overrides from each other (an insert deletes first, an update inserts):
+    // only the outermost call writes, and only when the jar's content changed.
+    void beginChange();
+    void endChange(const char *operation, const QList<QNetworkCookie> &subject);
 
     QString m_domain;
     QPointer<IWebProfile> m_webProfile;
+    int m_changeDepth = 0;
+    QList<QNetworkCookie> m_before;
+    // The last cookie handed to the web engine per name, domain and path: the service repeats
+    // its session cookie on every reply, and only a new one is worth a line.
+    QHash<QString, QByteArray> m_redirected;   // digests, not the values
 };

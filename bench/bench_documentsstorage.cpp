@@ -1,6 +1,7 @@
 // Documents storage against raw SQLite doing the same row work, each operation in its own
 // transaction (the storage writes through at once). Run: bench_documentsstorage
 #include "sqldocumentsstorage.h"
+#include "sqlstoragedatabase.h"
 #include "testtypesconfig.h"
 
 #include <benchmark/benchmark.h>
@@ -113,6 +114,7 @@ struct RawDb
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
         db.setDatabaseName(dir.filePath(QStringLiteral("raw.sqlite")));
         db.open();
+        SqlStorageDatabase::useWriteAheadLog(db, "raw:");   // the storage's journal mode
         QSqlQuery(db).exec(QStringLiteral(
             "create table t (id integer primary key autoincrement, type, parentId, title, "
             "modifiedAt, createdAt, counter, categories, description, keywords, geoPosIsSet, "

@@ -4,6 +4,7 @@
 // Prints wall time, requests and local SQLite commits per object, then the targets.
 // Run: bench_sync
 #include "idocumentsstoragemanager.h"
+#include "lowdelayapplication.h"
 #include "onlineservice.h"
 #include "testhome.h"
 #include "testtypesconfig.h"
@@ -208,7 +209,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestHome home;
     qInstallMessageHandler(quietMessages);
-    QGuiApplication app(argc, argv);
+    LowDelayApplication<QGuiApplication> app(argc, argv);
     benchmark::Initialize(&argc, argv);
     ZADEAuth::instance().setUsersRoot(home.subPath(QStringLiteral("users")));
     Service s;

@@ -26,12 +26,21 @@ QList<qint64> categoriesFromString(const QString &text)
     return ids;
 }
 
+void writeAttribs(QDataStream &stream, const QVariantMap &attribs)
+{
+    stream << quint32(attribs.size());
+    for (auto it = attribs.cend(); it != attribs.cbegin();) {
+        --it;
+        stream << it.key() << it.value();
+    }
+}
+
 QByteArray attribsToBytes(const QVariantMap &attribs, int streamVersion)
 {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream.setVersion(streamVersion);
-    stream << attribs;
+    writeAttribs(stream, attribs);
     return bytes;
 }
 

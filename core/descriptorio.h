@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 
+class QDataStream;
 class QSettings;
 
 // Text form of a category-id list: decimal ids joined by "," without spaces.
@@ -14,7 +15,13 @@ QString categoriesToString(const QList<qint64> &ids);
 // Pieces that are not numbers are skipped.
 QList<qint64> categoriesFromString(const QString &text);
 
+// Writes the entry count, then the entries from the greatest key to the smallest. Qt's own map
+// writer picks its order from the deprecation level the code is built with, while stored maps
+// and the backup names hashed from them must keep one order.
+void writeAttribs(QDataStream &stream, const QVariantMap &attribs);
+
 // Byte form of moreAttribs in descriptor files: a QVariantMap at QDataStream version 13.
+// Reading accepts the entries in either order.
 QByteArray attribsToBytes(const QVariantMap &attribs);
 QVariantMap attribsFromBytes(const QByteArray &bytes);
 

@@ -1,4 +1,5 @@
 #include "sqlimagesdatabase.h"
+#include "sqlstoragedatabase.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -22,6 +23,7 @@ void SqlImagesDatabase::close()
 {
     if (m_connectionName.isEmpty())
         return;
+    SqlStorageDatabase::leaveWriteAheadLog(m_db, "SqlImagesDatabase::close:");
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -48,6 +50,7 @@ void SqlImagesDatabase::open(const QString &rootFolder)
         return;
     }
     migrate();
+    SqlStorageDatabase::useWriteAheadLog(m_db, "SqlImagesDatabase::open:");
 }
 
 void SqlImagesDatabase::migrate()

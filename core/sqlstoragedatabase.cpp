@@ -26,11 +26,52 @@ SqlStorageDatabase::~SqlStorageDatabase()
     close();
 }
 
+namespace {
+
+// debugPrefix null: a failure is expected and not worth a line.
+QString pragma(QSqlDatabase &db, const QString &statement, const char *debugPrefix)
+{
+    QSqlQuery q(db);
+    if (!q.exec(statement)) {
+        if (debugPrefix)
+            qDebug() << debugPrefix << statement << q.lastError().text();
+        return QString();
+    }
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+} // namespace
+
+void SqlStorageDatabase::useWriteAheadLog(QSqlDatabase &db, const char *debugPrefix)
+{
+    const QString mode = pragma(db, QStringLiteral("pragma journal_mode=wal;"), debugPrefix);
+    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0
+        && mode.compare(QLatin1String("memory"), Qt::CaseInsensitive) != 0)
+        qDebug() << debugPrefix << "no write-ahead log, journal mode" << mode;
+    pragma(db, QStringLiteral("pragma synchronous=full;"), debugPrefix);
+}
+
+void SqlStorageDatabase::leaveWriteAheadLog(QSqlDatabase &db, const char *debugPrefix)
+{
+    if (!db.isOpen())
+        return;
+    const QString mode = pragma(db, QStringLiteral("pragma journal_mode;"), debugPrefix);
+    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        return;
+    // Another connection on the file would otherwise hold this one for the driver's whole busy
+    // time-out; it folds the log in itself when it closes.
+    pragma(db, QStringLiteral("pragma busy_timeout=0;"), debugPrefix);
+    if (pragma(db, QStringLiteral("pragma journal_mode=delete;"), nullptr)
+            .compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        pragma(db, QStringLiteral("pragma wal_checkpoint(truncate);"), debugPrefix);
+}
+
 void SqlStorageDatabase::close()
 {
     m_statements.clear();
     if (m_connectionName.isEmpty())
         return;
+    leaveWriteAheadLog(m_db, "SqlStorageDatabase::close:");
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -76,6 +117,7 @@ SqlStorageDatabase::OpenResult SqlStorageDatabase::open(const QString &path, Ids
         close();
         return OpenResult::DatabaseFailed;
     }
+    useWriteAheadLog(m_db, createDebugPrefix);
     return OpenResult::Opened;
 }
 

@@ -44,6 +44,16 @@ public:
     CommitResult commitContent(qint64 id, const QDateTime &modifiedAt, quint64 counter,
                                const QString &tempPath, const QString &target, QString *error);
 
+    // Every SQLite file of the storages and record stores is written through a write-ahead
+    // log: a commit then costs one sync of the log instead of the rollback journal's four,
+    // while "synchronous" stays FULL, so a finished commit still survives a power cut. Where
+    // the file system cannot share the log's index, the rollback journal stays.
+    static void useWriteAheadLog(QSqlDatabase &db, const char *debugPrefix);
+    // Before closing: folds the log back into the file and returns to the rollback journal, so
+    // that a closed storage is one plain file again for copies, backups and other readers. Never
+    // waits: while another connection still uses the file, the last one to close does this.
+    static void leaveWriteAheadLog(QSqlDatabase &db, const char *debugPrefix);
+
     // A prepared statement for the text, kept until the database closes; finished before use.
     QSqlQuery &prepared(const QString &statement);
     const QString &insertStatement() const { return m_insert; }

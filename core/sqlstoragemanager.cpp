@@ -2,6 +2,7 @@
 
 #include "basedescr.h"
 #include "commonstranslator.h"
+#include "sqlstoragedatabase.h"
 
 #include <QDebug>
 #include <QDir>
@@ -86,6 +87,7 @@ void SqlStorageManager::close()
     m_findByServerId.reset();
     if (m_connectionName.isEmpty())
         return;
+    SqlStorageDatabase::leaveWriteAheadLog(m_db, "SqlStorageManager::close:");
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -135,6 +137,7 @@ bool SqlStorageManager::open(const QString &path)
                         + QStringLiteral(" on objects(") + column + QStringLiteral(");")))
             qDebug() << "SqlStorageManager::open: no index on" << column << index.lastError().text();
     }
+    SqlStorageDatabase::useWriteAheadLog(m_db, "SqlStorageManager::open:");
     return true;
 }
 

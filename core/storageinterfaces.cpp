@@ -1,4 +1,5 @@
 #include "basefiledescr.h"
+#include "descriptorio.h"
 #include "icategoriesstorage.h"
 #include "idocumentsstorage.h"
 
@@ -33,6 +34,15 @@ void addStreamed(QCryptographicHash &hash, const Value &value)
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     stream << value;
+    hash.addData(bytes);
+}
+
+// In the stored order, so that a backup keeps its name whatever the build's Qt settings.
+void addStreamed(QCryptographicHash &hash, const QVariantMap &attribs)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    writeAttribs(stream, attribs);
     hash.addData(bytes);
 }
 

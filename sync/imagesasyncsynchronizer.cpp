@@ -239,10 +239,12 @@ void ImagesAsyncSynchronizer::uploadImage(qint64 localId)
     MultipartFormData form;
     form.addFilePart("image[file]", "image.jpg", "image/jpeg", bytes);
     form.addTextPart("image[raw_data]", rawData);
-    form.addTextPart("image[latitude]", positioned ? QByteArray::number(latitude, 'g', 6) : QByteArray());
-    form.addTextPart("image[longitude]", positioned ? QByteArray::number(longitude, 'g', 6) : QByteArray());
+    // Six significant digits would move a position by some ten metres on the service.
+    form.addTextPart("image[latitude]", positioned ? QByteArray::number(latitude, 'g', 15) : QByteArray());
+    form.addTextPart("image[longitude]", positioned ? QByteArray::number(longitude, 'g', 15) : QByteArray());
     const QByteArray body = form.build(request);
-    qDebug() << "IMAGE UPLOAD QUERY SIZE: " << request.header(QNetworkRequest::ContentLengthHeader);
+    qDebug().noquote() << "IMAGE UPLOAD QUERY SIZE:"
+                       << request.header(QNetworkRequest::ContentLengthHeader).toLongLong();
 
     QNetworkAccessManager *manager = ZADEAuth::instance().networkAccessManager();
     QNetworkReply *reply = create ? manager->post(request, body) : manager->put(request, body);

@@ -9,6 +9,7 @@
 #include <QNetworkCookie>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -78,6 +79,61 @@ private slots:
         QVERIFY(log.all().contains("_session"));
         QVERIFY2(!log.all().contains("S3CR3TV4LUE"), qPrintable(log.all()));
         QVERIFY2(!log.all().contains("QU3RYT0K"), qPrintable(log.all()));
+    }
+
+    void theLogHasOneLinePerChangeOfTheJar()
+    {
+        FakeHttpService http;
+        QVERIFY(http.listen());
+        QByteArray setCookie = "a=1; path=/";
+        http.route("GET", "/page", [&setCookie](const FakeHttpRequest &) {
+            return FakeHttpReply::text(200, "ok")
+                .withHeader("Set-Cookie", setCookie)
+                .withHeader("Set-Cookie", "b=2; path=/");
+        });
+        QNetworkAccessManager nam;
+        nam.setProxy(QNetworkProxy::NoProxy);
+        auto *jar = new NoCookieJar;
+        nam.setCookieJar(jar);
+        jar->setDomain("service.test");
+        const auto jarLines = [](const MessageCapture &log) {
+            return log.lines().filter(QRegularExpression("^CM:")).size();
+        };
+        const auto get = [&] {
+            std::unique_ptr<QNetworkReply> reply(nam.get(QNetworkRequest(http.url("/page"))));
+            QSignalSpy(reply.get(), &QNetworkReply::finished).wait(5000);
+            return reply->error() == QNetworkReply::NoError;
+        };
+
+        MessageCapture log;
+        QVERIFY(get());
+        QCOMPARE(jarLines(log), 1);
+        QCOMPARE(jar->cookiesForUrl(http.url("/page")).size(), 2);
+        log.clear();
+        QVERIFY(get());
+        QVERIFY(get());
+        QCOMPARE(jarLines(log), 0);
+        setCookie = "a=3; path=/";
+        QVERIFY(get());
+        QCOMPARE(jarLines(log), 1);
+        QVERIFY2(!log.all().contains("a=3"), qPrintable(log.all()));
+    }
+
+    void aRepeatedServiceCookieIsLoggedOnce()
+    {
+        NoCookieJar jar;
+        FakeWebProfile profile;
+        jar.setDomain("x.y");
+        jar.setWebProfile(&profile);
+        QNetworkCookie cookie("sid", "one");
+        cookie.setDomain("x.y");
+        MessageCapture log;
+        for (int i = 0; i < 3; ++i)
+            jar.insertCookie(cookie);
+        cookie.setValue("two");
+        jar.insertCookie(cookie);
+        QCOMPARE(profile.cookies.size(), 4);
+        QCOMPARE(log.lines().filter("CM: redirected to webengine").size(), 2);
     }
 
     void withoutAProfileServiceCookiesAreDropped()

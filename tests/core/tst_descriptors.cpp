@@ -5,6 +5,8 @@
 #include "testhome.h"
 
 #include <QApplication>
+#include <QDataStream>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +26,10 @@ private slots:
     void categoriesText_data();
     void categoriesText();
     void attribsBytesRoundTrip();
+    void attribsBytesGreatestKeyFirst_data();
+    void attribsBytesGreatestKeyFirst();
+    void attribsReadInEitherOrder();
+    void iniGroupKeepsAttribsBytes();
     void iniGroupRoundTripReplacesFile();
     void iniGroupMissingKeysGiveEmptyValues();
 };
@@ -182,6 +188,71 @@ void TestDescriptors::attribsBytesRoundTrip()
     QCOMPARE(bytes.left(4), QByteArray("\0\0\0\2", 4));
     QCOMPARE(attribsFromBytes(bytes), attribs);
     QCOMPARE(attribsFromBytes(bytes.left(7)), QVariantMap());
+}
+
+namespace {
+
+const QVariantMap threeAttribs{{QStringLiteral("alpha"), 1},
+                               {QStringLiteral("beta"), QStringLiteral("two")},
+                               {QStringLiteral("gamma"), true}};
+
+// Written by hand from the stored layout, not by Qt: count 3, then "gamma", "beta", "alpha".
+QByteArray threeAttribsFixture()
+{
+    QFile file(QFINDTESTDATA("data/attribs_three_keys_greatest_first.bin"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace
+
+void TestDescriptors::attribsBytesGreatestKeyFirst_data()
+{
+    QTest::addColumn<int>("streamVersion");
+    QTest::newRow("descriptor files (13)") << int(QDataStream::Qt_5_0);
+    QTest::newRow("SQL columns (12)") << int(QDataStream::Qt_4_8);
+}
+
+void TestDescriptors::attribsBytesGreatestKeyFirst()
+{
+    QFETCH(int, streamVersion);
+    const QByteArray fixture = threeAttribsFixture();
+    QVERIFY(!fixture.isEmpty());
+    QCOMPARE(attribsToBytes(threeAttribs, streamVersion).toHex(), fixture.toHex());
+    if (streamVersion == QDataStream::Qt_5_0)
+        QCOMPARE(attribsToBytes(threeAttribs).toHex(), fixture.toHex());
+    QCOMPARE(attribsFromBytes(fixture, streamVersion), threeAttribs);
+}
+
+void TestDescriptors::attribsReadInEitherOrder()
+{
+    // Earlier builds wrote the smallest key first.
+    QByteArray ascending;
+    {
+        QDataStream stream(&ascending, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_5_0);
+        stream << quint32(threeAttribs.size());
+        for (auto it = threeAttribs.cbegin(); it != threeAttribs.cend(); ++it)
+            stream << it.key() << it.value();
+    }
+    QVERIFY(ascending != threeAttribsFixture());
+    QCOMPARE(attribsFromBytes(ascending), threeAttribs);
+}
+
+void TestDescriptors::iniGroupKeepsAttribsBytes()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.descr"));
+    BaseDocumentDescr d;
+    d.moreAttribs = threeAttribs;
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        QVERIFY(writeDocumentDescr(d, settings));
+    }
+    const QSettings settings(path, QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("document/moreAttribs")).toByteArray().toHex(),
+             threeAttribsFixture().toHex());
 }
 
 void TestDescriptors::iniGroupRoundTripReplacesFile()

@@ -125,9 +125,11 @@ void TestSqlDocumentsStorage::moreAttribsColumnIsStreamVersion12()
 
     QByteArray expected;
     {
+        // The greatest key first: "when", then "colour".
         QDataStream stream(&expected, QIODevice::WriteOnly);
         stream.setVersion(QDataStream::Qt_4_8);
-        stream << attribs;
+        stream << quint32(2) << QStringLiteral("when") << attribs.value(QStringLiteral("when"))
+               << QStringLiteral("colour") << attribs.value(QStringLiteral("colour"));
     }
     QCOMPARE(rawQuery(QStringLiteral("select moreAttribs from tblDocuments where id=%1").arg(d.id))
                  .toByteArray(),

@@ -126,7 +126,8 @@ QStringList TestSqlFilesStorage::filesOnDisk() const
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = root.relativeFilePath(it.next());
-        if (!path.endsWith(QLatin1String("db.sqlite")))
+        // The database and SQLite's own files beside it (its write-ahead log and index).
+        if (!QFileInfo(path).fileName().startsWith(QLatin1String("db.sqlite")))
             found << path;
     }
     found.sort();

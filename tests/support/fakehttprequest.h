@@ -22,6 +22,7 @@ struct FakeHttpRequest
     HttpHeaderList headers;
     QByteArray body;
     int connectionId = 0;       // the same number for requests that came over one connection
+    quint16 peerPort = 0;       // the client's port of that connection
     QStringList captures;       // groups of the regular expression that chose the route
 
     // Value of the first header with this name (names compare case-insensitively).

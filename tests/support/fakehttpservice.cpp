@@ -7,6 +7,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 struct FakeHttpService::Connection
 {
     QPointer<QTcpSocket> socket;
@@ -136,9 +140,25 @@ void FakeHttpService::onNewConnection()
         c->id = m_nextConnectionId++;
         m_connections.insert(socket, c);
         ++m_connectionsAccepted;
+        // Replies go out at once (a server flushes a whole reply), while the ACK timing of
+        // what is received stays that of an ordinary server.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 0);
+        delayAcks(socket);
         connect(socket, &QTcpSocket::readyRead, this, [this, c] { onReadyRead(c); });
         connect(socket, &QTcpSocket::disconnected, this, [this, c] { dropConnection(c); });
     }
+}
+
+void FakeHttpService::delayAcks(QTcpSocket *socket) const
+{
+#ifdef TCP_QUICKACK
+    if (!m_delayedAcks || !socket)
+        return;
+    const int off = 0;
+    ::setsockopt(int(socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &off, sizeof off);
+#else
+    Q_UNUSED(socket)
+#endif
 }
 
 void FakeHttpService::dropConnection(Connection *connection)
@@ -161,9 +181,12 @@ void FakeHttpService::onReadyRead(Connection *connection)
     if (!connection->socket || connection->closing)
         return;
     connection->reader.feed(connection->socket->readAll());
+    // Linux goes back to quick acknowledgements now and then; each read sets them off again.
+    delayAcks(connection->socket);
     FakeHttpRequest request;
     while (connection->reader.next(request)) {
         request.connectionId = connection->id;
+        request.peerPort = connection->socket->peerPort();
         m_log.append(request);
         connection->pending.append(request);
         ++connection->unanswered;

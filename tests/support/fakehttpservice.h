@@ -51,6 +51,9 @@ public:
     void setLatency(int ms) { m_latencyMs = ms; }
     // Accept requests but never answer any of them.
     void setSilent(bool silent) { m_silent = silent; }
+    // Acknowledge received data late, as servers do (on by default): a client that sends a
+    // request in two small writes with Nagle's algorithm on then waits for the ACK timer.
+    void setDelayedAcks(bool on) { m_delayedAcks = on; }
 
     QList<FakeHttpRequest> requests() const { return m_log; }
     QList<FakeHttpRequest> requests(const QByteArray &method, const QString &path) const;
@@ -99,6 +102,7 @@ private:
     void send(Connection *connection, const FakeHttpRequest &request, const FakeHttpReply &reply);
     void sendError(Connection *connection, int status, const QByteArray &text);
     void dropConnection(Connection *connection);
+    void delayAcks(QTcpSocket *socket) const;
 
     QTcpServer *m_server;
     QList<Route> m_routes;
@@ -109,6 +113,7 @@ private:
     int m_nextConnectionId = 1;
     int m_latencyMs = 0;
     bool m_silent = false;
+    bool m_delayedAcks = true;
     int m_inFlight = 0;
     int m_maxInFlight = 0;
     int m_connectionsAccepted = 0;

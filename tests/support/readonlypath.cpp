@@ -1,5 +1,6 @@
 #include "readonlypath.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
@@ -44,4 +45,15 @@ bool ReadOnlyPath::setImmutable(bool on)
     }
     ::close(fd);
     return ok;
+}
+
+ReadOnlyDatabaseFolder::ReadOnlyDatabaseFolder(const QString &folder)
+{
+    m_paths.push_back(std::make_unique<ReadOnlyPath>(folder));
+    m_active = m_paths.back()->isActive();
+    const QStringList logs = QDir(folder).entryList({QStringLiteral("*-wal")}, QDir::Files);
+    for (const QString &log : logs) {
+        m_paths.push_back(std::make_unique<ReadOnlyPath>(QDir(folder).filePath(log)));
+        m_active = m_active && m_paths.back()->isActive();
+    }
 }

@@ -204,7 +204,7 @@ void TestDocumentsStorageManager::failedStepLeavesDocumentAsItWas()
     SyncObject record = f->pairedDocument("old words", QStringLiteral("Server title"), "new words");
     const SyncObject recordBefore = record;
     const BaseDocumentDescr localBefore = f->localDocument(record.localId);
-    std::unique_ptr<ReadOnlyPath> lockedRecords;
+    std::unique_ptr<ReadOnlyDatabaseFolder> lockedRecords;
 
     switch (fault) {
     case Offline:
@@ -253,7 +253,7 @@ void TestDocumentsStorageManager::failedStepLeavesDocumentAsItWas()
         f->documentsLocal.faults().failOn(FaultyDocumentsStorage::SetObjectData);
         break;
     case RecordWrite:
-        lockedRecords.reset(new ReadOnlyPath(f->syncPath(QStringLiteral("Documents"))));
+        lockedRecords.reset(new ReadOnlyDatabaseFolder(f->syncPath(QStringLiteral("Documents"))));
         if (!lockedRecords->isActive())
             QSKIP("the records folder cannot be made read-only here");
         break;

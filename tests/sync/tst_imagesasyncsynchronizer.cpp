@@ -1,6 +1,7 @@
 #include "fakeimagesservice.h"
 #include "imagesasyncsynchronizer.h"
 #include "imagesdatabase.h"
+#include "messagecapture.h"
 #include "onlineservice.h"
 #include "testhome.h"
 #include "zadeauth.h"
@@ -140,6 +141,9 @@ private slots:
         QTest::addColumn<QByteArray>("latitude");
         QTest::addColumn<QByteArray>("longitude");
         QTest::newRow("position") << QByteArray("30.5|59.9") << QByteArray("59.9") << QByteArray("30.5");
+        QTest::newRow("fine position") << QByteArray("30.3141592653589|59.9386300000001")
+                                       << QByteArray("59.9386300000001")
+                                       << QByteArray("30.3141592653589");
         QTest::newRow("no position") << QByteArray() << QByteArray() << QByteArray();
         QTest::newRow("unusable position") << QByteArray("30.5|north") << QByteArray() << QByteArray();
     }
@@ -156,11 +160,14 @@ private slots:
             QVERIFY(m_db->setImageAttr(id, ImagesDatabase::geoPosAttribute, geoPos));
         QSignalSpy finished(m_sync.get(), &ImagesAsyncSynchronizer::uploadFinished);
 
+        MessageCapture log;
         m_sync->uploadImage(id);
         m_sync->waitForUploads();
 
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toLongLong(), id);
+        const QStringList sizeLines = log.lines().filter(QStringLiteral("IMAGE UPLOAD QUERY SIZE:"));
+        QCOMPARE(sizeLines.size(), 1);
         qint64 serverId = -1;
         QString serverUrl;
         QVERIFY2(m_sync->uploadResult(id, serverId, serverUrl), qPrintable(m_sync->lastError()));
@@ -174,6 +181,8 @@ private slots:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.at(0).method, QByteArray("POST"));
         QCOMPARE(sent.at(0).path, QStringLiteral("/images.xml"));
+        QCOMPARE(sizeLines.first(),
+                 QStringLiteral("IMAGE UPLOAD QUERY SIZE: %1").arg(sent.at(0).body.size()));
         const FakeImagesService::Picture onService = m_images->picture(serverId);
         QFile stored(m_db->imagePath(id));
         QVERIFY(stored.open(QIODevice::ReadOnly));

@@ -185,7 +185,7 @@ void TestManagerDownloads::failedStepLeavesCategoryAsItWas()
         QVERIFY(f->categoriesSql.getObjectDescr(localBefore));
     const SyncObject recordBefore = record;
     const int countBefore = localCategoryCount();
-    std::unique_ptr<ReadOnlyPath> lockedRecords;
+    std::unique_ptr<ReadOnlyDatabaseFolder> lockedRecords;
 
     switch (fault) {
     case ServerDescr:
@@ -211,7 +211,7 @@ void TestManagerDownloads::failedStepLeavesCategoryAsItWas()
         break;
     case PlaceholderRecord:
     case RecordWrite:
-        lockedRecords.reset(new ReadOnlyPath(f->syncPath(QStringLiteral("Categories"))));
+        lockedRecords.reset(new ReadOnlyDatabaseFolder(f->syncPath(QStringLiteral("Categories"))));
         if (!lockedRecords->isActive())
             QSKIP("the records folder cannot be made read-only here");
         break;
@@ -338,7 +338,7 @@ void TestManagerDownloads::reserveLocalId()
     QFETCH(int, created);
 
     SyncObject record;
-    std::unique_ptr<ReadOnlyPath> lockedRecords;
+    std::unique_ptr<ReadOnlyDatabaseFolder> lockedRecords;
     if (setup == QLatin1String("paired")) {
         record = f->pairedCategory(QStringLiteral("Home"));
     } else if (setup == QLatin1String("no record")) {
@@ -351,7 +351,7 @@ void TestManagerDownloads::reserveLocalId()
     if (setup == QLatin1String("refused"))
         f->categoriesLocal.faults().failOn(FaultyCategories::AddObject);
     if (setup == QLatin1String("locked")) {
-        lockedRecords.reset(new ReadOnlyPath(f->syncPath(QStringLiteral("Categories"))));
+        lockedRecords.reset(new ReadOnlyDatabaseFolder(f->syncPath(QStringLiteral("Categories"))));
         if (!lockedRecords->isActive())
             QSKIP("the records folder cannot be made read-only here");
     }
@@ -393,7 +393,7 @@ void TestManagerDownloads::reserveServerIdUnwrittenRecordRemovesPlaceholder()
     record.localId = local.id;
     QVERIFY(f->categories.getSyncObjectByLocalId(record));
 
-    ReadOnlyPath lockedRecords(f->syncPath(QStringLiteral("Categories")));
+    ReadOnlyDatabaseFolder lockedRecords(f->syncPath(QStringLiteral("Categories")));
     if (!lockedRecords.isActive())
         QSKIP("the records folder cannot be made read-only here");
     QVERIFY(!f->categories.reserveServerId(record));

@@ -491,7 +491,7 @@ void TestObjectsSynchronizer::newServerObjectWithoutRecordLeavesNoPlaceholder()
     remote.title = QStringLiteral("From the service");
     remote.type = 1;
     f->documentsServer.put(remote, "S");
-    ReadOnlyPath lockedRecords(f->syncPath(QStringLiteral("Documents")));
+    ReadOnlyDatabaseFolder lockedRecords(f->syncPath(QStringLiteral("Documents")));
     if (!lockedRecords.isActive())
         QSKIP("the records folder cannot be made read-only here");
 
