@@ -1,5 +1,6 @@
 #include "applicationcontext.h"
 
+#include "commonsresources.h"
 #include "loginstate.h"
 #include "mainmoduleresources.h"
 #include "mainwindow.h"
@@ -93,6 +94,8 @@ int ApplicationContext::startUp()
     }
 
     registerMainModuleResources();
+    // The style sheet names pictures of the common library as well.
+    registerCommonsResources();
     QFile style(QStringLiteral(":/velmeditor/style.qss"));
     if (style.open(QIODevice::ReadOnly)) {
         qApp->setStyleSheet(QString::fromUtf8(style.readAll()));

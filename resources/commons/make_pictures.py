@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Draws the common library's pictures into this folder: the arrows of the split button and
+the hiding box (downarrow.png, rightarrow.png), the empty icon that keeps action rows aligned
+(void_icon.png), the story picture of the own-object link selector (story.png) and the search
+field's buttons (search.png, clear.png).
+
+Only the Python standard library is used, so the pictures can be drawn again on any machine
+with python3:  python3 resources/commons/make_pictures.py
+The results are committed beside this script; the build does not run it.
+"""
+
+import math
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def clamp(v, lo=0.0, hi=1.0):
+    return lo if v < lo else hi if v > hi else v
+
+
+def hex_colour(text):
+    return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
+
+
+def write_png(path, width, height, pixels):
+    """pixels: rows of RGBA tuples, top row first."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xffffffff)
+
+    raw = b"".join(b"\x00" + b"".join(bytes(p) for p in row) for row in pixels)
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def render(size, coverage, colour):
+    """coverage(x, y) -> 0..1 for the pixel centre at x + 0.5, y + 0.5, sampled 4x4."""
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            total = 0.0
+            for sy in range(4):
+                for sx in range(4):
+                    total += coverage(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4)
+            alpha = clamp(total / 16)
+            row.append(colour + (int(round(alpha * 255)),))
+        rows.append(row)
+    return rows
+
+
+def inside_triangle(px, py, a, b, c):
+    def side(p, q, r):
+        return (p[0] - r[0]) * (q[1] - r[1]) - (q[0] - r[0]) * (p[1] - r[1])
+    d1 = side((px, py), a, b)
+    d2 = side((px, py), b, c)
+    d3 = side((px, py), c, a)
+    negative = d1 < 0 or d2 < 0 or d3 < 0
+    positive = d1 > 0 or d2 > 0 or d3 > 0
+    return 0.0 if negative and positive else 1.0
+
+
+def segment_distance(px, py, a, b):
+    ax, ay = a
+    bx, by = b
+    dx, dy = bx - ax, by - ay
+    t = clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy))
+    return math.hypot(px - ax - t * dx, py - ay - t * dy)
+
+
+def arrow(size, pointing_down):
+    if pointing_down:
+        a, b, c = (size * 0.2, size * 0.32), (size * 0.8, size * 0.32), (size * 0.5, size * 0.72)
+    else:
+        a, b, c = (size * 0.32, size * 0.2), (size * 0.32, size * 0.8), (size * 0.72, size * 0.5)
+    return lambda x, y: inside_triangle(x, y, a, b, c)
+
+
+def magnifier(size):
+    cx, cy, r, w = size * 0.42, size * 0.42, size * 0.26, size * 0.09
+
+    def coverage(x, y):
+        ring = 1.0 if abs(math.hypot(x - cx, y - cy) - r) <= w else 0.0
+        handle = 1.0 if segment_distance(x, y, (size * 0.62, size * 0.62),
+                                         (size * 0.86, size * 0.86)) <= w * 1.3 else 0.0
+        return max(ring, handle)
+    return coverage
+
+
+def cross(size):
+    w = size * 0.08
+    a, b = size * 0.25, size * 0.75
+
+    def coverage(x, y):
+        d = min(segment_distance(x, y, (a, a), (b, b)), segment_distance(x, y, (a, b), (b, a)))
+        return 1.0 if d <= w else 0.0
+    return coverage
+
+
+def story(size):
+    """A page with a folded corner and three lines of text."""
+    left, right, top, bottom, fold = size * 0.2, size * 0.8, size * 0.1, size * 0.9, size * 0.2
+    lines = [size * 0.42, size * 0.56, size * 0.7]
+
+    def page(x, y):
+        if not (left <= x <= right and top <= y <= bottom):
+            return 0.0
+        return 0.0 if x - (right - fold) > y - top else 1.0
+
+    def text(x, y):
+        for ly in lines:
+            if abs(y - ly) <= size * 0.035 and left + size * 0.1 <= x <= right - size * 0.1:
+                return 1.0
+        return 0.0
+    return page, text
+
+
+def draw_story(size):
+    page, text = story(size)
+    paper = hex_colour("#f4f7fa")
+    border = hex_colour("#2c5f86")
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            inner = edge = ink = 0.0
+            for sy in range(4):
+                for sx in range(4):
+                    px, py = x + (sx + 0.5) / 4, y + (sy + 0.5) / 4
+                    inside = page(px, py)
+                    shrunk = min(page(px + 1, py), page(px - 1, py), page(px, py + 1), page(px, py - 1))
+                    inner += shrunk
+                    edge += inside - shrunk
+                    ink += text(px, py)
+            inner, edge, ink = inner / 16, edge / 16, ink / 16
+            alpha = clamp(inner + edge)
+            if alpha == 0:
+                row.append((0, 0, 0, 0))
+                continue
+            colour = tuple(int(round((p * (inner - ink) + b * (edge + ink)) / alpha))
+                           for p, b in zip(paper, border))
+            row.append(tuple(clamp(c, 0, 255) for c in colour) + (int(round(alpha * 255)),))
+        rows.append(row)
+    return rows
+
+
+def main():
+    ink = hex_colour("#2c5f86")
+    write_png(os.path.join(HERE, "downarrow.png"), 12, 12, render(12, arrow(12, True), ink))
+    write_png(os.path.join(HERE, "rightarrow.png"), 12, 12, render(12, arrow(12, False), ink))
+    write_png(os.path.join(HERE, "void_icon.png"), 16, 16, [[(0, 0, 0, 0)] * 16 for _ in range(16)])
+    write_png(os.path.join(HERE, "story.png"), 24, 24, draw_story(24))
+    for name, shape in (("search", magnifier), ("clear", cross)):
+        write_png(os.path.join(HERE, name + ".png"), 16, 16, render(16, shape(16), ink))
+
+
+if __name__ == "__main__":
+    main()
