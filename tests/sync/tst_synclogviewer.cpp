@@ -197,6 +197,10 @@ void TestSyncLogViewer::uploadSettlesConflictOnTheService()
     QPointer<SyncLogViewerItem> clicked(row);
     // The click rebuilds the page under the row's own button.
     QTest::mouseClick(row->uploadButton(), Qt::LeftButton);
+    // The clicked row outlives its click, hidden, and goes once control is back.
+    QVERIFY(!clicked.isNull());
+    QVERIFY(clicked->isHidden());
+    QVERIFY(!viewer.categoriesItems().contains(clicked.data()));
     settle();
     QVERIFY(clicked.isNull());
 
