@@ -8,10 +8,10 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
-#include <QVariant>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QVariant>
 
 ViewSyncLog::ViewSyncLog(QWidget *parent) : ViewSyncLog(QCoreApplication::arguments(), parent) {}
 
