@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMovie>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -38,6 +39,8 @@ private slots:
 
     void switchIsReadExactly_data();
     void switchIsReadExactly();
+    void programArgumentsDecide_data();
+    void programArgumentsDecide();
     void startsIdle();
     void runShowsStatusAndLog_data();
     void runShowsStatusAndLog();
@@ -132,6 +135,30 @@ void TestViewSyncLog::switchIsReadExactly()
     QCOMPARE(pane.isLogEnabled(), enabled);
     pane.writeToSyncLog(QStringLiteral("a line"));
     QCOMPARE(pane.findChild<QTextEdit *>("logView")->toPlainText().contains("a line"), enabled);
+}
+
+void TestViewSyncLog::programArgumentsDecide_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("without") << QStringList{} << QByteArray("enabled=0 log=");
+    QTest::newRow("with") << QStringList{"-view-sync-log"} << QByteArray("enabled=1 log=first line");
+    QTest::newRow("after others") << QStringList{"-debug-network-requests", "-view-sync-log"}
+                                  << QByteArray("enabled=1 log=first line");
+}
+
+void TestViewSyncLog::programArgumentsDecide()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, shown);
+    QProcess driver;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    driver.setProcessEnvironment(environment);
+    driver.start(QStringLiteral(VIEWSYNCLOG_DRIVER), arguments);
+    QVERIFY(driver.waitForFinished(30000));
+    QCOMPARE(driver.exitCode(), 0);
+    QCOMPARE(driver.readAllStandardOutput().trimmed(), shown);
 }
 
 void TestViewSyncLog::startsIdle()
