@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QtEndian>
 
 #include <memory>
 
@@ -18,10 +17,6 @@ namespace {
 
 const QString untitled = QStringLiteral("[Untitled]");
 const QString documentGroup = QStringLiteral("document");
-
-// zlib cannot expand by more than about 1032:1; a length past that is a damaged header, and
-// believing it would make qUncompress reserve that much memory.
-constexpr qint64 maxCompressionRatio = 1100;
 
 // The kind's reader: a damaged group is caught by the attributes file check before this.
 void readDocumentGroup(BaseDocumentDescr &descr, QSettings &settings)
@@ -234,19 +229,9 @@ bool NoSqlDocumentsStorage::getBackupData(qint64 id, const QByteArray &backupId,
     QFile file(folder + QStringLiteral("/backup.data"));
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray compressed = file.readAll();
-    // qUncompress answers a damaged file with an empty array: that must not pass for an
-    // empty backup, or restoring it would wipe the document.
-    if (compressed.size() < 4)
-        return false;
-    const quint32 length = qFromBigEndian<quint32>(compressed.constData());
-    if (qint64(length) > qint64(compressed.size()) * maxCompressionRatio)
-        return false;
-    QByteArray bytes = length == 0 ? QByteArray() : qUncompress(compressed);
-    if (quint32(bytes.size()) != length)
-        return false;
-    data.data = bytes;
-    return true;
+    // A damaged file must not pass for an empty backup, or restoring it would wipe the
+    // document.
+    return uncompressChecked(file.readAll(), data.data);
 }
 
 bool NoSqlDocumentsStorage::getBackupDescr(BaseDocumentDescr &descr, const QByteArray &backupId)

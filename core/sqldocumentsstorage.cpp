@@ -364,7 +364,10 @@ bool SqlDocumentsStorage::getBackupData(qint64 id, const QByteArray &backupId, B
                + QStringLiteral("/backup.data"));
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    data.data = qUncompress(file.readAll());
+    // A damaged file must not pass for an empty backup, or restoring it would wipe the
+    // document.
+    if (!uncompressChecked(file.readAll(), data.data))
+        return fail(translated("damaged backup file"));
     return true;
 }
 

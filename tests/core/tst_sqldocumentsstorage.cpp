@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QtEndian>
 
 // The shared documents-storage behaviour on the SQLite back-end, plus its own file layout.
 class TestSqlDocumentsStorage : public DocumentsStorageSuite
@@ -44,6 +45,8 @@ private slots:
     void unwritableFolderIsReported();
     void damagedContentFile_data();
     void damagedContentFile();
+    void damagedBackupDataIsRejected_data();
+    void damagedBackupDataIsRejected();
     void unwritableDataFolderKeepsContentAndCounter();
     void deleteThatCannotRemoveFilesKeepsDocument();
     void reopenSwitchesFolders();
@@ -90,6 +93,43 @@ void TestSqlDocumentsStorage::filesAreNamedById()
         QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &name : names)
         QVERIFY2(!name.contains(QStringLiteral(".tmp-")), qPrintable(name));
+}
+
+void TestSqlDocumentsStorage::damagedBackupDataIsRejected_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray good = qCompress(QByteArray(500, 'g'));
+    QByteArray longer = good;
+    qToBigEndian<quint32>(501, longer.data());
+    QByteArray huge = good;
+    qToBigEndian<quint32>(0x7fff0000, huge.data());
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("header only") << good.left(4);
+    QTest::newRow("truncated stream") << good.left(good.size() / 2);
+    QTest::newRow("length disagrees") << longer;
+    QTest::newRow("length past any zlib ratio") << huge;
+    QTest::newRow("not compressed") << QByteArray("plain text, no zlib stream here");
+}
+
+void TestSqlDocumentsStorage::damagedBackupDataIsRejected()
+{
+    QFETCH(QByteArray, file);
+    const BaseDocumentDescr d = addDocument(QStringLiteral("d"));
+    DocumentBackup backup;
+    QVERIFY(m_storage->makeBackup(backup, d, BackupData(QByteArray(500, 'g'))));
+    BackupData data;
+    QVERIFY(m_storage->getBackupData(d.id, backup.id, data));
+    QCOMPARE(data.data, QByteArray(500, 'g'));
+
+    QFile spoiled(dataFile(d.id, "_backups/") + QString::fromLatin1(backup.id)
+                  + QStringLiteral("/backup.data"));
+    QVERIFY(spoiled.open(QIODevice::WriteOnly));
+    spoiled.write(file);
+    spoiled.close();
+    data.data = "untouched";
+    QVERIFY(!m_storage->getBackupData(d.id, backup.id, data));
+    QCOMPARE(data.data, QByteArray("untouched"));
+    QCOMPARE(m_storage->lastError(), QStringLiteral("damaged backup file"));
 }
 
 void TestSqlDocumentsStorage::closedStorageSaysNotInitialized()

@@ -220,13 +220,14 @@ void TestEditorDialogs::frameDialogRefusesAnEmptyAddress()
 {
     FrameParamsDialog dialog;
     DialogAnswerer answerer;
-    answerer.answerNextMessageBox(QMessageBox::Ok);
+    answerer.answerMessage(QMessageBox::Ok);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     child<QPushButton>(&dialog, "okBtn")->click();
-    QVERIFY(answerer.answered());
-    QCOMPARE(answerer.title(), QStringLiteral("Enter url!"));
-    QCOMPARE(answerer.text(), QStringLiteral("Url can't be empty"));
+    QCOMPARE(answerer.seen().size(), 1);
+    QVERIFY(answerer.seen().first().answered);
+    QCOMPARE(answerer.seen().first().title, QStringLiteral("Enter url!"));
+    QCOMPARE(answerer.seen().first().text, QStringLiteral("Url can't be empty"));
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }

@@ -2,33 +2,84 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
 
 DialogAnswerer::DialogAnswerer(QObject *parent) : QObject(parent)
 {
-    m_timer.setInterval(10);
+    m_timer.setInterval(5);
     connect(&m_timer, &QTimer::timeout, this, &DialogAnswerer::poll);
+    m_timer.start();
 }
 
-void DialogAnswerer::answerNextMessageBox(QMessageBox::StandardButton button)
+void DialogAnswerer::answerMessage(QMessageBox::StandardButton button)
 {
-    m_button = button;
-    m_answered = false;
-    m_title.clear();
-    m_text.clear();
-    m_timer.start();
+    Answer answer;
+    answer.kind = QStringLiteral("message");
+    answer.button = button;
+    m_answers << answer;
+}
+
+void DialogAnswerer::answerInput(const QString &text)
+{
+    Answer answer;
+    answer.kind = QStringLiteral("input");
+    answer.text = text;
+    m_answers << answer;
+}
+
+void DialogAnswerer::cancelInput()
+{
+    Answer answer;
+    answer.kind = QStringLiteral("input");
+    answer.accept = false;
+    m_answers << answer;
+}
+
+void DialogAnswerer::clear()
+{
+    m_answers.clear();
+    m_seen.clear();
 }
 
 void DialogAnswerer::poll()
 {
-    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible())
+    QWidget *modal = QApplication::activeModalWidget();
+    auto *message = qobject_cast<QMessageBox *>(modal);
+    auto *input = qobject_cast<QInputDialog *>(modal);
+    if ((!message && !input) || !modal->isVisible())
         return;
-    m_timer.stop();
-    m_answered = true;
-    m_title = box->windowTitle();
-    m_text = box->text();
-    if (QAbstractButton *button = box->button(m_button))
-        button->click();
-    else
-        box->reject();
+
+    Seen seen;
+    seen.kind = message ? QStringLiteral("message") : QStringLiteral("input");
+    seen.title = modal->windowTitle();
+    if (message) {
+        seen.text = message->text();
+        seen.textFormat = message->textFormat();
+    } else {
+        seen.text = input->labelText();
+    }
+    const bool fits = !m_answers.isEmpty() && m_answers.first().kind == seen.kind;
+    seen.answered = fits;
+    m_seen << seen;
+    if (!fits) {
+        modal->close();
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        return;
+    }
+    const Answer answer = m_answers.takeFirst();
+    if (message) {
+        if (QAbstractButton *button = message->button(answer.button))
+            button->click();
+        else
+            message->reject();
+        return;
+    }
+    if (answer.accept) {
+        input->setTextValue(answer.text);
+        input->accept();
+    } else {
+        input->reject();
+    }
 }

@@ -13,7 +13,7 @@
 
 #include <QTemporaryDir>
 
-// A types configuration whose export of document contents can be refused.
+// A types configuration whose export and import of document contents can be refused.
 class ManagersTypesConfig : public TestTypesConfig
 {
 public:
@@ -21,8 +21,17 @@ public:
     {
         return !failExport && TestTypesConfig::exportDataToRaw(descr, data, out);
     }
+    bool importDataFromRaw(const BaseDocumentDescr &descr, BaseData *data, RawData *in) override
+    {
+        if (failImport) {
+            m_lastError = QStringLiteral("unknown content");
+            return false;
+        }
+        return TestTypesConfig::importDataFromRaw(descr, data, in);
+    }
 
     bool failExport = false;
+    bool failImport = false;
 };
 
 // One storage set as the storages factory builds it, with real SQLite local storages and
