@@ -1,0 +1,91 @@
+#include "dialoganswerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QInputDialog>
+#include <QTimer>
+#include <QtTest>
+
+DialogAnswerer::DialogAnswerer(QObject *parent) : QObject(parent), m_timer(new QTimer(this))
+{
+    connect(m_timer, &QTimer::timeout, this, &DialogAnswerer::poll);
+    m_timer->start(10);
+}
+
+DialogAnswerer::~DialogAnswerer() = default;
+
+DialogAnswerer &DialogAnswerer::pressButton(QMessageBox::StandardButton button)
+{
+    m_answers.append({"QMessageBox", [button](QDialog *dialog) {
+                          auto *box = static_cast<QMessageBox *>(dialog);
+                          if (QAbstractButton *b = box->button(button))
+                              b->click();
+                          else
+                              box->reject();
+                      }});
+    return *this;
+}
+
+DialogAnswerer &DialogAnswerer::enterText(const QString &text, bool accept)
+{
+    m_answers.append({"QInputDialog", [text, accept](QDialog *dialog) {
+                          auto *input = static_cast<QInputDialog *>(dialog);
+                          input->setTextValue(text);
+                          if (accept)
+                              input->accept();
+                          else
+                              input->reject();
+                      }});
+    return *this;
+}
+
+DialogAnswerer &DialogAnswerer::handle(Handler handler)
+{
+    m_answers.append({nullptr, std::move(handler)});
+    return *this;
+}
+
+int DialogAnswerer::unexpectedCount() const
+{
+    int n = 0;
+    for (const Seen &s : m_seen)
+        n += s.expected ? 0 : 1;
+    return n;
+}
+
+bool DialogAnswerer::waitUntilAnswered(int timeoutMs)
+{
+    return QTest::qWaitFor([this] { return m_answers.isEmpty(); }, timeoutMs);
+}
+
+void DialogAnswerer::poll()
+{
+    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    // A dialog just answered may still be the active one until its exec() returns.
+    if (!dialog || !dialog->isVisible() || dialog == m_lastAnswered)
+        return;
+    m_lastAnswered = dialog;
+
+    Seen seen;
+    seen.className = QString::fromLatin1(dialog->metaObject()->className());
+    seen.title = dialog->windowTitle();
+    seen.parent = dialog->parentWidget();
+    if (auto *box = qobject_cast<QMessageBox *>(dialog))
+        seen.text = box->text();
+    else if (auto *input = qobject_cast<QInputDialog *>(dialog))
+        seen.text = input->labelText();
+
+    const bool fits = !m_answers.isEmpty()
+                      && (!m_answers.first().className
+                          || dialog->inherits(m_answers.first().className));
+    seen.expected = fits;
+    m_seen.append(seen);
+    if (!fits) {
+        qWarning().noquote() << "DialogAnswerer: unexpected" << seen.className << seen.title
+                             << seen.text;
+        dialog->reject();
+        return;
+    }
+    m_answers.takeFirst().handler(dialog);
+}

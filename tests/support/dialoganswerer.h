@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class QTimer;
+
+// Answers the modal dialogs a test runs into, one queued answer per dialog, in order: a
+// QMessageBox with one of its buttons, a QInputDialog with a text (or cancelled), or any
+// other dialog through a function. It polls for the active modal dialog from a timer, so the
+// answers are given while the code under test waits in the dialog's exec(). A dialog that
+// appears with no answer queued is rejected and recorded as unexpected, so a test never hangs.
+class DialogAnswerer : public QObject
+{
+    Q_OBJECT
+public:
+    // What the answerer saw of one dialog.
+    struct Seen
+    {
+        QString className;   // "QMessageBox", "QInputDialog", or the dialog's own class
+        QString title;
+        QString text;        // the message box's text or the input dialog's label
+        QPointer<QWidget> parent;
+        bool expected = true;
+    };
+    using Handler = std::function<void(QDialog *dialog)>;
+
+    explicit DialogAnswerer(QObject *parent = nullptr);
+    ~DialogAnswerer() override;
+
+    DialogAnswerer &pressButton(QMessageBox::StandardButton button = QMessageBox::Ok);
+    // Types `text` into the next QInputDialog and accepts it, or cancels it.
+    DialogAnswerer &enterText(const QString &text, bool accept = true);
+    // Hands the next dialog of any kind to `handler`, which must close it.
+    DialogAnswerer &handle(Handler handler);
+
+    int pending() const { return m_answers.size(); }
+    const QList<Seen> &seen() const { return m_seen; }
+    Seen lastSeen() const { return m_seen.isEmpty() ? Seen() : m_seen.last(); }
+    int unexpectedCount() const;
+    // Runs the event loop until every queued answer is used or `timeoutMs` passed.
+    bool waitUntilAnswered(int timeoutMs = 5000);
+
+private:
+    struct Answer
+    {
+        const char *className;   // nullptr: any dialog
+        Handler handler;
+    };
+    void poll();
+
+    QTimer *m_timer;
+    QList<Answer> m_answers;
+    QList<Seen> m_seen;
+    QPointer<QDialog> m_lastAnswered;
+};
