@@ -87,5 +87,9 @@ void DialogAnswerer::poll()
         dialog->reject();
         return;
     }
-    m_answers.takeFirst().handler(dialog);
+    // Answered from the event loop rather than from this timer's slot, so that an answer
+    // which opens the next dialog (a click that shows a message box) can be answered in turn.
+    QTimer::singleShot(0, dialog, [dialog, handler = m_answers.takeFirst().handler] {
+        handler(dialog);
+    });
 }

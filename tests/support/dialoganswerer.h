@@ -37,7 +37,8 @@ public:
     DialogAnswerer &pressButton(QMessageBox::StandardButton button = QMessageBox::Ok);
     // Types `text` into the next QInputDialog and accepts it, or cancels it.
     DialogAnswerer &enterText(const QString &text, bool accept = true);
-    // Hands the next dialog of any kind to `handler`, which must close it.
+    // Hands the next dialog of any kind to `handler`, which must close it; what it does may
+    // open further dialogs, answered by the answers queued after this one.
     DialogAnswerer &handle(Handler handler);
 
     int pending() const { return m_answers.size(); }
