@@ -3,6 +3,7 @@
 #include "dialoganswerer.h"
 #include "proxyconfigwidget.h"
 #include "testhome.h"
+#include "zadeauthtranslator.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -164,6 +165,25 @@ private slots:
         dialog.show();
         QVERIFY(!loading->isVisible());
         QVERIFY(!dialog.isLoadingShown());
+    }
+
+    void textsFollowTheModuleLanguage()
+    {
+        ZADEAuthTranslator::instance()->setLocale(QLocale(QLocale::Russian));
+        {
+            AuthDialog dialog;
+            dialog.show();
+            QCOMPARE(child<QPushButton>(dialog, "loginBtn")->text(), QStringLiteral("Войти"));
+            QCOMPARE(child<QLabel>(dialog, "registerLabel")->text(),
+                     "<a href=\"" + m_fx->host + "users/sign_up\">Регистрация</a>");
+            m_answers->pressButton();
+            click(dialog, "loginBtn");
+            QVERIFY(m_answers->waitUntilAnswered());
+            QCOMPARE(m_answers->lastSeen().title, QStringLiteral("Внимание!"));
+            QCOMPARE(m_answers->lastSeen().text,
+                     QStringLiteral("Имя пользователя не может быть пустым"));
+        }
+        ZADEAuthTranslator::instance()->reset();
     }
 
     void defaultHostIsListedWithoutStoredHosts()
