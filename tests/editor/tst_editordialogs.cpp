@@ -220,12 +220,12 @@ void TestEditorDialogs::frameDialogRefusesAnEmptyAddress()
 {
     FrameParamsDialog dialog;
     DialogAnswerer answerer;
-    answerer.answerMessage(QMessageBox::Ok);
+    answerer.pressButton(QMessageBox::Ok);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     child<QPushButton>(&dialog, "okBtn")->click();
     QCOMPARE(answerer.seen().size(), 1);
-    QVERIFY(answerer.seen().first().answered);
+    QVERIFY(answerer.seen().first().expected);
     QCOMPARE(answerer.seen().first().title, QStringLiteral("Enter url!"));
     QCOMPARE(answerer.seen().first().text, QStringLiteral("Url can't be empty"));
     QVERIFY(dialog.isVisible());

@@ -2,84 +2,95 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QInputDialog>
-#include <QLabel>
+#include <QTimer>
+#include <QtTest>
 
-DialogAnswerer::DialogAnswerer(QObject *parent) : QObject(parent)
+DialogAnswerer::DialogAnswerer(QObject *parent) : QObject(parent), m_timer(new QTimer(this))
 {
-    m_timer.setInterval(5);
-    connect(&m_timer, &QTimer::timeout, this, &DialogAnswerer::poll);
-    m_timer.start();
+    connect(m_timer, &QTimer::timeout, this, &DialogAnswerer::poll);
+    m_timer->start(10);
 }
 
-void DialogAnswerer::answerMessage(QMessageBox::StandardButton button)
+DialogAnswerer::~DialogAnswerer() = default;
+
+DialogAnswerer &DialogAnswerer::pressButton(QMessageBox::StandardButton button)
 {
-    Answer answer;
-    answer.kind = QStringLiteral("message");
-    answer.button = button;
-    m_answers << answer;
+    m_answers.append({"QMessageBox", [button](QDialog *dialog) {
+                          auto *box = static_cast<QMessageBox *>(dialog);
+                          if (QAbstractButton *b = box->button(button))
+                              b->click();
+                          else
+                              box->reject();
+                      }});
+    return *this;
 }
 
-void DialogAnswerer::answerInput(const QString &text)
+DialogAnswerer &DialogAnswerer::enterText(const QString &text, bool accept)
 {
-    Answer answer;
-    answer.kind = QStringLiteral("input");
-    answer.text = text;
-    m_answers << answer;
+    m_answers.append({"QInputDialog", [text, accept](QDialog *dialog) {
+                          auto *input = static_cast<QInputDialog *>(dialog);
+                          input->setTextValue(text);
+                          if (accept)
+                              input->accept();
+                          else
+                              input->reject();
+                      }});
+    return *this;
 }
 
-void DialogAnswerer::cancelInput()
+DialogAnswerer &DialogAnswerer::handle(Handler handler)
 {
-    Answer answer;
-    answer.kind = QStringLiteral("input");
-    answer.accept = false;
-    m_answers << answer;
+    m_answers.append({nullptr, std::move(handler)});
+    return *this;
 }
 
-void DialogAnswerer::clear()
+int DialogAnswerer::unexpectedCount() const
 {
-    m_answers.clear();
-    m_seen.clear();
+    int n = 0;
+    for (const Seen &s : m_seen)
+        n += s.expected ? 0 : 1;
+    return n;
+}
+
+bool DialogAnswerer::waitUntilAnswered(int timeoutMs)
+{
+    return QTest::qWaitFor([this] { return m_answers.isEmpty(); }, timeoutMs);
 }
 
 void DialogAnswerer::poll()
 {
-    QWidget *modal = QApplication::activeModalWidget();
-    auto *message = qobject_cast<QMessageBox *>(modal);
-    auto *input = qobject_cast<QInputDialog *>(modal);
-    if ((!message && !input) || !modal->isVisible())
+    auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+    // A dialog just answered may still be the active one until its exec() returns.
+    if (!dialog || !dialog->isVisible() || dialog == m_lastAnswered)
         return;
+    m_lastAnswered = dialog;
 
     Seen seen;
-    seen.kind = message ? QStringLiteral("message") : QStringLiteral("input");
-    seen.title = modal->windowTitle();
-    if (message) {
-        seen.text = message->text();
-        seen.textFormat = message->textFormat();
-    } else {
+    seen.className = QString::fromLatin1(dialog->metaObject()->className());
+    seen.title = dialog->windowTitle();
+    seen.parent = dialog->parentWidget();
+    if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+        seen.text = box->text();
+        seen.textFormat = box->textFormat();
+    } else if (auto *input = qobject_cast<QInputDialog *>(dialog))
         seen.text = input->labelText();
-    }
-    const bool fits = !m_answers.isEmpty() && m_answers.first().kind == seen.kind;
-    seen.answered = fits;
-    m_seen << seen;
+
+    const bool fits = !m_answers.isEmpty()
+                      && (!m_answers.first().className
+                          || dialog->inherits(m_answers.first().className));
+    seen.expected = fits;
+    m_seen.append(seen);
     if (!fits) {
-        modal->close();
-        if (auto *dialog = qobject_cast<QDialog *>(modal))
-            dialog->reject();
+        qWarning().noquote() << "DialogAnswerer: unexpected" << seen.className << seen.title
+                             << seen.text;
+        dialog->reject();
         return;
     }
-    const Answer answer = m_answers.takeFirst();
-    if (message) {
-        if (QAbstractButton *button = message->button(answer.button))
-            button->click();
-        else
-            message->reject();
-        return;
-    }
-    if (answer.accept) {
-        input->setTextValue(answer.text);
-        input->accept();
-    } else {
-        input->reject();
-    }
+    // Answered from the event loop rather than from this timer's slot, so that an answer
+    // which opens the next dialog (a click that shows a message box) can be answered in turn.
+    QTimer::singleShot(0, dialog, [dialog, handler = m_answers.takeFirst().handler] {
+        handler(dialog);
+    });
 }

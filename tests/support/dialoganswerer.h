@@ -3,48 +3,62 @@
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QString>
-#include <QTimer>
 
-// Answers the modal QMessageBox and QInputDialog boxes a test opens, in the order they
-// appear, with the answers queued beforehand. A box that comes with no answer queued is
-// rejected, so a test never hangs on it; every box met is recorded for the test to check.
+#include <functional>
+
+class QDialog;
+class QTimer;
+
+// Answers the modal dialogs a test runs into, one queued answer per dialog, in order: a
+// QMessageBox with one of its buttons, a QInputDialog with a text (or cancelled), or any
+// other dialog through a function. It polls for the active modal dialog from a timer, so the
+// answers are given while the code under test waits in the dialog's exec(). A dialog that
+// appears with no answer queued is rejected and recorded as unexpected, so a test never hangs.
 class DialogAnswerer : public QObject
 {
     Q_OBJECT
 public:
+    // What the answerer saw of one dialog.
     struct Seen
     {
-        QString kind;        // "message" or "input"
+        QString className;   // "QMessageBox", "QInputDialog", or the dialog's own class
         QString title;
-        QString text;        // the message, or the input's label
-        Qt::TextFormat textFormat = Qt::AutoText;
-        bool answered = false;
+        QString text;        // the message box's text or the input dialog's label
+        Qt::TextFormat textFormat = Qt::AutoText;   // the message box's text format
+        QPointer<QWidget> parent;
+        bool expected = true;
     };
+    using Handler = std::function<void(QDialog *dialog)>;
 
     explicit DialogAnswerer(QObject *parent = nullptr);
+    ~DialogAnswerer() override;
 
-    void answerMessage(QMessageBox::StandardButton button);
-    // The input box gets the text and is accepted, or is cancelled.
-    void answerInput(const QString &text);
-    void cancelInput();
+    DialogAnswerer &pressButton(QMessageBox::StandardButton button = QMessageBox::Ok);
+    // Types `text` into the next QInputDialog and accepts it, or cancels it.
+    DialogAnswerer &enterText(const QString &text, bool accept = true);
+    // Hands the next dialog of any kind to `handler`, which must close it; what it does may
+    // open further dialogs, answered by the answers queued after this one.
+    DialogAnswerer &handle(Handler handler);
 
+    int pending() const { return m_answers.size(); }
     const QList<Seen> &seen() const { return m_seen; }
-    int pendingAnswers() const { return m_answers.size(); }
-    void clear();
+    Seen lastSeen() const { return m_seen.isEmpty() ? Seen() : m_seen.last(); }
+    int unexpectedCount() const;
+    // Runs the event loop until every queued answer is used or `timeoutMs` passed.
+    bool waitUntilAnswered(int timeoutMs = 5000);
 
 private:
     struct Answer
     {
-        QString kind;
-        QMessageBox::StandardButton button = QMessageBox::NoButton;
-        QString text;
-        bool accept = true;
+        const char *className;   // nullptr: any dialog
+        Handler handler;
     };
-
     void poll();
 
+    QTimer *m_timer;
     QList<Answer> m_answers;
     QList<Seen> m_seen;
-    QTimer m_timer;
+    QPointer<QDialog> m_lastAnswered;
 };

@@ -65,6 +65,10 @@ bool HttpRequestReader::next(FakeHttpRequest &request)
         // Blank lines between requests are tolerated, as RFC 9112 asks.
         while (m_buffer.startsWith("\r\n"))
             m_buffer.remove(0, 2);
+        // A request line starts with a method; anything else (a TLS hello sent to this plain
+        // peer) is refused at once instead of waiting for a head that never comes.
+        if (!m_buffer.isEmpty() && !isToken(m_buffer.left(1)))
+            return fail(400, "not an HTTP request");
         const int headEnd = m_buffer.indexOf("\r\n\r\n");
         if (headEnd < 0) {
             if (m_buffer.size() > m_maxHeadBytes)

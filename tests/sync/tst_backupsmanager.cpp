@@ -61,7 +61,7 @@ void TestBackupsManager::init()
 
 void TestBackupsManager::cleanup()
 {
-    QCOMPARE(answerer->pendingAnswers(), 0);
+    QCOMPARE(answerer->pending(), 0);
     answerer.reset();
     f.reset();
 }
@@ -111,7 +111,7 @@ QStringList TestBackupsManager::warnings() const
 {
     QStringList out;
     for (const DialogAnswerer::Seen &seen : answerer->seen()) {
-        if (seen.kind == QLatin1String("message") && seen.title == QLatin1String("Error!")) {
+        if (seen.className == QLatin1String("QMessageBox") && seen.title == QLatin1String("Error!")) {
             out << seen.text;
             if (seen.textFormat != Qt::PlainText)
                 out << QStringLiteral("(not plain text)");
@@ -153,11 +153,11 @@ void TestBackupsManager::makeListsNewestFirstAndShowsTitlesAsTyped()
 {
     auto dialog = openDialog();
     const QString markup = QStringLiteral("<b>bold</b> &amp;\nsecond line");
-    answerer->answerInput(QStringLiteral("older"));
+    answerer->enterText(QStringLiteral("older"));
     click(*dialog, "makeButton");
     QTest::qWait(20);
     setContent("second words");
-    answerer->answerInput(markup);
+    answerer->enterText(markup);
     click(*dialog, "makeButton");
 
     QCOMPARE(answerer->seen().size(), 2);
@@ -177,7 +177,7 @@ void TestBackupsManager::makeListsNewestFirstAndShowsTitlesAsTyped()
 void TestBackupsManager::cancelledTitleStillMakesBackup()
 {
     auto dialog = openDialog();
-    answerer->cancelInput();
+    answerer->enterText(QString(), false);
     click(*dialog, "makeButton");
     QCOMPARE(tree(*dialog)->topLevelItemCount(), 1);
     QCOMPARE(tree(*dialog)->topLevelItem(0)->text(1), QString());
@@ -197,10 +197,10 @@ void TestBackupsManager::removeAsksFirst()
     QFETCH(int, answer);
     QFETCH(int, left);
     auto dialog = openDialog();
-    answerer->answerInput(QStringLiteral("keep me?"));
+    answerer->enterText(QStringLiteral("keep me?"));
     click(*dialog, "makeButton");
     select(*dialog, QStringLiteral("keep me?"));
-    answerer->answerMessage(QMessageBox::StandardButton(answer));
+    answerer->pressButton(QMessageBox::StandardButton(answer));
     click(*dialog, "removeButton");
     const DialogAnswerer::Seen question = answerer->seen().last();
     QCOMPARE(question.title, QStringLiteral("Sure?"));
@@ -212,7 +212,7 @@ void TestBackupsManager::removeAsksFirst()
 void TestBackupsManager::restoreKeepsUnsavedStateFirst()
 {
     auto dialog = openDialog();
-    answerer->answerInput(QStringLiteral("first"));
+    answerer->enterText(QStringLiteral("first"));
     click(*dialog, "makeButton");
     setContent("unsaved words", QStringLiteral("Diary, later"));
     SyncObject record = f->documentRecord(m_doc.id);
@@ -240,7 +240,7 @@ void TestBackupsManager::restoreKeepsUnsavedStateFirst()
 void TestBackupsManager::restoreOfPresentStateMakesNoAutomaticBackup()
 {
     auto dialog = openDialog();
-    answerer->answerInput(QStringLiteral("now"));
+    answerer->enterText(QStringLiteral("now"));
     click(*dialog, "makeButton");
     select(*dialog, QStringLiteral("now"));
     click(*dialog, "restoreButton");
@@ -254,16 +254,16 @@ void TestBackupsManager::failedMakeIsShown()
     auto dialog = openDialog();
     f->documentsLocal.faults().failOn(FaultyDocumentsStorage::MakeBackup,
                                       QStringLiteral("disk <full>"));
-    answerer->answerInput(QStringLiteral("lost"));
-    answerer->answerMessage(QMessageBox::Ok);
+    answerer->enterText(QStringLiteral("lost"));
+    answerer->pressButton(QMessageBox::Ok);
     click(*dialog, "makeButton");
     QCOMPARE(warnings(), QStringList{"Can't make backup: disk <full>"});
     QCOMPARE(tree(*dialog)->topLevelItemCount(), 0);
 
     f->documentsLocal.faults().clear();
     f->types.failExport = true;
-    answerer->answerInput(QStringLiteral("lost too"));
-    answerer->answerMessage(QMessageBox::Ok);
+    answerer->enterText(QStringLiteral("lost too"));
+    answerer->pressButton(QMessageBox::Ok);
     click(*dialog, "makeButton");
     QCOMPARE(warnings().size(), 2);
     QCOMPARE(f->backups(m_doc.id).size(), 0);
@@ -272,13 +272,13 @@ void TestBackupsManager::failedMakeIsShown()
 void TestBackupsManager::failedRemoveIsShown()
 {
     auto dialog = openDialog();
-    answerer->answerInput(QStringLiteral("stays"));
+    answerer->enterText(QStringLiteral("stays"));
     click(*dialog, "makeButton");
     f->documentsLocal.faults().failOn(FaultyDocumentsStorage::RemoveBackup,
                                       QStringLiteral("busy"));
     select(*dialog, QStringLiteral("stays"));
-    answerer->answerMessage(QMessageBox::Yes);
-    answerer->answerMessage(QMessageBox::Ok);
+    answerer->pressButton(QMessageBox::Yes);
+    answerer->pressButton(QMessageBox::Ok);
     click(*dialog, "removeButton");
     QCOMPARE(warnings(), QStringList{"Can't remove backup: busy"});
     QCOMPARE(tree(*dialog)->topLevelItemCount(), 1);
@@ -288,14 +288,14 @@ void TestBackupsManager::failedRemoveIsShown()
 void TestBackupsManager::failedAutomaticBackupStopsRestore()
 {
     auto dialog = openDialog();
-    answerer->answerInput(QStringLiteral("first"));
+    answerer->enterText(QStringLiteral("first"));
     click(*dialog, "makeButton");
     setContent("unsaved words", QStringLiteral("Diary, later"));
     const BaseDocumentDescr before = f->localDocument(m_doc.id);
 
     f->documentsLocal.faults().failOn(FaultyDocumentsStorage::MakeBackup, QStringLiteral("no room"));
     select(*dialog, QStringLiteral("first"));
-    answerer->answerMessage(QMessageBox::Ok);
+    answerer->pressButton(QMessageBox::Ok);
     click(*dialog, "restoreButton");
 
     QCOMPARE(warnings(), QStringList{"Can't make backup: no room"});
@@ -306,16 +306,16 @@ void TestBackupsManager::failedAutomaticBackupStopsRestore()
 void TestBackupsManager::failedDataWritePutsDescriptorBack()
 {
     auto dialog = openDialog();
-    answerer->answerInput(QStringLiteral("first"));
+    answerer->enterText(QStringLiteral("first"));
     click(*dialog, "makeButton");
     setContent("second words", QStringLiteral("Diary, later"));
-    answerer->answerInput(QStringLiteral("second"));
+    answerer->enterText(QStringLiteral("second"));
     click(*dialog, "makeButton");
 
     f->documentsLocal.faults().failOn(FaultyDocumentsStorage::SetObjectData,
                                       QStringLiteral("write refused"));
     select(*dialog, QStringLiteral("first"));
-    answerer->answerMessage(QMessageBox::Ok);
+    answerer->pressButton(QMessageBox::Ok);
     click(*dialog, "restoreButton");
 
     QCOMPARE(warnings().size(), 1);
@@ -337,7 +337,7 @@ void TestBackupsManager::unreadableBackupStopsRestore()
 {
     QFETCH(bool, truncate);
     auto dialog = openDialog();
-    answerer->answerInput(QStringLiteral("first"));
+    answerer->enterText(QStringLiteral("first"));
     click(*dialog, "makeButton");
     setContent("unsaved words", QStringLiteral("Diary, later"));
     const BaseDocumentDescr before = f->localDocument(m_doc.id);
@@ -351,7 +351,7 @@ void TestBackupsManager::unreadableBackupStopsRestore()
         f->types.failImport = true;
     }
     select(*dialog, QStringLiteral("first"));
-    answerer->answerMessage(QMessageBox::Ok);
+    answerer->pressButton(QMessageBox::Ok);
     click(*dialog, "restoreButton");
 
     QCOMPARE(warnings().size(), 1);
