@@ -150,10 +150,12 @@ void parseDocumentsList(benchmark::State &state)
     BaseDocumentsApi api(&service->types);
     for (auto _ : state) {
         QList<BaseDocumentDescr> list;
-        const auto result = ServiceXml::readList<BaseDocumentDescr>(
-            body, "documents", "document", list,
-            [&api](const QDomElement &e, BaseDocumentDescr &d) { return api.parseDocument(e, d); });
-        if (result != ServiceXml::ListRead || list.size() != n)
+        ServiceTimes times;
+        const auto result = BaseDocumentsApi::listReader().read<BaseDocumentDescr>(
+            body, list, [&api, &times](const ServiceFields &f, BaseDocumentDescr &d) {
+                return api.parseFields(f, d, times);
+            });
+        if (result != ServiceListReader::Read || list.size() != n)
             state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(list);
     }
