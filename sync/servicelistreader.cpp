@@ -17,8 +17,23 @@ public:
 
 ServiceListReader::ServiceListReader(const QString &listName, const QString &itemName,
                                      const QHash<QString, int> &fieldIndex, int fieldCount)
-    : m_listName(listName), m_itemName(itemName), m_fieldIndex(fieldIndex), m_fieldCount(fieldCount)
+    : m_listName(listName), m_itemName(itemName), m_names(fieldCount), m_fieldCount(fieldCount)
 {
+    for (auto it = fieldIndex.cbegin(); it != fieldIndex.cend(); ++it) {
+        if (it.value() >= 0 && it.value() < fieldCount)
+            m_names[it.value()] = it.key();
+    }
+}
+
+int ServiceListReader::fieldOf(const QStringRef &name, int guess) const
+{
+    if (guess >= 0 && guess < m_fieldCount && name == m_names.at(guess))
+        return guess;
+    for (int f = 0; f < m_fieldCount; ++f) {
+        if (name == m_names.at(f) && !m_names.at(f).isNull())
+            return f;
+    }
+    return -1;
 }
 
 QString ServiceListReader::elementText(QXmlStreamReader &reader)
@@ -60,6 +75,7 @@ ServiceListReader::Result ServiceListReader::scan(
     enum Root { Unknown, List, Empty, Other } root = Unknown;
     bool itemsOk = true;
     ServiceFields fields(m_fieldCount);
+    QVector<int> order;   // the fields of the last item, by position
     int depth = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -89,17 +105,25 @@ ServiceListReader::Result ServiceListReader::scan(
             continue;
         }
         fields.clear();
+        int position = 0;
         while (!reader.atEnd()) {
             const QXmlStreamReader::TokenType inner = reader.readNext();
             if (inner == QXmlStreamReader::EndElement)
                 break;
             if (inner != QXmlStreamReader::StartElement)
                 continue;
-            const auto it = m_fieldIndex.constFind(reader.qualifiedName().toString());
-            if (it == m_fieldIndex.constEnd() || fields.has(*it))
-                reader.skipCurrentElement();
+            const int field = fieldOf(reader.qualifiedName(),
+                                      position < order.size() ? order.at(position) : -1);
+            if (position < order.size())
+                order[position] = field;
             else
-                fields.set(*it, elementText(reader));
+                order.append(field);
+            ++position;
+            if (field < 0 || fields.has(field)) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            fields.set(field, elementText(reader));
         }
         --depth;
         if (reader.hasError())

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -52,9 +53,12 @@ public:
 private:
     Result scan(const QByteArray &body,
                 const std::function<bool(const ServiceFields &)> &takeItem) const;
+    // The field an element name stands for, or -1; `guess` is tried first: the service writes
+    // the fields of every item in the same order.
+    int fieldOf(const QStringRef &name, int guess) const;
 
     QString m_listName;
     QString m_itemName;
-    QHash<QString, int> m_fieldIndex;
+    QVector<QString> m_names;   // by field; a name the index gives twice keeps its last field
     int m_fieldCount;
 };
