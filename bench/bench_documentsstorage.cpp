@@ -1,7 +1,9 @@
 // Documents storage against raw SQLite doing the same row work, each operation in its own
-// transaction (the storage writes through at once). Run: bench_documentsstorage
+// transaction (the storage writes through at once), both in the journal mode the storages
+// open with. Prints the machine's limits, then a table of the writes with commits per object
+// and the ratio to the raw baseline. Run: bench_documentsstorage
+#include "benchlimits.h"
 #include "sqldocumentsstorage.h"
-#include "sqlstoragedatabase.h"
 #include "testtypesconfig.h"
 
 #include <benchmark/benchmark.h>
@@ -9,12 +11,41 @@
 #include <QApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QVariant>
+
+#include <cstdio>
+#include <map>
+#include <string>
 
 namespace {
 
 const QByteArray kiloByte(1024, 'k');
+MachineLimits limits;
+
+struct WriteResult
+{
+    double usPerObject = 0;
+    double commitsPerObject = 0;
+};
+std::map<std::string, std::map<int, WriteResult>> writes;   // by benchmark, then N
+
+// Times one pass of n writes and keeps it for the table.
+template <class Pass>
+void timeWrites(benchmark::State &state, const char *name, int n, Pass pass)
+{
+    hookCommits();
+    resetCommitCount();
+    QElapsedTimer clock;
+    clock.start();
+    pass();
+    const double us = double(clock.nsecsElapsed()) / 1e3;
+    WriteResult &r = writes[name][n];
+    r.usPerObject = us / n;
+    r.commitsPerObject = double(commitCount()) / n;
+    state.counters["commits_per_object"] = r.commitsPerObject;
+}
 
 struct Filled
 {
@@ -52,12 +83,34 @@ void storageAdd(benchmark::State &state)
         SqlDocumentsStorage storage(&types);
         storage.open(dir.path());
         state.ResumeTiming();
-        for (int i = 0; i < n; ++i) {
-            BaseDocumentDescr d;
-            d.title = QStringLiteral("document %1").arg(i);
-            if (!storage.addObject(d))
-                state.SkipWithError("addObject failed");
-        }
+        timeWrites(state, "storage addObject", n, [&] {
+            for (int i = 0; i < n; ++i) {
+                BaseDocumentDescr d;
+                d.title = QStringLiteral("document %1").arg(i);
+                if (!storage.addObject(d))
+                    state.SkipWithError("addObject failed");
+            }
+        });
+    }
+    perObject(state, n);
+}
+
+void storageSetDescr(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    Filled filled(n);
+    for (auto _ : state) {
+        timeWrites(state, "storage setObjectDescr", n, [&] {
+            for (qint64 id : qAsConst(filled.ids)) {
+                BaseDocumentDescr d;
+                d.id = id;
+                if (!filled.storage.getObjectDescr(d))
+                    state.SkipWithError("getObjectDescr failed");
+                d.title += QLatin1Char('!');
+                if (!filled.storage.setObjectDescr(d))
+                    state.SkipWithError("setObjectDescr failed");
+            }
+        });
     }
     perObject(state, n);
 }
@@ -68,12 +121,14 @@ void storageSetData(benchmark::State &state)
     Filled filled(n);
     RawData data(kiloByte);
     for (auto _ : state) {
-        for (qint64 id : qAsConst(filled.ids)) {
-            BaseDocumentDescr d;
-            d.id = id;
-            if (!filled.storage.setObjectData(d, &data))
-                state.SkipWithError("setObjectData failed");
-        }
+        timeWrites(state, "storage setObjectData", n, [&] {
+            for (qint64 id : qAsConst(filled.ids)) {
+                BaseDocumentDescr d;
+                d.id = id;
+                if (!filled.storage.setObjectData(d, &data))
+                    state.SkipWithError("setObjectData failed");
+            }
+        });
     }
     perObject(state, n);
 }
@@ -114,7 +169,8 @@ struct RawDb
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
         db.setDatabaseName(dir.filePath(QStringLiteral("raw.sqlite")));
         db.open();
-        SqlStorageDatabase::useWriteAheadLog(db, "raw:");   // the storage's journal mode
+        QSqlQuery(db).exec(QStringLiteral("pragma journal_mode=") + limits.journalMode);
+        QSqlQuery(db).exec(QStringLiteral("pragma synchronous=%1").arg(limits.synchronous));
         QSqlQuery(db).exec(QStringLiteral(
             "create table t (id integer primary key autoincrement, type, parentId, title, "
             "modifiedAt, createdAt, counter, categories, description, keywords, geoPosIsSet, "
@@ -160,8 +216,10 @@ void rawInsert(benchmark::State &state)
         state.PauseTiming();
         auto raw = std::make_unique<RawDb>();
         state.ResumeTiming();
-        for (int i = 0; i < n; ++i)
-            raw->insert(i);
+        timeWrites(state, "raw insert", n, [&] {
+            for (int i = 0; i < n; ++i)
+                raw->insert(i);
+        });
         state.PauseTiming();
         raw.reset();
         state.ResumeTiming();
@@ -176,14 +234,16 @@ void rawUpdate(benchmark::State &state)
     for (int i = 0; i < n; ++i)
         raw.insert(i);
     for (auto _ : state) {
-        for (qint64 id : qAsConst(raw.ids)) {
-            QSqlQuery q(raw.db);
-            q.prepare(QStringLiteral("update t set modifiedAt=:m,counter=:c where id=:id"));
-            q.bindValue(QStringLiteral(":m"), QDateTime::currentDateTime());
-            q.bindValue(QStringLiteral(":c"), 1);
-            q.bindValue(QStringLiteral(":id"), id);
-            q.exec();
-        }
+        timeWrites(state, "raw update", n, [&] {
+            for (qint64 id : qAsConst(raw.ids)) {
+                QSqlQuery q(raw.db);
+                q.prepare(QStringLiteral("update t set modifiedAt=:m,counter=:c where id=:id"));
+                q.bindValue(QStringLiteral(":m"), QDateTime::currentDateTime());
+                q.bindValue(QStringLiteral(":c"), 1);
+                q.bindValue(QStringLiteral(":id"), id);
+                q.exec();
+            }
+        });
     }
     perObject(state, n);
 }
@@ -230,6 +290,50 @@ void rawSelectEach(benchmark::State &state)
     perObject(state, n);
 }
 
+void printTable()
+{
+    printMachineLimits(limits);
+    std::printf("\n%-24s %7s %12s %13s %12s %10s %14s\n", "write", "N", "us/object",
+                "commits/obj", "disk us/obj", "of limit", "vs raw commit");
+    const std::map<std::string, std::string> baseline{{"storage addObject", "raw insert"},
+                                                      {"storage setObjectDescr", "raw update"},
+                                                      {"storage setObjectData", "raw update"}};
+    for (const auto &entry : writes) {
+        for (const auto &size : entry.second) {
+            const WriteResult &r = size.second;
+            const double disk = limits.diskMsPerObject(r.commitsPerObject) * 1000;
+            const auto base = baseline.find(entry.first);
+            double ratio = 0;
+            if (base != baseline.end()) {
+                const auto raw = writes[base->second].find(size.first);
+                if (raw != writes[base->second].end() && raw->second.usPerObject > 0)
+                    ratio = r.usPerObject / raw->second.usPerObject;
+            }
+            std::printf("%-24s %7d %12.1f %13.2f %12.1f %9.0f%% %13s\n", entry.first.c_str(),
+                        size.first, r.usPerObject, r.commitsPerObject, disk,
+                        100.0 * disk / r.usPerObject,
+                        ratio > 0 ? qPrintable(QString::number(ratio, 'f', 2) + "x") : "");
+        }
+    }
+    std::printf("\nTargets\n");
+    for (const auto &base : baseline) {
+        for (const int n : {1000, 10000}) {
+            const WriteResult s = writes[base.first][n];
+            const WriteResult raw = writes[base.second][n];
+            if (s.usPerObject > 0 && raw.usPerObject > 0)
+                std::printf("  %-24s %5d: %.2fx the raw commit (target <= 1.3x)  %s\n",
+                            base.first.c_str(), n, s.usPerObject / raw.usPerObject,
+                            s.usPerObject / raw.usPerObject <= 1.3 ? "met" : "MISSED");
+        }
+        const WriteResult small = writes[base.first][1000];
+        const WriteResult large = writes[base.first][10000];
+        if (small.usPerObject > 0 && large.usPerObject > 0)
+            std::printf("  %-24s cost per object at 10,000 / at 1,000: %.2fx (target <= 1.5x)  %s\n",
+                        base.first.c_str(), large.usPerObject / small.usPerObject,
+                        large.usPerObject / small.usPerObject <= 1.5 ? "met" : "MISSED");
+    }
+}
+
 } // namespace
 
 // Writes run once per size (each pass changes the storage); reads repeat until the time is
@@ -238,6 +342,7 @@ void rawSelectEach(benchmark::State &state)
 #define READS ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime()
 BENCHMARK(storageAdd) WRITES;
 BENCHMARK(rawInsert) WRITES;
+BENCHMARK(storageSetDescr) WRITES;
 BENCHMARK(storageSetData) WRITES;
 BENCHMARK(rawUpdate) WRITES;
 BENCHMARK(storageList) READS;
@@ -250,7 +355,10 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    QTemporaryDir scratch;
+    limits = measureMachineLimits(scratch.filePath(QStringLiteral("limits")));
     benchmark::RunSpecifiedBenchmarks();
+    printTable();
     benchmark::Shutdown();
     return 0;
 }

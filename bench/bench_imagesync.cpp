@@ -1,7 +1,11 @@
 // Uploading and downloading 50 pictures against the fake images service with 50 ms of latency
 // on every reply: the total time against the ideal of ceil(50 / 6) rounds of latency in each
 // direction (a download is two requests in a row: the picture, then its auxiliary data), and
-// the most requests seen in flight. Run: bench_imagesync
+// the most requests seen in flight. The pictures are decoded, fitted and encoded in worker
+// threads; their records and files are written in this thread, so the table also shows what
+// those writes cost per picture against the machine's limits measured first.
+// Run: bench_imagesync
+#include "benchlimits.h"
 #include "fakeimagesservice.h"
 #include "imagesasyncsynchronizer.h"
 #include "imagesdatabase.h"
@@ -18,11 +22,25 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
 constexpr int latencyMs = 50;
+MachineLimits limits;
+
+struct Row
+{
+    double roundsVsIdeal = 0;
+    double idealRounds = 0;
+    double rounds = 0;
+    double msPerPicture = 0;
+    double commitsPerPicture = 0;
+};
+std::map<std::string, Row> rows;
 
 QByteArray pictureBytes(int i)
 {
@@ -108,6 +126,11 @@ void report(benchmark::State &state, int n, int requestsInARow, double seconds, 
     state.counters["vs_ideal"] = rounds / idealRounds;
     state.counters["max_in_flight_client"] = mostInFlight;
     state.counters["max_in_flight_server"] = service->http.maxInFlight();
+    Row &row = rows[requestsInARow == 1 ? "upload" : "download"];
+    row.idealRounds = idealRounds;
+    row.rounds = rounds;
+    row.roundsVsIdeal = rounds / idealRounds;
+    row.msPerPicture = seconds / state.iterations() * 1000.0 / n;
     if (mostInFlight > ImagesAsyncSynchronizer::maxRequestsInFlight
         || service->http.maxInFlight() > ImagesAsyncSynchronizer::maxRequestsInFlight)
         state.SkipWithError("more than six requests were in flight");
@@ -177,12 +200,15 @@ void downloadPictures(benchmark::State &state)
         ImagesDatabase db;
         db.open(dir.filePath("Images"), true);
         state.ResumeTiming();
+        hookCommits();
+        resetCommitCount();
         QElapsedTimer clock;
         clock.start();
         const bool ok = downloadAll(db, serverIds, &most);
         seconds += clock.nsecsElapsed() / 1e9;
         if (!ok)
             state.SkipWithError("a download failed");
+        rows["download"].commitsPerPicture = double(commitCount()) / n;
     }
     report(state, n, 2, seconds, most);
 }
@@ -213,6 +239,71 @@ void storePictures(benchmark::State &state)
         seconds += clock.nsecsElapsed() / 1e9;
     }
     state.counters["ms_per_picture"] = seconds * 1000.0 / (double(state.iterations()) * n);
+    rows["store all in one thread"].msPerPicture = seconds * 1000.0 / (double(state.iterations()) * n);
+}
+
+// The part of a download that stays in this thread: the record, the two files and the
+// service fields of pictures prepared beforehand.
+void writePreparedPictures(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    QList<ImagesDatabase::PreparedPicture> prepared;
+    for (int i = 0; i < n; ++i)
+        prepared << ImagesDatabase::preparePicture(pictureBytes(i), QByteArray());
+    double seconds = 0;
+    long long commits = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        ImagesDatabase db;
+        db.open(dir.filePath("Images"), true);
+        hookCommits();
+        resetCommitCount();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < n; ++i) {
+            qint64 id = -1;
+            if (!db.addPreparedImage(id, prepared.at(i)) || !db.setServerId(id, i + 1)
+                || !db.setServerUrl(id, QStringLiteral("/images/%1_image.jpg").arg(i + 1)))
+                state.SkipWithError("storing failed");
+        }
+        seconds += clock.nsecsElapsed() / 1e9;
+        commits += commitCount();
+    }
+    Row &row = rows["writes in this thread"];
+    row.msPerPicture = seconds * 1000.0 / (double(state.iterations()) * n);
+    row.commitsPerPicture = double(commits) / (double(state.iterations()) * n);
+    state.counters["ms_per_picture"] = row.msPerPicture;
+    state.counters["commits_per_picture"] = row.commitsPerPicture;
+}
+
+void printTable()
+{
+    printMachineLimits(limits);
+    std::printf("\n%-26s %12s %12s %10s %12s %13s %12s %9s\n", "50 pictures", "rounds",
+                "ideal", "vs ideal", "ms/picture", "commits/pic", "disk ms/pic", "of limit");
+    for (const auto &entry : rows) {
+        const Row &r = entry.second;
+        // Two picture files are saved (each one fsync) beside the commits.
+        const bool writes = r.commitsPerPicture > 0;
+        const double disk = writes ? limits.diskMsPerObject(r.commitsPerPicture, 2) : 0;
+        std::printf("%-26s %12.1f %12.0f %9.2fx %12.2f %13.2f %12.2f %8.0f%%\n",
+                    entry.first.c_str(), r.rounds, r.idealRounds, r.roundsVsIdeal,
+                    r.msPerPicture, r.commitsPerPicture, disk,
+                    r.msPerPicture > 0 ? 100.0 * disk / r.msPerPicture : 0.0);
+    }
+    std::printf("  (disk ms/pic: commits at the measured commit time plus two file fsyncs)\n");
+    const Row download = rows["download"];
+    const Row written = rows["writes in this thread"];
+    std::printf("\nTargets\n");
+    if (download.roundsVsIdeal > 0)
+        std::printf("  50 picture downloads: %.2fx the ideal rounds (target <= 1.3x)  %s\n",
+                    download.roundsVsIdeal, download.roundsVsIdeal <= 1.3 ? "met" : "MISSED");
+    if (written.msPerPicture > 0)
+        std::printf("  the writes of 50 pictures in this thread alone take %.0f ms = %.1f rounds "
+                    "of %d ms\n",
+                    written.msPerPicture * 50, written.msPerPicture * 50 / latencyMs, latencyMs);
 }
 
 void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &text)
@@ -226,6 +317,7 @@ void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &te
 BENCHMARK(uploadPictures)->Arg(50)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(downloadPictures)->Arg(50)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(storePictures)->Arg(50)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(writePreparedPictures)->Arg(50)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -235,10 +327,12 @@ int main(int argc, char **argv)
     qInstallMessageHandler(quietMessages);
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    limits = measureMachineLimits(home.subPath(QStringLiteral("limits")));
     Service s;
     service = &s;
     benchmark::RunSpecifiedBenchmarks();
     service = nullptr;
+    printTable();
     ZADEAuth::resetInstance();
     return 0;
 }

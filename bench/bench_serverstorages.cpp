@@ -1,7 +1,11 @@
 // Listing and reading documents of the service over loopback against the fake XML service:
 // requests per object and time per object for N documents, and the parse cost of a list
-// reply alone. Run: bench_serverstorages
+// reply alone: time per document and the most heap held during the parse against the size
+// of the reply, for the streaming reader and, as the baseline, a tree of the whole reply.
+// Run: bench_serverstorages
 #include "basedocumentsserverstorage.h"
+#include "benchlimits.h"
+#include "heapwatch.h"
 #include "onlineservice.h"
 #include "servicexml.h"
 #include "testhome.h"
@@ -11,7 +15,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDomDocument>
 #include <QMap>
+
+#include <cstdio>
 
 #include <memory>
 
@@ -141,23 +148,127 @@ void readDocumentsCached(benchmark::State &state)
     perObject(state, n, requests);
 }
 
-// The parse of a list reply alone, without the transfer.
-void parseDocumentsList(benchmark::State &state)
+struct ParseResult
+{
+    double usPerDocument = 0;
+    double replyBytesPerDocument = 0;
+    double peakBytes = 0;
+};
+QMap<QPair<int, int>, ParseResult> parseResults;   // (0 stream / 1 tree, n)
+
+// The parse of a list reply alone, without the transfer; `parse` returns the documents read.
+void measureParse(benchmark::State &state, int method,
+                  const std::function<int(const QByteArray &, BaseDocumentsApi &)> &parse)
 {
     const int n = int(state.range(0));
     prepare(state, n);
     const QByteArray body = service->xml.listBody(FakeXmlService::Documents);
     BaseDocumentsApi api(&service->types);
+    long long peak = 0;
     for (auto _ : state) {
-        QList<BaseDocumentDescr> list;
-        const auto result = ServiceXml::readList<BaseDocumentDescr>(
-            body, "documents", "document", list,
-            [&api](const QDomElement &e, BaseDocumentDescr &d) { return api.parseDocument(e, d); });
-        if (result != ServiceXml::ListRead || list.size() != n)
+        const long long before = HeapWatch::current();
+        HeapWatch::resetPeak();
+        if (parse(body, api) != n)
             state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(list);
+        peak = qMax(peak, HeapWatch::peak() - before);
     }
     perObject(state, n, 0);
+    ParseResult r;
+    r.usPerDocument = 0;
+    r.replyBytesPerDocument = double(body.size()) / n;
+    r.peakBytes = double(peak);
+    state.counters["reply_bytes"] = double(body.size());
+    state.counters["peak_heap_bytes"] = double(peak);
+    state.counters["peak_vs_reply"] = double(peak) / body.size();
+    parseResults[qMakePair(method, n)] = r;
+}
+
+void parseDocumentsList(benchmark::State &state)
+{
+    measureParse(state, 0, [](const QByteArray &body, BaseDocumentsApi &api) {
+        QList<BaseDocumentDescr> list;
+        ServiceTimes times;
+        const auto result = BaseDocumentsApi::listReader().read<BaseDocumentDescr>(
+            body, list, [&api, &times](const ServiceFields &f, BaseDocumentDescr &d) {
+                return api.parseFields(f, d, times);
+            });
+        benchmark::DoNotOptimize(list);
+        return result == ServiceListReader::Read ? list.size() : -1;
+    });
+}
+
+// The baseline: the whole reply as a tree, then each element.
+void parseDocumentsTree(benchmark::State &state)
+{
+    measureParse(state, 1, [](const QByteArray &body, BaseDocumentsApi &api) {
+        QDomDocument doc;
+        if (!doc.setContent(body, false))
+            return -1;
+        QList<BaseDocumentDescr> list;
+        const QDomElement root = doc.firstChildElement(QStringLiteral("documents"));
+        for (QDomElement e = root.firstChildElement(QStringLiteral("document")); !e.isNull();
+             e = e.nextSiblingElement(QStringLiteral("document"))) {
+            BaseDocumentDescr d;
+            if (!api.parseDocument(e, d))
+                return -1;
+            list << d;
+        }
+        benchmark::DoNotOptimize(list);
+        return list.size();
+    });
+}
+
+// Google Benchmark's reporter sees the time; the table below needs it too.
+class TableReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            const std::string name = run.benchmark_name();
+            const int method = name.rfind("parseDocumentsList", 0) == 0 ? 0
+                : name.rfind("parseDocumentsTree", 0) == 0             ? 1
+                                                                       : -1;
+            if (method < 0)
+                continue;
+            const int n = std::stoi(name.substr(name.find('/') + 1));
+            auto &r = parseResults[qMakePair(method, n)];
+            r.usPerDocument = run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit) / n;
+        }
+    }
+};
+
+void printTable(const MachineLimits &limits)
+{
+    printMachineLimits(limits);
+    std::printf("\n%-24s %7s %14s %12s %16s %14s\n", "list parse", "N", "reply B/doc",
+                "us/document", "peak heap (KB)", "peak / reply");
+    for (auto it = parseResults.cbegin(); it != parseResults.cend(); ++it) {
+        const ParseResult &r = it.value();
+        const int n = it.key().second;
+        std::printf("%-24s %7d %14.0f %12.1f %16.0f %13.2fx\n",
+                    it.key().first == 0 ? "streaming (this build)" : "tree of the reply",
+                    n, r.replyBytesPerDocument, r.usPerDocument, r.peakBytes / 1024,
+                    r.peakBytes / (r.replyBytesPerDocument * n));
+    }
+    const double us = parseResults.value(qMakePair(0, 10000)).usPerDocument;
+    if (us > 0)
+        std::printf("  (no disk work here: %.0f documents/s parsed = %.1fx the fsyncs/s and %.1fx "
+                    "the commits/s of this disk)\n",
+                    1e6 / us, 1e6 / us / limits.fsyncsPerSecond(),
+                    1e6 / us / limits.commitsPerSecond());
+    std::printf("\nTargets\n");
+    for (const int n : {1000, 10000}) {
+        const ParseResult r = parseResults.value(qMakePair(0, n));
+        if (r.usPerDocument <= 0)
+            continue;
+        const double ratio = r.peakBytes / (r.replyBytesPerDocument * n);
+        std::printf("  list parse of %5d: %.1f us/document (target <= 40), peak %.2fx the reply "
+                    "(target <= 3x)  %s\n",
+                    n, r.usPerDocument, ratio,
+                    r.usPerDocument <= 40 && ratio <= 3 ? "met" : "MISSED");
+    }
 }
 
 void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &text)
@@ -169,7 +280,8 @@ void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &te
 } // namespace
 
 BENCHMARK(listDocuments)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(parseDocumentsList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(parseDocumentsList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(parseDocumentsTree)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(readDocuments)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(readDocumentsCached)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -179,10 +291,13 @@ int main(int argc, char **argv)
     qInstallMessageHandler(quietMessages);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    const MachineLimits limits = measureMachineLimits(home.subPath(QStringLiteral("limits")));
     Service s;
     service = &s;
-    benchmark::RunSpecifiedBenchmarks();
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     service = nullptr;
+    printTable(limits);
     ZADEAuth::resetInstance();
     return 0;
 }

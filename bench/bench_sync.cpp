@@ -1,8 +1,11 @@
 // Synchronisation runs of N documents (with categories and files, empty) through the storages
 // factory's syncAll, against the fake XML service on loopback, in three profiles: all in step
 // (a re-sync), all new on the service (a first download) and all new locally (a first upload).
-// Prints wall time, requests and local SQLite commits per object, then the targets.
+// Prints the machine's limits measured first (fsync and SQLite commit in the storages' journal
+// mode), wall time, requests and local SQLite commits per object, the time those commits alone
+// need at the measured rate and its share of the run, then the targets.
 // Run: bench_sync
+#include "benchlimits.h"
 #include "idocumentsstoragemanager.h"
 #include "lowdelayapplication.h"
 #include "onlineservice.h"
@@ -12,15 +15,11 @@
 #include "zadestoragesfactory.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMap>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
 
 #include <cstdio>
 #include <memory>
@@ -41,25 +40,7 @@ struct Result
 };
 QMap<QPair<int, int>, Result> results;   // (profile, n)
 
-long long commits = 0;
-
-int countCommit(void *)
-{
-    ++commits;
-    return 0;   // let it commit
-}
-
-// Every SQLite connection open now counts its commits.
-void hookCommits()
-{
-    for (const QString &name : QSqlDatabase::connectionNames()) {
-        const QVariant handle = QSqlDatabase::database(name, false).driver()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-            if (sqlite3 *db = *static_cast<sqlite3 *const *>(handle.data()))
-                sqlite3_commit_hook(db, countCommit, nullptr);
-        }
-    }
-}
+MachineLimits limits;
 
 // A signed-in user on the fake service.
 struct Service : OnlineService
@@ -125,7 +106,7 @@ void syncRun(benchmark::State &state, Profile profile)
 
         service->http.clearLog();
         hookCommits();
-        commits = 0;
+        resetCommitCount();
         QElapsedTimer timer;
         timer.start();
         factory->syncAll();
@@ -151,12 +132,13 @@ void syncRun(benchmark::State &state, Profile profile)
         }
         r.msPerObject = ms / n;
         r.requestsPerObject = double(requests) / n;
-        r.commitsPerObject = double(commits) / n;
+        r.commitsPerObject = double(commitCount()) / n;
         results[qMakePair(int(profile), n)] = r;
         state.counters["ms_per_object"] = r.msPerObject;
         state.counters["requests_per_object"] = r.requestsPerObject;
         state.counters["commits_per_object"] = r.commitsPerObject;
         state.counters["list_requests"] = r.listRequests;
+        state.counters["disk_share"] = limits.diskMsPerObject(r.commitsPerObject) / r.msPerObject;
     }
 }
 
@@ -166,29 +148,50 @@ void syncNewLocally(benchmark::State &state) { syncRun(state, NewLocally); }
 
 void printTable()
 {
-    std::printf("\n%-34s %7s %12s %14s %14s %10s\n", "profile", "N", "ms/object", "requests/obj",
-                "commits/obj", "lists");
+    printMachineLimits(limits);
+    std::printf("\n%-34s %7s %10s %10s %13s %12s %12s %10s %6s\n", "profile", "N", "ms/object",
+                "objects/s", "requests/obj", "commits/obj", "disk ms/obj", "of limit", "lists");
     for (auto it = results.cbegin(); it != results.cend(); ++it) {
-        std::printf("%-34s %7d %12.3f %14.3f %14.3f %10d\n", profileNames[it.key().first],
-                    it.key().second, it.value().msPerObject, it.value().requestsPerObject,
-                    it.value().commitsPerObject, it.value().listRequests);
+        const Result &r = it.value();
+        const double disk = limits.diskMsPerObject(r.commitsPerObject);
+        std::printf("%-34s %7d %10.3f %10.0f %13.3f %12.3f %12.3f %9.0f%% %6d\n",
+                    profileNames[it.key().first], it.key().second, r.msPerObject,
+                    1000.0 / r.msPerObject, r.requestsPerObject, r.commitsPerObject, disk,
+                    100.0 * disk / r.msPerObject, r.listRequests);
     }
+    std::printf("  (disk ms/obj: the commits per object at the measured commit time; of limit: "
+                "its share of the measured time, 100%% = running at the speed of the disk)\n");
+
     std::printf("\nTargets\n");
-    const Result inStep = results.value(qMakePair(int(InStep), 10000));
-    std::printf("  re-sync of 10,000: %d list requests (3 kinds), %d other requests, %.3f ms/object "
-                "(target: 3, 0, < 5 ms)\n",
-                inStep.listRequests, inStep.otherRequests, inStep.msPerObject);
+    for (const int n : {1000, 10000}) {
+        const Result inStep = results.value(qMakePair(int(InStep), n));
+        if (inStep.msPerObject > 0)
+            std::printf("  re-sync unchanged, %5d: %d list requests (one per kind: 3), %d other "
+                        "requests, %.3f ms/object (target < 0.5 ms)  %s\n",
+                        n, inStep.listRequests, inStep.otherRequests, inStep.msPerObject,
+                        inStep.listRequests == 3 && inStep.otherRequests == 0
+                                && inStep.msPerObject < 0.5
+                            ? "met"
+                            : "MISSED");
+    }
+    const struct { Profile profile; double target; } rates[] = {{NewLocally, 100}, {NewOnServer, 150}};
+    for (const auto &rate : rates) {
+        for (const int n : {1000, 10000}) {
+            const Result r = results.value(qMakePair(int(rate.profile), n));
+            if (r.msPerObject > 0)
+                std::printf("  %-34s %5d: %6.0f documents/s (target >= %.0f)  %s\n",
+                            profileNames[rate.profile], n, 1000.0 / r.msPerObject, rate.target,
+                            1000.0 / r.msPerObject >= rate.target ? "met" : "MISSED");
+        }
+    }
     for (int p = InStep; p <= NewLocally; ++p) {
         const Result small = results.value(qMakePair(p, 1000));
         const Result large = results.value(qMakePair(p, 10000));
-        if (small.msPerObject > 0)
-            std::printf("  %-34s cost per object at 10,000 / at 1,000: %.2fx (target <= 1.5x)\n",
-                        profileNames[p], large.msPerObject / small.msPerObject);
+        if (small.msPerObject > 0 && large.msPerObject > 0)
+            std::printf("  %-34s cost per object at 10,000 / at 1,000: %.2fx (target <= 1.5x)  %s\n",
+                        profileNames[p], large.msPerObject / small.msPerObject,
+                        large.msPerObject / small.msPerObject <= 1.5 ? "met" : "MISSED");
     }
-    const Result download = results.value(qMakePair(int(NewOnServer), 10000));
-    if (download.msPerObject > 0)
-        std::printf("  first download of 10,000: %.0f documents/s (target >= 100)\n",
-                    1000.0 / download.msPerObject);
 }
 
 void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &text)
@@ -212,6 +215,7 @@ int main(int argc, char **argv)
     LowDelayApplication<QGuiApplication> app(argc, argv);
     benchmark::Initialize(&argc, argv);
     ZADEAuth::instance().setUsersRoot(home.subPath(QStringLiteral("users")));
+    limits = measureMachineLimits(home.subPath(QStringLiteral("limits")));
     Service s;
     service = &s;
     benchmark::RunSpecifiedBenchmarks();

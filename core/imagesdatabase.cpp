@@ -141,29 +141,43 @@ bool ImagesDatabase::addImage(qint64 &id, const QPixmap &image, const QPixmap &p
     m_lastError.clear();
     if (image.isNull())
         return fail(QStringLiteral("no picture to add"));
-    return storeImage(id, image.toImage(), preview.isNull() ? QImage() : preview.toImage());
+    return addPreparedImage(
+        id, prepareImages(image.toImage(), preview.isNull() ? QImage() : preview.toImage()));
 }
 
 bool ImagesDatabase::addImageFromData(qint64 &id, const QByteArray &imageBytes,
                                       const QByteArray &previewBytes)
 {
     m_lastError.clear();
+    return addPreparedImage(id, preparePicture(imageBytes, previewBytes));
+}
+
+ImagesDatabase::PreparedPicture ImagesDatabase::preparePicture(const QByteArray &imageBytes,
+                                                               const QByteArray &previewBytes)
+{
     QString error;
     const QImage image = decodePicture(imageBytes, error);
-    if (image.isNull())
-        return fail(error);
+    if (image.isNull()) {
+        PreparedPicture none;
+        none.error = error;
+        return none;
+    }
     QImage preview;
     if (!previewBytes.isEmpty()) {
         QString previewError;
         preview = decodePicture(previewBytes, previewError);
     }
-    return storeImage(id, image, preview);
+    return prepareImages(image, preview);
 }
 
-bool ImagesDatabase::storeImage(qint64 &id, const QImage &image, const QImage &preview)
+ImagesDatabase::PreparedPicture ImagesDatabase::prepareImages(const QImage &image,
+                                                              const QImage &preview)
 {
-    if (image.isNull())
-        return fail(QStringLiteral("no picture to add"));
+    PreparedPicture prepared;
+    if (image.isNull()) {
+        prepared.error = QStringLiteral("no picture to add");
+        return prepared;
+    }
     const QImage picture = image.width() <= maxImageWidth && image.height() <= maxImageHeight
         ? image
         : fitInto(image, maxImageWidth, maxImageHeight);
@@ -176,6 +190,28 @@ bool ImagesDatabase::storeImage(qint64 &id, const QImage &image, const QImage &p
     else
         small = fitInto(picture, maxPreviewWidth, maxPreviewHeight);
 
+    auto encode = [&prepared](const QImage &source, QByteArray &bytes) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        if (writer.write(source))
+            return true;
+        prepared.error = QStringLiteral("can't encode the picture: %1").arg(writer.errorString());
+        return false;
+    };
+    if (!encode(picture, prepared.picture) || !encode(small, prepared.preview)) {
+        prepared.picture.clear();
+        prepared.preview.clear();
+    }
+    return prepared;
+}
+
+bool ImagesDatabase::addPreparedImage(qint64 &id, const PreparedPicture &prepared)
+{
+    m_lastError.clear();
+    if (prepared.isNull())
+        return fail(prepared.error.isEmpty() ? QStringLiteral("no picture to add") : prepared.error);
+
     qint64 newId = -1;
     if (!m_backend->addImage(newId))
         return fail(QStringLiteral("can't add a picture record"));
@@ -186,7 +222,8 @@ bool ImagesDatabase::storeImage(qint64 &id, const QImage &image, const QImage &p
         m_backend->removeImage(newId);
         return fail(QStringLiteral("can't clear old files of picture %1").arg(newId));
     }
-    if (!writePicture(imagePath(newId), picture) || !writePicture(previewPath(newId), small)) {
+    if (!writePicture(imagePath(newId), prepared.picture)
+        || !writePicture(previewPath(newId), prepared.preview)) {
         removePictureFiles(newId);
         m_backend->removeImage(newId);
         return false;
@@ -195,15 +232,15 @@ bool ImagesDatabase::storeImage(qint64 &id, const QImage &image, const QImage &p
     return true;
 }
 
-bool ImagesDatabase::writePicture(const QString &path, const QImage &image)
+bool ImagesDatabase::writePicture(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("can't write %1: %2").arg(path, file.errorString()));
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
         file.cancelWriting();
-        return fail(QStringLiteral("can't write %1: %2").arg(path, writer.errorString()));
+        return fail(QStringLiteral("can't write %1: %2").arg(path, error));
     }
     if (!file.commit())
         return fail(QStringLiteral("can't write %1: %2").arg(path, file.errorString()));

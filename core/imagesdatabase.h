@@ -48,6 +48,21 @@ public:
     // Removes the record, then the picture, its preview and its attribute side files.
     bool removeImage(qint64 id);
 
+    // A picture and its preview decoded, fitted and encoded as they are stored, so that the
+    // slow part of adding a picture can run away from the thread that owns the database.
+    struct PreparedPicture
+    {
+        QByteArray picture;   // encoded file contents
+        QByteArray preview;
+        QString error;        // why there is nothing to store
+        bool isNull() const { return picture.isEmpty(); }
+    };
+    // Safe in any thread: touches no database.
+    static PreparedPicture preparePicture(const QByteArray &imageBytes,
+                                          const QByteArray &previewBytes);
+    // Stores what preparePicture made, as addImageFromData does.
+    bool addPreparedImage(qint64 &id, const PreparedPicture &prepared);
+
     // "<storage>/<id>.jpg" when it exists, else "<storage>/<id>.png"; empty before open.
     QString imagePath(qint64 id) const;
     QString previewPath(qint64 id) const;
@@ -74,8 +89,8 @@ public:
     QString lastError() const { return m_lastError; }
 
 private:
-    bool storeImage(qint64 &id, const QImage &image, const QImage &preview);
-    bool writePicture(const QString &path, const QImage &image);
+    static PreparedPicture prepareImages(const QImage &image, const QImage &preview);
+    bool writePicture(const QString &path, const QByteArray &bytes);
     // Every file of a picture: both variants of picture and preview and the side files.
     bool removePictureFiles(qint64 id);
     QString storageFile(qint64 id, const QString &suffix) const;

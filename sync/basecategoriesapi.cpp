@@ -1,5 +1,6 @@
 #include "basecategoriesapi.h"
 
+#include "servicefields.h"
 #include "servicexml.h"
 
 #include <QHash>
@@ -56,11 +57,19 @@ bool BaseCategoriesApi::getObjectDescr(BaseCategoryDescr &descr)
         [this](const QDomElement &e, BaseCategoryDescr &d) { return parseCategory(e, d); });
 }
 
+const ServiceListReader &BaseCategoriesApi::listReader()
+{
+    static const ServiceListReader reader(QStringLiteral("categories"), QStringLiteral("category"),
+                                          fieldIndex(), FieldCount);
+    return reader;
+}
+
 bool BaseCategoriesApi::getObjectsList(const QUrl &url, QList<BaseCategoryDescr> &list)
 {
+    ServiceTimes times;
     return fetchList<BaseCategoryDescr>(
-        url, QStringLiteral("categories"), QStringLiteral("category"), list,
-        [this](const QDomElement &e, BaseCategoryDescr &d) { return parseCategory(e, d); });
+        url, listReader(), list,
+        [this, &times](const ServiceFields &f, BaseCategoryDescr &d) { return parseFields(f, d, times); });
 }
 
 bool BaseCategoriesApi::parseCategory(const QDomElement &element, BaseCategoryDescr &descr)
@@ -68,14 +77,21 @@ bool BaseCategoriesApi::parseCategory(const QDomElement &element, BaseCategoryDe
     m_lastError.clear();
     if (element.tagName() != QLatin1String("category"))
         return fail("invalid xml");
-
-    QDomElement fields[FieldCount];
+    ServiceFields fields(FieldCount);
     ServiceXml::collectFields(element, fieldIndex(), fields);
-    for (const QDomElement &e : fields) {
-        if (e.isNull())
+    ServiceTimes times;
+    return parseFields(fields, descr, times);
+}
+
+bool BaseCategoriesApi::parseFields(const ServiceFields &fields, BaseCategoryDescr &descr,
+                              ServiceTimes &times)
+{
+    m_lastError.clear();
+    for (int f = 0; f < FieldCount; ++f) {
+        if (!fields.has(f))
             return fail("invalid xml");
     }
-    auto text = [&fields](Field f) { return fields[f].text(); };
+    auto text = [&fields](Field f) -> const QString & { return fields.text(f); };
 
     BaseCategoryDescr d = descr;
     bool idOk = false;
@@ -83,8 +99,8 @@ bool BaseCategoriesApi::parseCategory(const QDomElement &element, BaseCategoryDe
     if (!idOk)
         return fail("invalid xml");
     d.type = ServiceXml::readInt(text(Types));
-    d.createdAt = ServiceXml::readDateTime(text(CreatedAt));
-    d.modifiedAt = ServiceXml::readDateTime(text(UpdatedAt));
+    d.createdAt = times.dateTime(text(CreatedAt));
+    d.modifiedAt = times.dateTime(text(UpdatedAt));
     d.title = text(Title);
     d.counter = ServiceXml::readUnsigned(text(Counter));
     const QString parentText = text(CategoryId);

@@ -2,6 +2,7 @@
 
 #include "basecategorydescr.h"
 #include "serviceapi.h"
+#include "servicefields.h"
 
 #include <QDomElement>
 #include <QList>
@@ -21,4 +22,9 @@ public:
     bool getObjectsList(const QUrl &url, QList<BaseCategoryDescr> &list);
     // Reads a "category" element; on failure descr is left as it was.
     bool parseCategory(const QDomElement &element, BaseCategoryDescr &descr);
+
+    // Reads list replies a piece at a time.
+    static const ServiceListReader &listReader();
+    // The same reading from the texts of a "category" element's fields.
+    bool parseFields(const ServiceFields &fields, BaseCategoryDescr &descr, ServiceTimes &times);
 };

@@ -2,6 +2,7 @@
 
 #include "basedata.h"
 #include "itypesconfig.h"
+#include "servicefields.h"
 #include "servicexml.h"
 
 #include <QHash>
@@ -118,25 +119,39 @@ bool BaseDocumentsApi::getObjectData(BaseDocumentDescr &descr, BaseData *data)
     return true;
 }
 
+const ServiceListReader &BaseDocumentsApi::listReader()
+{
+    static const ServiceListReader reader(QStringLiteral("documents"), QStringLiteral("document"),
+                                          fieldIndex(), FieldCount);
+    return reader;
+}
+
 bool BaseDocumentsApi::getObjectsList(const QUrl &url, QList<BaseDocumentDescr> &list)
 {
+    ServiceTimes times;
     return fetchList<BaseDocumentDescr>(
-        url, QStringLiteral("documents"), QStringLiteral("document"), list,
-        [this](const QDomElement &e, BaseDocumentDescr &d) { return parseDocument(e, d); });
+        url, listReader(), list,
+        [this, &times](const ServiceFields &f, BaseDocumentDescr &d) { return parseFields(f, d, times); });
 }
 
 bool BaseDocumentsApi::parseDocument(const QDomElement &element, BaseDocumentDescr &descr)
 {
     if (element.tagName() != QLatin1String("document"))
         return fail("invalid xml");
-
-    QDomElement fields[FieldCount];
+    ServiceFields fields(FieldCount);
     ServiceXml::collectFields(element, fieldIndex(), fields);
+    ServiceTimes times;
+    return parseFields(fields, descr, times);
+}
+
+bool BaseDocumentsApi::parseFields(const ServiceFields &fields, BaseDocumentDescr &descr,
+                              ServiceTimes &times)
+{
     for (int f = 0; f < FieldCount; ++f) {
-        if (fields[f].isNull() && !isOptional(f))
+        if (!fields.has(f) && !isOptional(f))
             return fail("invalid xml: some attributes are missing");
     }
-    auto text = [&fields](Field f) { return fields[f].text(); };
+    auto text = [&fields](Field f) -> const QString & { return fields.text(f); };
 
     // Read into a copy, so that a reply that fails half-way hands nothing on.
     BaseDocumentDescr d = descr;
@@ -146,13 +161,13 @@ bool BaseDocumentsApi::parseDocument(const QDomElement &element, BaseDocumentDes
         return fail("invalid xml: empty id");
 
     d.type = ServiceXml::readInt(text(Types));
-    d.createdAt = ServiceXml::readDateTime(text(CreatedAt));
-    d.modifiedAt = ServiceXml::readDateTime(text(UpdatedAt));
+    d.createdAt = times.dateTime(text(CreatedAt));
+    d.modifiedAt = times.dateTime(text(UpdatedAt));
     d.keywords = ServiceXml::readWordList(text(Keywords));
     d.title = text(Title);
-    d.description = fields[Description].isNull() ? QString() : text(Description);
+    d.description = text(Description);
     d.language = text(Language);
-    d.realCreatedAt = ServiceXml::readDateTime(text(RealCreatedAt));
+    d.realCreatedAt = times.dateTime(text(RealCreatedAt));
     if (d.realCreatedAt.isNull())
         d.realCreatedAt = d.createdAt;
     const QString parentText = text(DocumentId);
@@ -177,8 +192,8 @@ bool BaseDocumentsApi::parseDocument(const QDomElement &element, BaseDocumentDes
     for (const QString &tag : tags)
         d.hashtags.append(tag.startsWith(QLatin1Char('#')) ? tag : QLatin1Char('#') + tag);
 
-    const QString longitude = fields[Longitude].isNull() ? QString() : text(Longitude);
-    const QString latitude = fields[Latitude].isNull() ? QString() : text(Latitude);
+    const QString &longitude = text(Longitude);
+    const QString &latitude = text(Latitude);
     if (!longitude.isEmpty() && !latitude.isEmpty()) {
         d.geoPos.x = longitude.toUtf8().toDouble();
         d.geoPos.y = latitude.toUtf8().toDouble();
@@ -189,8 +204,8 @@ bool BaseDocumentsApi::parseDocument(const QDomElement &element, BaseDocumentDes
     }
     d.access = ServiceXml::readBool(text(Access)) ? 1 : 0;
     d.counter = ServiceXml::readUnsigned(text(Counter));
-    d.date1 = ServiceXml::readDate(text(TimeLabel));
-    d.date2 = ServiceXml::readDate(text(TimeLabel2));
+    d.date1 = times.date(text(TimeLabel));
+    d.date2 = times.date(text(TimeLabel2));
     d.moreAttribs = ServiceXml::attribsFromText(text(AuxiliaryData));
 
     descr = d;

@@ -2,6 +2,7 @@
 
 #include "basedocumentdescr.h"
 #include "serviceapi.h"
+#include "servicefields.h"
 
 #include <QDomElement>
 #include <QList>
@@ -27,4 +28,9 @@ public:
     bool getObjectsList(const QUrl &url, QList<BaseDocumentDescr> &list);
     // Reads a "document" element; on failure descr is left as it was.
     bool parseDocument(const QDomElement &element, BaseDocumentDescr &descr);
+
+    // Reads list replies of documents a piece at a time.
+    static const ServiceListReader &listReader();
+    // The same reading from the texts of a "document" element's fields.
+    bool parseFields(const ServiceFields &fields, BaseDocumentDescr &descr, ServiceTimes &times);
 };

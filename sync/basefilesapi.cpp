@@ -1,6 +1,7 @@
 #include "basefilesapi.h"
 
 #include "basedata.h"
+#include "servicefields.h"
 #include "servicexml.h"
 
 #include <QHash>
@@ -62,11 +63,19 @@ bool BaseFilesApi::getObjectData(BaseFileDescr &descr, BaseData *data)
     return true;
 }
 
+const ServiceListReader &BaseFilesApi::listReader()
+{
+    static const ServiceListReader reader(QStringLiteral("uploaded-files"),
+                                          QStringLiteral("uploaded-file"), fieldIndex(), FieldCount);
+    return reader;
+}
+
 bool BaseFilesApi::getObjectsList(const QUrl &url, QList<BaseFileDescr> &list)
 {
+    ServiceTimes times;
     return fetchList<BaseFileDescr>(
-        url, QStringLiteral("uploaded-files"), QStringLiteral("uploaded-file"), list,
-        [this](const QDomElement &e, BaseFileDescr &d) { return parseFile(e, d); });
+        url, listReader(), list,
+        [this, &times](const ServiceFields &f, BaseFileDescr &d) { return parseFields(f, d, times); });
 }
 
 bool BaseFilesApi::parseFile(const QDomElement &element, BaseFileDescr &descr)
@@ -74,14 +83,21 @@ bool BaseFilesApi::parseFile(const QDomElement &element, BaseFileDescr &descr)
     m_lastError.clear();
     if (element.tagName() != QLatin1String("uploaded-file"))
         return fail("invalid xml");
-
-    QDomElement fields[FieldCount];
+    ServiceFields fields(FieldCount);
     ServiceXml::collectFields(element, fieldIndex(), fields);
-    for (const QDomElement &e : fields) {
-        if (e.isNull())
+    ServiceTimes times;
+    return parseFields(fields, descr, times);
+}
+
+bool BaseFilesApi::parseFields(const ServiceFields &fields, BaseFileDescr &descr,
+                              ServiceTimes &times)
+{
+    m_lastError.clear();
+    for (int f = 0; f < FieldCount; ++f) {
+        if (!fields.has(f))
             return fail("invalid xml");
     }
-    auto text = [&fields](Field f) { return fields[f].text(); };
+    auto text = [&fields](Field f) -> const QString & { return fields.text(f); };
 
     BaseFileDescr d = descr;
     bool idOk = false;
@@ -93,8 +109,8 @@ bool BaseFilesApi::parseFile(const QDomElement &element, BaseFileDescr &descr)
     if (!documentOk)
         d.documentId = -1;
     d.type = 0;
-    d.createdAt = ServiceXml::readDateTime(text(CreatedAt));
-    d.modifiedAt = ServiceXml::readDateTime(text(UpdatedAt));
+    d.createdAt = times.dateTime(text(CreatedAt));
+    d.modifiedAt = times.dateTime(text(UpdatedAt));
     d.title = text(Title);
     d.counter = 0;
     d.parentId = -1;

@@ -2,6 +2,7 @@
 
 #include "basefiledescr.h"
 #include "serviceapi.h"
+#include "servicefields.h"
 
 #include <QDomElement>
 #include <QList>
@@ -24,4 +25,9 @@ public:
     bool getObjectsList(const QUrl &url, QList<BaseFileDescr> &list);
     // Reads an "uploaded-file" element; on failure descr is left as it was.
     bool parseFile(const QDomElement &element, BaseFileDescr &descr);
+
+    // Reads list replies a piece at a time.
+    static const ServiceListReader &listReader();
+    // The same reading from the texts of an "uploaded-file" element's fields.
+    bool parseFields(const ServiceFields &fields, BaseFileDescr &descr, ServiceTimes &times);
 };

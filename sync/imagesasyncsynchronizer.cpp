@@ -9,6 +9,7 @@
 #include <QDomDocument>
 #include <QEventLoop>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -17,6 +18,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -335,7 +337,7 @@ void ImagesAsyncSynchronizer::downloadImage(const QString &serverUrl, qint64 ser
     if (m_downloadsAsked.contains(serverUrl))
         return;
     m_downloadsAsked.insert(serverUrl);
-    if (m_pendingDownloads.size() >= maxRequestsInFlight) {
+    if (downloadsInFlight() >= maxRequestsInFlight) {
         m_queuedDownloads << QueuedDownload(serverId, serverUrl);
         return;
     }
@@ -404,7 +406,50 @@ void ImagesAsyncSynchronizer::handleDownload(QNetworkReply *reply)
         return;
     }
 
+    qint64 localId = -1;
+    bool known = false;
+    if (m_preparing.isEmpty() && m_imagesDatabase
+        && m_imagesDatabase->findByServerId(serverId, localId, known) && known) {
+        // Already stored under another address: one service picture, one local picture.
+        finishDownload(serverId, serverUrl, localId);
+        return;
+    }
+    // Decoding, fitting and encoding take longer than the network round itself; done here
+    // they would hold back every other reply. The result is stored in arrival order.
+    auto *watcher = new PictureWatcher(this);
+    connect(watcher, &PictureWatcher::finished, this, &ImagesAsyncSynchronizer::onPicturePrepared);
+    m_preparing.append(Preparing{serverId, serverUrl, watcher});
+    watcher->setFuture(
+        QtConcurrent::run(&ImagesDatabase::preparePicture, reply->readAll(), QByteArray()));
+}
+
+void ImagesAsyncSynchronizer::onPicturePrepared()
+{
+    QPointer<ImagesAsyncSynchronizer> alive(this);
+    // A picture prepared early waits for those that arrived before it.
+    while (!m_preparing.isEmpty() && m_preparing.first().watcher->isFinished()) {
+        const Preparing done = m_preparing.takeFirst();
+        const ImagesDatabase::PreparedPicture prepared = done.watcher->result();
+        done.watcher->deleteLater();
+        storePicture(done.serverId, done.serverUrl, prepared);
+        if (!alive)
+            return;
+    }
+    startQueuedDownloads();
+    if (!alive)
+        return;
+    quitWaitsWhenIdle(Direction::Download);
+}
+
+void ImagesAsyncSynchronizer::storePicture(qint64 serverId, const QString &serverUrl,
+                                           const ImagesDatabase::PreparedPicture &prepared)
+{
     ImagesDatabase *db = m_imagesDatabase;
+    if (!db) {
+        m_downloadsAsked.remove(serverUrl);
+        addError(downloadErrorPrefix, serverUrl + QStringLiteral(": the images database is closed"));
+        return;
+    }
     qint64 localId = -1;
     bool known = false;
     if (db->findByServerId(serverId, localId, known) && known) {
@@ -412,7 +457,7 @@ void ImagesAsyncSynchronizer::handleDownload(QNetworkReply *reply)
         finishDownload(serverId, serverUrl, localId);
         return;
     }
-    if (!db->addImageFromData(localId, reply->readAll(), QByteArray())) {
+    if (!db->addPreparedImage(localId, prepared)) {
         m_downloadsAsked.remove(serverUrl);
         addError(downloadErrorPrefix, serverUrl + QStringLiteral(": ") + db->lastError());
         return;
@@ -476,7 +521,8 @@ void ImagesAsyncSynchronizer::handleRawData(QNetworkReply *reply)
     if (failureOf(reply).isEmpty() && doc.setContent(reply->readAll())) {
         const QDomElement rawData = doc.firstChildElement(QStringLiteral("image"))
                                         .firstChildElement(QStringLiteral("raw-data"));
-        if (!rawData.isNull() && linksFromAuxiliaryData(rawData.text().toLatin1(), links))
+        if (!rawData.isNull() && linksFromAuxiliaryData(rawData.text().toLatin1(), links)
+            && m_imagesDatabase)
             m_imagesDatabase->setImageAttr(localId, ImagesDatabase::linksAttribute, links);
     }
     finishDownload(serverId, serverUrl, localId);
@@ -493,8 +539,7 @@ void ImagesAsyncSynchronizer::finishDownload(qint64 serverId, const QString &ser
 void ImagesAsyncSynchronizer::startQueuedDownloads()
 {
     QPointer<ImagesAsyncSynchronizer> alive(this);
-    while (alive && m_pendingDownloads.size() < maxRequestsInFlight
-           && !m_queuedDownloads.isEmpty()) {
+    while (alive && downloadsInFlight() < maxRequestsInFlight && !m_queuedDownloads.isEmpty()) {
         const QueuedDownload next = m_queuedDownloads.takeFirst();
         m_downloadsAsked.remove(next.second);
         downloadImage(next.second, next.first);
@@ -507,7 +552,7 @@ void ImagesAsyncSynchronizer::quitWaitsWhenIdle(Direction direction)
 {
     const bool upload = direction == Direction::Upload;
     const bool idle = upload ? m_pendingUploads.isEmpty() && m_queuedUploads.isEmpty()
-                             : m_pendingDownloads.isEmpty() && m_queuedDownloads.isEmpty();
+                             : downloadsInFlight() == 0 && m_queuedDownloads.isEmpty();
     if (!idle)
         return;
     for (QEventLoop *loop : upload ? m_uploadWaits : m_downloadWaits)
@@ -523,7 +568,7 @@ void ImagesAsyncSynchronizer::wait(Direction direction)
             return;
     } else {
         startQueuedDownloads();
-        if (m_pendingDownloads.isEmpty())
+        if (downloadsInFlight() == 0)
             return;
     }
     QEventLoop loop;

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "imagesdatabase.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
-class ImagesDatabase;
+template <typename T>
+class QFutureWatcher;
+
 class QEventLoop;
 class QNetworkReply;
 class QUrl;
@@ -50,7 +55,8 @@ public:
     qint64 maxDownloadBytes() const { return m_maxDownloadBytes; }
 
     int uploadsInFlight() const { return m_pendingUploads.size(); }
-    int downloadsInFlight() const { return m_pendingDownloads.size(); }
+    // A downloaded picture keeps its place while it is prepared for storing.
+    int downloadsInFlight() const { return m_pendingDownloads.size() + m_preparing.size(); }
 
 signals:
     void uploadFinished(qint64 localId);
@@ -62,15 +68,26 @@ signals:
 private slots:
     void onUploadReplyFinished();
     void onDownloadReplyFinished();
+    void onPicturePrepared();
 
 private:
     enum class Direction { Upload, Download };
     using QueuedDownload = QPair<qint64, QString>;   // service id, URL as the caller gave it
+    using PictureWatcher = QFutureWatcher<ImagesDatabase::PreparedPicture>;
+    // A downloaded picture being decoded, fitted and encoded in a worker thread.
+    struct Preparing
+    {
+        qint64 serverId;
+        QString serverUrl;
+        PictureWatcher *watcher;
+    };
 
     void watch(QNetworkReply *reply);
     void handleUpload(QNetworkReply *reply);
     void handleDownload(QNetworkReply *reply);
     void handleRawData(QNetworkReply *reply);
+    void storePicture(qint64 serverId, const QString &serverUrl,
+                      const ImagesDatabase::PreparedPicture &prepared);
     void finishDownload(qint64 serverId, const QString &serverUrl, qint64 localId);
     bool requestRawData(qint64 localId, qint64 serverId, const QString &serverUrl);
     void startQueuedUploads();
@@ -84,7 +101,8 @@ private:
     static bool linksFromAuxiliaryData(const QByteArray &rawData, QByteArray &links);
     static void logHeaders(const char *prefix, QNetworkReply *reply);
 
-    ImagesDatabase *m_imagesDatabase;
+    // Owned by the caller; it may go while a picture is prepared.
+    QPointer<ImagesDatabase> m_imagesDatabase;
     QMap<qint64, qint64> m_uploadedServerIds;
     QMap<qint64, QString> m_uploadedServerUrls;
     QMap<QString, qint64> m_downloadedLocalIds;
@@ -93,6 +111,8 @@ private:
     QList<QEventLoop *> m_downloadWaits;
     QSet<QNetworkReply *> m_pendingUploads;
     QSet<QNetworkReply *> m_pendingDownloads;
+    // In the order the pictures arrived, which is the order they are stored in.
+    QList<Preparing> m_preparing;
     // Queued in the order asked for; the sets keep each picture once.
     QList<qint64> m_queuedUploads;
     QSet<qint64> m_uploadsAsked;          // in flight or queued

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "servicelistreader.h"
 #include "servicerequest.h"
 #include "servicexml.h"
 
@@ -54,8 +55,8 @@ protected:
 
     // GET of a list: the list is replaced only when the whole reply was read.
     template <class T>
-    bool fetchList(const QUrl &url, const QString &listName, const QString &itemName,
-                   QList<T> &list, const std::function<bool(const QDomElement &, T &)> &parseItem)
+    bool fetchList(const QUrl &url, const ServiceListReader &reader, QList<T> &list,
+                   const std::function<bool(const ServiceFields &, T &)> &readItem)
     {
         m_lastError.clear();
         const ServiceRequest::Reply reply = ServiceRequest::getUrl(url, this);
@@ -63,14 +64,14 @@ protected:
             return false;
         if (!reply.ok)
             return failRequest(reply);
-        switch (ServiceXml::readList<T>(reply.body, listName, itemName, list, parseItem)) {
-        case ServiceXml::ListRead:
+        switch (reader.read<T>(reply.body, list, readItem)) {
+        case ServiceListReader::Read:
             m_lastError.clear();
             return true;
-        case ServiceXml::ListNotXml:
+        case ServiceListReader::NotXml:
             return fail("can't parse xml");
-        case ServiceXml::ListWrongRoot:
-        case ServiceXml::ListBadItem:
+        case ServiceListReader::WrongRoot:
+        case ServiceListReader::BadItem:
             break;
         }
         return fail("invalid xml");

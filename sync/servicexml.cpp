@@ -1,5 +1,7 @@
 #include "servicexml.h"
 
+#include "servicefields.h"
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QVariant>
@@ -112,11 +114,11 @@ QDateTime ServiceXml::withoutMilliseconds(const QDateTime &time)
 }
 
 void ServiceXml::collectFields(const QDomElement &element, const QHash<QString, int> &index,
-                               QDomElement *fields)
+                               ServiceFields &fields)
 {
     for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const auto it = index.constFind(e.tagName());
-        if (it != index.constEnd() && fields[*it].isNull())
-            fields[*it] = e;
+        if (it != index.constEnd() && !fields.has(*it))
+            fields.set(*it, e.text());
     }
 }

@@ -11,10 +11,10 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include <functional>
+class ServiceFields;
 
 // The encodings that recur in the service's XML requests and replies: times, word and id
-// lists, truth values, the auxiliary-data text of moreAttribs, and list replies.
+// lists, truth values, the auxiliary-data text of moreAttribs, and object replies.
 class ServiceXml
 {
 public:
@@ -40,41 +40,10 @@ public:
     static bool parse(const QByteArray &body, QDomDocument &doc);
     // The root element when it has this name, else a null element.
     static QDomElement root(const QDomDocument &doc, const QString &name);
-    // The first child element of each name the index knows, at the index's position in fields
-    // (which holds one entry per index value); names the index does not know are skipped.
+    // The text of the first child element of each name the index knows, at the index's
+    // position; names the index does not know are skipped.
     static void collectFields(const QDomElement &element, const QHash<QString, int> &index,
-                              QDomElement *fields);
-
-    enum ListResult { ListRead, ListNotXml, ListWrongRoot, ListBadItem };
-    // Reads a list reply: the elements `itemName` under the root `listName`, or the empty
-    // list marker "nil-classes". The list is replaced only when the whole reply was read, so
-    // a reply that fails half-way hands no partial list on.
-    template <class T>
-    static ListResult readList(const QByteArray &body, const QString &listName,
-                               const QString &itemName, QList<T> &list,
-                               const std::function<bool(const QDomElement &, T &)> &parseItem)
-    {
-        QDomDocument doc;
-        if (!parse(body, doc))
-            return ListNotXml;
-        const QDomElement listRoot = root(doc, listName);
-        if (listRoot.isNull()) {
-            if (root(doc, QStringLiteral("nil-classes")).isNull())
-                return ListWrongRoot;
-            list.clear();
-            return ListRead;
-        }
-        QList<T> read;
-        for (QDomElement e = listRoot.firstChildElement(itemName); !e.isNull();
-             e = e.nextSiblingElement(itemName)) {
-            T descr;
-            if (!parseItem(e, descr))
-                return ListBadItem;
-            read.append(descr);
-        }
-        list = read;
-        return ListRead;
-    }
+                              ServiceFields &fields);
 
     // Moves a time back by its own milliseconds.
     static QDateTime withoutMilliseconds(const QDateTime &time);

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -29,6 +30,23 @@ QByteArray png(const QSize &size, QColor color = QColor(40, 120, 200))
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return bytes;
+}
+
+// A picture that takes a while to decode, fit and encode: noise does not compress.
+QByteArray slowPng()
+{
+    QImage image(3000, 2000, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = random.generate();
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -496,6 +514,64 @@ private slots:
             QVERIFY2(m_sync->downloadResult(url, localId), qPrintable(url));
         }
         QCOMPARE(requestsTo("/images").size(), 20);
+    }
+
+    // The slow picture arrives first and is still being prepared when the quick one is ready:
+    // it is stored first all the same, so local ids follow the order of arrival.
+    void picturesAreStoredInTheOrderTheyArrive()
+    {
+        const qint64 slow = m_images->add(slowPng());
+        const qint64 quick = m_images->add(png(QSize(8, 8)));
+        const QByteArray quickBytes = m_images->picture(quick).bytes;
+        http().route("GET", m_images->src(quick), [quickBytes](const FakeHttpRequest &) {
+            return FakeHttpReply::text(200, quickBytes, "image/png");
+        }, 100);
+        QSignalSpy finished(m_sync.get(), &ImagesAsyncSynchronizer::downloadFinished);
+        m_sync->downloadImage(m_images->src(slow), slow);
+        m_sync->downloadImage(m_images->src(quick), quick);
+        m_sync->waitForDownloads();
+
+        qint64 slowId = -1, quickId = -1;
+        QVERIFY2(m_sync->downloadResult(m_images->src(slow), slowId), qPrintable(m_sync->lastError()));
+        QVERIFY(m_sync->downloadResult(m_images->src(quick), quickId));
+        QVERIFY2(slowId < quickId, qPrintable(QStringLiteral("%1, %2").arg(slowId).arg(quickId)));
+        QCOMPARE(serverIdOf(slowId), slow);
+        QCOMPARE(serverIdOf(quickId), quick);
+        QCOMPARE(QImage(m_db->imagePath(slowId)).size(), QSize(3000, 2000));
+        QCOMPARE(QImage(m_db->previewPath(slowId)).size(), QSize(1620, 1080));
+        QCOMPARE(finished.count(), 2);
+        QCOMPARE(finished.at(0).at(0).toLongLong(), slow);
+    }
+
+    void destroyedWhileAPictureIsPrepared()
+    {
+        const qint64 slow = m_images->add(slowPng());
+        int signalled = 0;
+        connect(m_sync.get(), &ImagesAsyncSynchronizer::downloadFinished, this, [&] { ++signalled; });
+        m_sync->downloadImage(m_images->src(slow), slow);
+        QVERIFY(QTest::qWaitFor([this] { return !requestsTo("/images").isEmpty(); }));
+        QTest::qWait(100);   // the picture has arrived and is being prepared
+        QCOMPARE(m_sync->downloadsInFlight(), 1);
+        m_sync.reset();
+        QTest::qWait(1500);
+        QCOMPARE(signalled, 0);
+        QCOMPARE(QDir(storage()).entryList(QDir::Files).size(), 0);
+    }
+
+    void databaseGoneWhileAPictureIsPrepared()
+    {
+        const qint64 slow = m_images->add(slowPng());
+        m_sync->downloadImage(m_images->src(slow), slow);
+        QVERIFY(QTest::qWaitFor([this] { return !requestsTo("/images").isEmpty(); }));
+        QTest::qWait(100);
+        const QString folder = storage();
+        m_db.reset();
+        m_sync->waitForDownloads();
+        qint64 localId = -1;
+        QVERIFY(!m_sync->downloadResult(m_images->src(slow), localId));
+        QVERIFY2(m_sync->lastError().contains("the images database is closed"), qPrintable(m_sync->lastError()));
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 0);
+        QCOMPARE(m_sync->downloadsInFlight(), 0);
     }
 
     // A listener that spins its own event loop runs while other replies finish: the counts and
