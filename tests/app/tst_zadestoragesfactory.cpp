@@ -6,6 +6,7 @@
 #include "fakesigninservice.h"
 #include "fakexmlservice.h"
 #include "icategoriesstorage.h"
+#include "messagecapture.h"
 #include "testhome.h"
 #include "testtypesconfig.h"
 #include "zadeauth.h"
@@ -88,6 +89,7 @@ private slots:
     void userKindsChooseTheirStorages();
 
     void syncAllCopiesEveryKindBothWays();
+    void syncOfTenObjectsLogsAScreenful();
     void offlineCategoriesEndTheRun();
     void stopDuringDocumentsSkipsFiles();
     void userChangeDuringRunWaitsForItsEnd();
@@ -322,6 +324,53 @@ void TestZADEStoragesFactory::syncAllCopiesEveryKindBothWays()
     m_service->http.clearLog();
     m_factory->syncAll();
     QCOMPARE(m_service->requestLines().size(), 3);
+}
+
+void TestZADEStoragesFactory::syncOfTenObjectsLogsAScreenful()
+{
+    FakeXmlService &xml = m_service->xml;
+    for (int i = 0; i < 3; ++i)
+        xml.add(FakeXmlService::Categories, {{"title", QStringLiteral("Category %1").arg(i)}});
+    qint64 document = -1;
+    for (int i = 0; i < 3; ++i) {
+        document = xml.add(FakeXmlService::Documents,
+                           {{"title", QStringLiteral("Document %1").arg(i)}, {"types", "1"}});
+        xml.setContent(document, "text");
+    }
+    for (int i = 0; i < 2; ++i) {
+        const qint64 file = xml.add(FakeXmlService::Files,
+                                    {{"title", QStringLiteral("file%1.txt").arg(i)},
+                                     {"document-id", QString::number(document)}});
+        xml.setFileBytes(file, "bytes");
+    }
+
+    QVERIFY(logIn(NetworkUser));
+    makeFactory();
+    m_factory->setOnline(true);
+    {
+        BaseDocumentDescr local;
+        local.title = QStringLiteral("Written here");
+        local.type = 1;
+        RawData content("local");
+        QVERIFY(m_factory->documentsManager()->addObject(local));
+        QVERIFY(m_factory->documentsManager()->setObjectData(local, &content));
+        BaseCategoryDescr category;
+        category.title = QStringLiteral("Local category");
+        QVERIFY(m_factory->categoriesManager()->addObject(category));
+    }
+
+    MessageCapture capture;
+    m_factory->syncAll();
+    const QStringList lines = capture.lines();
+    // A record of what the run did, not of every request and cookie: a screenful.
+    QVERIFY2(lines.size() <= 60, qPrintable(lines.join('\n')));
+    QVERIFY(!lines.isEmpty());
+
+    QList<BaseDocumentDescr> documents;
+    QVERIFY(m_factory->documentsManager()->getObjects(documents));
+    QCOMPARE(documents.size(), 4);
+    QCOMPARE(xml.size(FakeXmlService::Documents), 4);
+    QCOMPARE(xml.size(FakeXmlService::Categories), 4);
 }
 
 void TestZADEStoragesFactory::offlineCategoriesEndTheRun()
