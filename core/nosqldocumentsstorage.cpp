@@ -1,5 +1,8 @@
 #include "nosqldocumentsstorage.h"
 
+#include "backupfiles.h"
+#include "inivalues.h"
+
 #include "descriptorio.h"
 #include "itypesconfig.h"
 #include "storagefiles.h"
@@ -10,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QtEndian>
 
 #include <memory>
 
@@ -18,10 +20,6 @@ namespace {
 
 const QString untitled = QStringLiteral("[Untitled]");
 const QString documentGroup = QStringLiteral("document");
-
-// zlib cannot expand by more than about 1032:1; a length past that is a damaged header, and
-// believing it would make qUncompress reserve that much memory.
-constexpr qint64 maxCompressionRatio = 1100;
 
 // The kind's reader: a damaged group is caught by the attributes file check before this.
 void readDocumentGroup(BaseDocumentDescr &descr, QSettings &settings)
@@ -210,7 +208,10 @@ bool NoSqlDocumentsStorage::getBackups(qint64 id, QList<DocumentBackup> &list)
         const QString descrFile = backups + QLatin1Char('/') + folder + QStringLiteral("/backup.descr");
         if (!QFileInfo::exists(descrFile))
             continue;
-        QSettings settings(descrFile, QSettings::IniFormat);
+        const CheckedIniFile checked(descrFile);
+        if (checked.path().isEmpty())
+            continue;
+        QSettings settings(checked.path(), QSettings::IniFormat);
         settings.sync();
         if (settings.status() != QSettings::NoError)
             continue;
@@ -234,16 +235,8 @@ bool NoSqlDocumentsStorage::getBackupData(qint64 id, const QByteArray &backupId,
     QFile file(folder + QStringLiteral("/backup.data"));
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray compressed = file.readAll();
-    // qUncompress answers a damaged file with an empty array: that must not pass for an
-    // empty backup, or restoring it would wipe the document.
-    if (compressed.size() < 4)
-        return false;
-    const quint32 length = qFromBigEndian<quint32>(compressed.constData());
-    if (qint64(length) > qint64(compressed.size()) * maxCompressionRatio)
-        return false;
-    QByteArray bytes = length == 0 ? QByteArray() : qUncompress(compressed);
-    if (quint32(bytes.size()) != length)
+    QByteArray bytes;
+    if (!uncompressBackup(file.readAll(), bytes))
         return false;
     data.data = bytes;
     return true;
@@ -255,7 +248,10 @@ bool NoSqlDocumentsStorage::getBackupDescr(BaseDocumentDescr &descr, const QByte
     const QString path = folder + QStringLiteral("/doc.descr");
     if (folder.isEmpty() || !QFileInfo(backupsPath(descr.id)).isDir() || !QFileInfo(path).isFile())
         return false;
-    QSettings settings(path, QSettings::IniFormat);
+    const CheckedIniFile checked(path);
+    if (checked.path().isEmpty())
+        return false;
+    QSettings settings(checked.path(), QSettings::IniFormat);
     if (!holdsIniGroup(settings, documentGroup))
         return false;
     readDocumentDescr(descr, settings);
@@ -289,7 +285,8 @@ bool NoSqlDocumentsStorage::makeBackup(DocumentBackup &backup, const BaseDocumen
     if (existed) {
         if (!QFileInfo::exists(descrFile))
             return fail(QStringLiteral("strange error {817ac7d7-f447-410f-88d6-54601fd6e6fb}"));
-        QSettings settings(descrFile, QSettings::IniFormat);
+        const CheckedIniFile checked(descrFile);
+        QSettings settings(checked.path(), QSettings::IniFormat);
         settings.sync();
         if (settings.status() != QSettings::NoError)
             return fail(QStringLiteral("strange error {69d62cab-32f1-4c81-be98-7dd14b2a0593}"));
