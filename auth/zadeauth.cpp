@@ -3,6 +3,7 @@
 #include "authorizedrequest.h"
 #include "iwebprofile.h"
 #include "memorylocalauthstorage.h"
+#include "privatefiles.h"
 #include "zadeauthtranslator.h"
 #include "zadenetworkaccessmanager.h"
 #include "zadenetworkauthmanager.h"
@@ -115,7 +116,7 @@ void ZADEAuth::setUsersRoot(const QString &folder)
 {
     if (m_authorized || folder.isEmpty())
         return;
-    QDir().mkpath(folder);
+    PrivateFiles::makePrivateFolder(folder);
     if (!QFileInfo(folder).isDir())
         return;
     m_usersRoot = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -160,7 +161,7 @@ void ZADEAuth::setup(const QString &settingsFolder, const QString &webEngineFold
     m_settingsFolder = settingsFolder;
     if (!usableSettings())
         return;
-    QDir().mkpath(QDir(settingsFolder).absolutePath());
+    PrivateFiles::makePrivateFolder(settingsFolder);
     QSettings settings(configPath(), QSettings::IniFormat);
     bool ok = false;
     const double seconds = settings.value(QStringLiteral("transferTimeout")).toDouble(&ok);
@@ -364,6 +365,8 @@ bool ZADEAuth::loginNetworkUser(const QString &host, const QString &login,
     m_userKind = NetworkUser;
     recordAccount(host, login, password, id, savePassword);
     applyAutoLogin(autoLogin, host, login);
+    // A data folder left by an older run may still be open to others.
+    PrivateFiles::tightenFolder(userDir());
     emit authChanged();
     return true;
 }
@@ -438,6 +441,8 @@ bool ZADEAuth::loginNetworkUserChecked(const QString &host, const QString &login
     m_authorized = true;
     recordAccount(host, login, password, id, savePassword);
     applyAutoLogin(autoLogin, host, login);
+    // A data folder left by an older run may still be open to others.
+    PrivateFiles::tightenFolder(userDir());
     emit authChanged();
     changeOnline(true);
     return true;
@@ -470,6 +475,8 @@ bool ZADEAuth::loginLocalUser(const QString &login, const QString &password, boo
     m_userKind = LocalUser;
     changeOnline(false);
     applyAutoLogin(autoLogin, QString(""), login);
+    // A data folder left by an older run may still be open to others.
+    PrivateFiles::tightenFolder(userDir());
     emit authChanged();
     return true;
 }
