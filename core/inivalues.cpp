@@ -160,9 +160,15 @@ int firstRefused(const Unescaped &text, QString *error)
 
 namespace IniValues {
 
+// An '@' can also be written as an escape: only a file with neither holds no decoded value.
+static bool mayHoldValues(const QByteArray &fileBytes)
+{
+    return fileBytes.contains('@') || fileBytes.contains('\\');
+}
+
 QString check(const QByteArray &fileBytes)
 {
-    if (!fileBytes.contains('@'))
+    if (!mayHoldValues(fileBytes))
         return QString();
     QString error;
     firstRefused(unescape(fileBytes), &error);
@@ -174,7 +180,7 @@ QByteArray withoutRefusedValues(const QByteArray &fileBytes, QString *error)
     QByteArray bytes = fileBytes;
     if (error)
         error->clear();
-    if (!bytes.contains('@'))
+    if (!mayHoldValues(bytes))
         return bytes;
     // Each round spoils one value; a file cannot hold more values than bytes.
     for (int round = 0; round <= fileBytes.size(); ++round) {

@@ -275,6 +275,8 @@ void TestAttribBytes::forgedIniValuesAreLeftOut_data()
         << QByteArray("@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)");
     QTest::newRow("quoted and hex-escaped")
         << QByteArray("\"\\x40Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)\"");
+    QTest::newRow("no plain at-sign in the file")
+        << QByteArray("\\x40\\x44\\x61teTime(\\0\\0\\0\\x10\\0\\0\\0\\0\\0\\0%\\x8e\\xd9\\x3\\xb2\\x9f\\xe8\\a)");
     QTest::newRow("second item of a list")
         << QByteArray("a, @Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)");
     QTest::newRow("image") << QByteArray("@Variant(\\0\\0\\0\\x46\\0\\0\\0\\0)");
