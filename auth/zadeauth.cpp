@@ -1,6 +1,7 @@
 #include "zadeauth.h"
 
 #include "authorizedrequest.h"
+#include "inivalues.h"
 #include "iwebprofile.h"
 #include "memorylocalauthstorage.h"
 #include "privatefiles.h"
@@ -571,8 +572,10 @@ bool ZADEAuth::openExternalUser(const QString &folder)
         m_lastError = QStringLiteral("not a user directory");
         return false;
     }
-    const QSettings settings(file, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError
+    // The folder may come from anywhere: its settings file is read like any stored file.
+    const CheckedIniFile checked(file);
+    const QSettings settings(checked.path(), QSettings::IniFormat);
+    if (checked.path().isEmpty() || settings.status() != QSettings::NoError
         || QUuid(settings.value(QStringLiteral("uuid")).toString()).isNull()
         || settings.value(QStringLiteral("title")).toString().isEmpty()) {
         m_lastError = QStringLiteral("not a user directory");
