@@ -45,11 +45,10 @@ QString NoSqlDocumentsStorage::backupsPath(qint64 id) const
 
 QString NoSqlDocumentsStorage::backupFolder(qint64 id, const QByteArray &backupId) const
 {
-    const QString name = QString::fromUtf8(backupId);
     const QString backups = backupsPath(id);
-    if (backups.isEmpty() || !isPlainName(name))
+    if (backups.isEmpty() || !isBackupId(backupId))
         return QString();
-    return backups + QLatin1Char('/') + name;
+    return backups + QLatin1Char('/') + QString::fromLatin1(backupId);
 }
 
 bool NoSqlDocumentsStorage::writeData(const BaseDocumentDescr &descr, BaseData *data,
@@ -205,6 +204,9 @@ bool NoSqlDocumentsStorage::getBackups(qint64 id, QList<DocumentBackup> &list)
         return true;
     const QStringList folders = QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &folder : folders) {
+        // A folder this storage did not name could never be read or removed by its id.
+        if (!isBackupId(folder.toUtf8()))
+            continue;
         const QString descrFile = backups + QLatin1Char('/') + folder + QStringLiteral("/backup.descr");
         if (!QFileInfo::exists(descrFile))
             continue;
