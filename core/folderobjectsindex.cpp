@@ -1,6 +1,6 @@
 #include "folderobjectsindex.h"
-#include "inivalues.h"
 
+#include "inivalues.h"
 #include "storagefiles.h"
 
 #include <QDebug>

@@ -1,9 +1,8 @@
 #include "nosqldocumentsstorage.h"
 
 #include "backupfiles.h"
-#include "inivalues.h"
-
 #include "descriptorio.h"
+#include "inivalues.h"
 #include "itypesconfig.h"
 #include "storagefiles.h"
 

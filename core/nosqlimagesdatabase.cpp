@@ -1,7 +1,6 @@
 #include "nosqlimagesdatabase.h"
 
 #include "inivalues.h"
-
 #include "storagefiles.h"
 
 #include <QDebug>

@@ -1,9 +1,8 @@
 #include "nosqlstoragemanager.h"
 
-#include "inivalues.h"
-
 #include "basedescr.h"
 #include "commonstranslator.h"
+#include "inivalues.h"
 #include "storagefiles.h"
 
 #include <QDebug>
