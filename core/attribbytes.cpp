@@ -60,6 +60,17 @@ bool AttribBytesReader::readValue(const QByteArray &bytes, int streamVersion, QV
     return ok;
 }
 
+bool AttribBytesReader::checkValue(const QByteArray &bytes, int streamVersion, QString *error)
+{
+    AttribBytesReader reader(bytes, streamVersion);
+    reader.m_checkOnly = true;
+    QVariant ignored;
+    const bool ok = reader.readValue(ignored);
+    if (error)
+        *error = reader.error();
+    return ok;
+}
+
 bool AttribBytesReader::readValue(QVariant &value)
 {
     m_error.clear();
@@ -264,7 +275,8 @@ bool AttribBytesReader::readDateTime(QDateTime &time)
         switch (spec) {
         case Qt::LocalTime:
         case Qt::UTC:
-            time = QDateTime(date, clock, Qt::TimeSpec(spec));
+            if (!m_checkOnly)
+                time = QDateTime(date, clock, Qt::TimeSpec(spec));
             return true;
         case Qt::OffsetFromUTC: {
             quint32 offset = 0;
@@ -291,12 +303,16 @@ bool AttribBytesReader::readDateTime(QDateTime &time)
         // This stream version kept every date-time as UTC beside the spec it had.
         if (spec < Qt::LocalTime || spec > Qt::TimeZone)
             return fail(QStringLiteral("time-spec %1 out of range").arg(int(spec)));
+        if (m_checkOnly)
+            return true;
         time = date.isValid() ? QDateTime(date, clock, Qt::UTC).toTimeSpec(Qt::TimeSpec(spec))
                               : QDateTime();
         return true;
     }
     // Older versions kept Qt's private spec: local unknown, standard or daylight time, UTC,
     // offset, zone.
+    if (m_checkOnly && spec >= -1 && spec <= 4)
+        return true;
     switch (spec) {
     case -1:
     case 0:

@@ -29,6 +29,9 @@ public:
                         QString *error = nullptr);
     static bool readValue(const QByteArray &bytes, int streamVersion, QVariant &value,
                           QString *error = nullptr);
+    // Whether readValue would accept the value, without building it (a local date-time costs
+    // a time-zone look-up).
+    static bool checkValue(const QByteArray &bytes, int streamVersion, QString *error = nullptr);
 
 private:
     bool fail(const QString &text);
@@ -51,5 +54,6 @@ private:
     const QByteArray m_bytes;
     const int m_version;
     int m_pos = 0;
+    bool m_checkOnly = false;
     QString m_error;
 };

@@ -13,9 +13,11 @@ namespace {
 // at which each character started. Unlike QSettings this runs over the whole file rather than
 // over each value: what QSettings sees of a value is then always a prefix of what follows the
 // same position here, so a value that passes here passes there.
+// The characters are kept in the Latin-1 form QSettings hands its stream reader, a character
+// above 0xff as '?'; the offsets only when a value is to be spoilt.
 struct Unescaped
 {
-    QVector<quint16> chars;
+    QByteArray chars;
     QVector<int> starts;
     QVector<int> ends;
 };
@@ -31,17 +33,22 @@ int hexValue(char ch)
     return -1;
 }
 
-Unescaped unescape(const QByteArray &data)
+Unescaped unescape(const QByteArray &data, bool withOffsets)
 {
     Unescaped out;
     const int size = data.size();
     out.chars.reserve(size);
-    out.starts.reserve(size);
-    out.ends.reserve(size);
-    const auto add = [&out](quint32 ch, int start, int end) {
-        out.chars.append(quint16(ch));
-        out.starts.append(start);
-        out.ends.append(end);
+    if (withOffsets) {
+        out.starts.reserve(size);
+        out.ends.reserve(size);
+    }
+    const auto add = [&out, withOffsets](quint32 ch, int start, int end) {
+        const quint16 unit = quint16(ch);
+        out.chars.append(unit > 0xff ? '?' : char(unit));
+        if (withOffsets) {
+            out.starts.append(start);
+            out.ends.append(end);
+        }
     };
     bool inQuotes = false;
     int i = 0;
@@ -110,7 +117,7 @@ const Prefix prefixes[] = {{"@Variant(", QDataStream::Qt_4_0}, {"@DateTime(", QD
 bool startsWith(const Unescaped &text, int at, const char *prefix)
 {
     for (int k = 0; prefix[k]; ++k) {
-        if (at + k >= text.chars.size() || text.chars.at(at + k) != quint8(prefix[k]))
+        if (at + k >= text.chars.size() || text.chars.at(at + k) != prefix[k])
             return false;
     }
     return true;
@@ -130,23 +137,18 @@ bool startsValue(const Unescaped &text, int at)
 int firstRefused(const Unescaped &text, QString *error)
 {
     const int size = text.chars.size();
-    for (int at = 0; at < size; ++at) {
-        if (text.chars.at(at) != '@' || !startsValue(text, at))
+    for (int at = text.chars.indexOf('@'); at >= 0; at = text.chars.indexOf('@', at + 1)) {
+        if (!startsValue(text, at))
             continue;
         for (const Prefix &prefix : prefixes) {
             if (!startsWith(text, at, prefix.text))
                 continue;
             const int begin = at + int(qstrlen(prefix.text));
-            QByteArray payload;
-            payload.reserve(size - begin);
-            // QSettings hands the stream the Latin-1 form of the text.
-            for (int k = begin; k < size; ++k) {
-                const quint16 ch = text.chars.at(k);
-                payload.append(ch > 0xff ? '?' : char(ch));
-            }
-            QVariant ignored;
+            // A view, not a copy: the stream reads no further than the value needs.
+            const QByteArray payload =
+                QByteArray::fromRawData(text.chars.constData() + begin, size - begin);
             QString why;
-            if (!AttribBytesReader::readValue(payload, prefix.streamVersion, ignored, &why)) {
+            if (!AttribBytesReader::checkValue(payload, prefix.streamVersion, &why)) {
                 if (error)
                     *error = why;
                 return at;
@@ -171,7 +173,7 @@ QString check(const QByteArray &fileBytes)
     if (!mayHoldValues(fileBytes))
         return QString();
     QString error;
-    firstRefused(unescape(fileBytes), &error);
+    firstRefused(unescape(fileBytes, false), &error);
     return error;
 }
 
@@ -184,7 +186,7 @@ QByteArray withoutRefusedValues(const QByteArray &fileBytes, QString *error)
         return bytes;
     // Each round spoils one value; a file cannot hold more values than bytes.
     for (int round = 0; round <= fileBytes.size(); ++round) {
-        const Unescaped text = unescape(bytes);
+        const Unescaped text = unescape(bytes, true);
         QString why;
         const int at = firstRefused(text, &why);
         if (at < 0)
