@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Lumenhall warning-free and runs every test.
+# Installs what is missing, builds Lumenhall warning-free and runs every test (again under
+# the sanitizers in CI, see README.md).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$here"
@@ -12,3 +13,16 @@ cmake --build "$build" --parallel "$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600
+
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, in CI or on demand.
+# Leak checking is off: Qt and its plug-ins keep process-wide objects until exit. Warnings
+# are the normal build's business: GCC's flow warnings are unreliable on instrumented code.
+if [[ "${CI:-}" == true || "${LUMENHALL_SANITIZE:-}" == 1 ]]; then
+    sanitize=${LUMENHALL_SANITIZE_BUILD_DIR:-build-sanitize}
+    cmake -S . -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMENHALL_SANITIZE=ON \
+        -DLUMENHALL_BENCH=OFF
+    cmake --build "$sanitize" --parallel "$(nproc)"
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir "$sanitize" --output-on-failure --parallel "$(nproc)" --timeout 900
+fi

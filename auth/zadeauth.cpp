@@ -1,9 +1,11 @@
 #include "zadeauth.h"
 
 #include "authorizedrequest.h"
+#include "inivalues.h"
 #include "iwebprofile.h"
 #include "memorylocalauthstorage.h"
 #include "protectedtext.h"
+#include "privatefiles.h"
 #include "zadeauthtranslator.h"
 #include "zadenetworkaccessmanager.h"
 #include "zadenetworkauthmanager.h"
@@ -116,7 +118,7 @@ void ZADEAuth::setUsersRoot(const QString &folder)
 {
     if (m_authorized || folder.isEmpty())
         return;
-    QDir().mkpath(folder);
+    PrivateFiles::makePrivateFolder(folder);
     if (!QFileInfo(folder).isDir())
         return;
     m_usersRoot = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
@@ -164,7 +166,7 @@ void ZADEAuth::setup(const QString &settingsFolder, const QString &webEngineFold
     m_settingsFolder = settingsFolder;
     if (!usableSettings())
         return;
-    QDir().mkpath(QDir(settingsFolder).absolutePath());
+    PrivateFiles::makePrivateFolder(settingsFolder);
     QSettings settings(configPath(), QSettings::IniFormat);
     bool ok = false;
     const double seconds = settings.value(QStringLiteral("transferTimeout")).toDouble(&ok);
@@ -441,6 +443,8 @@ bool ZADEAuth::loginNetworkUser(const QString &host, const QString &login,
     m_userKind = NetworkUser;
     recordAccount(host, login, password, id, savePassword);
     applyAutoLogin(autoLogin, host, login);
+    // A data folder left by an older run may still be open to others.
+    PrivateFiles::tightenFolder(userDir());
     emit authChanged();
     return true;
 }
@@ -515,6 +519,8 @@ bool ZADEAuth::loginNetworkUserChecked(const QString &host, const QString &login
     m_authorized = true;
     recordAccount(host, login, password, id, savePassword);
     applyAutoLogin(autoLogin, host, login);
+    // A data folder left by an older run may still be open to others.
+    PrivateFiles::tightenFolder(userDir());
     emit authChanged();
     changeOnline(true);
     return true;
@@ -547,6 +553,8 @@ bool ZADEAuth::loginLocalUser(const QString &login, const QString &password, boo
     m_userKind = LocalUser;
     changeOnline(false);
     applyAutoLogin(autoLogin, QString(""), login);
+    // A data folder left by an older run may still be open to others.
+    PrivateFiles::tightenFolder(userDir());
     emit authChanged();
     return true;
 }
@@ -641,8 +649,10 @@ bool ZADEAuth::openExternalUser(const QString &folder)
         m_lastError = QStringLiteral("not a user directory");
         return false;
     }
-    const QSettings settings(file, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError
+    // The folder may come from anywhere: its settings file is read like any stored file.
+    const CheckedIniFile checked(file);
+    const QSettings settings(checked.path(), QSettings::IniFormat);
+    if (checked.path().isEmpty() || settings.status() != QSettings::NoError
         || QUuid(settings.value(QStringLiteral("uuid")).toString()).isNull()
         || settings.value(QStringLiteral("title")).toString().isEmpty()) {
         m_lastError = QStringLiteral("not a user directory");

@@ -38,9 +38,22 @@ private:
 
 namespace {
 
+// "user_id" must be a whole number that fits an unsigned 64-bit id; 0 when it is not.
+quint64 userIdFromJson(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return 0;
+    const double d = value.toDouble();
+    if (!std::isfinite(d) || d < 1 || d >= 18446744073709551616.0 || std::floor(d) != d)
+        return 0;
+    return quint64(d);
+}
+
+} // namespace
+
 // Reads the "user" document of "user_info.xml"; false when it does not parse or lacks "id" or
 // "email" as child elements of the document element.
-bool parseUserInfo(const QByteArray &xml, QString &idText, QString &email)
+bool ZADENetworkAuthManager::readUserInfo(const QByteArray &xml, QString &idText, QString &email)
 {
     QXmlStreamReader reader(xml);
     if (!reader.readNextStartElement() || reader.name() != QLatin1String("user"))
@@ -64,18 +77,21 @@ bool parseUserInfo(const QByteArray &xml, QString &idText, QString &email)
     return !reader.hasError() && haveId && haveEmail;
 }
 
-// "user_id" must be a whole number that fits an unsigned 64-bit id; 0 when it is not.
-quint64 userIdFromJson(const QJsonValue &value)
+bool ZADENetworkAuthManager::readSignInAnswer(const QByteArray &json, quint64 &id,
+                                              QString &email, QString &accessToken)
 {
-    if (!value.isDouble())
-        return 0;
-    const double d = value.toDouble();
-    if (!std::isfinite(d) || d < 1 || d >= 18446744073709551616.0 || std::floor(d) != d)
-        return 0;
-    return quint64(d);
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    const QJsonObject answer = document.object();
+    const bool complete = document.isObject() && answer.value("user_id").isDouble()
+                          && answer.value("email").isString()
+                          && answer.value("access_token").isString();
+    if (!complete)
+        return false;
+    id = userIdFromJson(answer.value("user_id"));
+    email = answer.value("email").toString();
+    accessToken = answer.value("access_token").toString();
+    return true;
 }
-
-} // namespace
 
 ZADENetworkAuthManager::ZADENetworkAuthManager(QNetworkAccessManager *manager, QObject *parent)
     : INetworkAuthManager(manager, parent)
@@ -203,7 +219,7 @@ bool ZADENetworkAuthManager::getUserInfo(const QString &host, QString &email, qu
     }
     QString idText;
     QString mail;
-    if (!parseUserInfo(reply.body, idText, mail)) {
+    if (!readUserInfo(reply.body, idText, mail)) {
         m_lastError = translated("Can't get user info - invalid xml");
         return false;
     }
@@ -268,19 +284,17 @@ bool ZADENetworkAuthManager::login(const QString &host, const QString &login,
         return false;
     }
 
-    const QJsonDocument document = QJsonDocument::fromJson(reply.body);
-    const QJsonObject answer = document.object();
-    const bool complete = document.isObject() && answer.value("user_id").isDouble()
-                          && answer.value("email").isString()
-                          && answer.value("access_token").isString();
-    if (complete && answer.value("email").toString() != login) {
+    quint64 answeredId = 0;
+    QString answeredEmail;
+    QString newToken;
+    const bool complete = readSignInAnswer(reply.body, answeredId, answeredEmail, newToken);
+    if (complete && answeredEmail != login) {
         qDebug() << "LOGOUT UNEXPECTEDLY FAILED";
         m_lastError = QStringLiteral("LOGOUT UNEXPECTEDLY FAILED");
         m_signedIn[host] = false;
         return false;
     }
-    const quint64 newId = complete ? userIdFromJson(answer.value("user_id")) : 0;
-    const QString newToken = answer.value("access_token").toString();
+    const quint64 newId = complete ? answeredId : 0;
     if (newId == 0 || newToken.isEmpty()) {
         m_lastError = translated("Authentification failed: invalid server answer");
         m_signedIn[host] = false;

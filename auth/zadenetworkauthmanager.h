@@ -37,6 +37,12 @@ public:
     // service check the password instead of reusing the open session.
     void forgetSession(const QString &host);
 
+    // The service's answers to "user_info.xml" and to the sign-in token request. Both are
+    // outside bytes: false for anything but a complete answer, never a crash or a throw.
+    static bool readUserInfo(const QByteArray &xml, QString &idText, QString &email);
+    static bool readSignInAnswer(const QByteArray &json, quint64 &id, QString &email,
+                                 QString &accessToken);
+
 public slots:
     bool login(const QString &host, const QString &login, const QString &password, quint64 &id,
                QString &accessToken, bool &clearPass) override;

@@ -1,6 +1,9 @@
 #include "descriptorio.h"
 
+#include "attribbytes.h"
+
 #include <QDataStream>
+#include <QDebug>
 #include <QIODevice>
 #include <QSettings>
 
@@ -46,13 +49,12 @@ QByteArray attribsToBytes(const QVariantMap &attribs, int streamVersion)
 
 QVariantMap attribsFromBytes(const QByteArray &bytes, int streamVersion)
 {
+    // The bytes come from files and columns anyone can edit: a damaged or forged map yields
+    // no attributes rather than a partly read one, and the rest of the object still reads.
     QVariantMap attribs;
-    QDataStream stream(bytes);
-    stream.setVersion(streamVersion);
-    stream >> attribs;
-    // A damaged blob yields no attributes rather than a partly read map.
-    if (stream.status() != QDataStream::Ok)
-        return {};
+    QString error;
+    if (!bytes.isEmpty() && !AttribBytesReader::readMap(bytes, streamVersion, attribs, &error))
+        qDebug() << "attribsFromBytes: attributes refused:" << error;
     return attribs;
 }
 

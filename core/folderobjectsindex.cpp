@@ -1,5 +1,6 @@
 #include "folderobjectsindex.h"
 
+#include "inivalues.h"
 #include "storagefiles.h"
 
 #include <QDebug>
@@ -168,7 +169,10 @@ const char *readAttributesFile(const QString &objectFolder, const QString &group
     const QString path = objectFolder + QStringLiteral("attrs");
     if (objectFolder.isEmpty() || !QFileInfo(path).isFile())
         return "No attributes file";
-    QSettings settings(path, QSettings::IniFormat);
+    const CheckedIniFile checked(path);
+    if (checked.path().isEmpty())
+        return "attributes file can't be read";
+    QSettings settings(checked.path(), QSettings::IniFormat);
     if (!holdsIniGroup(settings, group))
         return "attributes file can't be read";
     read(settings);

@@ -1,6 +1,8 @@
 #include "nosqldocumentsstorage.h"
 
+#include "backupfiles.h"
 #include "descriptorio.h"
+#include "inivalues.h"
 #include "itypesconfig.h"
 #include "storagefiles.h"
 
@@ -42,11 +44,10 @@ QString NoSqlDocumentsStorage::backupsPath(qint64 id) const
 
 QString NoSqlDocumentsStorage::backupFolder(qint64 id, const QByteArray &backupId) const
 {
-    const QString name = QString::fromUtf8(backupId);
     const QString backups = backupsPath(id);
-    if (backups.isEmpty() || !isPlainName(name))
+    if (backups.isEmpty() || !isBackupId(backupId))
         return QString();
-    return backups + QLatin1Char('/') + name;
+    return backups + QLatin1Char('/') + QString::fromLatin1(backupId);
 }
 
 bool NoSqlDocumentsStorage::writeData(const BaseDocumentDescr &descr, BaseData *data,
@@ -202,10 +203,16 @@ bool NoSqlDocumentsStorage::getBackups(qint64 id, QList<DocumentBackup> &list)
         return true;
     const QStringList folders = QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &folder : folders) {
+        // A folder this storage did not name could never be read or removed by its id.
+        if (!isBackupId(folder.toUtf8()))
+            continue;
         const QString descrFile = backups + QLatin1Char('/') + folder + QStringLiteral("/backup.descr");
         if (!QFileInfo::exists(descrFile))
             continue;
-        QSettings settings(descrFile, QSettings::IniFormat);
+        const CheckedIniFile checked(descrFile);
+        if (checked.path().isEmpty())
+            continue;
+        QSettings settings(checked.path(), QSettings::IniFormat);
         settings.sync();
         if (settings.status() != QSettings::NoError)
             continue;
@@ -229,9 +236,11 @@ bool NoSqlDocumentsStorage::getBackupData(qint64 id, const QByteArray &backupId,
     QFile file(folder + QStringLiteral("/backup.data"));
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    // A damaged file must not pass for an empty backup, or restoring it would wipe the
-    // document.
-    return uncompressChecked(file.readAll(), data.data);
+    QByteArray bytes;
+    if (!uncompressBackup(file.readAll(), bytes))
+        return false;
+    data.data = bytes;
+    return true;
 }
 
 bool NoSqlDocumentsStorage::getBackupDescr(BaseDocumentDescr &descr, const QByteArray &backupId)
@@ -240,7 +249,10 @@ bool NoSqlDocumentsStorage::getBackupDescr(BaseDocumentDescr &descr, const QByte
     const QString path = folder + QStringLiteral("/doc.descr");
     if (folder.isEmpty() || !QFileInfo(backupsPath(descr.id)).isDir() || !QFileInfo(path).isFile())
         return false;
-    QSettings settings(path, QSettings::IniFormat);
+    const CheckedIniFile checked(path);
+    if (checked.path().isEmpty())
+        return false;
+    QSettings settings(checked.path(), QSettings::IniFormat);
     if (!holdsIniGroup(settings, documentGroup))
         return false;
     readDocumentDescr(descr, settings);
@@ -274,7 +286,8 @@ bool NoSqlDocumentsStorage::makeBackup(DocumentBackup &backup, const BaseDocumen
     if (existed) {
         if (!QFileInfo::exists(descrFile))
             return fail(QStringLiteral("strange error {817ac7d7-f447-410f-88d6-54601fd6e6fb}"));
-        QSettings settings(descrFile, QSettings::IniFormat);
+        const CheckedIniFile checked(descrFile);
+        QSettings settings(checked.path(), QSettings::IniFormat);
         settings.sync();
         if (settings.status() != QSettings::NoError)
             return fail(QStringLiteral("strange error {69d62cab-32f1-4c81-be98-7dd14b2a0593}"));

@@ -1,5 +1,6 @@
 #include "nosqlimagesdatabase.h"
 
+#include "inivalues.h"
 #include "storagefiles.h"
 
 #include <QDebug>
@@ -67,7 +68,10 @@ bool NoSqlImagesDatabase::readRecord(qint64 id, Record &record) const
     const QString path = recordPath(id);
     if (!QFileInfo::exists(path))
         return false;
-    const QSettings file(path, QSettings::IniFormat);
+    const CheckedIniFile checked(path);
+    if (checked.path().isEmpty())
+        return false;
+    const QSettings file(checked.path(), QSettings::IniFormat);
     record.modified = file.value(QStringLiteral("modified")).toBool();
     record.modifiedAt = file.value(QStringLiteral("modifiedAt")).toDateTime();
     record.refs = file.value(QStringLiteral("refs")).toInt();

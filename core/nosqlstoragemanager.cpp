@@ -2,6 +2,7 @@
 
 #include "basedescr.h"
 #include "commonstranslator.h"
+#include "inivalues.h"
 #include "storagefiles.h"
 
 #include <QDebug>
@@ -131,7 +132,10 @@ void NoSqlStorageManager::loadRecords()
 
 bool NoSqlStorageManager::readRecord(const QString &path, SyncObject &o) const
 {
-    const QSettings file(path, QSettings::IniFormat);
+    const CheckedIniFile checked(path);
+    if (checked.path().isEmpty())
+        return false;
+    const QSettings file(checked.path(), QSettings::IniFormat);
     if (file.status() != QSettings::NoError)
         return false;
     o.isDeletedLocal = file.value(QStringLiteral("isDeletedLocal")).toBool();

@@ -1,7 +1,9 @@
 #include "sqldocumentsstorage.h"
 
+#include "backupfiles.h"
 #include "commonstranslator.h"
 #include "descriptorio.h"
+#include "inivalues.h"
 #include "itypesconfig.h"
 #include "objectfilesremoval.h"
 #include "sidefiles.h"
@@ -338,10 +340,16 @@ bool SqlDocumentsStorage::getBackups(qint64 id, QList<DocumentBackup> &list)
         return true;
     const QStringList folders = backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &folder : folders) {
+        // A folder this storage did not name could never be read or removed by its id.
+        if (!isBackupId(folder.toUtf8()))
+            continue;
         const QString descrFile = backups.filePath(folder + QStringLiteral("/backup.descr"));
         if (!QFileInfo::exists(descrFile))
             continue;
-        const QSettings settings(descrFile, QSettings::IniFormat);
+        const CheckedIniFile checked(descrFile);
+        if (checked.path().isEmpty())
+            continue;
+        const QSettings settings(checked.path(), QSettings::IniFormat);
         if (settings.status() != QSettings::NoError)
             continue;
         DocumentBackup backup;
@@ -358,35 +366,50 @@ bool SqlDocumentsStorage::getBackups(qint64 id, QList<DocumentBackup> &list)
 
 bool SqlDocumentsStorage::getBackupData(qint64 id, const QByteArray &backupId, BackupData &data)
 {
-    if (m_database.dataDir().isEmpty() || !QFileInfo::exists(backupsPath(id)))
+    const QString folder = backupFolder(id, backupId);
+    if (folder.isEmpty() || !QFileInfo::exists(backupsPath(id)))
         return false;
-    QFile file(backupsPath(id) + QLatin1Char('/') + QString::fromUtf8(backupId)
-               + QStringLiteral("/backup.data"));
+    QFile file(folder + QStringLiteral("/backup.data"));
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    // A damaged file must not pass for an empty backup, or restoring it would wipe the
-    // document.
-    if (!uncompressChecked(file.readAll(), data.data))
+    QByteArray bytes;
+    if (!uncompressBackup(file.readAll(), bytes))
         return fail(translated("damaged backup file"));
+    data.data = bytes;
     return true;
 }
 
 bool SqlDocumentsStorage::getBackupDescr(BaseDocumentDescr &descr, const QByteArray &backupId)
 {
-    const QString path = backupsPath(descr.id) + QLatin1Char('/') + QString::fromUtf8(backupId)
-        + QStringLiteral("/doc.descr");
+    const QString folder = backupFolder(descr.id, backupId);
+    if (folder.isEmpty())
+        return false;
+    const QString path = folder + QStringLiteral("/doc.descr");
     if (m_database.dataDir().isEmpty() || !QFileInfo::exists(backupsPath(descr.id)) || !QFileInfo::exists(path))
         return false;
-    QSettings settings(path, QSettings::IniFormat);
+    const CheckedIniFile checked(path);
+    if (checked.path().isEmpty())
+        return false;
+    QSettings settings(checked.path(), QSettings::IniFormat);
     return readDocumentDescr(descr, settings);
 }
 
 bool SqlDocumentsStorage::removeBackup(qint64 id, const QByteArray &backupId)
 {
-    const QDir folder(backupsPath(id) + QLatin1Char('/') + QString::fromUtf8(backupId));
-    if (m_database.dataDir().isEmpty() || backupId.isEmpty() || !folder.exists())
+    const QString path = backupFolder(id, backupId);
+    if (path.isEmpty())
+        return false;
+    const QDir folder(path);
+    if (!folder.exists())
         return false;
     return removeDirRecursively(folder);
+}
+
+QString SqlDocumentsStorage::backupFolder(qint64 id, const QByteArray &backupId) const
+{
+    if (m_database.dataDir().isEmpty() || !isBackupId(backupId))
+        return QString();
+    return backupsPath(id) + QLatin1Char('/') + QString::fromLatin1(backupId);
 }
 
 bool SqlDocumentsStorage::makeBackup(DocumentBackup &backup, const BaseDocumentDescr &descr,
@@ -401,7 +424,8 @@ bool SqlDocumentsStorage::makeBackup(DocumentBackup &backup, const BaseDocumentD
     if (QFileInfo::exists(folder)) {
         if (!QFileInfo::exists(descrFile))
             return fail(QStringLiteral("strange error {3b258693-fb17-46d0-8fc8-2fc1dffa6fb9}"));
-        QSettings previous(descrFile, QSettings::IniFormat);
+        const CheckedIniFile checked(descrFile);
+        QSettings previous(checked.path(), QSettings::IniFormat);
         previous.sync();
         if (previous.status() != QSettings::NoError)
             return fail(QStringLiteral("strange error {9b1a39b1-31bc-484e-a43f-2d85a74a532e}"));

@@ -50,6 +50,8 @@ private:
     QString previewPath(qint64 id) const;
     QString pretextPath(qint64 id) const;
     QString backupsPath(qint64 id) const;
+    // Empty for anything but a name this storage makes, so no id reaches outside the folder.
+    QString backupFolder(qint64 id, const QByteArray &backupId) const;
 
     ITypesConfig *m_types;
 };

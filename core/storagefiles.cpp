@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QtEndian>
 
 #include <cerrno>
 #include <cstdio>
@@ -57,21 +56,5 @@ bool replaceFile(const QString &source, const QString &target, QString *error)
             *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    return true;
-}
-
-bool uncompressChecked(const QByteArray &compressed, QByteArray &out)
-{
-    // zlib cannot expand by more than about 1032:1.
-    constexpr qint64 maxCompressionRatio = 1100;
-    if (compressed.size() < 4)
-        return false;
-    const quint32 length = qFromBigEndian<quint32>(compressed.constData());
-    if (qint64(length) > qint64(compressed.size()) * maxCompressionRatio)
-        return false;
-    QByteArray bytes = length == 0 ? QByteArray() : qUncompress(compressed);
-    if (quint32(bytes.size()) != length)
-        return false;
-    out = bytes;
     return true;
 }

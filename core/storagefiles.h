@@ -17,7 +17,3 @@ QString temporarySibling(const QString &target);
 // Renames source over target in one step (the old target stays until the rename succeeds).
 bool replaceFile(const QString &source, const QString &target, QString *error = nullptr);
 
-// Unpacks bytes made by qCompress. qUncompress answers a damaged or truncated input with an
-// empty array, which must not pass for empty content; false for such input and for a length
-// header no real compression can reach (believing it would reserve that much memory).
-bool uncompressChecked(const QByteArray &compressed, QByteArray &out);

@@ -1,12 +1,12 @@
 #include "servicexml.h"
 
 #include "servicefields.h"
+#include "attribbytes.h"
 
 #include <QDataStream>
+#include <QDebug>
 #include <QIODevice>
 #include <QVariant>
-
-#include <new>
 
 QDateTime ServiceXml::readDateTime(const QString &text)
 {
@@ -80,17 +80,12 @@ QVariantMap ServiceXml::attribsFromText(const QString &text)
          attr = attr.nextSiblingElement(QStringLiteral("attr"))) {
         const QByteArray bytes =
             QByteArray::fromBase64(attr.attribute(QStringLiteral("value")).toUtf8());
-        QDataStream stream(bytes);
-        stream.setVersion(QDataStream::Qt_5_6);
+        // The text comes from the service: an entry of a type this program never stores, or
+        // one with forged lengths or a time-spec Qt cannot write back, stays an invalid value.
         QVariant value;
-        // The text comes from the service: a forged length inside it must not end the program.
-        try {
-            stream >> value;
-        } catch (const std::bad_alloc &) {
-            value = QVariant();
-        }
-        if (stream.status() != QDataStream::Ok)
-            value = QVariant();
+        QString error;
+        if (!AttribBytesReader::readValue(bytes, QDataStream::Qt_5_6, value, &error))
+            qDebug() << "ServiceXml: auxiliary data entry refused:" << error;
         attribs.insert(attr.attribute(QStringLiteral("key")), value);
     }
     return attribs;

@@ -1,7 +1,9 @@
 #include "zadestoragesupgrade.h"
 
 #include "descriptorio.h"
+#include "inivalues.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -287,6 +289,12 @@ bool ZADEStoragesUpgrade::addHashtagsFromAttrs(const QString &dir, const QString
         // An object folder without its descriptor gets none made up here.
         if (!isId || !fileExists(attrs))
             continue;
+        // A value Qt's own reader cannot take safely would also be written back here: such a
+        // file is left as it is, for the storage's reader to leave that value out.
+        if (!CheckedIniFile(attrs).refused().isEmpty()) {
+            qDebug() << "ZADEStoragesUpgrade: left unchanged, it holds a refused value:" << attrs;
+            continue;
+        }
         QSettings settings(attrs, QSettings::IniFormat);
         const QVariantMap attribs = attribsFromBytes(settings.value(moreAttribsKey).toByteArray());
         settings.setValue(hashtagsKey,

@@ -8,6 +8,7 @@
 #include "messagehandler.h"
 #include "moduletranslator.h"
 #include "moduletranslators.h"
+#include "privatefiles.h"
 #include "singleinstance.h"
 #include "zadeeditorsettings.h"
 
@@ -81,8 +82,11 @@ int ApplicationContext::startUp()
     qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
     qInstallMessageHandler(messageHandler);
 
-    // A folder that cannot be made shows up as settings that cannot be written.
-    QDir().mkpath(settingsDir);
+    // Everything the program keeps from here on is the user's alone, as is what an older run
+    // left in the settings folder. A folder that cannot be made shows up as settings that
+    // cannot be written.
+    PrivateFiles::restrictNewFiles();
+    PrivateFiles::makePrivateFolder(settingsDir);
     ZADEEditorSettings *settings = ZADEEditorSettings::instance();
     settings->load(settingsDir);
     DataProtection::setEntropy(settings->dataProtectionEntropy());

@@ -85,6 +85,7 @@ private slots:
     void messagesReachTheirStreams_data();
     void messagesReachTheirStreams();
     void missingSqliteDriverEndsWithOne();
+    void settingsFolderIsPrivateUnderMask022();
 
 private:
     QTemporaryDir m_dir;
@@ -193,6 +194,40 @@ void TestStartUpProcess::missingSqliteDriverEndsWithOne()
              child.out.constData());
     // The settings were ready before the driver was checked.
     QVERIFY(QFileInfo(home + QStringLiteral("/.LumenhallApp")).isDir());
+}
+
+void TestStartUpProcess::settingsFolderIsPrivateUnderMask022()
+{
+    const QString home = m_dir.filePath(QStringLiteral("private"));
+    makeHome(home);
+    // What an older run left open to others.
+    const QString settings = home + QStringLiteral("/.LumenhallApp");
+    QVERIFY(QDir().mkpath(settings));
+    QFile old(settings + QStringLiteral("/velmeditor.ini"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    QVERIFY(::chmod(QFile::encodeName(settings).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(old.fileName()).constData(), 0644) == 0);
+
+    const mode_t mask = ::umask(022);
+    Child child(home, {QStringLiteral("instance")});
+    ::umask(mask);
+    QVERIFY2(child.waitForOutput("i'm the first"), child.out.constData());
+
+    const auto modeOf = [](const QString &path) {
+        struct stat info;
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+    };
+    // The start-up goes on after the guard has answered.
+    QTRY_COMPARE_WITH_TIMEOUT(modeOf(settings), mode_t(0700), waitMs);
+    QCOMPARE(modeOf(old.fileName()), mode_t(0600));
+    // Whatever the program makes from now on, it makes without access for anyone else.
+    QFile status(QStringLiteral("/proc/%1/status").arg(child.process.processId()));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    const QByteArray text = status.readAll();
+    QVERIFY2(text.contains("\nUmask:\t0077\n"), text.constData());
+    child.process.closeWriteChannel();
+    QVERIFY(child.finish());
 }
 
 LUMENHALL_TEST_MAIN(TestStartUpProcess)

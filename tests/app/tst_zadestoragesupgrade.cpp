@@ -72,6 +72,7 @@ private slots:
     void emptyCurrentDatabaseGivesWayToOldOne();
     void currentDatabaseWithObjectsIsNeverOverwritten();
     void objectFoldersGetHashtags();
+    void forgedAttrsFileIsLeftAsItIs();
 
 private:
     // The old layout: both databases named "documents.sqlite" with tblDocuments, and
@@ -312,6 +313,25 @@ void TestZADEStoragesUpgrade::objectFoldersGetHashtags()
     QVERIFY(!QFile::exists(storage + "44/attrs"));
     QCOMPARE(QSettings(storage + "45/attrs", QSettings::IniFormat).value("document/hashtags").toStringList(),
              (QStringList{"#a", "#b"}));
+}
+
+void TestZADEStoragesUpgrade::forgedAttrsFileIsLeftAsItIs()
+{
+    const QString storage = path("Documents/Storage/");
+    QVERIFY(QDir().mkpath(storage + "46"));
+    // A date-time with time-spec byte 7, which Qt reads but crashes on when writing it back.
+    const QByteArray forged = "[document]\ntitle=forged\ncreatedAt=@DateTime(\\0\\0\\0\\x10\\0\\0\\0"
+                              "\\0\\0\\0%\\x8e\\xd9\\x3\\xb2\\x9f\\xe8\\a)\n";
+    QFile file(storage + "46/attrs");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(forged);
+    file.close();
+
+    ZADEStoragesUpgrade upgrade;
+    upgrade.upgrade(m_folder, false);
+    QCOMPARE(ZADEStoragesUpgrade::appliedSteps(m_folder), 2);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), forged);
 }
 
 LUMENHALL_TEST_MAIN(TestZADEStoragesUpgrade)

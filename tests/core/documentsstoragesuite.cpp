@@ -344,6 +344,81 @@ void DocumentsStorageSuite::backupWithInvalidDateIsIgnored()
     QCOMPARE(list.first().id, good.id);
 }
 
+void DocumentsStorageSuite::backupIdsOutsideTheStorageAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("id");
+    QTest::newRow("up two") << QByteArray("../..");
+    QTest::newRow("up one") << QByteArray("..");
+    QTest::newRow("sibling") << QByteArray("../x");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("absolute") << QByteArray("/tmp");
+    QTest::newRow("upper case") << QByteArray("DA39A3EE5E6B4B0D3255BFEF95601890AFD80709");
+    QTest::newRow("39 digits") << QByteArray("da39a3ee5e6b4b0d3255bfef95601890afd8070");
+    QTest::newRow("41 digits") << QByteArray("da39a3ee5e6b4b0d3255bfef95601890afd807090");
+    QTest::newRow("hash then up") << QByteArray("da39a3ee5e6b4b0d3255bfef95601890afd80709/../..");
+}
+
+void DocumentsStorageSuite::backupIdsOutsideTheStorageAreRefused()
+{
+    QFETCH(QByteArray, id);
+    const BaseDocumentDescr d = addDocument(QStringLiteral("d"));
+    DocumentBackup kept;
+    QVERIFY(m_storage->makeBackup(kept, d, BackupData("kept")));
+    // A foreign file where "../x" would lead from a backups folder, and one beside the storage.
+    QDirIterator it(m_dir->path(), QStringList{QStringLiteral("backup.data")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    QVERIFY(it.hasNext());
+    const QDir backups = QFileInfo(QFileInfo(it.next()).path()).dir();
+    QVERIFY(backups.mkpath(QStringLiteral("../x")));
+    QFile foreign(backups.filePath(QStringLiteral("../x/backup.data")));
+    QVERIFY(foreign.open(QIODevice::WriteOnly));
+    foreign.write("not a backup");
+    foreign.close();
+
+    BackupData data("untouched");
+    QVERIFY(!m_storage->getBackupData(d.id, id, data));
+    QCOMPARE(data.data, QByteArray("untouched"));
+    BaseDocumentDescr descr = d;
+    QVERIFY(!m_storage->getBackupDescr(descr, id));
+    QVERIFY(!m_storage->removeBackup(d.id, id));
+
+    QVERIFY(QFileInfo::exists(foreign.fileName()));
+    QVERIFY(QFileInfo(storagePath()).isDir());
+    QList<DocumentBackup> list;
+    QVERIFY(m_storage->getBackups(d.id, list));
+    QCOMPARE(list.size(), 1);
+    BackupData read;
+    QVERIFY(m_storage->getBackupData(d.id, kept.id, read));
+    QCOMPARE(read.data, QByteArray("kept"));
+}
+
+void DocumentsStorageSuite::damagedBackupDataIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("not compressed") << QByteArray("plain text, no zlib");
+    QTest::newRow("length of 2 GB") << QByteArray::fromHex("7fffffff789c030000000001");
+    QTest::newRow("cut after the header") << QByteArray::fromHex("00000010789c");
+}
+
+void DocumentsStorageSuite::damagedBackupDataIsRefused()
+{
+    QFETCH(QByteArray, bytes);
+    const BaseDocumentDescr d = addDocument(QStringLiteral("d"));
+    DocumentBackup backup;
+    QVERIFY(m_storage->makeBackup(backup, d, BackupData("content")));
+    QDirIterator it(m_dir->path(), QStringList{QStringLiteral("backup.data")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    QVERIFY(it.hasNext());
+    QFile file(it.next());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    BackupData data("untouched");
+    QVERIFY(!m_storage->getBackupData(d.id, backup.id, data));
+    QCOMPARE(data.data, QByteArray("untouched"));
+}
+
 void DocumentsStorageSuite::backupRoundTrip()
 {
     BaseDocumentDescr d = addDocument(QStringLiteral("before"));

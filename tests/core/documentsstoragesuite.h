@@ -54,6 +54,10 @@ private slots:
     void backupsShareOneFolderPerContent();
     void backupWithInvalidDateIsIgnored();
     void backupRoundTrip();
+    void backupIdsOutsideTheStorageAreRefused_data();
+    void backupIdsOutsideTheStorageAreRefused();
+    void damagedBackupDataIsRefused_data();
+    void damagedBackupDataIsRefused();
     void contentHashCoversCounterNotLanguage();
     void allHashtagsIsUnion();
     void closedStorageRefusesEverything();

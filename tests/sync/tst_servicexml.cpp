@@ -75,6 +75,11 @@ private slots:
         QTest::newRow("huge bytes") << QByteArray::fromHex("0000000c" "00" "7fffffff" "41");
         QTest::newRow("unknown type") << QByteArray::fromHex("00007fff" "00" "01020304");
         QTest::newRow("truncated") << QByteArray::fromHex("0000000a");
+        // A date-time (type 16) whose time-spec byte 7 names no spec: Qt crashes writing it.
+        QTest::newRow("time-spec 7")
+            << QByteArray::fromHex("00000010" "00" "0000000000258ed9" "00000000" "07");
+        // A string list (type 11) claiming 2^31 strings in four bytes.
+        QTest::newRow("huge string list") << QByteArray::fromHex("0000000b" "00" "7fffffff");
         QTest::newRow("not base64") << QByteArray("***");
     }
     void forgedValuesDoNotEndTheProgram()
@@ -86,7 +91,10 @@ private slots:
                              + "\"/></moreAttribs>";
         const QVariantMap map = ServiceXml::attribsFromText(text);
         QVERIFY(map.contains("bad"));
+        QVERIFY(!map.value("bad").isValid());
         QCOMPARE(map.value("good"), QVariant(5));
+        // Written out again, as at the next upload.
+        QVERIFY(ServiceXml::attribsToText(map).contains("key=\"good\""));
     }
 
     void laterEntriesReplaceEarlierOnes()

@@ -1,0 +1,248 @@
+#include "fuzztargets.h"
+
+#include "attribbytes.h"
+#include "backupfiles.h"
+#include "basecategoriesapi.h"
+#include "basedocumentsapi.h"
+#include "basefilesapi.h"
+#include "descriptorio.h"
+#include "idocumentsstorage.h"
+#include "imagelink.h"
+#include "inivalues.h"
+#include "multipartformdata.h"
+#include "servicexml.h"
+#include "testtypesconfig.h"
+#include "zadenetworkauthmanager.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QNetworkRequest>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace {
+
+// Writes values the way the storages and the uploads do; a value no reader should have let
+// through crashes here.
+void writeOut(const QVariant &value)
+{
+    for (const int version : {int(QDataStream::Qt_4_0), int(QDataStream::Qt_4_8),
+                              int(QDataStream::Qt_5_0), int(QDataStream::Qt_5_6)}) {
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream.setVersion(version);
+        stream << value;
+    }
+    (void)value.toString();
+}
+
+void writeOut(const QVariantMap &map)
+{
+    (void)attribsToBytes(map);
+    (void)attribsToBytes(map, QDataStream::Qt_4_8);
+    (void)ServiceXml::attribsToText(map);
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        writeOut(it.value());
+}
+
+void writeOut(const BaseDescr &d)
+{
+    writeOut(QVariant(d.createdAt));
+    writeOut(QVariant(d.modifiedAt));
+    (void)ServiceXml::withoutMilliseconds(d.modifiedAt);
+}
+
+void writeOut(const BaseDocumentDescr &d)
+{
+    writeOut(static_cast<const BaseDescr &>(d));
+    writeOut(QVariant(d.realCreatedAt));
+    writeOut(QVariant(d.date1));
+    writeOut(QVariant(d.date2));
+    writeOut(d.moreAttribs);
+    (void)IDocumentsStorage::contentHash(d, BackupData());
+}
+
+ITypesConfig *types()
+{
+    static TestTypesConfig config;
+    return &config;
+}
+
+// The first byte picks a reading the target has several of; the rest is the input.
+int pick(const QByteArray &bytes, int choices) { return bytes.isEmpty() ? 0 : quint8(bytes.at(0)) % choices; }
+QByteArray rest(const QByteArray &bytes) { return bytes.mid(1); }
+
+void attribBytes(const QByteArray &bytes)
+{
+    static const int versions[] = {QDataStream::Qt_4_0, QDataStream::Qt_4_8,
+                                   QDataStream::Qt_5_0, QDataStream::Qt_5_6};
+    const int version = versions[pick(bytes, 4)];
+    writeOut(attribsFromBytes(rest(bytes), version));
+    QVariant value;
+    AttribBytesReader::readValue(rest(bytes), version, value);
+    writeOut(value);
+}
+
+void auxiliaryData(const QByteArray &bytes)
+{
+    writeOut(ServiceXml::attribsFromText(QString::fromUtf8(bytes)));
+}
+
+template <class Descr>
+void readReply(const QByteArray &body, const QString &listName, const QString &itemName,
+               const std::function<bool(const QDomElement &, Descr &)> &parse,
+               const std::function<void(const Descr &)> &write)
+{
+    QList<Descr> list;
+    ServiceXml::readList<Descr>(body, listName, itemName, list, parse);
+    for (const Descr &d : list)
+        write(d);
+    QDomDocument doc;
+    if (!ServiceXml::parse(body, doc))
+        return;
+    Descr one;
+    const QDomElement root = ServiceXml::root(doc, itemName);
+    if (!root.isNull() && parse(root, one))
+        write(one);
+}
+
+void documentsReply(const QByteArray &bytes)
+{
+    BaseDocumentsApi api(types());
+    readReply<BaseDocumentDescr>(
+        bytes, QStringLiteral("documents"), QStringLiteral("document"),
+        [&api](const QDomElement &e, BaseDocumentDescr &d) { return api.parseDocument(e, d); },
+        [](const BaseDocumentDescr &d) { writeOut(d); });
+}
+
+void categoriesReply(const QByteArray &bytes)
+{
+    BaseCategoriesApi api(types());
+    readReply<BaseCategoryDescr>(
+        bytes, QStringLiteral("categories"), QStringLiteral("category"),
+        [&api](const QDomElement &e, BaseCategoryDescr &d) { return api.parseCategory(e, d); },
+        [](const BaseCategoryDescr &d) {
+            writeOut(static_cast<const BaseDescr &>(d));
+            writeOut(d.moreAttribs);
+            (void)d.background.name(QColor::HexArgb);
+        });
+}
+
+void filesReply(const QByteArray &bytes)
+{
+    BaseFilesApi api(types());
+    readReply<BaseFileDescr>(
+        bytes, QStringLiteral("uploaded-files"), QStringLiteral("uploaded-file"),
+        [&api](const QDomElement &e, BaseFileDescr &d) { return api.parseFile(e, d); },
+        [](const BaseFileDescr &d) {
+            writeOut(static_cast<const BaseDescr &>(d));
+            writeOut(d.moreAttribs);
+        });
+}
+
+void signInReply(const QByteArray &bytes)
+{
+    QString idText;
+    QString email;
+    ZADENetworkAuthManager::readUserInfo(bytes, idText, email);
+    quint64 id = 0;
+    QString token;
+    ZADENetworkAuthManager::readSignInAnswer(bytes, id, email, token);
+}
+
+// Record files of the sync stores, attribute files of the folder storages and backup
+// descriptions: INI files read through QSettings.
+void iniFile(const QByteArray &bytes)
+{
+    static QTemporaryDir dir;
+    static int serial = 0;
+    // A new name each time: QSettings keeps parsed files by path and would miss a change.
+    const QString path = dir.filePath(QStringLiteral("attrs-%1").arg(++serial));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(bytes);
+    }
+    {
+        const CheckedIniFile checked(path);
+        if (!checked.path().isEmpty()) {
+            QSettings settings(checked.path(), QSettings::IniFormat);
+            const QStringList keys = settings.allKeys();
+            for (const QString &key : keys)
+                writeOut(settings.value(key));
+            BaseDocumentDescr d;
+            readDocumentDescr(d, settings);
+            writeOut(d);
+        }
+    }
+    QFile::remove(path);
+}
+
+void backupData(const QByteArray &bytes)
+{
+    QByteArray data;
+    uncompressBackup(bytes, data);
+}
+
+void imageLinks(const QByteArray &bytes)
+{
+    (void)imageLinksToData(imageLinksFromData(bytes));
+}
+
+// Parts separated by NUL: name, file name (empty for a text part), data, and again.
+void multipart(const QByteArray &bytes)
+{
+    const QList<QByteArray> fields = bytes.split('\0');
+    MultipartFormData form;
+    form.setSeed(quint32(bytes.size()));
+    QList<QByteArray> datas;
+    for (int i = 0; i + 2 < fields.size() && i < 3 * 16; i += 3) {
+        if (fields.at(i + 1).isEmpty())
+            form.addTextPart(fields.at(i), fields.at(i + 2));
+        else
+            form.addFilePart(fields.at(i), fields.at(i + 1), fields.at(i + 2));
+        datas << fields.at(i + 2);
+        const QByteArray escaped = MultipartFormData::escapeDispositionValue(fields.at(i + 1));
+        if (escaped.contains('"') || escaped.contains('\r') || escaped.contains('\n'))
+            std::abort();
+    }
+    QNetworkRequest request;
+    const QByteArray body = form.build(request);
+    const QByteArray type = request.header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    const int at = type.indexOf("boundary=");
+    if (at < 0)
+        std::abort();
+    QByteArray boundary = type.mid(at + 9);
+    if (boundary.startsWith('"'))
+        boundary = boundary.mid(1, boundary.size() - 2);
+    // Every delimiter of the body is one the builder put there: no data can end a part early.
+    if (body.count("--" + boundary) != datas.size() + 1)
+        std::abort();
+}
+
+} // namespace
+
+const QList<FuzzTarget> &fuzzTargets()
+{
+    static const QList<FuzzTarget> targets{
+        {"attribbytes", &attribBytes},       {"auxiliarydata", &auxiliaryData},
+        {"documentsreply", &documentsReply}, {"categoriesreply", &categoriesReply},
+        {"filesreply", &filesReply},         {"signinreply", &signInReply},
+        {"inifile", &iniFile},               {"backupdata", &backupData},
+        {"imagelinks", &imageLinks},         {"multipart", &multipart},
+    };
+    return targets;
+}
+
+const FuzzTarget *findFuzzTarget(const char *name)
+{
+    for (const FuzzTarget &target : fuzzTargets()) {
+        if (qstrcmp(target.name, name) == 0)
+            return &target;
+    }
+    return nullptr;
+}
