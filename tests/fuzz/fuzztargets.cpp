@@ -10,6 +10,7 @@
 #include "imagelink.h"
 #include "inivalues.h"
 #include "multipartformdata.h"
+#include "servicelistreader.h"
 #include "servicexml.h"
 #include "testtypesconfig.h"
 #include "zadenetworkauthmanager.h"
@@ -91,13 +92,20 @@ void auxiliaryData(const QByteArray &bytes)
     writeOut(ServiceXml::attribsFromText(QString::fromUtf8(bytes)));
 }
 
-template <class Descr>
-void readReply(const QByteArray &body, const QString &listName, const QString &itemName,
-               const std::function<bool(const QDomElement &, Descr &)> &parse,
+// A reply read both ways the program reads it: as a list through the streaming reader and
+// as one object's element.
+template <class Api, class Descr>
+void readReply(const QByteArray &body, const QString &itemName,
+               const std::function<bool(Api &, const QDomElement &, Descr &)> &parse,
                const std::function<void(const Descr &)> &write)
 {
+    Api api(types());
+    ServiceTimes times;
     QList<Descr> list;
-    ServiceXml::readList<Descr>(body, listName, itemName, list, parse);
+    Api::listReader().template read<Descr>(
+        body, list, [&api, &times](const ServiceFields &fields, Descr &d) {
+            return api.parseFields(fields, d, times);
+        });
     for (const Descr &d : list)
         write(d);
     QDomDocument doc;
@@ -105,25 +113,27 @@ void readReply(const QByteArray &body, const QString &listName, const QString &i
         return;
     Descr one;
     const QDomElement root = ServiceXml::root(doc, itemName);
-    if (!root.isNull() && parse(root, one))
+    if (!root.isNull() && parse(api, root, one))
         write(one);
 }
 
 void documentsReply(const QByteArray &bytes)
 {
-    BaseDocumentsApi api(types());
-    readReply<BaseDocumentDescr>(
-        bytes, QStringLiteral("documents"), QStringLiteral("document"),
-        [&api](const QDomElement &e, BaseDocumentDescr &d) { return api.parseDocument(e, d); },
+    readReply<BaseDocumentsApi, BaseDocumentDescr>(
+        bytes, QStringLiteral("document"),
+        [](BaseDocumentsApi &api, const QDomElement &e, BaseDocumentDescr &d) {
+            return api.parseDocument(e, d);
+        },
         [](const BaseDocumentDescr &d) { writeOut(d); });
 }
 
 void categoriesReply(const QByteArray &bytes)
 {
-    BaseCategoriesApi api(types());
-    readReply<BaseCategoryDescr>(
-        bytes, QStringLiteral("categories"), QStringLiteral("category"),
-        [&api](const QDomElement &e, BaseCategoryDescr &d) { return api.parseCategory(e, d); },
+    readReply<BaseCategoriesApi, BaseCategoryDescr>(
+        bytes, QStringLiteral("category"),
+        [](BaseCategoriesApi &api, const QDomElement &e, BaseCategoryDescr &d) {
+            return api.parseCategory(e, d);
+        },
         [](const BaseCategoryDescr &d) {
             writeOut(static_cast<const BaseDescr &>(d));
             writeOut(d.moreAttribs);
@@ -133,10 +143,9 @@ void categoriesReply(const QByteArray &bytes)
 
 void filesReply(const QByteArray &bytes)
 {
-    BaseFilesApi api(types());
-    readReply<BaseFileDescr>(
-        bytes, QStringLiteral("uploaded-files"), QStringLiteral("uploaded-file"),
-        [&api](const QDomElement &e, BaseFileDescr &d) { return api.parseFile(e, d); },
+    readReply<BaseFilesApi, BaseFileDescr>(
+        bytes, QStringLiteral("uploaded-file"),
+        [](BaseFilesApi &api, const QDomElement &e, BaseFileDescr &d) { return api.parseFile(e, d); },
         [](const BaseFileDescr &d) {
             writeOut(static_cast<const BaseDescr &>(d));
             writeOut(d.moreAttribs);
