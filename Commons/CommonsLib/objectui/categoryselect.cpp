@@ -20,6 +20,8 @@ CategorySelect::CategorySelect(ICategoriesStorageManager *categoriesManager, QWi
     m_tree = new QTreeWidget;
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tree->header()->hide();
+    // Every row is one line: the view then places row widgets without summing row heights.
+    m_tree->setUniformRowHeights(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_searchLine);

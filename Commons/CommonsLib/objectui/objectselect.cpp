@@ -20,6 +20,9 @@ ObjectSelect::ObjectSelect(IDocumentsStorageManager *documentsManager,
 {
     setSelectionMode(QAbstractItemView::NoSelection);
     header()->hide();
+    // Every row is one line; without this the view sums the heights of all rows above an
+    // item to place it, once per row widget on every layout.
+    setUniformRowHeights(true);
     rebuild();
     connect(m_documentsManager, &IDocumentsStorageManager::objectCreated, this,
             &ObjectSelect::onSomeObjectChanged);

@@ -20,6 +20,8 @@ SingleCategorySelect::SingleCategorySelect(ICategoriesStorageManager *categories
     m_tree = new QTreeWidget;
     m_tree->setSelectionMode(QAbstractItemView::NoSelection);
     m_tree->header()->hide();
+    // Every row is one line: the view then places row widgets without summing row heights.
+    m_tree->setUniformRowHeights(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_searchLine);

@@ -21,6 +21,8 @@ SingleObjectSelect::SingleObjectSelect(const StoragesSet &storages,
 {
     setSelectionMode(QAbstractItemView::NoSelection);
     header()->hide();
+    // Every row is one line: the view then places row widgets without summing row heights.
+    setUniformRowHeights(true);
     fillTree();
     if (m_flags & SelectCategories) {
         m_rootRadio->setChecked(true);
