@@ -3,6 +3,7 @@
 // objects through the managers in the same run. Prints the Google Benchmark table, then a
 // summary of the cost per object and of each rebuild against its listing.
 // Run: bench_pickers
+#include "categoryplacer.h"
 #include "categoryselect.h"
 #include "objectselect.h"
 #include "pickersfixture.h"
@@ -139,6 +140,21 @@ void listCategoriesAndDocuments(benchmark::State &state)
     });
 }
 
+// The placing alone, without widgets: listing plus finding every category's place.
+void placeCategories(benchmark::State &state)
+{
+    Filled &s = filled(int(state.range(0)));
+    measure(state, QStringLiteral("placing"), int(state.range(0)), [&] {
+        QList<BaseCategoryDescr> categories;
+        if (!s.f.categories.getObjects(categories))
+            return false;
+        CategoryPlacer placer(categories, [](const BaseCategoryDescr &) { return true; }, false);
+        int placed = 0;
+        placer.placeAll([&placed](const BaseCategoryDescr &, qint64) { ++placed; });
+        return placed == categories.size();
+    });
+}
+
 void objectSelect(benchmark::State &state)
 {
     Filled &s = filled(int(state.range(0)));
@@ -196,7 +212,8 @@ void printSummary()
         const char *baseline;
         int perCategory;   // objects per category in the tree
     };
-    const Row rows[] = {{"ObjectSelect", "list all", 5},
+    const Row rows[] = {{"placing", "list categories", 1},
+                        {"ObjectSelect", "list all", 5},
                         {"CategorySelect", "list categories", 1},
                         {"SingleCategorySelect", "list categories", 1},
                         {"SingleObjectSelect", "list all", 5}};
@@ -225,6 +242,7 @@ void printSummary()
 
 BENCHMARK(listCategories)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(listCategoriesAndDocuments)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(placeCategories)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(objectSelect)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(categorySelect)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(singleCategorySelect)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
