@@ -26,6 +26,8 @@ private slots:
     void choosingARow_data();
     void choosingARow();
     void keysAreConsumed();
+    void doubleClickSelectsTheTag_data();
+    void doubleClickSelectsTheTag();
     void focusLossClosesThePopupAfterTheTimer();
 
 private:
@@ -191,6 +193,30 @@ void TestHashtagsEdit::keysAreConsumed()
     QCOMPARE(m_edit->text(), QStringLiteral("#o,#one,#"));
     QTest::keyClick(m_edit, Qt::Key_Escape);
     QVERIFY(!m_edit->popup()->isVisible());
+}
+
+void TestHashtagsEdit::doubleClickSelectsTheTag_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("middle tag with its comma") << QStringLiteral("#ab,#cd,#ef") << 6 << QStringLiteral("#cd,");
+    QTest::newRow("last tag to the end") << QStringLiteral("#ab,#ef") << 6 << QStringLiteral("#ef");
+    QTest::newRow("no # before: from the start") << QStringLiteral("ab,#c") << 1 << QStringLiteral("ab,");
+}
+
+void TestHashtagsEdit::doubleClickSelectsTheTag()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(QString, selected);
+    showEdit();
+    m_edit->setText(text);
+    m_edit->setCursorPosition(position);
+    const QPoint at = m_edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QCOMPARE(m_edit->cursorPositionAt(at), position);
+    QTest::mouseDClick(m_edit, Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(m_edit->selectedText(), selected);
 }
 
 void TestHashtagsEdit::focusLossClosesThePopupAfterTheTimer()

@@ -24,6 +24,7 @@ private slots:
     void changeKeepsTheChosenDocumentAndFile();
     void selectFilesNeedsShowFiles();
     void deletedFileIsNeverReported();
+    void deletedDocumentIsNeverReported();
     void clicksSetTheCategoryFlag();
     void dialogMustBeAskedAboutTheRoot();
 };
@@ -159,6 +160,19 @@ void TestSingleObjectSelect::deletedFileIsNeverReported()
     QCOMPARE(select.selectedFile(), qint64(-1));
     QVERIFY(!select.fileRadio(file.id));
     QVERIFY(select.rootRadio()->isChecked());
+}
+
+void TestSingleObjectSelect::deletedDocumentIsNeverReported()
+{
+    PickersFixture f;
+    const auto d = f.addDocument(QStringLiteral("d"), {-1});
+    const auto e = f.addDocument(QStringLiteral("e"), {-1});
+    SingleObjectSelect select(f.storages(), documentTypes, categoryTypes,
+                              SingleObjectSelect::SelectDocuments);
+    select.documentRadios(e.id).first()->click();
+    QVERIFY(f.documents.deleteObject(e.id));
+    QCOMPARE(select.selectedDocument(), qint64(-1));
+    QVERIFY(!select.documentRadios(d.id).first()->isChecked());
 }
 
 void TestSingleObjectSelect::clicksSetTheCategoryFlag()
