@@ -2,6 +2,11 @@
 // listed before their parents) and four documents per category, beside listing the same
 // objects through the managers in the same run. Prints the Google Benchmark table, then a
 // summary of the cost per object and of each rebuild against its listing.
+//
+// Every row of the trees carries its own check box or radio button. Creating a widget costs
+// several times reading its object, and Qt's tree view places each row widget on every layout
+// by searching the row among all rows, so the widget part grows faster than the object count;
+// the placing of categories is therefore also measured alone ("placing").
 // Run: bench_pickers
 #include "categoryplacer.h"
 #include "categoryselect.h"
