@@ -1,0 +1,75 @@
+#pragma once
+
+#include "basecategorydescr.h"
+#include "basedocumentdescr.h"
+#include "basefiledescr.h"
+#include "storagesset.h"
+
+#include <QList>
+#include <QMap>
+#include <QTreeWidget>
+
+class QRadioButton;
+
+// The categories, documents and optionally the files of one storage set as a tree in which
+// exactly one object is chosen with radio buttons; the flags say which kinds carry one. The
+// root "/" always has a radio. It follows the three managers live and keeps the choice.
+class SingleObjectSelect : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    enum Flags {
+        ShowFiles = 1,
+        SelectDocuments = 2,
+        SelectCategories = 4,
+        SelectFiles = 8,   // only together with ShowFiles
+    };
+
+    SingleObjectSelect(const StoragesSet &storages, const QList<qint64> &documentTypes,
+                       const QList<qint64> &categoryTypes, int flags, QWidget *parent = nullptr);
+
+    qint64 selectedCategory() const;
+    qint64 selectedDocument() const;
+    qint64 selectedFile() const;
+    // Whether the user's last click chose a category or the root; not changed from code.
+    bool isCategorySelected() const { return m_categoryChosen; }
+    void selectCategory(qint64 id);
+    void selectDocument(qint64 id);
+    void selectFile(qint64 id);
+    void resetSelection();
+
+    int flags() const { return m_flags; }
+    QTreeWidgetItem *rootItem() const { return m_rootItem; }
+    QTreeWidgetItem *filesItem() const { return m_filesItem; }
+    QRadioButton *rootRadio() const { return m_rootRadio; }
+    QTreeWidgetItem *categoryItem(qint64 id) const { return m_categoryItems.value(id); }
+    QRadioButton *categoryRadio(qint64 id) const { return m_categoryRadios.value(id); }
+    QList<QRadioButton *> documentRadios(qint64 id) const { return m_documentRadios.value(id); }
+    QRadioButton *fileRadio(qint64 id) const { return m_fileRadios.value(id); }
+
+public slots:
+    void rebuildTree();
+    void onCatRadioBtnClicked();
+    void onDocRadioBtnClicked();
+    void onFileRadioBtnClicked();
+
+private:
+    void fillTree();
+    void addCategory(const BaseCategoryDescr &descr, qint64 parentId);
+    void addDocument(const BaseDocumentDescr &descr);
+    void addFile(const BaseFileDescr &descr);
+    QRadioButton *makeRadio(QTreeWidgetItem *item, const QString &title);
+
+    int m_flags;
+    StoragesSet m_storages;
+    QMap<qint64, QTreeWidgetItem *> m_categoryItems;
+    QTreeWidgetItem *m_filesItem = nullptr;
+    QMap<qint64, QRadioButton *> m_categoryRadios;
+    QMap<qint64, QList<QRadioButton *>> m_documentRadios;
+    QMap<qint64, QRadioButton *> m_fileRadios;
+    QTreeWidgetItem *m_rootItem = nullptr;
+    QRadioButton *m_rootRadio = nullptr;
+    QList<qint64> m_documentTypes;
+    QList<qint64> m_categoryTypes;
+    bool m_categoryChosen = false;
+};
