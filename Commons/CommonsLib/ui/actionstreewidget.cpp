@@ -3,6 +3,8 @@
 #include "actionstreewidgetitem.h"
 #include "commonsresources.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -107,8 +109,12 @@ void ActionsTreeWidget::follow(QAction *action)
 
 void ActionsTreeWidget::onListedActionDestroyed(QObject *object)
 {
-    if (!m_actions.removeAll(static_cast<QAction *>(object)))
+    // By now the action is only a QObject: compare addresses, never cast it down.
+    const auto gone = std::remove_if(m_actions.begin(), m_actions.end(),
+                                     [object](const QAction *action) { return action == object; });
+    if (gone == m_actions.end())
         return;
+    m_actions.erase(gone, m_actions.end());
     if (m_inDoubleClick) {
         // Its row already holds no action and does nothing; it goes with the next rebuild.
         QMetaObject::invokeMethod(this, &ActionsTreeWidget::refresh, Qt::QueuedConnection);

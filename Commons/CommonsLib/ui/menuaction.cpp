@@ -1,5 +1,8 @@
 #include "menuaction.h"
 
+
+#include <algorithm>
+
 #include <QAction>
 #include <QVariant>
 
@@ -71,5 +74,9 @@ void MenuAction::setIcon(const QIcon &icon)
 
 void MenuAction::onActionDeleted()
 {
-    m_actions.removeAll(static_cast<QAction *>(sender()));
+    // By now the sender is only a QObject: compare addresses as QObject, never cast it down.
+    const QObject *gone = sender();
+    m_actions.erase(std::remove_if(m_actions.begin(), m_actions.end(),
+                                   [gone](const QAction *action) { return action == gone; }),
+                    m_actions.end());
 }
