@@ -1,6 +1,5 @@
 #include "menuaction.h"
 
-
 #include <algorithm>
 
 #include <QAction>
