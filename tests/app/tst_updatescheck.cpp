@@ -11,6 +11,7 @@
 #include "urlcatcher.h"
 #include "versionnumber.h"
 #include "zadeauth.h"
+#include "zadeeditortranslator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -81,6 +82,7 @@ private slots:
     void aboutLinks_data();
     void aboutLinks();
     void aboutQtKeepsTheBoxOpen();
+    void aboutIsTranslated();
 };
 
 void TestUpdatesCheck::parse_data()
@@ -314,6 +316,16 @@ void TestUpdatesCheck::aboutQtKeepsTheBoxOpen()
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.isUpdateRequested());
     QVERIFY(m_urls->opened.isEmpty());
+}
+
+void TestUpdatesCheck::aboutIsTranslated()
+{
+    ZADEEditorTranslator::instance()->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    ApplicationContext app;
+    InfoDialog dialog(&app);
+    const QString title = dialog.windowTitle();
+    ZADEEditorTranslator::instance()->reset();
+    QCOMPARE(title, QStringLiteral("О программе"));
 }
 
 LUMENHALL_TEST_MAIN(TestUpdatesCheck)

@@ -1,5 +1,6 @@
 // The help dialog and the help tree over folders built by the test, in the real web view.
 
+#include "commonstranslator.h"
 #include "helpbrowsercontroller.h"
 #include "helpdatabase.h"
 #include "helpdialog.h"
@@ -82,6 +83,7 @@ private slots:
     void dontShowAgainWithoutSettingsUnchecks();
     void localeAndLanguageChangeShowAgain();
     void clickingAnItemShowsItsPage();
+    void languageChangeRetranslatesAndShowsAgain();
 };
 
 void TestHelpBrowser::baseUrl_data()
@@ -256,6 +258,24 @@ void TestHelpBrowser::clickingAnItemShowsItsPage()
     QCOMPARE(controller.dialog()->page().id, QStringLiteral("b"));
     controller.onItemClick(nullptr);
     QCOMPARE(controller.dialog()->page().id, QStringLiteral("b"));
+}
+
+void TestHelpBrowser::languageChangeRetranslatesAndShowsAgain()
+{
+    page(folder(), "a", "a", "", "A", "<p>a</p>");
+    HelpDatabase db;
+    db.setFolder(folder(), QString());
+    HelpDialog dialog(&db);
+    dialog.showPage("a");
+    QVERIFY(waitLoaded(dialog.view()));
+    CommonsTranslator::instance()->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&dialog, &change);
+    const QString box = dialog.dontShowBox()->text();
+    CommonsTranslator::instance()->reset();
+    QCOMPARE(box, QStringLiteral("Больше не показывать"));
+    QCOMPARE(dialog.page().id, QStringLiteral("a"));
+    QVERIFY(waitLoaded(dialog.view()));
 }
 
 int main(int argc, char **argv)

@@ -31,8 +31,10 @@ QUrl HelpDialog::baseUrlFor(const QString &filePath)
     return QUrl::fromLocalFile(filePath);
 }
 
-void HelpDialog::showPage(const QString &id)
+void HelpDialog::showPage(const QString &pageId)
 {
+    // A copy: showing the current page again passes a reference to the record reset below.
+    const QString id = pageId;
     m_pageChosen = true;
     m_page = HelpPageInfo();
     m_page.id = id;

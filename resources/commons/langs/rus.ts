@@ -8,4 +8,15 @@
         <translation>Поиск</translation>
     </message>
 </context>
+<context>
+    <name>HelpDialog</name>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>Don&apos;t show again</source>
+        <translation>Больше не показывать</translation>
+    </message>
+</context>
 </TS>
