@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -73,6 +74,10 @@ private slots:
     void noOfferFor_data();
     void noOfferFor();
     void silentPeerTimesOut();
+    void backgroundCheckDoesNotWait_data();
+    void backgroundCheckDoesNotWait();
+    void checkerGoneWhileWaiting();
+    void managerGoneWhileWaiting();
     void hugeBodyIsNotReadWhole();
     void noInstallerPathMeansNoOfferButALogLine();
     void defaultsComeFromTheBuild();
@@ -211,6 +216,67 @@ void TestUpdatesCheck::silentPeerTimesOut()
     QVERIFY(clock.elapsed() < 5000);
     QCOMPARE(m_answers->seen().size(), 0);
     QVERIFY(check->serverVersion().invalid);
+}
+
+void TestUpdatesCheck::backgroundCheckDoesNotWait_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("newer, accepted") << false << true;
+    QTest::newRow("silent peer") << true << false;
+}
+
+void TestUpdatesCheck::backgroundCheckDoesNotWait()
+{
+    QFETCH(bool, silent);
+    QFETCH(bool, accepted);
+    m_http->setSilent(silent);
+    m_http->route("GET", "/clients/version.txt",
+                  [](const FakeHttpRequest &) { return FakeHttpReply::text(200, "1.5.0"); }, 300);
+    auto check = makeCheck();
+    check->setTimeout(800);
+    QSignalSpy finished(check.get(), &UpdatesCheckSimple::backgroundCheckFinished);
+    if (accepted)
+        m_answers->pressButton(QMessageBox::Yes);
+    QElapsedTimer clock;
+    clock.start();
+    check->checkUpdatesInBackground();
+    QVERIFY(clock.elapsed() < 200);
+    QVERIFY(check->isChecking());
+    QCOMPARE(finished.count(), 0);
+    // A second request while one runs is not doubled.
+    check->checkUpdatesInBackground();
+    QVERIFY(!check->checkUpdates());
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), accepted);
+    QCOMPARE(m_urls->opened.size(), accepted ? 1 : 0);
+    QVERIFY(!check->isChecking());
+    QCOMPARE(m_http->requests().size(), 1);
+}
+
+void TestUpdatesCheck::checkerGoneWhileWaiting()
+{
+    m_http->setSilent(true);
+    serve(FakeHttpReply::text(200, "9.9.9"));
+    auto check = makeCheck();
+    check->checkUpdatesInBackground();
+    QTRY_COMPARE(m_http->requests().size(), 1);
+    check.reset();
+    QTest::qWait(50);
+}
+
+void TestUpdatesCheck::managerGoneWhileWaiting()
+{
+    m_http->setSilent(true);
+    serve(FakeHttpReply::text(200, "9.9.9"));
+    auto check = makeCheck();
+    check->setTimeout(5000);
+    QTimer::singleShot(200, [] { ZADEAuth::resetInstance(); });
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!check->checkUpdates());
+    QVERIFY(clock.elapsed() < 4000);
 }
 
 void TestUpdatesCheck::hugeBodyIsNotReadWhole()
