@@ -252,6 +252,8 @@ void TestHelpDatabase::unwritableSettingsFolderStoresNothing()
     QTest::ignoreMessage(QtWarningMsg, "help: can't store the show flag of page \"main\"");
     db.setShowPage(false, "main");
     QVERIFY(!QFile::exists(db.flagsFilePath()));
+    // Nothing was kept, so the page is still offered (and the dialog's box unchecks).
+    QVERIFY(db.isShowPage("main"));
 }
 
 void TestHelpDatabase::programsOwnFolder()
