@@ -73,6 +73,14 @@
     <message>
         <source>Files</source>
         <translation>Файлы</translation>
+    <name>HelpDialog</name>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>Don&apos;t show again</source>
+        <translation>Больше не показывать</translation>
     </message>
 </context>
 </TS>
