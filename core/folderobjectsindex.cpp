@@ -1,5 +1,7 @@
 #include "folderobjectsindex.h"
 
+#include "crashpoint.h"
+#include "pendingfiles.h"
 #include "storagefiles.h"
 
 #include <QDebug>
@@ -87,6 +89,7 @@ bool removeObjectFolder(const QString &root, qint64 id,
         + QString::number(QRandomGenerator::global()->generate64(), 16);
     if (!QDir().rename(folder, aside))
         return false;
+    crashPoint("folder.delete.movedAside");
     if (beforeRemoval && !info.isSymLink())
         beforeRemoval(aside + QLatin1Char('/'));
     removeAside(aside);
@@ -95,12 +98,12 @@ bool removeObjectFolder(const QString &root, qint64 id,
 
 void removeLeftovers(const QString &root)
 {
-    const QDir dir(root);
-    const QStringList names =
-        dir.entryList(QStringList{removedPrefix + QLatin1Char('*')},
-                      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : names)
-        removeAside(root + name);
+    removeHiddenLeftovers(root, {removedPrefix, QStringLiteral(".new-"), QStringLiteral(".backup-")});
+}
+
+bool removeStaleEntry(const QString &path)
+{
+    return removeEntry(path);
 }
 
 void writePreviewAndPretext(const QString &objectFolder, const QPixmap &preview, QString pretext)

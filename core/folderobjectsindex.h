@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QFileInfo>
 #include <QList>
 #include <QMap>
@@ -43,8 +44,17 @@ public:
     void remove(qint64 id) { m_index.remove(id); }
 
     // Creates the folder of a new object (and subFolder inside it) under the next id that no
-    // entry of the root uses yet; -1 when it cannot. The id is used up from then on.
+    // entry of the root uses yet, at its hidden staging place (stagingFolder); -1 when it
+    // cannot. The id is used up from then on. The object's files are written there and the
+    // folder then takes its place in one rename (publishObjectFolder), so that a crash leaves
+    // either a whole object or a staging folder that the next open drops.
     qint64 createObjectFolder(const QString &subFolder = QString());
+    // "<root>.new-<id>/"; empty while closed.
+    QString stagingFolder(qint64 id) const
+    {
+        return m_root.isEmpty() ? QString() : m_root + QStringLiteral(".new-") + QString::number(id) + QLatin1Char('/');
+    }
+    bool publishObjectFolder(qint64 id);
 
 private:
     QString m_root;
@@ -65,8 +75,11 @@ bool makeFreshFolder(const QString &path);
 // beforeRemoval sees the folder (ending with "/") at its new place, before it is deleted.
 bool removeObjectFolder(const QString &root, qint64 id,
                         const std::function<void(const QString &folder)> &beforeRemoval = {});
-// Deletes what an interrupted removal left under the root.
+// Deletes what an interrupted removal, add or backup left under the root (its hidden
+// entries but the pending files, which the storage finishes or drops itself).
 void removeLeftovers(const QString &root);
+// Removes a file, link or folder (with everything in it); true when nothing is left.
+bool removeStaleEntry(const QString &path);
 
 // The preview ("preview.jpg") and excerpt ("pretext.txt") of an object: written in place of
 // the old ones, removed when null or empty; line feeds of the excerpt become spaces.
@@ -141,13 +154,29 @@ qint64 FolderObjectsIndex<T>::createObjectFolder(const QString &subFolder)
     if (m_nextId <= 0)
         return -1;
     const qint64 id = m_nextId;
-    const QString folder = m_root + QString::number(id);
+    QString folder = stagingFolder(id);
+    folder.chop(1);
+    removeStaleEntry(folder);
     if (!makeFreshFolder(folder))
         return -1;
     m_nextId = id < std::numeric_limits<qint64>::max() ? id + 1 : -1;
     if (!subFolder.isEmpty() && !makeFreshFolder(folder + QLatin1Char('/') + subFolder)) {
-        removeObjectFolder(m_root, id);
+        removeStaleEntry(folder);
         return -1;
     }
     return id;
+}
+
+template <class T>
+bool FolderObjectsIndex<T>::publishObjectFolder(qint64 id)
+{
+    QString staging = stagingFolder(id);
+    staging.chop(1);
+    const QString folder = m_root + QString::number(id);
+    // rename() would put a folder in place of an empty one made behind the storage's back.
+    if (m_root.isEmpty() || QFileInfo::exists(folder) || !QDir().rename(staging, folder)) {
+        removeStaleEntry(staging);
+        return false;
+    }
+    return true;
 }

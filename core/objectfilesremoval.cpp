@@ -1,5 +1,6 @@
 #include "objectfilesremoval.h"
 
+#include "crashpoint.h"
 #include "storagefiles.h"
 
 #include <QDebug>
@@ -38,6 +39,7 @@ bool ObjectFilesRemoval::setAside(const QStringList &paths)
             return false;
         }
         m_moved << path;
+        crashPoint("objectFiles.setAside.partly");
     }
     return true;
 }
@@ -59,4 +61,28 @@ void ObjectFilesRemoval::discard()
     if (!removeDirRecursively(QDir(m_trash)))
         qDebug() << "ObjectFilesRemoval: can't clean up" << m_trash;
     m_moved.clear();
+}
+
+void ObjectFilesRemoval::recover(const QString &dataDir,
+                                 const std::function<bool(qint64 id)> &stored)
+{
+    const QDir dir(dataDir);
+    const QStringList names =
+        dir.entryList({QStringLiteral(".trash-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        bool ok = false;
+        const qint64 id = name.mid(int(qstrlen(".trash-"))).toLongLong(&ok);
+        const QString trash = dir.absoluteFilePath(name);
+        if (ok && stored(id)) {
+            const QStringList entries = QDir(trash).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString &entry : entries) {
+                if (!QDir().rename(trash + QLatin1Char('/') + entry, dir.absoluteFilePath(entry)))
+                    qDebug() << "ObjectFilesRemoval: can't put back" << entry;
+            }
+            qDebug() << "ObjectFilesRemoval: put back the files of" << id;
+        }
+        if (!removeDirRecursively(QDir(trash)))
+            qDebug() << "ObjectFilesRemoval: can't clean up" << trash;
+    }
 }

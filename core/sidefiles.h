@@ -10,3 +10,13 @@ void writePreviewAndPretext(const QString &previewPath, const QString &pretextPa
                             const QPixmap &preview, QString pretext, const char *debugPrefix);
 // The excerpt as UTF-8 text, empty when the file cannot be read.
 QString readPretextFile(const QString &path);
+
+// The same two files as pending files of a write in flight: an empty one stands for "none",
+// so that finishing the write removes the old file (commitPendingFile with emptyRemoves).
+void writePendingPreviewAndPretext(const QString &previewPath, const QString &pretextPath,
+                                   const QPixmap &preview, QString pretext,
+                                   const char *debugPrefix);
+// Puts both in place (or removes the old ones) once the write took effect.
+void commitPendingPreviewAndPretext(const QString &previewPending, const QString &previewPath,
+                                    const QString &pretextPending, const QString &pretextPath,
+                                    const char *debugPrefix);

@@ -36,13 +36,9 @@ public:
     QString driverError() const { return m_driverError; }
     QString dataPath(qint64 id, const char *suffix) const;
 
-    enum class CommitResult { Done, RowFailed, FileFailed };
-    // Writes the row's new time and counter and renames the prepared content file over the old
-    // one as a single step: when either fails, the row and the old content stay as they were and
-    // the temporary file is removed. A temporary file that was never written (nothing to store)
-    // leaves the content alone. error tells the driver's or the file system's reason.
-    CommitResult commitContent(qint64 id, const QDateTime &modifiedAt, quint64 counter,
-                               const QString &tempPath, const QString &target, QString *error);
+    // Writes the row's new time and counter, the step that makes a content write take effect
+    // (its files wait under pending names until then). error tells the driver's reason.
+    bool updateCounter(qint64 id, const QDateTime &modifiedAt, quint64 counter, QString *error);
 
     // A prepared statement for the text, kept until the database closes; finished before use.
     QSqlQuery &prepared(const QString &statement);
