@@ -101,6 +101,22 @@ void removeLeftovers(const QString &root)
     removeHiddenLeftovers(root, {removedPrefix, QStringLiteral(".new-"), QStringLiteral(".backup-")});
 }
 
+void removeAttributesLeftovers(const QString &objectFolder)
+{
+    // QSettings holds the lock for as long as its temporary file exists.
+    const QString lock = objectFolder + QStringLiteral("attrs.lock");
+    if (!QFileInfo::exists(lock))
+        return;
+    QDir folder(objectFolder);
+    const QStringList names = folder.entryList({QStringLiteral("attrs.*")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        if (name == QLatin1String("attrs.lock") || name.size() == int(qstrlen("attrs.XXXXXX"))) {
+            qDebug() << "folder storage: removing what an interrupted write left:" << objectFolder + name;
+            folder.remove(name);
+        }
+    }
+}
+
 bool removeStaleEntry(const QString &path)
 {
     return removeEntry(path);

@@ -78,6 +78,9 @@ bool removeObjectFolder(const QString &root, qint64 id,
 // Deletes what an interrupted removal, add or backup left under the root (its hidden
 // entries but the pending files, which the storage finishes or drops itself).
 void removeLeftovers(const QString &root);
+// The lock and temporary file of an "attrs" write that a crash cut short (the file itself is
+// whole: it is replaced in one rename). Costs one look-up when there are none.
+void removeAttributesLeftovers(const QString &objectFolder);
 // Removes a file, link or folder (with everything in it); true when nothing is left.
 bool removeStaleEntry(const QString &path);
 
@@ -129,6 +132,7 @@ bool FolderObjectsIndex<T>::open(const QString &path,
     qint64 greatest = 0;
     const QList<qint64> found = scanObjectFolders(m_root, greatest);
     for (qint64 id : found) {
+        removeAttributesLeftovers(objectFolder(id));
         T descr;
         descr.id = id;
         if (readAttributes(descr)) {

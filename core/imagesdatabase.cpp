@@ -368,12 +368,17 @@ bool ImagesDatabase::setImageAttr(qint64 id, const QString &name, const QByteArr
 {
     if (!checkImage(id))
         return false;
-    QSaveFile file(attrPath(id, name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Through a hidden temporary file, which open sweeps when a crash leaves it behind.
+    const QString path = attrPath(id, name);
+    const QString temp = temporarySibling(path);
+    QString error;
+    if (!writePendingFile(temp, bytes, &error) || !replaceFile(temp, path, &error)) {
+        QFile::remove(temp);
         return fail(QStringLiteral("can't write attribute %1 of picture %2: %3")
                         .arg(name)
                         .arg(id)
-                        .arg(file.errorString()));
+                        .arg(error));
+    }
     return true;
 }
 
