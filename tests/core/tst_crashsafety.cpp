@@ -250,6 +250,7 @@ void TestCrashSafety::randomKills()
     int torn = 0;
     int cutShort = 0;
     QStringList firstProblems;
+    QStringList previousProblems;
     for (int trial = 0; trial < trials; ++trial) {
         QFile::remove(journal);
         QProcess driver;
@@ -263,10 +264,17 @@ void TestCrashSafety::randomKills()
         bool inFlight = false;
         const QStringList problems = check(kind, folder, readAll(journal), known, &after, &inFlight);
         cutShort += inFlight ? 1 : 0;
-        if (!problems.isEmpty()) {
+        // A fault that stays on disk is counted once, at the kill that made it.
+        QStringList fresh;
+        for (const QString &problem : problems) {
+            if (!previousProblems.contains(problem))
+                fresh << problem;
+        }
+        previousProblems = problems;
+        if (!fresh.isEmpty()) {
             ++torn;
             if (firstProblems.isEmpty())
-                firstProblems = problems;
+                firstProblems = fresh;
         }
         known = after;
     }
