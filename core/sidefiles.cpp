@@ -41,14 +41,14 @@ void writePendingPreviewAndPretext(const QString &previewPath, const QString &pr
                                    const char *debugPrefix)
 {
     QFile file(previewPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || (!preview.isNull() && !preview.save(&file, "jpg"))) {
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && (preview.isNull() || preview.save(&file, "jpg"));
+    file.close();
+    if (!written) {
         qDebug() << debugPrefix << "can't write preview" << file.errorString();
-        file.close();
         // Without its pending file the old preview stays: better than a broken one.
         QFile::remove(previewPath);
     }
-    file.close();
     pretext.replace(QLatin1Char('\n'), QLatin1Char(' '));
     QString error;
     if (!writePendingFile(pretextPath, pretext.toUtf8(), &error))

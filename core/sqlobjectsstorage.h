@@ -132,7 +132,11 @@ protected:
         const QList<PendingFile> files = pendingFiles(dir);
         for (const PendingFile &file : files) {
             Descr row;
-            if (file.id != -1 && readRow(file.id, row) && row.counter == file.counter) {
+            const bool found = file.id != -1 && readRow(file.id, row);
+            // A row that cannot be read now may still hold the write: the next open decides.
+            if (file.id != -1 && !found && this->m_lastError != QLatin1String("no note"))
+                continue;
+            if (found && row.counter == file.counter) {
                 finishPending(row, file);
             } else if (!removeEntry(file.path)) {
                 qDebug() << m_names.className << "open: can't remove" << file.path;
@@ -140,20 +144,24 @@ protected:
         }
         ObjectFilesRemoval::recover(dir, [this](qint64 id) {
             Descr row;
-            return readRow(id, row);
+            return readRow(id, row) || this->m_lastError != QLatin1String("no note");
         });
         this->m_lastError.clear();
     }
 
-    // Puts one pending file of a write that took effect where the object's file belongs.
+    // Puts one pending file of a write that took effect where the object's file belongs;
+    // anything else under a pending name (a writer's own temporary file) is dropped.
     virtual void finishPending(const Descr &row, const PendingFile &file)
     {
         const bool sideFile = file.suffix == QLatin1String(".preview")
             || file.suffix == QLatin1String(".pretext");
         QString error;
-        if (!commitPendingFile(file.path, m_database.dataPath(row.id, "") + file.suffix, sideFile,
-                               &error))
+        if (!sideFile && file.suffix != QLatin1String(".zip")) {
+            removeEntry(file.path);
+        } else if (!commitPendingFile(file.path, m_database.dataPath(row.id, "") + file.suffix,
+                                      sideFile, &error)) {
             qDebug() << m_names.className << "open: can't finish" << file.path << error;
+        }
     }
 
     bool checkOpen()

@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSet>
 
 #include <type_traits>
@@ -595,8 +597,7 @@ public:
     {
         Snapshot snapshot;
         QList<qint64> ids;
-        // Ids are handed out upwards from 1; a gap of a few is all a test makes.
-        for (qint64 id = 1; id < 200; ++id) {
+        for (qint64 id = 1; id <= greatestId(); ++id) {
             bool exists = false;
             if (!m_database->hasImage(id, exists)) {
                 problems << QStringLiteral("can't read the records");
@@ -628,6 +629,35 @@ public:
     }
 
 private:
+    // The greatest id that any record or file names: every id up to it is asked about.
+    qint64 greatestId() const
+    {
+        qint64 greatest = 0;
+        static const QRegularExpression number(QStringLiteral("^([0-9]+)\\."));
+        for (const QString &sub : {QStringLiteral("/Storage"), QStringLiteral("/Database")}) {
+            const QStringList names = QDir(m_folder + sub).entryList(QDir::Files | QDir::Hidden);
+            for (const QString &name : names) {
+                const QRegularExpressionMatch match = number.match(name);
+                if (match.hasMatch())
+                    greatest = qMax(greatest, match.captured(1).toLongLong());
+            }
+        }
+        if (m_useSql) {
+            const QString connection = QStringLiteral("crashharness");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+                db.setDatabaseName(m_folder + QStringLiteral("/images.sqlite"));
+                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+                QSqlQuery query(db);
+                if (db.open() && query.exec(QStringLiteral("select max(id) from tblImages;"))
+                    && query.next())
+                    greatest = qMax(greatest, query.value(0).toLongLong());
+            }
+            QSqlDatabase::removeDatabase(connection);
+        }
+        return greatest;
+    }
+
     bool m_useSql;
     QString m_folder;
     std::unique_ptr<ImagesDatabase> m_database;
