@@ -163,24 +163,6 @@ QString readPretext(const QString &objectFolder)
     return QString::fromUtf8(file.readAll());
 }
 
-bool commitObjectFiles(const QString &tempPath, const QString &target,
-                       const std::function<bool()> &writeAttributes,
-                       const std::function<void()> &restoreAttributes, QString *error)
-{
-    const bool hasContent = !tempPath.isEmpty() && QFileInfo::exists(tempPath);
-    if (!writeAttributes()) {
-        if (hasContent)
-            QFile::remove(tempPath);
-        return false;
-    }
-    if (hasContent && !replaceFile(tempPath, target, error)) {
-        QFile::remove(tempPath);
-        restoreAttributes();
-        return false;
-    }
-    return true;
-}
-
 const char *readAttributesFile(const QString &objectFolder, const QString &group,
                                const std::function<void(QSettings &)> &read)
 {

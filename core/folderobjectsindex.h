@@ -91,14 +91,6 @@ void removePreviewAndPretext(const QString &objectFolder);
 QPixmap readPreview(const QString &objectFolder);
 QString readPretext(const QString &objectFolder);
 
-// Puts a new content file in place once the attributes are written, so the attributes never
-// claim a change the content lacks: writeAttributes runs first; then the content at tempPath
-// (absent when the writer stored nothing) replaces target; when it cannot, restoreAttributes
-// puts the previous attributes back. The temporary file never stays behind.
-bool commitObjectFiles(const QString &tempPath, const QString &target,
-                       const std::function<bool()> &writeAttributes,
-                       const std::function<void()> &restoreAttributes, QString *error);
-
 // Reads an object's "attrs" file: it must exist, parse as INI and hold the group (a file
 // without it describes nothing); read gets the settings at the top level. Null when read;
 // otherwise the reason, untranslated.
