@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pendingfiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
@@ -152,8 +154,8 @@ qint64 FolderObjectsIndex<T>::createObjectFolder(const QString &subFolder)
     const qint64 id = m_nextId;
     QString folder = stagingFolder(id);
     folder.chop(1);
-    removeStaleEntry(folder);
-    if (!makeFreshFolder(folder))
+    // A staging folder under the id holds an add that never finished.
+    if (!QDir().mkdir(folder) && (!removeStaleEntry(folder) || !QDir().mkdir(folder)))
         return -1;
     m_nextId = id < std::numeric_limits<qint64>::max() ? id + 1 : -1;
     if (!subFolder.isEmpty() && !makeFreshFolder(folder + QLatin1Char('/') + subFolder)) {
@@ -169,8 +171,8 @@ bool FolderObjectsIndex<T>::publishObjectFolder(qint64 id)
     QString staging = stagingFolder(id);
     staging.chop(1);
     const QString folder = m_root + QString::number(id);
-    // rename() would put a folder in place of an empty one made behind the storage's back.
-    if (m_root.isEmpty() || QFileInfo::exists(folder) || !QDir().rename(staging, folder)) {
+    // Never in place of a folder made behind the storage's back, not even an empty one.
+    if (m_root.isEmpty() || !renameNoReplace(staging, folder)) {
         removeStaleEntry(staging);
         return false;
     }

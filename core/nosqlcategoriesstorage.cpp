@@ -184,8 +184,9 @@ bool NoSqlCategoriesStorage::setObjectData(BaseCategoryDescr &descr, BaseData *d
         QFile::remove(temp);
         return fail(translated("Can't write category file: ") + m_types->lastError());
     }
-    writePendingPreviewAndPretext(previewPending, pretextPending, preview, pretext,
-                                  "NoSqlCategoriesStorage::setObjectData:");
+    const PendingSideFiles sideFiles = writePendingPreviewAndPretext(
+        previewPending, folder + QStringLiteral("preview.jpg"), pretextPending, folder + QStringLiteral("pretext.txt"), preview, pretext,
+        "NoSqlCategoriesStorage::setObjectData:");
     const auto dropPending = [&] {
         QFile::remove(temp);
         QFile::remove(previewPending);
@@ -203,7 +204,7 @@ bool NoSqlCategoriesStorage::setObjectData(BaseCategoryDescr &descr, BaseData *d
         writeAttributes(stored, &changed);
         return fail(translated("Can't write category file: ") + error);
     }
-    commitPendingPreviewAndPretext(previewPending, folder + QStringLiteral("preview.jpg"),
+    commitPendingPreviewAndPretext(sideFiles, previewPending, folder + QStringLiteral("preview.jpg"),
                                    pretextPending, folder + QStringLiteral("pretext.txt"),
                                    "NoSqlCategoriesStorage::setObjectData:");
     m_index.store(changed);

@@ -175,8 +175,9 @@ bool NoSqlDocumentsStorage::setObjectData(BaseDocumentDescr &descr, BaseData *da
     QString pretext;
     if (!writeData(changed, data, temp, preview, pretext))
         return false;
-    writePendingPreviewAndPretext(previewPending, pretextPending, preview, pretext,
-                                  "NoSqlDocumentsStorage::setObjectData:");
+    const PendingSideFiles sideFiles = writePendingPreviewAndPretext(
+        previewPending, folder + QStringLiteral("preview.jpg"), pretextPending, folder + QStringLiteral("pretext.txt"), preview, pretext,
+        "NoSqlDocumentsStorage::setObjectData:");
     const auto dropPending = [&] {
         QFile::remove(temp);
         QFile::remove(previewPending);
@@ -195,7 +196,7 @@ bool NoSqlDocumentsStorage::setObjectData(BaseDocumentDescr &descr, BaseData *da
         return fail(translated("Can't write document file: ") + error);
     }
     crashPoint("folderDocuments.setData.contentRenamed");
-    commitPendingPreviewAndPretext(previewPending, folder + QStringLiteral("preview.jpg"),
+    commitPendingPreviewAndPretext(sideFiles, previewPending, folder + QStringLiteral("preview.jpg"),
                                    pretextPending, folder + QStringLiteral("pretext.txt"),
                                    "NoSqlDocumentsStorage::setObjectData:");
     m_index.store(changed);

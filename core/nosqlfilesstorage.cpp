@@ -197,7 +197,7 @@ bool NoSqlFilesStorage::setObjectDescr(BaseFileDescr &descr)
     // The attributes take the new title first; a marker with the old one lets open rename the
     // file when a crash comes between the two.
     const QString marker = pendingPath(changed.id, changed.counter, QStringLiteral(".rename"));
-    if (renamed && !writePendingFile(marker, stored.title.toUtf8()))
+    if (renamed && !writePendingFile(marker, stored.title.toUtf8(), nullptr, false))
         return fail(translated("Can't rename file, check for invalid symbols"));
     crashPoint("folderFiles.setDescr.markerWritten");
     if (!writeAttributes(changed, &stored)) {

@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 ObjectFilesRemoval::ObjectFilesRemoval(const QString &dataDir, qint64 id)
@@ -29,9 +30,8 @@ bool ObjectFilesRemoval::setAside(const QStringList &paths)
     if (present.isEmpty())
         return true;
     // A folder left by an interrupted delete holds nothing of a living object.
-    if (QFileInfo::exists(m_trash) && !removeDirRecursively(QDir(m_trash)))
-        return false;
-    if (!QDir().mkdir(m_trash))
+    if (!QDir().mkdir(m_trash)
+        && (!removeDirRecursively(QDir(m_trash)) || !QDir().mkdir(m_trash)))
         return false;
     for (const QString &path : qAsConst(present)) {
         if (!QDir().rename(path, aside(path))) {
@@ -58,7 +58,17 @@ void ObjectFilesRemoval::discard()
 {
     if (m_moved.isEmpty())
         return;
-    if (!removeDirRecursively(QDir(m_trash)))
+    // What was moved is known: no listing of the folder needed.
+    bool removed = true;
+    for (const QString &path : qAsConst(m_moved)) {
+        const QString entry = aside(path);
+        if (!QFile::remove(entry)) {
+            const QFileInfo info(entry);
+            removed = (info.isDir() && !info.isSymLink() && removeDirRecursively(QDir(entry)))
+                && removed;
+        }
+    }
+    if (!removed || !QDir().rmdir(m_trash))
         qDebug() << "ObjectFilesRemoval: can't clean up" << m_trash;
     m_moved.clear();
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,11 +69,12 @@ bool commitPendingFile(const QString &pending, const QString &target, bool empty
     return replaceFile(pending, target, error);
 }
 
-bool writePendingFile(const QString &path, const QByteArray &bytes, QString *error)
+bool writePendingFile(const QString &path, const QByteArray &bytes, QString *error, bool sync)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(bytes) != bytes.size()) {
+        || file.write(bytes) != bytes.size() || !file.flush()
+        || (sync && ::fsync(file.handle()) != 0)) {
         if (error)
             *error = file.errorString();
         file.close();
@@ -89,6 +91,18 @@ bool removeEntry(const QString &path)
     if (info.isSymLink() || !info.isDir())
         return QFile::remove(path) || !QFileInfo::exists(path);
     return removeDirRecursively(QDir(path));
+}
+
+bool renameNoReplace(const QString &source, const QString &target)
+{
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(target);
+    if (renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    const QFileInfo info(target);
+    return !info.exists() && !info.isSymLink() && std::rename(from.constData(), to.constData()) == 0;
 }
 
 bool swapFolderInto(const QString &source, const QString &target)

@@ -27,11 +27,15 @@ QList<PendingFile> pendingFiles(const QString &folder);
 // that the object has none, and target goes instead. False with a reason in error.
 bool commitPendingFile(const QString &pending, const QString &target, bool emptyRemoves,
                        QString *error = nullptr);
-// Writes a file at a pending path in one go (no temporary of its own: the name is one).
-bool writePendingFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// Writes a file at a pending path in one go (no temporary of its own: the name is one), and
+// with sync on the disk before it is renamed into place.
+bool writePendingFile(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                      bool sync = true);
 // Removes a file, a link or a folder with everything in it.
 bool removeEntry(const QString &path);
 
+// Renames source to target unless target exists (then false, nothing changed).
+bool renameNoReplace(const QString &source, const QString &target);
 // Moves a folder over target in one step: target, when it exists, ends up at source's place
 // (to be removed by the caller); a file system that cannot swap gets two renames.
 bool swapFolderInto(const QString &source, const QString &target);

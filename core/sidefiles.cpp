@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <unistd.h>
+
 void writePreviewAndPretext(const QString &previewPath, const QString &pretextPath,
                             const QPixmap &preview, QString pretext, const char *debugPrefix)
 {
@@ -36,34 +38,43 @@ QString readPretextFile(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
-void writePendingPreviewAndPretext(const QString &previewPath, const QString &pretextPath,
-                                   const QPixmap &preview, QString pretext,
-                                   const char *debugPrefix)
+PendingSideFiles writePendingPreviewAndPretext(const QString &previewPending,
+                                               const QString &previewPath,
+                                               const QString &pretextPending,
+                                               const QString &pretextPath, const QPixmap &preview,
+                                               QString pretext, const char *debugPrefix)
 {
-    QFile file(previewPath);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && (preview.isNull() || preview.save(&file, "jpg"));
-    file.close();
-    if (!written) {
-        qDebug() << debugPrefix << "can't write preview" << file.errorString();
-        // Without its pending file the old preview stays: better than a broken one.
-        QFile::remove(previewPath);
+    PendingSideFiles written;
+    if (!preview.isNull() || QFileInfo::exists(previewPath)) {
+        QFile file(previewPending);
+        written.preview = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            && (preview.isNull() || (preview.save(&file, "jpg") && file.flush()
+                                     && ::fsync(file.handle()) == 0));
+        file.close();
+        if (!written.preview) {
+            qDebug() << debugPrefix << "can't write preview" << file.errorString();
+            // Without its pending file the old preview stays: better than a broken one.
+            QFile::remove(previewPending);
+        }
     }
-    pretext.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QString error;
-    if (!writePendingFile(pretextPath, pretext.toUtf8(), &error))
-        qDebug() << debugPrefix << "can't write pretext" << error;
+    if (!pretext.isEmpty() || QFileInfo::exists(pretextPath)) {
+        pretext.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QString error;
+        written.pretext = writePendingFile(pretextPending, pretext.toUtf8(), &error, !pretext.isEmpty());
+        if (!written.pretext)
+            qDebug() << debugPrefix << "can't write pretext" << error;
+    }
+    return written;
 }
 
-void commitPendingPreviewAndPretext(const QString &previewPending, const QString &previewPath,
+void commitPendingPreviewAndPretext(const PendingSideFiles &written,
+                                    const QString &previewPending, const QString &previewPath,
                                     const QString &pretextPending, const QString &pretextPath,
                                     const char *debugPrefix)
 {
     QString error;
-    if (QFileInfo::exists(previewPending)
-        && !commitPendingFile(previewPending, previewPath, true, &error))
+    if (written.preview && !commitPendingFile(previewPending, previewPath, true, &error))
         qDebug() << debugPrefix << "can't write preview" << error;
-    if (QFileInfo::exists(pretextPending)
-        && !commitPendingFile(pretextPending, pretextPath, true, &error))
+    if (written.pretext && !commitPendingFile(pretextPending, pretextPath, true, &error))
         qDebug() << debugPrefix << "can't write pretext" << error;
 }

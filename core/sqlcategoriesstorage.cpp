@@ -182,15 +182,14 @@ bool SqlCategoriesStorage::insertObject(BaseCategoryDescr &descr, Ids ids)
     static const QString insertWithId = sqlInsertStatement(
         QStringLiteral("tblCategories"), QStringList{QStringLiteral("id")} + columns());
     // The row commits only once its data file is complete under a pending name (see open).
-    QSqlDatabase &db = m_database.database();
-    db.transaction();
+    m_database.begin();
     QSqlQuery &q = m_database.prepared(ids == Ids::Generated ? m_database.insertStatement()
                                                              : insertWithId);
     if (ids == Ids::Callers)
         q.bindValue(QStringLiteral(":id"), descr.id);
     bindDescr(q, descr);
     if (!exec(q, "YTALocalHistoriesStorage::addStory: ")) {
-        db.rollback();
+        m_database.rollback();
         return false;
     }
     const qint64 callersId = descr.id;
@@ -204,14 +203,14 @@ bool SqlCategoriesStorage::insertObject(BaseCategoryDescr &descr, Ids ids)
     QString tempPath;
     bool written = writeData(descr, descr.counter, empty.get(), preview, pretext, tempPath);
     crashPoint("sqlCategories.add.dataWritten");
-    if (written && !db.commit()) {
-        qDebug() << "SqlCategoriesStorage::addObject: " << db.lastError().text();
+    if (written && !m_database.commit()) {
+        qDebug() << "SqlCategoriesStorage::addObject: " << m_database.driverError();
         fail(QStringLiteral("internal error"));
         written = false;
     }
     if (!written) {
         QFile::remove(tempPath);
-        db.rollback();
+        m_database.rollback();
         descr.id = callersId;
         if (ids == Ids::Generated)
             descr.id = -1;
@@ -300,8 +299,9 @@ bool SqlCategoriesStorage::setObjectData(BaseCategoryDescr &descr, BaseData *dat
         return false;
     const QString previewPending = pendingPath(descr.id, counter, QStringLiteral(".preview"));
     const QString pretextPending = pendingPath(descr.id, counter, QStringLiteral(".pretext"));
-    writePendingPreviewAndPretext(previewPending, pretextPending, preview, pretext,
-                                  "SqlCategoriesStorage::setObjectData:");
+    const PendingSideFiles sideFiles = writePendingPreviewAndPretext(
+        previewPending, previewPath(descr.id), pretextPending, pretextPath(descr.id), preview, pretext,
+        "SqlCategoriesStorage::setObjectData:");
     const auto dropPending = [&] {
         QFile::remove(tempPath);
         QFile::remove(previewPending);
@@ -322,7 +322,7 @@ bool SqlCategoriesStorage::setObjectData(BaseCategoryDescr &descr, BaseData *dat
         m_database.updateCounter(descr.id, stored.modifiedAt, stored.counter, nullptr);
         return fail(translated("Can't write category file"));
     }
-    commitPendingPreviewAndPretext(previewPending, previewPath(descr.id), pretextPending,
+    commitPendingPreviewAndPretext(sideFiles, previewPending, previewPath(descr.id), pretextPending,
                                    pretextPath(descr.id), "SqlCategoriesStorage::setObjectData:");
     descr.modifiedAt = now;
     descr.counter = counter;

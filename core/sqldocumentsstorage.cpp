@@ -191,14 +191,13 @@ bool SqlDocumentsStorage::addObject(BaseDocumentDescr &descr)
     // The row commits only once its content file is complete under a pending name: a crash
     // before the commit leaves no row (and open drops the file), one after it leaves the row
     // and a file that open puts in place.
-    QSqlDatabase &db = m_database.database();
-    db.transaction();
+    m_database.begin();
     QSqlQuery &q = m_database.prepared(m_database.insertStatement());
     bindDescr(q, descr);
     if (!q.exec()) {
         qDebug() << "SqlDocumentsStorage::addObject: " << q.lastError().text() << ": "
                  << q.lastQuery();
-        db.rollback();
+        m_database.rollback();
         return fail(QStringLiteral("internal error"));
     }
     descr.id = q.lastInsertId().toLongLong();
@@ -210,15 +209,15 @@ bool SqlDocumentsStorage::addObject(BaseDocumentDescr &descr)
     QString tempPath;
     const auto undo = [&](const QString &error) {
         QFile::remove(tempPath);
-        db.rollback();
+        m_database.rollback();
         descr.id = -1;
         return fail(error);
     };
     if (!writeContent(descr, descr.counter, empty.get(), preview, pretext, tempPath))
         return undo(m_lastError);
     crashPoint("sqlDocuments.add.contentWritten");
-    if (!db.commit()) {
-        qDebug() << "SqlDocumentsStorage::addObject: " << db.lastError().text();
+    if (!m_database.commit()) {
+        qDebug() << "SqlDocumentsStorage::addObject: " << m_database.driverError();
         return undo(QStringLiteral("internal error"));
     }
     crashPoint("sqlDocuments.add.committed");
@@ -310,8 +309,9 @@ bool SqlDocumentsStorage::setObjectData(BaseDocumentDescr &descr, BaseData *data
     crashPoint("sqlDocuments.setData.contentWritten");
     const QString previewPending = pendingPath(descr.id, counter, QStringLiteral(".preview"));
     const QString pretextPending = pendingPath(descr.id, counter, QStringLiteral(".pretext"));
-    writePendingPreviewAndPretext(previewPending, pretextPending, preview, pretext,
-                                  "SqlDocumentsStorage::setObjectData:");
+    const PendingSideFiles sideFiles = writePendingPreviewAndPretext(
+        previewPending, previewPath(descr.id), pretextPending, pretextPath(descr.id), preview, pretext,
+        "SqlDocumentsStorage::setObjectData:");
     const auto dropPending = [&] {
         QFile::remove(tempPath);
         QFile::remove(previewPending);
@@ -332,7 +332,7 @@ bool SqlDocumentsStorage::setObjectData(BaseDocumentDescr &descr, BaseData *data
         return fail(translated("Can't write document file: ") + error);
     }
     crashPoint("sqlDocuments.setData.contentRenamed");
-    commitPendingPreviewAndPretext(previewPending, previewPath(descr.id), pretextPending,
+    commitPendingPreviewAndPretext(sideFiles, previewPending, previewPath(descr.id), pretextPending,
                                    pretextPath(descr.id), "SqlDocumentsStorage::setObjectData:");
     descr.modifiedAt = now;
     descr.counter = counter;

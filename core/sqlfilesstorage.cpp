@@ -293,14 +293,13 @@ bool SqlFilesStorage::addObject(BaseFileDescr &descr)
 
     // The row commits only once the object's folder and empty file are complete under a
     // pending name; open puts the folder in place or drops it, as the row says.
-    QSqlDatabase &db = m_database.database();
-    db.transaction();
+    m_database.begin();
     QSqlQuery &q = m_database.prepared(m_database.insertStatement());
     bindDescr(q, descr);
     if (!q.exec()) {
         qDebug() << "SqlFilesStorage::addObject: " << q.lastError().text() << ": "
                  << q.lastQuery();
-        db.rollback();
+        m_database.rollback();
         return fail(QStringLiteral("internal error"));
     }
     descr.id = q.lastInsertId().toLongLong();
@@ -308,23 +307,22 @@ bool SqlFilesStorage::addObject(BaseFileDescr &descr)
 
     const QString pending = pendingPath(descr.id, descr.counter, QStringLiteral(".folder"));
     const QString folder = fileFolderPath(descr.id);
-    removeEntry(pending);
-    bool created = QDir().mkdir(pending)
+    bool created = (QDir().mkdir(pending) || (removeEntry(pending) && QDir().mkdir(pending)))
         && writePendingFile(pending + QLatin1Char('/') + descr.title, QByteArray());
     crashPoint("sqlFiles.add.folderWritten");
-    if (created && !db.commit()) {
-        qDebug() << "SqlFilesStorage::addObject: " << db.lastError().text();
+    if (created && !m_database.commit()) {
+        qDebug() << "SqlFilesStorage::addObject: " << m_database.driverError();
         created = false;
     }
     if (!created) {
         removeEntry(pending);
-        db.rollback();
+        m_database.rollback();
         descr.id = -1;
         return fail(translated("Can't create file on disk"));
     }
     crashPoint("sqlFiles.add.committed");
     // A folder under the new id holds nothing of a stored object.
-    if (!removeEntry(folder) || !QDir().rename(pending, folder)) {
+    if (!renameNoReplace(pending, folder) && (!removeEntry(folder) || !QDir().rename(pending, folder))) {
         removeEntry(pending);
         QSqlQuery undo(m_database.database());
         undo.prepare(QStringLiteral("delete from tblFiles where id=:id;"));
@@ -404,7 +402,7 @@ bool SqlFilesStorage::setObjectDescr(BaseFileDescr &descr)
     // The row takes the new title first; a marker with the old one lets open rename the file
     // when a crash comes between the two.
     const QString marker = pendingPath(descr.id, descr.counter, QStringLiteral(".rename"));
-    if (renamed && !writePendingFile(marker, stored.title.toUtf8())) {
+    if (renamed && !writePendingFile(marker, stored.title.toUtf8(), nullptr, false)) {
         restoreTimes();
         return fail(translated("Can't rename file, check for invalid symbols"));
     }

@@ -96,6 +96,25 @@ QSqlQuery &SqlStorageDatabase::prepared(const QString &statement)
     return *query;
 }
 
+bool SqlStorageDatabase::begin()
+{
+    return prepared(QStringLiteral("begin;")).exec();
+}
+
+bool SqlStorageDatabase::commit()
+{
+    QSqlQuery &q = prepared(QStringLiteral("commit;"));
+    if (q.exec())
+        return true;
+    m_driverError = q.lastError().text();
+    return false;
+}
+
+void SqlStorageDatabase::rollback()
+{
+    prepared(QStringLiteral("rollback;")).exec();
+}
+
 bool SqlStorageDatabase::updateCounter(qint64 id, const QDateTime &modifiedAt, quint64 counter,
                                        QString *error)
 {

@@ -40,6 +40,11 @@ public:
     // (its files wait under pending names until then). error tells the driver's reason.
     bool updateCounter(qint64 id, const QDateTime &modifiedAt, quint64 counter, QString *error);
 
+    // A transaction through statements prepared once (the driver prepares them anew each time).
+    bool begin();
+    bool commit();
+    void rollback();
+
     // A prepared statement for the text, kept until the database closes; finished before use.
     QSqlQuery &prepared(const QString &statement);
     const QString &insertStatement() const { return m_insert; }
