@@ -222,7 +222,7 @@ bool SqlDocumentsStorage::addObject(BaseDocumentDescr &descr)
     }
     crashPoint("sqlDocuments.add.committed");
     QString replaceError;
-    if (QFileInfo::exists(tempPath) && !replaceFile(tempPath, contentPath(descr.id), &replaceError)) {
+    if (!replaceFile(tempPath, contentPath(descr.id), &replaceError)) {
         QFile::remove(tempPath);
         QSqlQuery &remove = m_database.prepared(deleteOne);
         remove.bindValue(QStringLiteral(":id"), descr.id);
