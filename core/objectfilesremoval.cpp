@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+
 ObjectFilesRemoval::ObjectFilesRemoval(const QString &dataDir, qint64 id)
     : m_trash(QDir(dataDir).absoluteFilePath(QStringLiteral(".trash-") + QString::number(id)))
 {
@@ -20,27 +23,26 @@ QString ObjectFilesRemoval::aside(const QString &path) const
 
 bool ObjectFilesRemoval::setAside(const QStringList &paths)
 {
-    QStringList present;
-    for (const QString &path : paths) {
-        // exists() follows links; a dangling link is still an entry to move.
-        const QFileInfo info(path);
-        if (info.exists() || info.isSymLink())
-            present << path;
-    }
-    if (present.isEmpty())
-        return true;
     // A folder left by an interrupted delete holds nothing of a living object.
     if (!QDir().mkdir(m_trash)
         && (!removeDirRecursively(QDir(m_trash)) || !QDir().mkdir(m_trash)))
         return false;
-    for (const QString &path : qAsConst(present)) {
-        if (!QDir().rename(path, aside(path))) {
+    for (const QString &path : paths) {
+        // One attempt per path: a path that is not there (files or folders, dangling links
+        // included) is simply not moved.
+        if (std::rename(QFile::encodeName(path).constData(),
+                        QFile::encodeName(aside(path)).constData())
+            != 0) {
+            if (errno == ENOENT)
+                continue;
             restore();
             return false;
         }
         m_moved << path;
         crashPoint("objectFiles.setAside.partly");
     }
+    if (m_moved.isEmpty())
+        QDir().rmdir(m_trash);
     return true;
 }
 
