@@ -1,6 +1,8 @@
 #include "folderobjectsindex.h"
 
 #include "inivalues.h"
+#include "crashpoint.h"
+#include "pendingfiles.h"
 #include "storagefiles.h"
 
 #include <QDebug>
@@ -88,6 +90,7 @@ bool removeObjectFolder(const QString &root, qint64 id,
         + QString::number(QRandomGenerator::global()->generate64(), 16);
     if (!QDir().rename(folder, aside))
         return false;
+    crashPoint("folder.delete.movedAside");
     if (beforeRemoval && !info.isSymLink())
         beforeRemoval(aside + QLatin1Char('/'));
     removeAside(aside);
@@ -96,12 +99,28 @@ bool removeObjectFolder(const QString &root, qint64 id,
 
 void removeLeftovers(const QString &root)
 {
-    const QDir dir(root);
-    const QStringList names =
-        dir.entryList(QStringList{removedPrefix + QLatin1Char('*')},
-                      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : names)
-        removeAside(root + name);
+    removeHiddenLeftovers(root, {removedPrefix, QStringLiteral(".new-"), QStringLiteral(".backup-")});
+}
+
+void removeAttributesLeftovers(const QString &objectFolder)
+{
+    // QSettings holds the lock for as long as its temporary file exists.
+    const QString lock = objectFolder + QStringLiteral("attrs.lock");
+    if (!QFileInfo::exists(lock))
+        return;
+    QDir folder(objectFolder);
+    const QStringList names = folder.entryList({QStringLiteral("attrs.*")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        if (name == QLatin1String("attrs.lock") || name.size() == int(qstrlen("attrs.XXXXXX"))) {
+            qDebug() << "folder storage: removing what an interrupted write left:" << objectFolder + name;
+            folder.remove(name);
+        }
+    }
+}
+
+bool removeStaleEntry(const QString &path)
+{
+    return removeEntry(path);
 }
 
 void writePreviewAndPretext(const QString &objectFolder, const QPixmap &preview, QString pretext)
@@ -143,24 +162,6 @@ QString readPretext(const QString &objectFolder)
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(file.readAll());
-}
-
-bool commitObjectFiles(const QString &tempPath, const QString &target,
-                       const std::function<bool()> &writeAttributes,
-                       const std::function<void()> &restoreAttributes, QString *error)
-{
-    const bool hasContent = !tempPath.isEmpty() && QFileInfo::exists(tempPath);
-    if (!writeAttributes()) {
-        if (hasContent)
-            QFile::remove(tempPath);
-        return false;
-    }
-    if (hasContent && !replaceFile(tempPath, target, error)) {
-        QFile::remove(tempPath);
-        restoreAttributes();
-        return false;
-    }
-    return true;
 }
 
 const char *readAttributesFile(const QString &objectFolder, const QString &group,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "pendingfiles.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QList>
 #include <QMap>
@@ -43,8 +46,17 @@ public:
     void remove(qint64 id) { m_index.remove(id); }
 
     // Creates the folder of a new object (and subFolder inside it) under the next id that no
-    // entry of the root uses yet; -1 when it cannot. The id is used up from then on.
+    // entry of the root uses yet, at its hidden staging place (stagingFolder); -1 when it
+    // cannot. The id is used up from then on. The object's files are written there and the
+    // folder then takes its place in one rename (publishObjectFolder), so that a crash leaves
+    // either a whole object or a staging folder that the next open drops.
     qint64 createObjectFolder(const QString &subFolder = QString());
+    // "<root>.new-<id>/"; empty while closed.
+    QString stagingFolder(qint64 id) const
+    {
+        return m_root.isEmpty() ? QString() : m_root + QStringLiteral(".new-") + QString::number(id) + QLatin1Char('/');
+    }
+    bool publishObjectFolder(qint64 id);
 
 private:
     QString m_root;
@@ -65,8 +77,14 @@ bool makeFreshFolder(const QString &path);
 // beforeRemoval sees the folder (ending with "/") at its new place, before it is deleted.
 bool removeObjectFolder(const QString &root, qint64 id,
                         const std::function<void(const QString &folder)> &beforeRemoval = {});
-// Deletes what an interrupted removal left under the root.
+// Deletes what an interrupted removal, add or backup left under the root (its hidden
+// entries but the pending files, which the storage finishes or drops itself).
 void removeLeftovers(const QString &root);
+// The lock and temporary file of an "attrs" write that a crash cut short (the file itself is
+// whole: it is replaced in one rename). Costs one look-up when there are none.
+void removeAttributesLeftovers(const QString &objectFolder);
+// Removes a file, link or folder (with everything in it); true when nothing is left.
+bool removeStaleEntry(const QString &path);
 
 // The preview ("preview.jpg") and excerpt ("pretext.txt") of an object: written in place of
 // the old ones, removed when null or empty; line feeds of the excerpt become spaces.
@@ -74,14 +92,6 @@ void writePreviewAndPretext(const QString &objectFolder, const QPixmap &preview,
 void removePreviewAndPretext(const QString &objectFolder);
 QPixmap readPreview(const QString &objectFolder);
 QString readPretext(const QString &objectFolder);
-
-// Puts a new content file in place once the attributes are written, so the attributes never
-// claim a change the content lacks: writeAttributes runs first; then the content at tempPath
-// (absent when the writer stored nothing) replaces target; when it cannot, restoreAttributes
-// puts the previous attributes back. The temporary file never stays behind.
-bool commitObjectFiles(const QString &tempPath, const QString &target,
-                       const std::function<bool()> &writeAttributes,
-                       const std::function<void()> &restoreAttributes, QString *error);
 
 // Reads an object's "attrs" file: it must exist, parse as INI and hold the group (a file
 // without it describes nothing); read gets the settings at the top level. Null when read;
@@ -116,6 +126,7 @@ bool FolderObjectsIndex<T>::open(const QString &path,
     qint64 greatest = 0;
     const QList<qint64> found = scanObjectFolders(m_root, greatest);
     for (qint64 id : found) {
+        removeAttributesLeftovers(objectFolder(id));
         T descr;
         descr.id = id;
         if (readAttributes(descr)) {
@@ -141,13 +152,29 @@ qint64 FolderObjectsIndex<T>::createObjectFolder(const QString &subFolder)
     if (m_nextId <= 0)
         return -1;
     const qint64 id = m_nextId;
-    const QString folder = m_root + QString::number(id);
-    if (!makeFreshFolder(folder))
+    QString folder = stagingFolder(id);
+    folder.chop(1);
+    // A staging folder under the id holds an add that never finished.
+    if (!QDir().mkdir(folder) && (!removeStaleEntry(folder) || !QDir().mkdir(folder)))
         return -1;
     m_nextId = id < std::numeric_limits<qint64>::max() ? id + 1 : -1;
     if (!subFolder.isEmpty() && !makeFreshFolder(folder + QLatin1Char('/') + subFolder)) {
-        removeObjectFolder(m_root, id);
+        removeStaleEntry(folder);
         return -1;
     }
     return id;
+}
+
+template <class T>
+bool FolderObjectsIndex<T>::publishObjectFolder(qint64 id)
+{
+    QString staging = stagingFolder(id);
+    staging.chop(1);
+    const QString folder = m_root + QString::number(id);
+    // Never in place of a folder made behind the storage's back, not even an empty one.
+    if (m_root.isEmpty() || !renameNoReplace(staging, folder)) {
+        removeStaleEntry(staging);
+        return false;
+    }
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "commonstranslator.h"
 #include "basedescr.h"
 #include "folderobjectsindex.h"
+#include "pendingfiles.h"
 
 #include <QDebug>
 #include <QSettings>
@@ -35,6 +36,7 @@ public:
                 return false;
             },
             &leftOut);
+        finishInterruptedWrites();
         this->m_lastError.clear();
         if (!opened)
             this->m_lastError = translated("can't create storage folder");
@@ -132,12 +134,14 @@ protected:
     }
 
     // previous, when given, is what the file holds now: a failed write leaves it in force.
-    bool writeAttributes(const Descr &descr, const Descr *previous)
+    // folder, when given, is where the object's files are (a new object's staging folder).
+    bool writeAttributes(const Descr &descr, const Descr *previous,
+                         const QString &folder = QString())
     {
         this->m_lastError.clear();
         const auto write = m_kind.write;
         const char *error = writeAttributesFile(
-            m_index.objectFolder(descr.id),
+            folder.isEmpty() ? m_index.objectFolder(descr.id) : folder,
             [&descr, write](QSettings &settings) { return write(descr, settings); },
             [previous, write](QSettings &settings) {
                 if (previous)
@@ -149,6 +153,50 @@ protected:
     QString dataPath(qint64 id) const
     {
         return m_index.objectFolder(id) + QStringLiteral("data.bin");
+    }
+
+    // A file of a write in flight, hidden in the root under the counter the attributes hold
+    // once the write takes effect (see finishInterruptedWrites).
+    QString pendingPath(qint64 id, quint64 counter, const QString &suffix) const
+    {
+        return ::pendingPath(m_index.root(), id, counter, suffix);
+    }
+
+    // At open: pending files whose counter the object's attributes hold are put in place (the
+    // write had taken effect), any other pending file is dropped (it had not).
+    void finishInterruptedWrites()
+    {
+        if (!isOpen())
+            return;
+        const QList<PendingFile> files = pendingFiles(m_index.root());
+        for (const PendingFile &file : files) {
+            if (file.id != -1 && m_index.contains(file.id)
+                && m_index.value(file.id).counter == file.counter) {
+                finishPending(m_index.value(file.id), file);
+            } else if (!removeEntry(file.path)) {
+                qDebug() << m_kind.className << "open: can't remove" << file.path;
+            }
+        }
+    }
+
+    virtual void finishPending(const Descr &descr, const PendingFile &file)
+    {
+        const QString folder = m_index.objectFolder(descr.id);
+        QString target;
+        bool sideFile = true;
+        if (file.suffix == QLatin1String(".data")) {
+            target = folder + QStringLiteral("data.bin");
+            sideFile = false;
+        } else if (file.suffix == QLatin1String(".preview")) {
+            target = folder + QStringLiteral("preview.jpg");
+        } else if (file.suffix == QLatin1String(".pretext")) {
+            target = folder + QStringLiteral("pretext.txt");
+        }
+        QString error;
+        if (target.isEmpty() || !commitPendingFile(file.path, target, sideFile, &error)) {
+            qDebug() << m_kind.className << "open: can't finish" << file.path << error;
+            removeEntry(file.path);
+        }
     }
 
     ITypesConfig *m_types;

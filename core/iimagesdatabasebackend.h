@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 // The record store behind ImagesDatabase: one record per picture holding its id on the
 // service and the URL the service serves it under. The pictures' files are not its business.
 class IImagesDatabaseBackend
@@ -12,8 +14,10 @@ public:
 
     // An empty folder leaves the store closed; a store that cannot open fails every operation.
     virtual void open(const QString &rootFolder) = 0;
-    // A new record with no service id (-1) and no URL; its id is handed out.
-    virtual bool addImage(qint64 &id) = 0;
+    // A new record with no service id (-1) and no URL; its id is handed out. beforeCommit,
+    // when given, runs with the new id before the record is stored for good (it writes the
+    // picture's files); when it fails, no record is kept.
+    virtual bool addImage(qint64 &id, const std::function<bool(qint64 id)> &beforeCommit = {}) = 0;
     virtual bool removeImage(qint64 id) = 0;
     virtual bool setServerId(qint64 id, qint64 serverId) = 0;
     virtual bool getServerId(qint64 id, qint64 &serverId) = 0;

@@ -1,7 +1,11 @@
 #include "imagesdatabase.h"
 
+#include "crashpoint.h"
 #include "nosqlimagesdatabase.h"
+#include "objectfilesremoval.h"
+#include "pendingfiles.h"
 #include "sqlimagesdatabase.h"
+#include "storagefiles.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -91,6 +95,7 @@ void ImagesDatabase::open(const QString &folder, bool useSql)
     else
         m_backend = std::make_unique<NoSqlImagesDatabase>();
     m_backend->open(m_rootPath);
+    finishInterruptedWrites();
 }
 
 QString ImagesDatabase::storageFile(qint64 id, const QString &suffix) const
@@ -212,21 +217,44 @@ bool ImagesDatabase::addPreparedImage(qint64 &id, const PreparedPicture &prepare
     if (prepared.isNull())
         return fail(prepared.error.isEmpty() ? QStringLiteral("no picture to add") : prepared.error);
 
+    // The picture and its preview are complete under pending names before the record is
+    // stored; once it is, they move in. Open finishes that from the pending files when a crash
+    // came after the record, and drops them when it came before. Files an older version left
+    // under the id (a removed picture's side files, a JPEG that would shadow the new PNG) must
+    // not become part of the new picture.
     qint64 newId = -1;
-    if (!m_backend->addImage(newId))
-        return fail(QStringLiteral("can't add a picture record"));
-    // Files an older version left under this id (a removed picture's side files, a JPEG that
-    // would shadow the new PNG) must not become part of the new picture; and a picture whose
-    // files cannot be written leaves neither its record nor half of its files.
-    if (!removePictureFiles(newId)) {
-        m_backend->removeImage(newId);
-        return fail(QStringLiteral("can't clear old files of picture %1").arg(newId));
+    QString picturePending;
+    QString previewPending;
+    const auto writeFiles = [&](qint64 id) {
+        picturePending = pendingPath(m_storagePath + QLatin1Char('/'), id, 0, QStringLiteral(".png"));
+        previewPending = pendingPath(m_storagePath + QLatin1Char('/'), id, 0, QStringLiteral(".preview.png"));
+        if (!removePictureFiles(id))
+            return fail(QStringLiteral("can't clear old files of picture %1").arg(id));
+        const bool written = writePicture(picturePending, prepared.picture)
+            && writePicture(previewPending, prepared.preview);
+        crashPoint("images.add.filesWritten");
+        if (!written) {
+            QFile::remove(picturePending);
+            QFile::remove(previewPending);
+        }
+        return written;
+    };
+    if (m_storagePath.isEmpty() || !m_backend->addImage(newId, writeFiles)) {
+        if (!picturePending.isEmpty()) {
+            QFile::remove(picturePending);
+            QFile::remove(previewPending);
+        }
+        return m_lastError.isEmpty() ? fail(QStringLiteral("can't add a picture record")) : false;
     }
-    if (!writePicture(imagePath(newId), prepared.picture)
-        || !writePicture(previewPath(newId), prepared.preview)) {
+    crashPoint("images.add.recordStored");
+    QString error;
+    if (!replaceFile(picturePending, storageFile(newId, QStringLiteral(".png")), &error)
+        || !replaceFile(previewPending, storageFile(newId, QStringLiteral(".preview.png")), &error)) {
+        QFile::remove(picturePending);
+        QFile::remove(previewPending);
         removePictureFiles(newId);
         m_backend->removeImage(newId);
-        return false;
+        return fail(QStringLiteral("can't write picture %1: %2").arg(newId).arg(error));
     }
     id = newId;
     return true;
@@ -245,6 +273,42 @@ bool ImagesDatabase::writePicture(const QString &path, const QByteArray &bytes)
     if (!file.commit())
         return fail(QStringLiteral("can't write %1: %2").arg(path, file.errorString()));
     return true;
+}
+
+QStringList ImagesDatabase::pictureFiles(qint64 id) const
+{
+    QStringList paths;
+    for (const char *suffix : {".png", ".jpg", ".preview.png", ".preview.jpg"})
+        paths << storageFile(id, QLatin1String(suffix));
+    const QDir storage(m_storagePath);
+    const QStringList sideFiles = storage.entryList(
+        {QString::number(id) + QStringLiteral(".*.attr")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : sideFiles)
+        paths << storage.filePath(name);
+    return paths;
+}
+
+void ImagesDatabase::finishInterruptedWrites()
+{
+    if (m_storagePath.isEmpty())
+        return;
+    const QString storage = m_storagePath + QLatin1Char('/');
+    const auto stored = [this](qint64 id) {
+        bool exists = false;
+        return m_backend->hasImage(id, exists) && exists;
+    };
+    for (const PendingFile &file : pendingFiles(storage)) {
+        const bool known = file.suffix == QLatin1String(".png")
+            || file.suffix == QLatin1String(".preview.png");
+        if (file.id != -1 && known && stored(file.id)) {
+            qDebug() << "ImagesDatabase::open: finishing the files of picture" << file.id;
+            if (replaceFile(file.path, storageFile(file.id, file.suffix)))
+                continue;
+        }
+        removeEntry(file.path);
+    }
+    ObjectFilesRemoval::recover(storage, stored);
+    removeHiddenLeftovers(storage, {});
 }
 
 bool ImagesDatabase::removePictureFiles(qint64 id)
@@ -278,11 +342,24 @@ bool ImagesDatabase::removeImage(qint64 id)
     m_lastError.clear();
     if (id == -1)
         return fail(QStringLiteral("no picture id"));
-    if (!m_backend->removeImage(id))
+    // The files step aside into one hidden folder before the record goes, so that a crash
+    // leaves the picture whole or gone: open puts them back while the record is there and
+    // deletes them once it is not.
+    ObjectFilesRemoval removal(m_storagePath, id);
+    const bool aside = !m_storagePath.isEmpty() && removal.setAside(pictureFiles(id));
+    crashPoint("images.remove.filesAside");
+    if (!m_backend->removeImage(id)) {
+        if (aside)
+            removal.restore();
         return fail(QStringLiteral("can't remove the record of picture %1").arg(id));
+    }
+    crashPoint("images.remove.recordRemoved");
     // The record is gone either way; files that stay are cleared when the id is handed out
     // again.
-    removePictureFiles(id);
+    if (aside)
+        removal.discard();
+    else
+        removePictureFiles(id);
     return true;
 }
 
@@ -328,12 +405,17 @@ bool ImagesDatabase::setImageAttr(qint64 id, const QString &name, const QByteArr
 {
     if (!checkImage(id))
         return false;
-    QSaveFile file(attrPath(id, name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Through a hidden temporary file, which open sweeps when a crash leaves it behind.
+    const QString path = attrPath(id, name);
+    const QString temp = temporarySibling(path);
+    QString error;
+    if (!writePendingFile(temp, bytes, &error) || !replaceFile(temp, path, &error)) {
+        QFile::remove(temp);
         return fail(QStringLiteral("can't write attribute %1 of picture %2: %3")
                         .arg(name)
                         .arg(id)
-                        .arg(file.errorString()));
+                        .arg(error));
+    }
     return true;
 }
 

@@ -93,6 +93,10 @@ private:
     bool writePicture(const QString &path, const QByteArray &bytes);
     // Every file of a picture: both variants of picture and preview and the side files.
     bool removePictureFiles(qint64 id);
+    QStringList pictureFiles(qint64 id) const;
+    // At open: finishes the adds whose record was stored, drops the rest, and puts back or
+    // deletes the files of removals that a crash cut short.
+    void finishInterruptedWrites();
     QString storageFile(qint64 id, const QString &suffix) const;
     QString attrPath(qint64 id, const QString &name) const;
     bool checkImage(qint64 id);

@@ -1,12 +1,15 @@
 #include "nosqlcategoriesstorage.h"
 
+#include "crashpoint.h"
 #include "descriptorio.h"
 #include "itypesconfig.h"
+#include "sidefiles.h"
 #include "storagefiles.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <memory>
@@ -94,17 +97,24 @@ bool NoSqlCategoriesStorage::addObject(BaseCategoryDescr &descr)
 
     // The attributes come last: a folder without them is never taken for a category, and a
     // failed add takes its folder with it.
+    const QString staging = m_index.stagingFolder(added.id);
     std::unique_ptr<BaseData> empty(m_types->createCategoryData(added.type));
     QPixmap preview;
     QString pretext;
-    bool written = m_types->writeCategoryData(added, empty.get(), preview, pretext, dataPath(added.id));
+    bool written = m_types->writeCategoryData(added, empty.get(), preview, pretext,
+                                              staging + QStringLiteral("data.bin"));
     if (!written)
         fail(translated("Can't write document file: ") + m_types->lastError());
     else
-        written = writeAttributes(added, nullptr);
+        written = writeAttributes(added, nullptr, staging);
+    crashPoint("folderCategories.add.attributesWritten");
+    if (written && !m_index.publishObjectFolder(added.id)) {
+        fail(translated("Can't create document on disk"));
+        written = false;
+    }
     if (!written) {
         const QString error = m_lastError;
-        removeObjectFolder(m_index.root(), added.id);
+        removeStaleEntry(staging);
         return fail(error);
     }
     m_index.store(added);
@@ -160,26 +170,43 @@ bool NoSqlCategoriesStorage::setObjectData(BaseCategoryDescr &descr, BaseData *d
     changed.counter = stored.counter + 1;
     changed.modifiedAt = QDateTime::currentDateTime();
 
-    // The index takes the new counter only once attributes and data are both on disk; a
-    // configuration that writes no data file leaves the old one as it was.
+    // Data, preview and excerpt wait under names that carry the new counter; the attributes
+    // take the counter, and only then do the files move in (see open). A configuration that
+    // writes no data file leaves the old one as it was.
+    const QString folder = m_index.objectFolder(changed.id);
     const QString target = dataPath(changed.id);
-    const QString temp = temporarySibling(target);
+    const QString temp = pendingPath(changed.id, changed.counter, QStringLiteral(".data"));
+    const QString previewPending = pendingPath(changed.id, changed.counter, QStringLiteral(".preview"));
+    const QString pretextPending = pendingPath(changed.id, changed.counter, QStringLiteral(".pretext"));
     QPixmap preview;
     QString pretext;
     if (!m_types->writeCategoryData(changed, data, preview, pretext, temp)) {
         QFile::remove(temp);
         return fail(translated("Can't write category file: ") + m_types->lastError());
     }
-    QString error;
-    const bool committed = commitObjectFiles(
-        temp, target, [&] { return writeAttributes(changed, &stored); },
-        [&] { writeAttributes(stored, &changed); }, &error);
-    if (!committed) {
-        if (!error.isEmpty())
-            m_lastError = translated("Can't write category file: ") + error;
+    const PendingSideFiles sideFiles = writePendingPreviewAndPretext(
+        previewPending, folder + QStringLiteral("preview.jpg"), pretextPending, folder + QStringLiteral("pretext.txt"), preview, pretext,
+        "NoSqlCategoriesStorage::setObjectData:");
+    const auto dropPending = [&] {
+        QFile::remove(temp);
+        QFile::remove(previewPending);
+        QFile::remove(pretextPending);
+    };
+    crashPoint("folderCategories.setData.filesWritten");
+    if (!writeAttributes(changed, &stored)) {
+        dropPending();
         return false;
     }
-    writePreviewAndPretext(m_index.objectFolder(changed.id), preview, pretext);
+    crashPoint("folderCategories.setData.attributesWritten");
+    QString error;
+    if (QFileInfo::exists(temp) && !replaceFile(temp, target, &error)) {
+        dropPending();
+        writeAttributes(stored, &changed);
+        return fail(translated("Can't write category file: ") + error);
+    }
+    commitPendingPreviewAndPretext(sideFiles, previewPending, folder + QStringLiteral("preview.jpg"),
+                                   pretextPending, folder + QStringLiteral("pretext.txt"),
+                                   "NoSqlCategoriesStorage::setObjectData:");
     m_index.store(changed);
     descr = changed;
     emit objectDescrChanged(descr);

@@ -1,9 +1,12 @@
 #include "nosqldocumentsstorage.h"
 
 #include "backupfiles.h"
+#include "crashpoint.h"
 #include "descriptorio.h"
 #include "inivalues.h"
 #include "itypesconfig.h"
+#include "pendingfiles.h"
+#include "sidefiles.h"
 #include "storagefiles.h"
 
 #include <QDateTime>
@@ -75,15 +78,23 @@ bool NoSqlDocumentsStorage::addObject(BaseDocumentDescr &descr)
     if (isNullId(added.id))
         return fail(translated("Can't create document on disk"));
 
-    // The attributes come last: a folder without them is never taken for a document, and a
-    // failed add takes its folder with it.
+    // The document is whole in its staging folder before the folder takes its place; a
+    // failed add takes the folder with it.
+    const QString staging = m_index.stagingFolder(added.id);
     std::unique_ptr<BaseData> empty(m_types->createDocumentData(added.type));
     QPixmap preview;
     QString pretext;
-    if (!writeData(added, empty.get(), dataPath(added.id), preview, pretext)
-        || !writeAttributes(added, nullptr)) {
+    bool written = writeData(added, empty.get(), staging + QStringLiteral("data.bin"), preview, pretext);
+    crashPoint("folderDocuments.add.dataWritten");
+    written = written && writeAttributes(added, nullptr, staging);
+    crashPoint("folderDocuments.add.attributesWritten");
+    if (written && !m_index.publishObjectFolder(added.id)) {
+        fail(translated("Can't create document on disk"));
+        written = false;
+    }
+    if (!written) {
         const QString error = m_lastError;
-        removeObjectFolder(m_index.root(), added.id);
+        removeStaleEntry(staging);
         return fail(error);
     }
     m_index.store(added);
@@ -148,23 +159,42 @@ bool NoSqlDocumentsStorage::setObjectData(BaseDocumentDescr &descr, BaseData *da
     changed.counter = stored.counter + 1;
     changed.modifiedAt = QDateTime::currentDateTime();
 
-    // The index takes the new counter only once attributes and content are both on disk.
+    // Content, preview and excerpt wait under names that carry the new counter; the
+    // attributes take the counter, and only then do the files move in. Open finishes the
+    // write from them when a crash came after the attributes, and drops them when before.
+    const QString folder = m_index.objectFolder(changed.id);
     const QString target = dataPath(changed.id);
-    const QString temp = temporarySibling(target);
+    const QString temp = pendingPath(changed.id, changed.counter, QStringLiteral(".data"));
+    const QString previewPending = pendingPath(changed.id, changed.counter, QStringLiteral(".preview"));
+    const QString pretextPending = pendingPath(changed.id, changed.counter, QStringLiteral(".pretext"));
     QPixmap preview;
     QString pretext;
     if (!writeData(changed, data, temp, preview, pretext))
         return false;
-    QString error;
-    const bool committed = commitObjectFiles(
-        temp, target, [&] { return writeAttributes(changed, &stored); },
-        [&] { writeAttributes(stored, &changed); }, &error);
-    if (!committed) {
-        if (!error.isEmpty())
-            m_lastError = translated("Can't write document file: ") + error;
+    const PendingSideFiles sideFiles = writePendingPreviewAndPretext(
+        previewPending, folder + QStringLiteral("preview.jpg"), pretextPending, folder + QStringLiteral("pretext.txt"), preview, pretext,
+        "NoSqlDocumentsStorage::setObjectData:");
+    const auto dropPending = [&] {
+        QFile::remove(temp);
+        QFile::remove(previewPending);
+        QFile::remove(pretextPending);
+    };
+    crashPoint("folderDocuments.setData.filesWritten");
+    if (!writeAttributes(changed, &stored)) {
+        dropPending();
         return false;
     }
-    writePreviewAndPretext(m_index.objectFolder(changed.id), preview, pretext);
+    crashPoint("folderDocuments.setData.attributesWritten");
+    QString error;
+    if (QFileInfo::exists(temp) && !replaceFile(temp, target, &error)) {
+        dropPending();
+        writeAttributes(stored, &changed);
+        return fail(translated("Can't write document file: ") + error);
+    }
+    crashPoint("folderDocuments.setData.contentRenamed");
+    commitPendingPreviewAndPretext(sideFiles, previewPending, folder + QStringLiteral("preview.jpg"),
+                                   pretextPending, folder + QStringLiteral("pretext.txt"),
+                                   "NoSqlDocumentsStorage::setObjectData:");
     m_index.store(changed);
     descr = changed;
     emit objectDescrChanged(descr);
@@ -264,7 +294,15 @@ bool NoSqlDocumentsStorage::removeBackup(qint64 id, const QByteArray &backupId)
     const QString folder = backupFolder(id, backupId);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;
-    return removeDirRecursively(QDir(folder));
+    // Out of the listing in one step, so that a crash never leaves half a backup listed.
+    const QString aside = m_index.root() + QStringLiteral(".backup-removed-") + QString::number(id)
+        + QLatin1Char('-') + QString::fromUtf8(backupId);
+    if (QFileInfo::exists(aside))
+        removeEntry(aside);
+    if (!QDir().rename(folder, aside))
+        return false;
+    crashPoint("folderDocuments.removeBackup.movedAside");
+    return removeEntry(aside);
 }
 
 bool NoSqlDocumentsStorage::makeBackup(DocumentBackup &backup, const BaseDocumentDescr &descr,
@@ -281,9 +319,7 @@ bool NoSqlDocumentsStorage::makeBackup(DocumentBackup &backup, const BaseDocumen
     const QString descrFile = folder + QStringLiteral("/backup.descr");
 
     DocumentBackup made = backup;
-    DocumentBackup previous;
-    const bool existed = QFileInfo::exists(folder);
-    if (existed) {
+    if (QFileInfo::exists(folder)) {
         if (!QFileInfo::exists(descrFile))
             return fail(QStringLiteral("strange error {817ac7d7-f447-410f-88d6-54601fd6e6fb}"));
         const CheckedIniFile checked(descrFile);
@@ -291,44 +327,47 @@ bool NoSqlDocumentsStorage::makeBackup(DocumentBackup &backup, const BaseDocumen
         settings.sync();
         if (settings.status() != QSettings::NoError)
             return fail(QStringLiteral("strange error {69d62cab-32f1-4c81-be98-7dd14b2a0593}"));
-        previous.title = settings.value(QStringLiteral("title")).toString();
-        previous.counter = settings.value(QStringLiteral("counter")).toULongLong();
-        previous.date = settings.value(QStringLiteral("date")).toDateTime();
-        if (!previous.title.isEmpty()) {
+        const QString previousTitle = settings.value(QStringLiteral("title")).toString();
+        if (!previousTitle.isEmpty()) {
             made.title = made.title.isEmpty()
-                ? previous.title
-                : made.title + QStringLiteral(" (was ") + previous.title + QLatin1Char(')');
+                ? previousTitle
+                : made.title + QStringLiteral(" (was ") + previousTitle + QLatin1Char(')');
         }
-    } else if (!QDir().mkpath(folder)) {
-        return fail(translated("can't write backup file"));
     }
     made.date = QDateTime::currentDateTime();
     made.counter = descr.counter;
     made.id = backupId;
 
-    const auto writeDescription = [&descrFile](const DocumentBackup &b) {
-        QSettings settings(descrFile, QSettings::IniFormat);
-        settings.setValue(QStringLiteral("title"), b.title);
-        settings.setValue(QStringLiteral("counter"), b.counter);
-        settings.setValue(QStringLiteral("date"), b.date);
-        settings.sync();
-        return settings.status() == QSettings::NoError;
-    };
-    // The description goes last: a backup is listed only once its content is complete.
-    bool written = writeFileAtomically(folder + QStringLiteral("/backup.data"), qCompress(data.data, -1));
+    // The backup is made whole in a hidden folder of the root and then takes the place of the
+    // folder readers list in one step (an earlier backup of the same content stays as it was
+    // until then); open drops a staging folder that a crash left behind.
+    const QString staging = m_index.root() + QStringLiteral(".backup-") + QString::number(descr.id)
+        + QLatin1Char('-') + QString::fromLatin1(backupId);
+    if (QFileInfo::exists(staging))
+        removeEntry(staging);
+    bool written = QDir().mkpath(staging) && QDir().mkpath(backupsPath(descr.id))
+        && writePendingFile(staging + QStringLiteral("/backup.data"), qCompress(data.data, -1));
     if (written) {
-        QSettings settings(folder + QStringLiteral("/doc.descr"), QSettings::IniFormat);
+        QSettings settings(staging + QStringLiteral("/doc.descr"), QSettings::IniFormat);
         written = writeDocumentDescr(descr, settings);
     }
-    written = written && writeDescription(made);
+    if (written) {
+        QSettings settings(staging + QStringLiteral("/backup.descr"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("title"), made.title);
+        settings.setValue(QStringLiteral("counter"), made.counter);
+        settings.setValue(QStringLiteral("date"), made.date);
+        settings.sync();
+        written = settings.status() == QSettings::NoError;
+    }
+    crashPoint("folderDocuments.makeBackup.staged");
+    written = written && swapFolderInto(staging, folder);
     if (!written) {
-        // An earlier backup of the same content stays as it was.
-        if (existed)
-            writeDescription(previous);
-        else
-            removeDirRecursively(QDir(folder));
+        removeEntry(staging);
         return fail(translated("can't write backup file"));
     }
+    crashPoint("folderDocuments.makeBackup.swapped");
+    if (QFileInfo::exists(staging))
+        removeEntry(staging);
     backup = made;
     m_lastError.clear();
     return true;

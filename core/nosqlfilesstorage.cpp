@@ -1,7 +1,9 @@
 #include "nosqlfilesstorage.h"
 
+#include "crashpoint.h"
 #include "descriptorio.h"
 #include "itypesconfig.h"
+#include "pendingfiles.h"
 #include "storagefiles.h"
 
 #include <QDateTime>
@@ -78,6 +80,34 @@ NoSqlFilesStorage::NoSqlFilesStorage(ITypesConfig *types, QObject *parent)
 {
 }
 
+void NoSqlFilesStorage::finishPending(const BaseFileDescr &descr, const PendingFile &file)
+{
+    bool done = true;
+    QString error;
+    if (file.suffix == QLatin1String(".content")) {
+        done = replaceFile(file.path, getFilePath(descr), &error);
+    } else if (file.suffix == QLatin1String(".rename")) {
+        // A new title that the attributes took before the file was renamed: the file follows.
+        QFile marker(file.path);
+        BaseFileDescr old = descr;
+        old.title = marker.open(QIODevice::ReadOnly) ? QString::fromUtf8(marker.readAll()) : QString();
+        marker.close();
+        const QString oldPath = getFilePath(old);
+        const QString newPath = getFilePath(descr);
+        if (!oldPath.isEmpty() && !newPath.isEmpty() && QFileInfo::exists(oldPath)
+            && !QFileInfo::exists(newPath))
+            done = QFile::rename(oldPath, newPath);
+        QFile::remove(file.path);
+    } else {
+        FolderObjectsStorage::finishPending(descr, file);
+        return;
+    }
+    if (!done) {
+        qDebug() << "NoSqlFilesStorage::open: can't finish" << file.path << error;
+        removeEntry(file.path);
+    }
+}
+
 QString NoSqlFilesStorage::getFilePath(const BaseFileDescr &descr)
 {
     const QString folder = m_index.objectFolder(descr.id);
@@ -102,14 +132,21 @@ bool NoSqlFilesStorage::addObject(BaseFileDescr &descr)
     added.id = m_index.createObjectFolder(QStringLiteral("file"));
     if (isNullId(added.id))
         return fail(translated("Can't create file on disk"));
-    bool written = writeFileAtomically(getFilePath(added), QByteArray());
+    // The object is whole in its staging folder before the folder takes its place.
+    const QString staging = m_index.stagingFolder(added.id);
+    bool written = writePendingFile(staging + QStringLiteral("file/") + added.title, QByteArray());
     if (!written)
         fail(translated("Can't write file on disk"));
     else
-        written = writeAttributes(added, nullptr);
+        written = writeAttributes(added, nullptr, staging);
+    crashPoint("folderFiles.add.attributesWritten");
+    if (written && !m_index.publishObjectFolder(added.id)) {
+        fail(translated("Can't create file on disk"));
+        written = false;
+    }
     if (!written) {
         const QString error = m_lastError;
-        removeObjectFolder(m_index.root(), added.id);
+        removeStaleEntry(staging);
         return fail(error);
     }
     m_index.store(added);
@@ -154,12 +191,28 @@ bool NoSqlFilesStorage::setObjectDescr(BaseFileDescr &descr)
     const QString oldPath = getFilePath(stored);
     const QString newPath = getFilePath(changed);
     const bool renamed = changed.title != stored.title;
-    if (renamed && (oldPath.isEmpty() || newPath.isEmpty() || !QFile::rename(oldPath, newPath)))
+    if (renamed && (oldPath.isEmpty() || newPath.isEmpty() || QFileInfo::exists(newPath)
+                    || !QFileInfo::exists(oldPath)))
         return fail(translated("Can't rename file, check for invalid symbols"));
+    // The attributes take the new title first; a marker with the old one lets open rename the
+    // file when a crash comes between the two.
+    const QString marker = pendingPath(changed.id, changed.counter, QStringLiteral(".rename"));
+    if (renamed && !writePendingFile(marker, stored.title.toUtf8(), nullptr, false))
+        return fail(translated("Can't rename file, check for invalid symbols"));
+    crashPoint("folderFiles.setDescr.markerWritten");
     if (!writeAttributes(changed, &stored)) {
-        if (renamed && !QFile::rename(newPath, oldPath))
-            qDebug() << "NoSqlFilesStorage::setObjectDescr: can't move back" << newPath;
+        QFile::remove(marker);
         return false;
+    }
+    if (renamed) {
+        crashPoint("folderFiles.setDescr.attributesWritten");
+        if (!QFile::rename(oldPath, newPath)) {
+            writeAttributes(stored, &changed);
+            QFile::remove(marker);
+            return fail(translated("Can't rename file, check for invalid symbols"));
+        }
+        crashPoint("folderFiles.setDescr.fileRenamed");
+        QFile::remove(marker);
     }
     m_index.store(changed);
     descr = changed;
@@ -181,24 +234,23 @@ bool NoSqlFilesStorage::setObjectData(BaseFileDescr &descr, BaseData *data)
     if (!raw || path.isEmpty())
         return fail(translated("Can't write file on disk"));
 
-    // The new content is complete beside the file before the attributes change; the index
-    // takes the new counter only once both are on disk.
-    // Beside the object's folder entries rather than the file, whose name may already be as
-    // long as a name can be.
-    const QString temp = temporarySibling(m_index.objectFolder(changed.id) + QStringLiteral(".content"));
+    // The new content waits under a name that carries the new counter; the attributes take
+    // the counter, and only then does the content move in (see open).
+    const QString temp = pendingPath(changed.id, changed.counter, QStringLiteral(".content"));
     QString error;
-    if (!writeFileAtomically(temp, raw->data, &error)) {
-        QFile::remove(temp);
+    if (!writePendingFile(temp, raw->data, &error))
         return fail(translated("Can't write file on disk"));
-    }
+    crashPoint("folderFiles.setData.contentWritten");
     takeFileTimes(changed, temp);
-    const bool committed = commitObjectFiles(
-        temp, path, [&] { return writeAttributes(changed, &stored); },
-        [&] { writeAttributes(stored, &changed); }, &error);
-    if (!committed) {
-        if (!error.isEmpty())
-            m_lastError = translated("Can't write file on disk");
+    if (!writeAttributes(changed, &stored)) {
+        QFile::remove(temp);
         return false;
+    }
+    crashPoint("folderFiles.setData.attributesWritten");
+    if (!replaceFile(temp, path, &error)) {
+        QFile::remove(temp);
+        writeAttributes(stored, &changed);
+        return fail(translated("Can't write file on disk"));
     }
     // The content has no preview or excerpt of its own.
     removePreviewAndPretext(m_index.objectFolder(changed.id));

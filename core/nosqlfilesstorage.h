@@ -27,4 +27,7 @@ public:
     QString getPretext(const BaseFileDescr &descr) override;
     // Empty for id -1, on a closed storage and for a title that is no plain file name.
     QString getFilePath(const BaseFileDescr &descr) override;
+
+protected:
+    void finishPending(const BaseFileDescr &descr, const PendingFile &file) override;
 };

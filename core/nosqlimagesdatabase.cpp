@@ -1,6 +1,7 @@
 #include "nosqlimagesdatabase.h"
 
 #include "inivalues.h"
+#include "pendingfiles.h"
 #include "storagefiles.h"
 
 #include <QDebug>
@@ -41,7 +42,12 @@ void NoSqlImagesDatabase::open(const QString &rootFolder)
         return;
     }
     m_databasePath = folder;
-
+    // Temporary files of record writes that a crash cut short; the records they replaced are
+    // intact.
+    removeHiddenLeftovers(folder + QLatin1Char('/'), {});
+    QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.object.tmp-*")}, QDir::Files))
+        dir.remove(name);
     const QStringList names =
         QDir(folder).entryList({QStringLiteral("*.object")}, QDir::Files | QDir::Hidden);
     for (const QString &name : names) {
@@ -106,7 +112,7 @@ bool NoSqlImagesDatabase::writeRecord(qint64 id, const Record &record) const
     return true;
 }
 
-bool NoSqlImagesDatabase::addImage(qint64 &id)
+bool NoSqlImagesDatabase::addImage(qint64 &id, const std::function<bool(qint64 id)> &beforeCommit)
 {
     if (m_databasePath.isEmpty())
         return false;
@@ -118,7 +124,8 @@ bool NoSqlImagesDatabase::addImage(qint64 &id)
     const qint64 newId = m_nextId;
     m_nextId = newId < std::numeric_limits<qint64>::max() ? newId + 1 : -1;
     const Record record;
-    if (!writeRecord(newId, record))
+    // The record file is what makes the picture exist: it comes last.
+    if ((beforeCommit && !beforeCommit(newId)) || !writeRecord(newId, record))
         return false;
     m_records.insert(newId, record);
     id = newId;

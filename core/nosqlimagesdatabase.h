@@ -15,7 +15,7 @@ public:
     NoSqlImagesDatabase() = default;
 
     void open(const QString &rootFolder) override;
-    bool addImage(qint64 &id) override;
+    bool addImage(qint64 &id, const std::function<bool(qint64 id)> &beforeCommit = {}) override;
     bool removeImage(qint64 id) override;
     bool setServerId(qint64 id, qint64 serverId) override;
     bool getServerId(qint64 id, qint64 &serverId) override;

@@ -3,6 +3,7 @@
 #include "basedescr.h"
 #include "commonstranslator.h"
 #include "inivalues.h"
+#include "crashpoint.h"
 #include "storagefiles.h"
 
 #include <QDebug>
@@ -86,16 +87,39 @@ bool NoSqlStorageManager::open(const QString &path)
     return true;
 }
 
-void NoSqlStorageManager::loadRecords()
+void NoSqlStorageManager::finishInterruptedWrites()
 {
-    // Temporary files of writes that a crash interrupted; the record they replaced is intact.
     QDir folder(m_folder);
+    // A record that was taking a new name: its new fields wait in ".<new>~<old>". While the old
+    // file is there the rename had not begun (the old record stands); once it is gone the
+    // waiting file is the record.
+    static const QRegularExpression renaming(
+        QStringLiteral("^\\.([0-9]*_[0-9]*\\.object)~([0-9]*_[0-9]*\\.object)$"));
+    const QStringList hidden = folder.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : hidden) {
+        const QRegularExpressionMatch match = renaming.match(name);
+        if (match.hasMatch() && !folder.exists(match.captured(2))
+            && !folder.exists(match.captured(1))) {
+            qDebug() << "NoSqlStorageManager::open: finishing a renamed record:" << match.captured(1);
+            if (folder.rename(name, match.captured(1)))
+                continue;
+        }
+        qDebug() << "NoSqlStorageManager::open: removing an interrupted write:" << name;
+        folder.remove(name);
+    }
+    // Temporary files of earlier versions, not hidden yet; the record they replaced is intact.
     const QStringList leftovers =
         folder.entryList({QStringLiteral("*.object.tmp-*")}, QDir::Files | QDir::Hidden);
     for (const QString &name : leftovers) {
         qDebug() << "NoSqlStorageManager::open: removing an interrupted write:" << name;
         folder.remove(name);
     }
+}
+
+void NoSqlStorageManager::loadRecords()
+{
+    finishInterruptedWrites();
+    QDir folder(m_folder);
     // Sorted, so that of two files claiming one id the same one wins at every open.
     const QStringList names = folder.entryList({QStringLiteral("*.object")}, QDir::Files, QDir::Name);
     for (const QString &name : names) {
@@ -153,13 +177,17 @@ bool NoSqlStorageManager::readRecord(const QString &path, SyncObject &o) const
     return true;
 }
 
-bool NoSqlStorageManager::writeRecord(const SyncObject &o) const
+bool NoSqlStorageManager::writeRecord(const SyncObject &o, const QString &replaced) const
 {
     // The record is complete in a temporary file of its own before it is renamed over the old
     // one. Writing through QSettings on the record's own path would keep a failed write in
     // QSettings' process-wide cache, and the next QSettings on that path would save it after all.
+    // A record taking a new name says in its temporary name which file it replaces, so that
+    // open can finish the change once the old file is gone (see finishInterruptedWrites).
     const QString path = filePath(o);
-    const QString temp = temporarySibling(path);
+    const QString temp = replaced.isEmpty()
+        ? temporarySibling(path)
+        : m_folder + QStringLiteral("/.") + fileName(o) + QLatin1Char('~') + replaced;
     {
         QSettings file(temp, QSettings::IniFormat);
         file.setValue(QStringLiteral("isDeletedLocal"), o.isDeletedLocal);
@@ -179,6 +207,15 @@ bool NoSqlStorageManager::writeRecord(const SyncObject &o) const
             QFile::remove(temp);
             return false;
         }
+    }
+    crashPoint("records.write.tempWritten");
+    if (!replaced.isEmpty()) {
+        const QString oldPath = m_folder + QLatin1Char('/') + replaced;
+        if (!QFile::remove(oldPath) && QFileInfo::exists(oldPath)) {
+            QFile::remove(temp);
+            return false;
+        }
+        crashPoint("records.rename.oldRemoved");
     }
     if (!replaceFile(temp, path)) {
         QFile::remove(temp);
@@ -326,14 +363,12 @@ bool NoSqlStorageManager::update(Key key, const SyncObject &object)
     const QString oldPath = filePath(stored);
     const QString newPath = filePath(object);
     const bool renamed = oldPath != newPath;
-    // QFile::rename never replaces an existing file, so another record's file stays intact.
-    if (renamed && !QFile::rename(oldPath, newPath))
+    // Another record's file stays intact.
+    if (renamed && (QFileInfo::exists(newPath) || !QFileInfo::exists(oldPath)))
         return fail(translated("can't rename object's file"));
-    if (!writeRecord(object)) {
-        if (renamed)
-            QFile::rename(newPath, oldPath);
-        return fail(translated("can't write sync file"));
-    }
+    if (!writeRecord(object, renamed ? fileName(stored) : QString()))
+        return fail(renamed ? translated("can't rename object's file")
+                            : translated("can't write sync file"));
     replaceRecord(slot, object);
     return true;
 }

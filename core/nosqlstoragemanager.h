@@ -56,7 +56,9 @@ private:
     void clearRecords();
     void loadRecords();
     bool readRecord(const QString &path, SyncObject &object) const;
-    bool writeRecord(const SyncObject &object) const;
+    // replaced: the name of the file the record had until now, when it takes a new one.
+    bool writeRecord(const SyncObject &object, const QString &replaced = QString()) const;
+    void finishInterruptedWrites();
     QString filePath(const SyncObject &object) const;
 
     bool slotOf(Key key, qint64 id, int &slot) const;

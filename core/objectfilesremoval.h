@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Takes an object's files out of its storage folder before its row is deleted: they move into
 // one hidden folder, so that either all of them go or none does, and a row is never deleted
 // while its files stay behind (nor kept once they are gone).
@@ -18,6 +20,10 @@ public:
     void restore();
     // Deletes what was set aside; a leftover is logged, the object is gone either way.
     void discard();
+
+    // At open: a hidden folder that a crash left behind goes back in place when the object
+    // is still stored (the row was not deleted) and is deleted when it is not.
+    static void recover(const QString &dataDir, const std::function<bool(qint64 id)> &stored);
 
 private:
     QString aside(const QString &path) const;

@@ -1,6 +1,7 @@
 #include "sqlcategoriesstorage.h"
 
 #include "commonstranslator.h"
+#include "crashpoint.h"
 #include "descriptorio.h"
 #include "itypesconfig.h"
 #include "sidefiles.h"
@@ -67,6 +68,7 @@ void SqlCategoriesStorage::openWithPrefix(const QString &path, const QString &co
 {
     m_database.setConnectionPrefix(connectionPrefix);
     openDatabase(path, ids, createDebugPrefix);
+    finishInterruptedWrites();
 }
 
 QString SqlCategoriesStorage::dataPath(qint64 id) const
@@ -137,10 +139,12 @@ bool SqlCategoriesStorage::getObjectDescr(BaseCategoryDescr &descr)
     return true;
 }
 
-bool SqlCategoriesStorage::writeData(const BaseCategoryDescr &descr, BaseData *data,
-                                     QPixmap &preview, QString &pretext, QString &tempPath)
+bool SqlCategoriesStorage::writeData(const BaseCategoryDescr &descr, quint64 counter,
+                                     BaseData *data, QPixmap &preview, QString &pretext,
+                                     QString &tempPath)
 {
-    tempPath = temporarySibling(dataPath(descr.id));
+    // Named by the counter the row holds once the write takes effect (see open).
+    tempPath = pendingPath(descr.id, counter, QStringLiteral(".zip"));
     if (!m_types->writeCategoryData(descr, data, preview, pretext, tempPath)) {
         QFile::remove(tempPath);
         return fail(translated("Can't write category file"));
@@ -177,22 +181,43 @@ bool SqlCategoriesStorage::insertObject(BaseCategoryDescr &descr, Ids ids)
 
     static const QString insertWithId = sqlInsertStatement(
         QStringLiteral("tblCategories"), QStringList{QStringLiteral("id")} + columns());
+    // The row commits only once its data file is complete under a pending name (see open).
+    m_database.begin();
     QSqlQuery &q = m_database.prepared(ids == Ids::Generated ? m_database.insertStatement()
                                                              : insertWithId);
     if (ids == Ids::Callers)
         q.bindValue(QStringLiteral(":id"), descr.id);
     bindDescr(q, descr);
-    if (!exec(q, "YTALocalHistoriesStorage::addStory: "))
+    if (!exec(q, "YTALocalHistoriesStorage::addStory: ")) {
+        m_database.rollback();
         return false;
+    }
+    const qint64 callersId = descr.id;
     if (ids == Ids::Generated)
         descr.id = q.lastInsertId().toLongLong();
+    crashPoint("sqlCategories.add.rowInserted");
 
     std::unique_ptr<BaseData> empty(m_types->createCategoryData(descr.type));
     QPixmap preview;
     QString pretext;
     QString tempPath;
-    if (!writeData(descr, empty.get(), preview, pretext, tempPath)
-        || !commitData(tempPath, descr.id)) {
+    bool written = writeData(descr, descr.counter, empty.get(), preview, pretext, tempPath);
+    crashPoint("sqlCategories.add.dataWritten");
+    if (written && !m_database.commit()) {
+        qDebug() << "SqlCategoriesStorage::addObject: " << m_database.driverError();
+        fail(QStringLiteral("internal error"));
+        written = false;
+    }
+    if (!written) {
+        QFile::remove(tempPath);
+        m_database.rollback();
+        descr.id = callersId;
+        if (ids == Ids::Generated)
+            descr.id = -1;
+        return false;
+    }
+    crashPoint("sqlCategories.add.committed");
+    if (!commitData(tempPath, descr.id)) {
         const QString error = m_lastError;
         QSqlQuery undo(m_database.database());
         undo.prepare(QStringLiteral("delete from tblCategories where id=:id;"));
@@ -216,6 +241,7 @@ bool SqlCategoriesStorage::deleteObject(qint64 id)
     ObjectFilesRemoval removal(m_database.dataDir(), id);
     if (!removal.setAside({dataPath(id), previewPath(id), pretextPath(id)}))
         return fail(translated("Can't remove category file"));
+    crashPoint("sqlCategories.delete.filesAside");
 
     QSqlQuery q(m_database.database());
     q.prepare(QStringLiteral("delete from tblCategories where id=:id;"));
@@ -224,6 +250,7 @@ bool SqlCategoriesStorage::deleteObject(qint64 id)
         removal.restore();
         return false;
     }
+    crashPoint("sqlCategories.delete.rowDeleted");
     removal.discard();
     emit objectDeleted(id);
 
@@ -261,31 +288,42 @@ bool SqlCategoriesStorage::setObjectData(BaseCategoryDescr &descr, BaseData *dat
     if (!readRow(descr.id, stored))
         return false;
 
+    // Data, preview and excerpt wait under names that carry the new counter until the row
+    // holds it; open finishes the write from them when a crash came after the row changed.
+    const QDateTime now = QDateTime::currentDateTime();
+    const quint64 counter = stored.counter + 1;
     QPixmap preview;
     QString pretext;
     QString tempPath;
-    if (!writeData(descr, data, preview, pretext, tempPath))
+    if (!writeData(descr, counter, data, preview, pretext, tempPath))
         return false;
+    const QString previewPending = pendingPath(descr.id, counter, QStringLiteral(".preview"));
+    const QString pretextPending = pendingPath(descr.id, counter, QStringLiteral(".pretext"));
+    const PendingSideFiles sideFiles = writePendingPreviewAndPretext(
+        previewPending, previewPath(descr.id), pretextPending, pretextPath(descr.id), preview, pretext,
+        "SqlCategoriesStorage::setObjectData:");
+    const auto dropPending = [&] {
+        QFile::remove(tempPath);
+        QFile::remove(previewPending);
+        QFile::remove(pretextPending);
+    };
+    crashPoint("sqlCategories.setData.filesWritten");
 
-    // The counter and the data change together: the row update and the rename of the new
-    // data file over the old one commit or roll back as one.
-    const QDateTime now = QDateTime::currentDateTime();
-    const quint64 counter = stored.counter + 1;
     QString error;
-    switch (m_database.commitContent(descr.id, now, counter, tempPath, dataPath(descr.id),
-                                     &error)) {
-    case SqlStorageDatabase::CommitResult::RowFailed:
+    if (!m_database.updateCounter(descr.id, now, counter, &error)) {
         qDebug() << "SqlCategoriesStorage::setObjectData: " << error;
+        dropPending();
         return fail(QStringLiteral("internal error"));
-    case SqlStorageDatabase::CommitResult::FileFailed:
-        qDebug() << "SqlCategoriesStorage: can't replace data file:" << error;
-        return fail(translated("Can't write category file"));
-    case SqlStorageDatabase::CommitResult::Done:
-        break;
     }
-
-    writePreviewAndPretext(previewPath(descr.id), pretextPath(descr.id), preview, pretext,
-                           "SqlCategoriesStorage::setObjectData:");
+    crashPoint("sqlCategories.setData.rowUpdated");
+    if (QFileInfo::exists(tempPath) && !replaceFile(tempPath, dataPath(descr.id), &error)) {
+        qDebug() << "SqlCategoriesStorage: can't replace data file:" << error;
+        dropPending();
+        m_database.updateCounter(descr.id, stored.modifiedAt, stored.counter, nullptr);
+        return fail(translated("Can't write category file"));
+    }
+    commitPendingPreviewAndPretext(sideFiles, previewPending, previewPath(descr.id), pretextPending,
+                                   pretextPath(descr.id), "SqlCategoriesStorage::setObjectData:");
     descr.modifiedAt = now;
     descr.counter = counter;
     emit objectDescrChanged(descr);

@@ -45,8 +45,8 @@ protected:
 private:
     // The types configuration writes into a temporary file that replaces the data file only
     // once everything else succeeded; a configuration that writes nothing leaves no file.
-    bool writeData(const BaseCategoryDescr &descr, BaseData *data, QPixmap &preview,
-                   QString &pretext, QString &tempPath);
+    bool writeData(const BaseCategoryDescr &descr, quint64 counter, BaseData *data,
+                   QPixmap &preview, QString &pretext, QString &tempPath);
     bool commitData(const QString &tempPath, qint64 id);
 
     QString dataPath(qint64 id) const;

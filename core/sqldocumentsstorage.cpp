@@ -2,10 +2,12 @@
 
 #include "backupfiles.h"
 #include "commonstranslator.h"
+#include "crashpoint.h"
 #include "descriptorio.h"
 #include "inivalues.h"
 #include "itypesconfig.h"
 #include "objectfilesremoval.h"
+#include "pendingfiles.h"
 #include "sidefiles.h"
 #include "sqlcolumns.h"
 #include "storagefiles.h"
@@ -68,6 +70,7 @@ void SqlDocumentsStorage::open(const QString &path)
 {
     openDatabase(path, SqlStorageDatabase::Ids::Generated,
                  "SqlDocumentsStorage::SqlDocumentsStorage: ");
+    finishInterruptedWrites();
 }
 
 QString SqlDocumentsStorage::contentPath(qint64 id) const
@@ -164,10 +167,12 @@ bool SqlDocumentsStorage::getObjectDescr(BaseDocumentDescr &descr)
     return true;
 }
 
-bool SqlDocumentsStorage::writeContent(const BaseDocumentDescr &descr, BaseData *data,
-                                       QPixmap &preview, QString &pretext, QString &tempPath)
+bool SqlDocumentsStorage::writeContent(const BaseDocumentDescr &descr, quint64 counter,
+                                       BaseData *data, QPixmap &preview, QString &pretext,
+                                       QString &tempPath)
 {
-    tempPath = temporarySibling(contentPath(descr.id));
+    // Named by the counter the row holds once the write takes effect (see open).
+    tempPath = pendingPath(descr.id, counter, QStringLiteral(".zip"));
     if (!m_types->writeDocumentData(descr, data, preview, pretext, tempPath)) {
         QFile::remove(tempPath);
         return fail(translated("Can't write document file: ") + m_types->lastError());
@@ -185,32 +190,47 @@ bool SqlDocumentsStorage::addObject(BaseDocumentDescr &descr)
     descr.modifiedAt = descr.createdAt;
     descr.realCreatedAt = descr.createdAt;
 
+    // The row commits only once its content file is complete under a pending name: a crash
+    // before the commit leaves no row (and open drops the file), one after it leaves the row
+    // and a file that open puts in place.
+    m_database.begin();
     QSqlQuery &q = m_database.prepared(m_database.insertStatement());
     bindDescr(q, descr);
     if (!q.exec()) {
         qDebug() << "SqlDocumentsStorage::addObject: " << q.lastError().text() << ": "
                  << q.lastQuery();
+        m_database.rollback();
         return fail(QStringLiteral("internal error"));
     }
     descr.id = q.lastInsertId().toLongLong();
+    crashPoint("sqlDocuments.add.rowInserted");
 
     std::unique_ptr<BaseData> empty(m_types->createDocumentData(descr.type));
     QPixmap preview;
     QString pretext;
     QString tempPath;
-    QString replaceError;
-    if (!writeContent(descr, empty.get(), preview, pretext, tempPath)
-        || !replaceFile(tempPath, contentPath(descr.id), &replaceError)) {
-        if (!replaceError.isEmpty()) {
-            QFile::remove(tempPath);
-            m_lastError = translated("Can't write document file: ") + replaceError;
-        }
-        const QString error = m_lastError;
-        QSqlQuery &undo = m_database.prepared(deleteOne);
-        undo.bindValue(QStringLiteral(":id"), descr.id);
-        undo.exec();
+    const auto undo = [&](const QString &error) {
+        QFile::remove(tempPath);
+        m_database.rollback();
         descr.id = -1;
         return fail(error);
+    };
+    if (!writeContent(descr, descr.counter, empty.get(), preview, pretext, tempPath))
+        return undo(m_lastError);
+    crashPoint("sqlDocuments.add.contentWritten");
+    if (!m_database.commit()) {
+        qDebug() << "SqlDocumentsStorage::addObject: " << m_database.driverError();
+        return undo(QStringLiteral("internal error"));
+    }
+    crashPoint("sqlDocuments.add.committed");
+    QString replaceError;
+    if (!replaceFile(tempPath, contentPath(descr.id), &replaceError)) {
+        QFile::remove(tempPath);
+        QSqlQuery &remove = m_database.prepared(deleteOne);
+        remove.bindValue(QStringLiteral(":id"), descr.id);
+        remove.exec();
+        descr.id = -1;
+        return fail(translated("Can't write document file: ") + replaceError);
     }
     emit objectCreated(descr);
     return true;
@@ -234,6 +254,7 @@ bool SqlDocumentsStorage::deleteObject(qint64 id)
     ObjectFilesRemoval removal(m_database.dataDir(), id);
     if (!removal.setAside({contentPath(id), previewPath(id), pretextPath(id), backupsPath(id)}))
         return fail(translated("Can't remove object file"));
+    crashPoint("sqlDocuments.delete.filesAside");
 
     QSqlQuery &q = m_database.prepared(deleteOne);
     q.bindValue(QStringLiteral(":id"), id);
@@ -241,6 +262,7 @@ bool SqlDocumentsStorage::deleteObject(qint64 id)
         removal.restore();
         return false;
     }
+    crashPoint("sqlDocuments.delete.rowDeleted");
     removal.discard();
 
     emit objectDeleted(id);
@@ -277,30 +299,43 @@ bool SqlDocumentsStorage::setObjectData(BaseDocumentDescr &descr, BaseData *data
     if (!readRow(descr.id, stored))
         return false;
 
+    // Content, preview and excerpt wait under names that carry the new counter until the row
+    // holds it; open finishes the write from them when a crash came after the row changed.
+    const QDateTime now = QDateTime::currentDateTime();
+    const quint64 counter = stored.counter + 1;
     QPixmap preview;
     QString pretext;
     QString tempPath;
-    if (!writeContent(descr, data, preview, pretext, tempPath))
+    if (!writeContent(descr, counter, data, preview, pretext, tempPath))
         return false;
+    crashPoint("sqlDocuments.setData.contentWritten");
+    const QString previewPending = pendingPath(descr.id, counter, QStringLiteral(".preview"));
+    const QString pretextPending = pendingPath(descr.id, counter, QStringLiteral(".pretext"));
+    const PendingSideFiles sideFiles = writePendingPreviewAndPretext(
+        previewPending, previewPath(descr.id), pretextPending, pretextPath(descr.id), preview, pretext,
+        "SqlDocumentsStorage::setObjectData:");
+    const auto dropPending = [&] {
+        QFile::remove(tempPath);
+        QFile::remove(previewPending);
+        QFile::remove(pretextPending);
+    };
+    crashPoint("sqlDocuments.setData.sideFilesWritten");
 
-    // The counter and the content change together: the row update and the rename of the new
-    // content over the old one commit or roll back as one.
-    const QDateTime now = QDateTime::currentDateTime();
-    const quint64 counter = stored.counter + 1;
     QString error;
-    switch (m_database.commitContent(descr.id, now, counter, tempPath, contentPath(descr.id),
-                                     &error)) {
-    case SqlStorageDatabase::CommitResult::RowFailed:
+    if (!m_database.updateCounter(descr.id, now, counter, &error)) {
         qDebug() << "SqlDocumentsStorage::setObjectData: " << error;
+        dropPending();
         return fail(QStringLiteral("internal error"));
-    case SqlStorageDatabase::CommitResult::FileFailed:
-        return fail(translated("Can't write document file: ") + error);
-    case SqlStorageDatabase::CommitResult::Done:
-        break;
     }
-
-    writePreviewAndPretext(previewPath(descr.id), pretextPath(descr.id), preview, pretext,
-                           "SqlDocumentsStorage::setObjectData:");
+    crashPoint("sqlDocuments.setData.rowUpdated");
+    if (QFileInfo::exists(tempPath) && !replaceFile(tempPath, contentPath(descr.id), &error)) {
+        dropPending();
+        m_database.updateCounter(descr.id, stored.modifiedAt, stored.counter, nullptr);
+        return fail(translated("Can't write document file: ") + error);
+    }
+    crashPoint("sqlDocuments.setData.contentRenamed");
+    commitPendingPreviewAndPretext(sideFiles, previewPending, previewPath(descr.id), pretextPending,
+                                   pretextPath(descr.id), "SqlDocumentsStorage::setObjectData:");
     descr.modifiedAt = now;
     descr.counter = counter;
     emit objectDescrChanged(descr);
@@ -402,7 +437,15 @@ bool SqlDocumentsStorage::removeBackup(qint64 id, const QByteArray &backupId)
     const QDir folder(path);
     if (!folder.exists())
         return false;
-    return removeDirRecursively(folder);
+    // Out of the listing in one step, so that a crash never leaves half a backup listed.
+    const QString aside = m_database.dataDir() + QStringLiteral(".backup-removed-")
+        + QString::number(id) + QLatin1Char('-') + QString::fromUtf8(backupId);
+    if (QFileInfo::exists(aside))
+        removeEntry(aside);
+    if (!QDir().rename(folder.absolutePath(), aside))
+        return false;
+    crashPoint("sqlDocuments.removeBackup.movedAside");
+    return removeEntry(aside);
 }
 
 QString SqlDocumentsStorage::backupFolder(qint64 id, const QByteArray &backupId) const
@@ -435,17 +478,21 @@ bool SqlDocumentsStorage::makeBackup(DocumentBackup &backup, const BaseDocumentD
                 ? previousTitle
                 : backup.title + QStringLiteral(" (was ") + previousTitle + QLatin1Char(')');
         }
-    } else if (!QDir().mkpath(folder)) {
-        return fail(translated("can't write backup file"));
     }
 
     backup.date = QDateTime::currentDateTime();
     backup.counter = descr.counter;
     backup.id = backupId;
 
-    bool written;
-    {
-        QSettings settings(descrFile, QSettings::IniFormat);
+    // The backup is made whole in a hidden folder and then takes the place of the folder
+    // readers list in one step; open drops a staging folder that a crash left behind.
+    const QString staging = m_database.dataDir() + QStringLiteral(".backup-")
+        + QString::number(descr.id) + QLatin1Char('-') + QString::fromLatin1(backupId);
+    if (QFileInfo::exists(staging))
+        removeEntry(staging);
+    bool written = QDir().mkpath(staging) && QDir().mkpath(backupsPath(descr.id));
+    if (written) {
+        QSettings settings(staging + QStringLiteral("/backup.descr"), QSettings::IniFormat);
         settings.setValue(QStringLiteral("title"), backup.title);
         settings.setValue(QStringLiteral("counter"), backup.counter);
         settings.setValue(QStringLiteral("date"), backup.date);
@@ -453,14 +500,21 @@ bool SqlDocumentsStorage::makeBackup(DocumentBackup &backup, const BaseDocumentD
         written = settings.status() == QSettings::NoError;
     }
     if (written) {
-        QSettings settings(folder + QStringLiteral("/doc.descr"), QSettings::IniFormat);
+        QSettings settings(staging + QStringLiteral("/doc.descr"), QSettings::IniFormat);
         written = writeDocumentDescr(descr, settings);
     }
-    if (!written
-        || !writeFileAtomically(folder + QStringLiteral("/backup.data"), qCompress(data.data, -1))) {
-        removeDirRecursively(QDir(folder));
+    written = written
+        && writePendingFile(staging + QStringLiteral("/backup.data"), qCompress(data.data, -1));
+    crashPoint("sqlDocuments.makeBackup.staged");
+    written = written && swapFolderInto(staging, folder);
+    if (!written) {
+        removeEntry(staging);
         return fail(translated("can't write backup file"));
     }
+    crashPoint("sqlDocuments.makeBackup.swapped");
+    // What is left at the staging place is the backup this one replaced, if any.
+    if (QFileInfo::exists(staging))
+        removeEntry(staging);
     m_lastError.clear();
     return true;
 }

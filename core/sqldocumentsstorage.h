@@ -43,8 +43,8 @@ protected:
     BaseDocumentDescr descrFromRow(const QSqlQuery &query) const override;
 
 private:
-    bool writeContent(const BaseDocumentDescr &descr, BaseData *data, QPixmap &preview,
-                      QString &pretext, QString &tempPath);
+    bool writeContent(const BaseDocumentDescr &descr, quint64 counter, BaseData *data,
+                      QPixmap &preview, QString &pretext, QString &tempPath);
 
     QString contentPath(qint64 id) const;
     QString previewPath(qint64 id) const;

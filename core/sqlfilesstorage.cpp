@@ -1,11 +1,13 @@
 #include "sqlfilesstorage.h"
 
 #include "commonstranslator.h"
+#include "crashpoint.h"
 #include "descriptorio.h"
 #include "itypesconfig.h"
 #include "sidefiles.h"
 #include "sqlcolumns.h"
 #include "objectfilesremoval.h"
+#include "pendingfiles.h"
 #include "storagefiles.h"
 
 #include <QDataStream>
@@ -81,6 +83,42 @@ void SqlFilesStorage::open(const QString &path)
     // Tables of versions before the column get it here; once it exists this fails harmlessly.
     QSqlQuery alter(m_database.database());
     alter.exec(QStringLiteral("alter table tblFiles add column documentId;"));
+    finishInterruptedWrites();
+}
+
+void SqlFilesStorage::finishPending(const BaseFileDescr &row, const PendingFile &file)
+{
+    QString error;
+    bool done = true;
+    if (file.suffix == QLatin1String(".folder")) {
+        // The folder of an add: whatever holds its place belongs to no stored object.
+        const QString folder = fileFolderPath(row.id);
+        removeEntry(folder);
+        done = QDir().rename(file.path, folder);
+    } else if (file.suffix == QLatin1String(".content")) {
+        done = replaceFile(file.path, getFilePath(row), &error);
+    } else if (file.suffix == QLatin1String(".rename")) {
+        // A new title that the row took before the file was renamed: the file follows.
+        QFile marker(file.path);
+        const QString oldTitle =
+            marker.open(QIODevice::ReadOnly) ? QString::fromUtf8(marker.readAll()) : QString();
+        marker.close();
+        BaseFileDescr old = row;
+        old.title = oldTitle;
+        const QString oldPath = getFilePath(old);
+        const QString newPath = getFilePath(row);
+        if (!oldPath.isEmpty() && !newPath.isEmpty() && QFileInfo::exists(oldPath)
+            && !QFileInfo::exists(newPath))
+            done = QFile::rename(oldPath, newPath);
+        QFile::remove(file.path);
+    } else {
+        SqlObjectsStorage::finishPending(row, file);
+        return;
+    }
+    if (!done) {
+        qDebug() << "SqlFilesStorage::open: can't finish" << file.path << error;
+        removeEntry(file.path);
+    }
 }
 
 QString SqlFilesStorage::fileFolderPath(qint64 id) const
@@ -253,16 +291,39 @@ bool SqlFilesStorage::addObject(BaseFileDescr &descr)
     descr.createdAt = QDateTime::currentDateTime();
     descr.modifiedAt = descr.createdAt;
 
+    // The row commits only once the object's folder and empty file are complete under a
+    // pending name; open puts the folder in place or drops it, as the row says.
+    m_database.begin();
     QSqlQuery &q = m_database.prepared(m_database.insertStatement());
     bindDescr(q, descr);
     if (!q.exec()) {
         qDebug() << "SqlFilesStorage::addObject: " << q.lastError().text() << ": "
                  << q.lastQuery();
+        m_database.rollback();
         return fail(QStringLiteral("internal error"));
     }
     descr.id = q.lastInsertId().toLongLong();
+    crashPoint("sqlFiles.add.rowInserted");
 
-    if (!createFileContent(descr)) {
+    const QString pending = pendingPath(descr.id, descr.counter, QStringLiteral(".folder"));
+    const QString folder = fileFolderPath(descr.id);
+    bool created = (QDir().mkdir(pending) || (removeEntry(pending) && QDir().mkdir(pending)))
+        && writePendingFile(pending + QLatin1Char('/') + descr.title, QByteArray());
+    crashPoint("sqlFiles.add.folderWritten");
+    if (created && !m_database.commit()) {
+        qDebug() << "SqlFilesStorage::addObject: " << m_database.driverError();
+        created = false;
+    }
+    if (!created) {
+        removeEntry(pending);
+        m_database.rollback();
+        descr.id = -1;
+        return fail(translated("Can't create file on disk"));
+    }
+    crashPoint("sqlFiles.add.committed");
+    // A folder under the new id holds nothing of a stored object.
+    if (!renameNoReplace(pending, folder) && (!removeEntry(folder) || !QDir().rename(pending, folder))) {
+        removeEntry(pending);
         QSqlQuery undo(m_database.database());
         undo.prepare(QStringLiteral("delete from tblFiles where id=:id;"));
         undo.bindValue(QStringLiteral(":id"), descr.id);
@@ -287,6 +348,7 @@ bool SqlFilesStorage::deleteObject(qint64 id)
     ObjectFilesRemoval removal(m_database.dataDir(), id);
     if (!removal.setAside({fileFolderPath(id), previewPath(id), pretextPath(id)}))
         return fail(translated("Can't remove file from disk"));
+    crashPoint("sqlFiles.delete.filesAside");
 
     QSqlQuery q(m_database.database());
     q.prepare(QStringLiteral("delete from tblFiles where id=:id;"));
@@ -295,6 +357,7 @@ bool SqlFilesStorage::deleteObject(qint64 id)
         removal.restore();
         return false;
     }
+    crashPoint("sqlFiles.delete.rowDeleted");
     removal.discard();
     emit objectDeleted(id);
 
@@ -320,29 +383,53 @@ bool SqlFilesStorage::setObjectDescr(BaseFileDescr &descr)
     descr.counter = stored.counter + 1;
 
     const QString oldPath = getFilePath(stored);
+    const QString newPath = getFilePath(descr);
     const bool renamed = descr.title != stored.title;
-    if (renamed) {
-        // QFile::rename never replaces an existing file; a title that is no plain name has no
-        // path and is refused like a name the file system rejects.
-        const QString newPath = getFilePath(descr);
-        if (oldPath.isEmpty() || newPath.isEmpty() || !QFile::rename(oldPath, newPath)) {
-            descr.modifiedAt = stored.modifiedAt;
-            descr.counter = stored.counter;
-            return fail(translated("Can't rename file, check for invalid symbols"));
-        }
+    const auto restoreTimes = [&] {
+        descr.modifiedAt = stored.modifiedAt;
+        descr.counter = stored.counter;
+    };
+    // A title that is no plain name has no path and is refused like a name the file system
+    // rejects; so is a name another file has.
+    if (renamed && (oldPath.isEmpty() || newPath.isEmpty() || QFileInfo::exists(newPath)
+                    || !QFileInfo::exists(oldPath))) {
+        restoreTimes();
+        return fail(translated("Can't rename file, check for invalid symbols"));
     }
-    // The stored times of a file object follow its content file.
-    fillFileTimes(descr);
+    // The stored times of a file object follow its content file (a rename keeps them).
+    fillFileTimes(descr, oldPath);
 
+    // The row takes the new title first; a marker with the old one lets open rename the file
+    // when a crash comes between the two.
+    const QString marker = pendingPath(descr.id, descr.counter, QStringLiteral(".rename"));
+    if (renamed && !writePendingFile(marker, stored.title.toUtf8(), nullptr, false)) {
+        restoreTimes();
+        return fail(translated("Can't rename file, check for invalid symbols"));
+    }
+    crashPoint("sqlFiles.setDescr.markerWritten");
     QSqlQuery &q = m_database.prepared(m_database.updateStatement());
     bindDescr(q, descr);
     q.bindValue(QStringLiteral(":id"), descr.id);
     if (!exec(q, "SqlFilesStorage::setStoryDescr: ")) {
-        descr.modifiedAt = stored.modifiedAt;
-        descr.counter = stored.counter;
+        restoreTimes();
         if (renamed)
-            QFile::rename(getFilePath(descr), oldPath);
+            QFile::remove(marker);
         return false;
+    }
+    if (renamed) {
+        crashPoint("sqlFiles.setDescr.rowUpdated");
+        // QFile::rename never replaces an existing file.
+        if (!QFile::rename(oldPath, newPath)) {
+            QSqlQuery &back = m_database.prepared(m_database.updateStatement());
+            bindDescr(back, stored);
+            back.bindValue(QStringLiteral(":id"), stored.id);
+            back.exec();
+            QFile::remove(marker);
+            restoreTimes();
+            return fail(translated("Can't rename file, check for invalid symbols"));
+        }
+        crashPoint("sqlFiles.setDescr.fileRenamed");
+        QFile::remove(marker);
     }
     emit objectDescrChanged(descr);
     return true;
@@ -361,32 +448,33 @@ bool SqlFilesStorage::setObjectData(BaseFileDescr &descr, BaseData *data)
     if (path.isEmpty() || !QFileInfo(fileFolderPath(descr.id)).isDir())
         return fail(translated("Can't write file on disk"));
 
-    // The new content is complete in a temporary file before the row changes; the row update
-    // and the rename over the old content commit or roll back as one.
-    const QString tempPath = temporarySibling(m_database.dataDir() + QLatin1Char('.') + QString::number(descr.id)
-                                              + QStringLiteral(".content"));
-    if (!writeBytes(tempPath, data)) {
-        QFile::remove(tempPath);
-        return fail(translated("Can't write file on disk"));
-    }
-    fillFileTimes(descr, tempPath);
+    // The new content is complete under a name that carries the new counter before the row
+    // changes; open renames it into place when the row holds that counter and drops it when
+    // not.
     const quint64 counter = stored.counter + 1;
+    const QString tempPath = pendingPath(descr.id, counter, QStringLiteral(".content"));
+    const auto *raw = dynamic_cast<const RawData *>(data);
+    if (!raw || !writePendingFile(tempPath, raw->data))
+        return fail(translated("Can't write file on disk"));
+    crashPoint("sqlFiles.setData.contentWritten");
+    fillFileTimes(descr, tempPath);
 
     QString error;
-    switch (m_database.commitContent(descr.id, descr.modifiedAt, counter, tempPath, path,
-                                     &error)) {
-    case SqlStorageDatabase::CommitResult::RowFailed:
+    if (!m_database.updateCounter(descr.id, descr.modifiedAt, counter, &error)) {
         qDebug() << "SqlFilesStorage::setObjectData: " << error;
+        QFile::remove(tempPath);
         descr.modifiedAt = stored.modifiedAt;
         descr.createdAt = stored.createdAt;
         return fail(QStringLiteral("internal error"));
-    case SqlStorageDatabase::CommitResult::FileFailed:
+    }
+    crashPoint("sqlFiles.setData.rowUpdated");
+    if (!replaceFile(tempPath, path, &error)) {
         qDebug() << "SqlFilesStorage::setObjectData: can't replace content file:" << error;
+        QFile::remove(tempPath);
+        m_database.updateCounter(descr.id, stored.modifiedAt, stored.counter, nullptr);
         descr.modifiedAt = stored.modifiedAt;
         descr.createdAt = stored.createdAt;
         return fail(translated("Can't write file on disk"));
-    case SqlStorageDatabase::CommitResult::Done:
-        break;
     }
 
     // The content has no preview or excerpt of its own.

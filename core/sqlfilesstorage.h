@@ -52,6 +52,9 @@ public slots:
     // A content file changed on disk: its object takes the file's times and a new counter.
     void onFileChanged(const QString &path);
 
+protected:
+    void finishPending(const BaseFileDescr &row, const PendingFile &file) override;
+
 private:
     void bindDescr(QSqlQuery &query, const BaseFileDescr &descr) const override;
     BaseFileDescr descrFromRow(const QSqlQuery &query, const QString &untitledName) const;

@@ -82,27 +82,37 @@ bool SqlImagesDatabase::run(QSqlQuery &query, const QString &statement,
     return true;
 }
 
-bool SqlImagesDatabase::addImage(qint64 &id)
+bool SqlImagesDatabase::addImage(qint64 &id, const std::function<bool(qint64 id)> &beforeCommit)
 {
     if (!m_db.isOpen())
         return false;
+    // The row and what beforeCommit writes for it take effect together.
+    m_db.transaction();
     QSqlQuery query(m_db);
+    const auto undo = [this] {
+        m_db.rollback();
+        return false;
+    };
     if (!query.prepare(QStringLiteral("insert into tblImages (serverId,modified,modifiedAt,"
                                       "serverUrl)values(:serverId,:modified,:modifiedAt,"
                                       ":serverUrl);")))
-        return false;
+        return undo();
     query.bindValue(QStringLiteral(":serverId"), qint64(-1));
     query.bindValue(QStringLiteral(":serverUrl"), QString(QLatin1String("")));
     query.bindValue(QStringLiteral(":modified"), true);
     query.bindValue(QStringLiteral(":modifiedAt"), QDateTime::currentDateTime());
     if (!query.exec()) {
         qDebug() << "SqlImagesDatabase::addImage:" << query.lastError().text();
-        return false;
+        return undo();
     }
     bool ok = false;
     const qint64 newId = query.lastInsertId().toLongLong(&ok);
-    if (!ok)
-        return false;
+    if (!ok || (beforeCommit && !beforeCommit(newId)))
+        return undo();
+    if (!m_db.commit()) {
+        qDebug() << "SqlImagesDatabase::addImage:" << m_db.lastError().text();
+        return undo();
+    }
     id = newId;
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include "basedescr.h"
 #include "commonstranslator.h"
+#include "objectfilesremoval.h"
+#include "pendingfiles.h"
 #include "sqlstoragedatabase.h"
 
 #include <QDebug>
@@ -109,6 +111,56 @@ protected:
         case SqlStorageDatabase::OpenResult::Opened:
         case SqlStorageDatabase::OpenResult::NoPath:
             break;
+        }
+    }
+
+    QString pendingPath(qint64 id, quint64 counter, const QString &suffix) const
+    {
+        return ::pendingPath(m_database.dataDir(), id, counter, suffix);
+    }
+
+    // What a crash left in flight is finished or undone at open, before anyone reads: pending
+    // files whose counter the row holds are put in place (the row had taken the write), any
+    // other pending file is dropped (it had not); the files of a delete set aside go back when
+    // the row is still there and go for good when it is not; staging folders are dropped.
+    void finishInterruptedWrites()
+    {
+        const QString dir = m_database.dataDir();
+        if (!isOpen() || dir.isEmpty())
+            return;
+        removeHiddenLeftovers(dir, {QStringLiteral(".backup-")});
+        const QList<PendingFile> files = pendingFiles(dir);
+        for (const PendingFile &file : files) {
+            Descr row;
+            const bool found = file.id != -1 && readRow(file.id, row);
+            // A row that cannot be read now may still hold the write: the next open decides.
+            if (file.id != -1 && !found && this->m_lastError != QLatin1String("no note"))
+                continue;
+            if (found && row.counter == file.counter) {
+                finishPending(row, file);
+            } else if (!removeEntry(file.path)) {
+                qDebug() << m_names.className << "open: can't remove" << file.path;
+            }
+        }
+        ObjectFilesRemoval::recover(dir, [this](qint64 id) {
+            Descr row;
+            return readRow(id, row) || this->m_lastError != QLatin1String("no note");
+        });
+        this->m_lastError.clear();
+    }
+
+    // Puts one pending file of a write that took effect where the object's file belongs;
+    // anything else under a pending name (a writer's own temporary file) is dropped.
+    virtual void finishPending(const Descr &row, const PendingFile &file)
+    {
+        const bool sideFile = file.suffix == QLatin1String(".preview")
+            || file.suffix == QLatin1String(".pretext");
+        QString error;
+        if (!sideFile && file.suffix != QLatin1String(".zip")) {
+            removeEntry(file.path);
+        } else if (!commitPendingFile(file.path, m_database.dataPath(row.id, "") + file.suffix,
+                                      sideFile, &error)) {
+            qDebug() << m_names.className << "open: can't finish" << file.path << error;
         }
     }
 

@@ -138,11 +138,28 @@ QSqlQuery &SqlStorageDatabase::prepared(const QString &statement)
     return *query;
 }
 
-SqlStorageDatabase::CommitResult SqlStorageDatabase::commitContent(
-    qint64 id, const QDateTime &modifiedAt, quint64 counter, const QString &tempPath,
-    const QString &target, QString *error)
+bool SqlStorageDatabase::begin()
 {
-    m_db.transaction();
+    return prepared(QStringLiteral("begin;")).exec();
+}
+
+bool SqlStorageDatabase::commit()
+{
+    QSqlQuery &q = prepared(QStringLiteral("commit;"));
+    if (q.exec())
+        return true;
+    m_driverError = q.lastError().text();
+    return false;
+}
+
+void SqlStorageDatabase::rollback()
+{
+    prepared(QStringLiteral("rollback;")).exec();
+}
+
+bool SqlStorageDatabase::updateCounter(qint64 id, const QDateTime &modifiedAt, quint64 counter,
+                                       QString *error)
+{
     QSqlQuery &q = prepared(m_updateCounter);
     q.bindValue(QStringLiteral(":modifiedAt"), modifiedAt);
     q.bindValue(QStringLiteral(":counter"), counter);
@@ -150,16 +167,7 @@ SqlStorageDatabase::CommitResult SqlStorageDatabase::commitContent(
     if (!q.exec()) {
         if (error)
             *error = q.lastError().text();
-        m_db.rollback();
-        QFile::remove(tempPath);
-        return CommitResult::RowFailed;
+        return false;
     }
-    if (QFileInfo::exists(tempPath) && !replaceFile(tempPath, target, error)) {
-        m_db.rollback();
-        QFile::remove(tempPath);
-        return CommitResult::FileFailed;
-    }
-    if (!m_db.commit())
-        qDebug() << "SqlStorageDatabase::commitContent:" << m_db.lastError().text();
-    return CommitResult::Done;
+    return true;
 }

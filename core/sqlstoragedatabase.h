@@ -36,13 +36,14 @@ public:
     QString driverError() const { return m_driverError; }
     QString dataPath(qint64 id, const char *suffix) const;
 
-    enum class CommitResult { Done, RowFailed, FileFailed };
-    // Writes the row's new time and counter and renames the prepared content file over the old
-    // one as a single step: when either fails, the row and the old content stay as they were and
-    // the temporary file is removed. A temporary file that was never written (nothing to store)
-    // leaves the content alone. error tells the driver's or the file system's reason.
-    CommitResult commitContent(qint64 id, const QDateTime &modifiedAt, quint64 counter,
-                               const QString &tempPath, const QString &target, QString *error);
+    // Writes the row's new time and counter, the step that makes a content write take effect
+    // (its files wait under pending names until then). error tells the driver's reason.
+    bool updateCounter(qint64 id, const QDateTime &modifiedAt, quint64 counter, QString *error);
+
+    // A transaction through statements prepared once (the driver prepares them anew each time).
+    bool begin();
+    bool commit();
+    void rollback();
 
     // Every SQLite file of the storages and record stores is written through a write-ahead
     // log: a commit then costs one sync of the log instead of the rollback journal's four,

@@ -43,7 +43,9 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
 
 QString temporarySibling(const QString &target)
 {
-    return target + QStringLiteral(".tmp-")
+    // Hidden, so that no reader of the folder takes it for a stored file before it is renamed.
+    const int slash = target.lastIndexOf(QLatin1Char('/'));
+    return target.left(slash + 1) + QLatin1Char('.') + target.mid(slash + 1) + QStringLiteral(".tmp-")
         + QString::number(QRandomGenerator::global()->generate(), 16);
 }
 

@@ -12,7 +12,7 @@ bool removeDirRecursively(const QDir &dir);
 // keeps the previous content. False with a reason in error.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
-// A temporary path beside target for content that is renamed over it with replaceFile.
+// A hidden temporary path beside target for content that is renamed over it with replaceFile.
 QString temporarySibling(const QString &target);
 // Renames source over target in one step (the old target stays until the rename succeeds).
 bool replaceFile(const QString &source, const QString &target, QString *error = nullptr);
