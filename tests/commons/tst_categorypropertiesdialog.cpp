@@ -105,7 +105,7 @@ void TestCategoryPropertiesDialog::fieldRules()
     descr.keywords = QStringList{"k1", "k2"};
     descr.access = storedAccess;
     descr.priority = storedPriority;
-    descr.description = QStringLiteral("line\x01\tend");
+    descr.description = QStringLiteral("line\x01\tend\r\n");
     CategoryPropertiesDialog dialog(descr, nullptr, &f.categories);
     CategoryPropertiesWidget *form = dialog.form();
     QCOMPARE(form->titleEdit()->text(), storedTitle.trimmed());

@@ -37,7 +37,7 @@ void TestFilePropertiesDialog::fieldRules_data()
     QTest::newRow("case kept apart") << "x" << "x" << "Tag,tag,TAG" << QStringList{"Tag", "tag", "TAG"}
                                      << "";
     QTest::newRow("control characters kept")
-        << "x" << "x" << "" << QStringList() << QStringLiteral("a\tb\x01" "c\nd");
+        << "x" << "x" << "" << QStringList() << QStringLiteral("a\tb\x01" "c\r\nd");
 }
 
 void TestFilePropertiesDialog::fieldRules()
@@ -55,7 +55,8 @@ void TestFilePropertiesDialog::fieldRules()
     FilePropertiesDialog dialog(descr, nullptr);
     QCOMPARE(dialog.form()->titleEdit()->text(), shownTitle);
     QCOMPARE(dialog.form()->keywordsEdit()->text(), QStringLiteral("old,kw"));
-    QCOMPARE(dialog.form()->descriptionEdit()->toPlainText(), description);
+    QCOMPARE(dialog.form()->descriptionEdit()->toPlainText(),
+             QString(description).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
     dialog.form()->keywordsEdit()->setText(typedKeywords);
     BaseFileDescr saved = descr;
@@ -63,6 +64,11 @@ void TestFilePropertiesDialog::fieldRules()
     QCOMPARE(saved.title, shownTitle);
     QCOMPARE(saved.keywords, savedKeywords);
     QCOMPARE(saved.description, description);
+
+    // Once typed into, the description is what the edit holds.
+    QTest::keyClicks(dialog.form()->descriptionEdit(), "!");
+    dialog.saveToDescr(saved);
+    QCOMPARE(saved.description, dialog.form()->descriptionEdit()->toPlainText());
 }
 
 void TestFilePropertiesDialog::savingTouchesOnlyItsFields()

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -71,11 +72,14 @@ QString CategoryDescriptionEditor::defaultHelpUrl()
 void CategoryDescriptionEditor::setPlainText(const QString &text)
 {
     m_textEdit->setPlainText(text);
+    m_textEdit->document()->setModified(false);
+    m_storedText = text;
 }
 
 QString CategoryDescriptionEditor::toPlainText() const
 {
-    return m_textEdit->toPlainText();
+    // The edit turns line ends into "\n"; a text the user left alone comes back as it was set.
+    return m_textEdit->document()->isModified() ? m_textEdit->toPlainText() : m_storedText;
 }
 
 void CategoryDescriptionEditor::onUndoAvailable(bool available)

@@ -37,6 +37,7 @@ private:
     IconChangingButton *m_undoButton;
     IconChangingButton *m_redoButton;
     QLabel *m_helpLabel;
+    QString m_storedText;
     bool m_undoAvailable = false;
     bool m_redoAvailable = false;
 };

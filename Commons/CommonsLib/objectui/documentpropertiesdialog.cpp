@@ -32,6 +32,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -262,6 +263,8 @@ void DocumentPropertiesWidget::setDescr(const BaseDocumentDescr &descr)
 {
     m_titleEdit->setText(cleanTitle(descr.title));
     m_descriptionEdit->setPlainText(descr.description);
+    m_descriptionEdit->document()->setModified(false);
+    m_storedDescription = descr.description;
     m_keywordsEdit->clear();
     m_keywordsEdit->setText(descr.keywords.join(QLatin1Char(',')));
     m_languageBox->setCurrentIndex(m_defaultLanguageIndex);
@@ -329,7 +332,10 @@ void DocumentPropertiesWidget::setDescr(const BaseDocumentDescr &descr)
 void DocumentPropertiesWidget::saveToDescr(BaseDocumentDescr &descr)
 {
     descr.title = cleanTitle(m_titleEdit->text());
-    descr.description = m_descriptionEdit->toPlainText();
+    // The edit turns line ends into "\n"; a description the user left alone stays byte for byte.
+    descr.description = m_descriptionEdit->document()->isModified()
+                            ? m_descriptionEdit->toPlainText()
+                            : m_storedDescription;
     descr.language = m_languageBox->currentData().toString();
     descr.access = m_privateButton->isChecked() ? 0 : 1;
     descr.keywords = PropertyFields::splitKeywords(m_keywordsEdit->text());

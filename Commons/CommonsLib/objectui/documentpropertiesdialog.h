@@ -155,6 +155,7 @@ private:
 
     // What setDescr was given and what the controls showed of it.
     QList<qint64> m_storedHiddenCategories;
+    QString m_storedDescription;
     qint32 m_storedPriority = 0;
     bool m_priorityTouched = false;
 };

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,6 +48,8 @@ FilePropertiesWidget::FilePropertiesWidget(const BaseFileDescr &descr,
 
     m_titleEdit->setText(descr.title.trimmed());
     m_descriptionEdit->setPlainText(descr.description);
+    m_descriptionEdit->document()->setModified(false);
+    m_storedDescription = descr.description;
     m_keywordsEdit->setText(descr.keywords.join(QLatin1Char(',')));
     if (m_editor) {
         // The page fills itself from a copy: setDescr is not meant to change the caller's one.
@@ -58,7 +61,10 @@ FilePropertiesWidget::FilePropertiesWidget(const BaseFileDescr &descr,
 void FilePropertiesWidget::saveToDescr(BaseFileDescr &descr)
 {
     descr.title = m_titleEdit->text().trimmed();
-    descr.description = m_descriptionEdit->toPlainText();
+    // The edit turns line ends into "\n"; a description the user left alone stays byte for byte.
+    descr.description = m_descriptionEdit->document()->isModified()
+                            ? m_descriptionEdit->toPlainText()
+                            : m_storedDescription;
     descr.keywords = PropertyFields::splitKeywords(m_keywordsEdit->text());
     if (m_editor)
         m_editor->saveToDescr(descr);

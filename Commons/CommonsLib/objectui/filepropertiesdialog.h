@@ -33,6 +33,7 @@ private:
     QLineEdit *m_titleEdit;
     QLineEdit *m_keywordsEdit;
     QPlainTextEdit *m_descriptionEdit;
+    QString m_storedDescription;
 };
 
 // The file form with Save and Cancel; the caller stores the descriptor after Save.
