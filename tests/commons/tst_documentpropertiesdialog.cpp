@@ -1,8 +1,10 @@
 #include "categorypropertiesdialog.h"
 #include "categoryselect.h"
+#include "commonstranslator.h"
 #include "dialoganswerer.h"
 #include "documentlanguages.h"
 #include "documentpropertiesdialog.h"
+#include "filepropertiesdialog.h"
 #include "hashtagsedit.h"
 #include "hidingbox.h"
 #include "idocumenttemplatesource.h"
@@ -77,6 +79,7 @@ private slots:
     void readOnlyReachesControlsAndEditors();
     void knownHashtagsAndTemplates();
     void summaryLinksShowCategories();
+    void russianInterfaceTranslatesAndPicksRussian();
 };
 
 void TestDocumentPropertiesDialog::languageTable()
@@ -630,6 +633,24 @@ void TestDocumentPropertiesDialog::summaryLinksShowCategories()
     dialog.form()->onLinkClickedFromCatsSummary(QUrl(QString::number(leaf.id)));
     QVERIFY(dialog.form()->categorySelect()->categoryItem(leaf.id)->isSelected());
     dialog.form()->onLinkClickedFromCatsSummary(QUrl("not-a-number"));   // ignored
+}
+
+void TestDocumentPropertiesDialog::russianInterfaceTranslatesAndPicksRussian()
+{
+    CommonsTranslator::instance()->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    DocumentPropertiesDialog dialog(nullptr, nullptr, nullptr, nullptr);
+    CategoryPropertiesDialog category(nullptr, nullptr);
+    BaseFileDescr file;
+    FilePropertiesDialog fileDialog(file, nullptr);
+    CommonsTranslator::instance()->setLocale(QLocale(QLocale::English));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Свойства документа"));
+    QCOMPARE(category.windowTitle(), QStringLiteral("Свойства категории"));
+    QCOMPARE(fileDialog.windowTitle(), QStringLiteral("Свойства файла"));
+    QCOMPARE(dialog.form()->mapLabelText(), QStringLiteral("Положение на карте: не задано"));
+    QCOMPARE(dialog.form()->languageBox()->currentData().toString(), QStringLiteral("ru"));
+    BaseDocumentDescr saved;
+    dialog.saveToDescr(saved);
+    QCOMPARE(saved.language, QStringLiteral("ru"));
 }
 
 LUMENHALL_TEST_MAIN(TestDocumentPropertiesDialog)
