@@ -630,6 +630,7 @@ void TestDocumentPropertiesDialog::summaryLinksShowCategories()
     DocumentPropertiesDialog dialog(descr, nullptr, nullptr, &f.categories, &f.documents);
     const QString html = dialog.form()->categoriesSummary()->toHtml();
     QVERIFY(html.contains(QStringLiteral("href=\"%1\"").arg(leaf.id)));
+    QVERIFY(html.contains(QStringLiteral("#008000")));   // Qt's dark green, links too
     dialog.form()->onLinkClickedFromCatsSummary(QUrl(QString::number(leaf.id)));
     QVERIFY(dialog.form()->categorySelect()->categoryItem(leaf.id)->isSelected());
     dialog.form()->onLinkClickedFromCatsSummary(QUrl("not-a-number"));   // ignored

@@ -17,6 +17,7 @@
 #include "propertyfields.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -577,13 +578,14 @@ void DocumentPropertiesWidget::onCategoriesSelectionChanged()
         return;
     const QStringList titles = m_categorySelect->checkedTitles();
     const QList<qint64> ids = m_categorySelect->checkedCategories();
-    QString html = QStringLiteral("<span style=\"color:darkgreen\">")
+    const QString green = QColor(Qt::darkGreen).name();
+    QString html = QStringLiteral("<span style=\"color:%1\">").arg(green)
                    + text("Document will be saved to categories: ").toHtmlEscaped();
     for (int i = 0; i < ids.size() && i < titles.size(); ++i) {
         if (i > 0)
             html += QStringLiteral("; ");
-        html += QStringLiteral("<a style=\"color:darkgreen\" href=\"%1\">%2</a>")
-                    .arg(QString::number(ids.at(i)), titles.at(i).toHtmlEscaped());
+        html += QStringLiteral("<a style=\"color:%1\" href=\"%2\">%3</a>")
+                    .arg(green, QString::number(ids.at(i)), titles.at(i).toHtmlEscaped());
     }
     html += QStringLiteral("</span>");
     m_summary->clear();
