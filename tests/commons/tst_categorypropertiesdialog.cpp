@@ -37,6 +37,7 @@ class TestCategoryPropertiesDialog : public QObject
 private slots:
     void fieldRules_data();
     void fieldRules();
+    void newCategoryDefaults();
     void untouchedParentIsKept_data();
     void untouchedParentIsKept();
     void chosenParentIsSaved();
@@ -125,6 +126,24 @@ void TestCategoryPropertiesDialog::fieldRules()
     QCOMPARE(saved.access, savedAccess);
     QCOMPARE(saved.priority, savedPriority);
     QCOMPARE(saved.description, descr.description);
+}
+
+void TestCategoryPropertiesDialog::newCategoryDefaults()
+{
+    PickersFixture f;
+    f.addCategory("Top");
+    CategoryPropertiesDialog dialog(nullptr, &f.categories);
+    QVERIFY(dialog.form()->privateButton()->isChecked());
+    BaseCategoryDescr saved;
+    saved.parentId = 9;
+    saved.access = 1;
+    saved.priority = 4;
+    dialog.saveToDescr(saved);
+    QCOMPARE(saved.parentId, qint64(-1));
+    QCOMPARE(saved.access, 0);
+    QCOMPARE(saved.priority, 0);
+    QVERIFY(saved.keywords.isEmpty());
+    QVERIFY(!dialog.isSaveAndSync());
 }
 
 void TestCategoryPropertiesDialog::untouchedParentIsKept_data()

@@ -60,6 +60,7 @@ private slots:
     void fieldRules_data();
     void fieldRules();
     void untouchedFieldsSurvive();
+    void newDocumentDefaults();
     void categories_data();
     void categories();
     void childDocumentHidesCategoriesButSavesThem();
@@ -206,6 +207,27 @@ void TestDocumentPropertiesDialog::untouchedFieldsSurvive()
     QCOMPARE(saved.createdAt, descr.createdAt);
     QVERIFY(saved.geoPos == descr.geoPos);
     QCOMPARE(saved.categories, QList<qint64>{-1});
+}
+
+void TestDocumentPropertiesDialog::newDocumentDefaults()
+{
+    PickersFixture f;
+    DocumentPropertiesDialog dialog(nullptr, nullptr, &f.categories, &f.documents);
+    QVERIFY(!dialog.form()->isCategoriesColumnShown());   // until a descriptor says where
+    BaseDocumentDescr saved;
+    saved.categories = {5};
+    saved.geoPos = GeoPos{true, 1, 2, 3};
+    dialog.saveToDescr(saved);
+    QCOMPARE(saved.title, QString());
+    QCOMPARE(saved.access, 0);
+    QCOMPARE(saved.priority, 0);
+    QCOMPARE(saved.language, QStringLiteral("en"));
+    QVERIFY(saved.selfDocument);
+    QVERIFY(saved.date1.isNull());
+    QVERIFY(saved.date2.isNull());
+    QVERIFY(saved.geoPos == GeoPos());
+    QCOMPARE(saved.categories, QList<qint64>{-1});
+    QVERIFY(saved.hashtags.isEmpty());
 }
 
 void TestDocumentPropertiesDialog::categories_data()
