@@ -121,6 +121,7 @@ void SingleCategorySelect::rebuild()
     m_rootItem->setData(0, Qt::UserRole, qint64(-1));
     m_rootButton = new QRadioButton(QStringLiteral("/"));
     m_tree->setItemWidget(m_rootItem, 0, m_rootButton);
+    connect(m_rootButton, &QRadioButton::clicked, this, [this] { emit categoryClicked(-1); });
 
     QList<BaseCategoryDescr> categories;
     if (!m_categoriesManager->getObjects(categories)) {
@@ -145,6 +146,8 @@ void SingleCategorySelect::addCategory(const BaseCategoryDescr &descr, qint64 pa
     item->setData(0, Qt::UserRole, descr.id);
     auto *button = new QRadioButton(descr.title);
     m_tree->setItemWidget(item, 0, button);
+    const qint64 id = descr.id;
+    connect(button, &QRadioButton::clicked, this, [this, id] { emit categoryClicked(id); });
     CategoryEntry entry;
     entry.item = item;
     entry.button = button;

@@ -36,6 +36,10 @@ public:
     QRadioButton *categoryButton(qint64 id) const;
     QTreeWidgetItem *categoryItem(qint64 id) const;
 
+signals:
+    // The user clicked a category (or the root, -1); choices made by code are not reported.
+    void categoryClicked(qint64 id);
+
 public slots:
     void onCategoriesChanged();
     void onSearchCategories(const QString &text);
