@@ -219,8 +219,9 @@ void TestStartUpProcess::settingsFolderIsPrivateUnderMask022()
         return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
     };
     // The start-up goes on after the guard has answered.
+    // The folder is tightened before the files in it.
     QTRY_COMPARE_WITH_TIMEOUT(modeOf(settings), mode_t(0700), waitMs);
-    QCOMPARE(modeOf(old.fileName()), mode_t(0600));
+    QTRY_COMPARE_WITH_TIMEOUT(modeOf(old.fileName()), mode_t(0600), waitMs);
     // Whatever the program makes from now on, it makes without access for anyone else.
     QFile status(QStringLiteral("/proc/%1/status").arg(child.process.processId()));
     QVERIFY(status.open(QIODevice::ReadOnly));
