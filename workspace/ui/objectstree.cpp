@@ -159,6 +159,7 @@ void ObjectsTree::createVirtualNodes(bool sortLastOpened)
 
 void ObjectsTree::forgetAllItems()
 {
+    m_rowsWithoutWidget.clear();
     if (m_root)
         m_root->forgetItems();
     m_backNode->item = nullptr;
@@ -618,6 +619,7 @@ void ObjectsTree::refresh(bool rebuildCategoriesPanel, bool keepScrollPositions)
         fillList(true);
         break;
     }
+    installRowWidgets();
 
     m_busy = false;
     publishDocumentsForMap();
@@ -762,12 +764,24 @@ void ObjectsTree::initDocumentItem(ObjectsTreeDocumentPlacement *placement,
             node->text = documents->getPretext(descr);
         node->cacheFilled = true;
     }
-    if (QTreeWidget *tree = item->treeWidget()) {
-        auto *widget = new ObjectsTreeItem(descr.title, node->text, node->preview, tree);
+    m_rowsWithoutWidget.append(qMakePair(item, node));
+    item->setToolTip(0, ObjectsTreeItem::plainToolTip(descr.description));
+}
+
+void ObjectsTree::installRowWidgets()
+{
+    const auto rows = std::move(m_rowsWithoutWidget);
+    m_rowsWithoutWidget.clear();
+    for (const auto &row : rows) {
+        QTreeWidgetItem *item = row.first;
+        QTreeWidget *tree = item->treeWidget();
+        if (!tree)
+            continue;
+        const BaseDocumentDescr &descr = *row.second->descr;
+        auto *widget = new ObjectsTreeItem(descr.title, row.second->text, row.second->preview, tree);
         item->setSizeHint(0, widget->sizeHint());
         tree->setItemWidget(item, 0, widget);
     }
-    item->setToolTip(0, ObjectsTreeItem::plainToolTip(descr.description));
 }
 
 void ObjectsTree::initSimpleDocumentItem(ObjectsTreeDocumentPlacement *placement,

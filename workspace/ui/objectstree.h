@@ -168,6 +168,8 @@ private:
     void selectCurrentCategoryItem();
     void publishDocumentsForMap();
     void startDrag();
+    // Rich rows need their widget's view: they get it once their items are in the widget.
+    void installRowWidgets();
     void selectAlone(QTreeWidgetItem *item);
     void disconnectWidget(QTreeWidget *widget);
 
@@ -215,6 +217,7 @@ private:
     bool m_dragArmed = false;
     QPoint m_pressPos;
     QList<std::function<void()>> m_pending;
+    QList<QPair<QTreeWidgetItem *, ObjectsTreeDocumentNode *>> m_rowsWithoutWidget;
 
     DragExec m_dragExec;
     MenuExec m_menuExec;

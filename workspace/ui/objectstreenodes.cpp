@@ -148,7 +148,9 @@ void ObjectsTreeCategoryNode::buildItems(QTreeWidgetItem *parentItem, bool withS
     deleteItem();
     if (!visible || !parentItem)
         return;
-    item = new QTreeWidgetItem(parentItem, 0);
+    // The item is filled and given its children before it joins its parent: a detached item
+    // reports no change to a view, so a large subtree enters the widget as one row.
+    item = new QTreeWidgetItem(0);
     if (context->itemConstructor) {
         context->itemConstructor->initCategoryItem(this, item);
         context->itemConstructor->updateCategoryItem(this, item, highlighted);
@@ -161,6 +163,7 @@ void ObjectsTreeCategoryNode::buildItems(QTreeWidgetItem *parentItem, bool withS
     }
     if (withObjects)
         buildObjectItems(item, simple);
+    parentItem->addChild(item);
 }
 
 void ObjectsTreeCategoryNode::buildContentItems(QTreeWidgetItem *parentItem, bool simple)
@@ -395,7 +398,7 @@ void ObjectsTreeDocumentPlacement::buildItems(QTreeWidgetItem *parentItem, bool 
     deleteItem();
     if (!visible || !parentItem)
         return;
-    item = new QTreeWidgetItem(parentItem, 0);
+    item = new QTreeWidgetItem(0);
     if (IObjectItemConstructor *constructor = context->itemConstructor) {
         if (simple)
             constructor->initSimpleDocumentItem(this, node, item);
@@ -407,6 +410,7 @@ void ObjectsTreeDocumentPlacement::buildItems(QTreeWidgetItem *parentItem, bool 
         child->buildItems(item, simple);
     for (ObjectsTreeFilePlacement *file : qAsConst(files))
         file->buildItem(item);
+    parentItem->addChild(item);
 }
 
 void ObjectsTreeDocumentPlacement::forgetItems()
@@ -515,11 +519,12 @@ void ObjectsTreeFilePlacement::buildItem(QTreeWidgetItem *parentItem)
     deleteItem();
     if (!passes || !parentItem)
         return;
-    item = new QTreeWidgetItem(parentItem, 0);
+    item = new QTreeWidgetItem(0);
     if (IObjectItemConstructor *constructor = context->itemConstructor) {
         constructor->initFileItem(this, item);
         constructor->updateFileItem(this, item, highlighted);
     }
+    parentItem->addChild(item);
 }
 
 void ObjectsTreeFilePlacement::applyFilter()
