@@ -141,6 +141,22 @@ void documentChanged(benchmark::State &state, ObjectsViewMode mode)
     }
 }
 
+// What a rebuild spends reading the storage alone: every descriptor of the three kinds.
+void storageRead(benchmark::State &state)
+{
+    Scene &s = scene(int(state.range(0)));
+    for (auto _ : state) {
+        QList<BaseDocumentDescr> documents;
+        QList<BaseCategoryDescr> categories;
+        QList<BaseFileDescr> files;
+        s.fixture.documents.getObjects(documents);
+        s.fixture.categories.getObjects(categories);
+        s.fixture.files.getObjects(files);
+        if (documents.size() != s.count)
+            state.SkipWithError("documents missing");
+    }
+}
+
 // The same number of rows as plain text items: 200 category items, each document below its
 // category, every item expanded, as the simple tree lays them out.
 void plainTree(benchmark::State &state)
@@ -239,6 +255,7 @@ int main(int argc, char **argv)
         b->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
     };
     benchmark::RegisterBenchmark("plain_tree", plainTree)->Apply(sizes);
+    benchmark::RegisterBenchmark("storage_read", storageRead)->Apply(sizes);
     benchmark::RegisterBenchmark("rebuild_mode4", rebuild, ObjectsSimpleTreeView)->Apply(sizes);
     benchmark::RegisterBenchmark("refresh_mode4", refresh, ObjectsSimpleTreeView)->Apply(sizes);
     benchmark::RegisterBenchmark("rebuild_mode1", rebuild, ObjectsTreeView)->Apply(sizes);

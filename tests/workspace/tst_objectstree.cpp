@@ -66,6 +66,7 @@ private slots:
     void signalsForUnknownIdsAreIgnored();
     void signalsWhileBusyAreAppliedAfterwards();
     void destroyedWidgetStopsRefreshes();
+    void destroyedCategoriesPanelStopsRefreshes();
     void lastOpened_data();
     void lastOpened();
     void lastOpenedShowsLoadedDocumentsInSortOrder();
@@ -421,6 +422,33 @@ void TestObjectsTree::destroyedWidgetStopsRefreshes()
     tree->setTreeWidgets(nullptr, &other);
     tree->setViewMode(ObjectsSimpleTreeView);
     QCOMPARE(dump(other), QStringLiteral("Unsorted[cat,first,second]"));
+}
+
+void TestObjectsTree::destroyedCategoriesPanelStopsRefreshes()
+{
+    TreeFixture fx;
+    const qint64 cat = fx.addCategory("cat");
+    fx.addDocument("doc", {cat});
+    auto *categories = new QTreeWidget;
+    QTreeWidget documents;
+    std::unique_ptr<ObjectsTree> tree(new ObjectsTree(nullptr, &fx.sort, fx.settings()));
+    tree->setTreeWidgets(categories, &documents);
+    tree->setViewMode(ObjectsSimple2PanelView);
+    tree->rebuild();
+    fx.connect(tree.get());
+    tree->setCurrentCategory(cat);
+    QCOMPARE(dump(documents), QStringLiteral("doc"));
+    delete categories;
+    fx.addDocument("later", {cat});
+    tree->setCurrentCategory(-1);
+    // The surviving widget is left alone: it keeps what it showed and no longer reports.
+    QCOMPARE(dump(documents), QStringLiteral("doc"));
+    documents.clear();
+    QCOMPARE(tree->selectedDocumentId(), qint64(-1));
+    tree->setTreeWidgets(nullptr, &documents);
+    tree->setViewMode(ObjectsSimpleListView);
+    tree->setCurrentCategory(cat);
+    QCOMPARE(dump(documents), QStringLiteral("..,doc,later"));
 }
 
 void TestObjectsTree::lastOpened_data()
