@@ -658,6 +658,9 @@ void ObjectsTree::fillTree(bool simple)
 {
     clearWidgets();
     m_root->buildItems(m_documentsTree->invisibleRootItem(), true, true, simple);
+    // Before the expansion lays the rows out: a row widget added to a laid-out view makes it
+    // look the row up among all laid-out rows.
+    installRowWidgets();
     m_documentsTree->expandAll();
     selectCurrentCategoryItem();
 }
@@ -781,6 +784,13 @@ void ObjectsTree::installRowWidgets()
         auto *widget = new ObjectsTreeItem(descr.title, row.second->text, row.second->preview, tree);
         item->setSizeHint(0, widget->sizeHint());
         tree->setItemWidget(item, 0, widget);
+    }
+    // Every new row leaves polish and layout requests in the event queue. Left there, each
+    // row widget deleted at the next refresh would search the whole queue for its own
+    // events, which makes a refresh quadratic in the rows; handled now, the queue is empty.
+    if (!rows.isEmpty()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
 }
 
