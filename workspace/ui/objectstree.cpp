@@ -595,6 +595,16 @@ void ObjectsTree::refresh(bool rebuildCategoriesPanel, bool keepScrollPositions)
     if (!m_documentsTree || m_busy)
         return;
     m_busy = true;
+    // Without updates the widgets queue no repaint for each row that comes and goes; such
+    // requests would be compared against the whole event queue, thousands of entries long
+    // after a clear that leaves every rich row waiting for deletion.
+    const QPointer<QTreeWidget> documentsTree = m_documentsTree;
+    const QPointer<QTreeWidget> categoriesTree = m_categoriesTree;
+    const bool documentsUpdates = documentsTree->updatesEnabled();
+    const bool categoriesUpdates = categoriesTree && categoriesTree->updatesEnabled();
+    documentsTree->setUpdatesEnabled(false);
+    if (categoriesTree)
+        categoriesTree->setUpdatesEnabled(false);
     const int documentsScroll = m_documentsTree->verticalScrollBar()->value();
     const int categoriesScroll =
         m_categoriesTree ? m_categoriesTree->verticalScrollBar()->value() : 0;
@@ -620,6 +630,10 @@ void ObjectsTree::refresh(bool rebuildCategoriesPanel, bool keepScrollPositions)
         break;
     }
     installRowWidgets();
+    if (documentsTree)
+        documentsTree->setUpdatesEnabled(documentsUpdates);
+    if (categoriesTree)
+        categoriesTree->setUpdatesEnabled(categoriesUpdates);
 
     m_busy = false;
     publishDocumentsForMap();
