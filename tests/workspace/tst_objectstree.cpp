@@ -574,7 +574,7 @@ void TestObjectsTree::richRowsShowMarkupAsText()
     d.title = "<b>x";
     d.type = 1;
     d.categories = {-1};
-    d.description = "<img src=\"/tmp/local.png\">";
+    d.description = "<img src=\"local.png\">";
     QVERIFY(fx.f.documents.addObject(d));
     const qint64 plain = fx.addDocument("plain");
     fx.f.types.nextPretext = "first words";
@@ -597,7 +597,7 @@ void TestObjectsTree::richRowsShowMarkupAsText()
         texts << row->textLabel()->text();
     }
     QCOMPARE(titles, QStringList({"<b>x", "plain"}));
-    QCOMPARE(texts, QStringList({"<img src=\"/tmp/local.png\">", "first words"}));
+    QCOMPARE(texts, QStringList({"<img src=\"local.png\">", "first words"}));
     QVERIFY(!root->child(0)->toolTip(0).contains(QStringLiteral("<img")));
 }
 

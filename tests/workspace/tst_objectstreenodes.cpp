@@ -311,12 +311,12 @@ void TestObjectsTreeNodes::itemShowsMarkupAsPlainText()
 {
     QPixmap preview(48, 48);
     preview.fill(Qt::red);
-    ObjectsTreeItem item(QStringLiteral("<b>x"), QStringLiteral("<img src=\"/etc/x.png\">"),
+    ObjectsTreeItem item(QStringLiteral("<b>x"), QStringLiteral("<img src=\"x.png\">"),
                          preview);
     QCOMPARE(item.titleLabel()->textFormat(), Qt::PlainText);
     QCOMPARE(item.textLabel()->textFormat(), Qt::PlainText);
     QCOMPARE(item.titleLabel()->text(), QStringLiteral("<b>x"));
-    QCOMPARE(item.textLabel()->text(), QStringLiteral("<img src=\"/etc/x.png\">"));
+    QCOMPARE(item.textLabel()->text(), QStringLiteral("<img src=\"x.png\">"));
     QVERIFY(item.titleLabel()->font().bold());
     // A tool tip would guess as well; the markup stays text there too.
     QVERIFY(item.titleLabel()->toolTip().contains(QStringLiteral("&lt;b&gt;x")));
