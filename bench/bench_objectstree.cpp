@@ -75,8 +75,11 @@ Scene &scene(int n)
     return *made;
 }
 
+// What the event loop does between two user actions: queued repaints and layouts are
+// handled and released rows deleted. Without it the queue would grow over the whole run.
 void settle()
 {
+    QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
