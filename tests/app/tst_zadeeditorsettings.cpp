@@ -85,7 +85,7 @@ void TestZADEEditorSettings::missingFileGivesDefaults()
     QCOMPARE(settings.showHelp(), false);
     QCOMPARE(settings.octaveServerHost(), QHostAddress(QStringLiteral("127.0.0.1")));
     QCOMPARE(settings.octaveServerPort(), 12521u);
-    QCOMPARE(settings.objectsListViewMode(), Objects2Panel);
+    QCOMPARE(settings.objectsListViewMode(), Objects2PanelView);
     QCOMPARE(settings.editorFontSize(), -1);
     QCOMPARE(settings.activeWebSearchEngines(), QStringList());
     QVERIFY(!settings.value(QStringLiteral("objectsList_searchHistory")).isValid());
@@ -120,7 +120,7 @@ void TestZADEEditorSettings::unchangedValueWritesNothing_data()
     QTest::newRow("octave host") << "host" << QVariant(QStringLiteral("127.0.0.1")) << false;
     QTest::newRow("octave port") << "port" << QVariant(12521) << false;
     QTest::newRow("port read as text") << "port" << QVariant(12521) << true;
-    QTest::newRow("view mode") << "viewMode" << QVariant(int(Objects2Panel)) << false;
+    QTest::newRow("view mode") << "viewMode" << QVariant(int(Objects2PanelView)) << false;
     QTest::newRow("generic value read as text") << "objectsList_webSearchEngine"
                                                 << QVariant(QStringLiteral("wiki")) << true;
 }
@@ -203,7 +203,7 @@ void TestZADEEditorSettings::viewModeOutsideTheTableIsIgnored()
     QCOMPARE(changed.count(), 0);
     QVERIFY(!QFile::exists(file()));
 
-    settings.setObjectsListViewMode(ObjectsSimpleTree);
+    settings.setObjectsListViewMode(ObjectsSimpleTreeView);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(QSettings(file(), QSettings::IniFormat).value(QStringLiteral("objectsListViewMode")).toString(),
              QStringLiteral("simple tree"));

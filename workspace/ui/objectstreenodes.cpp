@@ -1,0 +1,541 @@
+#include "objectstreenodes.h"
+
+#include "iobjectfilter.h"
+#include "iobjectitemconstructor.h"
+
+#include <QTreeWidgetItem>
+
+#include <algorithm>
+
+namespace {
+
+// The new element goes in front of the first element that does not order before it, so
+// that it stands before its equals. The lists are kept in that order, so the first such
+// element is found by binary search instead of a scan: a large category fills in n log n.
+template <class Node, class Less>
+void insertOrdered(QList<Node *> &list, Node *element, Less less)
+{
+    if (!less) {
+        list.prepend(element);
+        return;
+    }
+    const auto at = std::lower_bound(list.begin(), list.end(), element,
+                                     [less](Node *existing, Node *added) {
+                                         return less(existing->descr, added->descr);
+                                     });
+    list.insert(at, element);
+}
+
+template <class Node, class Less>
+void sortStably(QList<Node *> &list, Less less)
+{
+    if (!less)
+        return;
+    std::stable_sort(list.begin(), list.end(),
+                     [less](Node *a, Node *b) { return less(a->descr, b->descr); });
+}
+
+// Takes the list over so that the elements deleted next find no container to leave.
+template <class Node>
+QList<Node *> takeAll(QList<Node *> &list)
+{
+    QList<Node *> taken;
+    taken.swap(list);
+    return taken;
+}
+
+} // namespace
+
+// ---- category node -------------------------------------------------------------------------
+
+ObjectsTreeCategoryNode::ObjectsTreeCategoryNode(ObjectsTreeNodeContext *context,
+                                                 BaseCategoryDescr *descr)
+    : descr(descr), context(context)
+{
+}
+
+ObjectsTreeCategoryNode::~ObjectsTreeCategoryNode()
+{
+    deleteItem();
+    if (parent)
+        parent->children.removeOne(this);
+    for (ObjectsTreeCategoryNode *child : takeAll(children)) {
+        child->parent = nullptr;
+        delete child;
+    }
+    for (ObjectsTreeDocumentPlacement *placement : takeAll(documents)) {
+        placement->category = nullptr;
+        delete placement;
+    }
+    for (ObjectsTreeFilePlacement *placement : takeAll(files)) {
+        placement->category = nullptr;
+        delete placement;
+    }
+}
+
+bool ObjectsTreeCategoryNode::isAncestorOf(const ObjectsTreeCategoryNode *node) const
+{
+    for (const ObjectsTreeCategoryNode *up = node ? node->parent : nullptr; up; up = up->parent) {
+        if (up == this)
+            return true;
+    }
+    return false;
+}
+
+void ObjectsTreeCategoryNode::addChildCategory(ObjectsTreeCategoryNode *node,
+                                               ObjectsSort::DescrLessThan less)
+{
+    if (!node || node == this || node->parent == this || node->isAncestorOf(this))
+        return;
+    if (node->parent)
+        node->parent->removeChildCategory(node);
+    node->parent = this;
+    insertOrdered(children, node, less);
+}
+
+void ObjectsTreeCategoryNode::appendChildCategory(ObjectsTreeCategoryNode *node)
+{
+    if (!node || node == this || node->parent == this || node->isAncestorOf(this))
+        return;
+    if (node->parent)
+        node->parent->removeChildCategory(node);
+    node->parent = this;
+    children.append(node);
+}
+
+void ObjectsTreeCategoryNode::addDocumentPlacement(ObjectsTreeDocumentPlacement *placement,
+                                                   ObjectsSort::DocumentsLessThan less)
+{
+    if (!placement || placement->category == this)
+        return;
+    placement->detach();
+    placement->category = this;
+    insertOrdered(documents, placement, less);
+}
+
+void ObjectsTreeCategoryNode::addFilePlacement(ObjectsTreeFilePlacement *placement,
+                                               ObjectsSort::DescrLessThan less)
+{
+    if (!placement || placement->category == this)
+        return;
+    placement->detach();
+    placement->category = this;
+    insertOrdered(files, placement, less);
+}
+
+void ObjectsTreeCategoryNode::removeChildCategory(ObjectsTreeCategoryNode *node)
+{
+    if (!node)
+        return;
+    children.removeOne(node);
+    if (node->parent == this)
+        node->parent = nullptr;
+    node->deleteItem();
+}
+
+void ObjectsTreeCategoryNode::deleteItem()
+{
+    QTreeWidgetItem *old = item;
+    if (!old)
+        return;
+    forgetItems();
+    delete old;
+}
+
+void ObjectsTreeCategoryNode::buildItems(QTreeWidgetItem *parentItem, bool withSubcategories,
+                                         bool withObjects, bool simple)
+{
+    deleteItem();
+    if (!visible || !parentItem)
+        return;
+    // The item is filled and given its children before it joins its parent: a detached item
+    // reports no change to a view, so a large subtree enters the widget as one row.
+    item = new QTreeWidgetItem(0);
+    if (context->itemConstructor) {
+        context->itemConstructor->initCategoryItem(this, item);
+        context->itemConstructor->updateCategoryItem(this, item, highlighted);
+    }
+    if (context->showCategoryIcons)
+        item->setIcon(0, context->categoryIcon);
+    if (withSubcategories) {
+        for (ObjectsTreeCategoryNode *child : qAsConst(children))
+            child->buildItems(item, true, withObjects, simple);
+    }
+    if (withObjects)
+        buildObjectItems(item, simple);
+    parentItem->addChild(item);
+}
+
+void ObjectsTreeCategoryNode::buildContentItems(QTreeWidgetItem *parentItem, bool simple)
+{
+    for (ObjectsTreeCategoryNode *child : qAsConst(children))
+        child->buildItems(parentItem, false, false, simple);
+    buildObjectItems(parentItem, simple);
+}
+
+void ObjectsTreeCategoryNode::buildObjectItems(QTreeWidgetItem *parentItem, bool simple)
+{
+    for (ObjectsTreeDocumentPlacement *placement : qAsConst(documents))
+        placement->buildItems(parentItem, simple);
+    for (ObjectsTreeFilePlacement *placement : qAsConst(files))
+        placement->buildItem(parentItem);
+}
+
+void ObjectsTreeCategoryNode::forgetItems()
+{
+    item = nullptr;
+    for (ObjectsTreeCategoryNode *child : qAsConst(children))
+        child->forgetItems();
+    forgetDocumentItems();
+}
+
+void ObjectsTreeCategoryNode::forgetDocumentItems()
+{
+    for (ObjectsTreeDocumentPlacement *placement : qAsConst(documents))
+        placement->forgetItems();
+    for (ObjectsTreeFilePlacement *placement : qAsConst(files))
+        placement->item = nullptr;
+    for (ObjectsTreeCategoryNode *child : qAsConst(children))
+        child->forgetDocumentItems();
+}
+
+namespace {
+
+bool categoryVisible(const ObjectsTreeCategoryNode *node)
+{
+    if (node->passes)
+        return true;
+    for (const ObjectsTreeCategoryNode *child : node->children) {
+        if (child->visible)
+            return true;
+    }
+    for (const ObjectsTreeDocumentPlacement *placement : node->documents) {
+        if (placement->visible)
+            return true;
+    }
+    for (const ObjectsTreeFilePlacement *placement : node->files) {
+        if (placement->passes)
+            return true;
+    }
+    return false;
+}
+
+bool placementVisible(const ObjectsTreeDocumentPlacement *placement)
+{
+    if (placement->passes)
+        return true;
+    for (const ObjectsTreeDocumentPlacement *child : placement->children) {
+        if (child->visible)
+            return true;
+    }
+    for (const ObjectsTreeFilePlacement *file : placement->files) {
+        if (file->passes)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void ObjectsTreeCategoryNode::applyFilter()
+{
+    IObjectFilter *filter = context->filter;
+    if (filter && descr)
+        passes = filter->acceptsCategory(*descr);
+    for (ObjectsTreeDocumentPlacement *placement : qAsConst(documents))
+        placement->applyFilter();
+    for (ObjectsTreeFilePlacement *placement : qAsConst(files))
+        placement->applyFilter();
+    for (ObjectsTreeCategoryNode *child : qAsConst(children))
+        child->applyFilter();
+    // The children's own passes have just settled their visibility: walking the subtree
+    // once more would make the pass quadratic in the depth.
+    visible = categoryVisible(this);
+}
+
+void ObjectsTreeCategoryNode::applyHighlight()
+{
+    IObjectFilter *filter = context->filter;
+    if (filter && descr)
+        highlighted = filter->highlightCategory(*descr);
+    if (item && context->itemConstructor)
+        context->itemConstructor->updateCategoryItem(this, item, highlighted);
+    for (ObjectsTreeCategoryNode *child : qAsConst(children))
+        child->applyHighlight();
+    for (ObjectsTreeDocumentPlacement *placement : qAsConst(documents))
+        placement->applyHighlight();
+    for (ObjectsTreeFilePlacement *placement : qAsConst(files))
+        placement->applyHighlight();
+}
+
+void ObjectsTreeCategoryNode::updateVisibility()
+{
+    for (ObjectsTreeCategoryNode *child : qAsConst(children))
+        child->updateVisibility();
+    for (ObjectsTreeDocumentPlacement *placement : qAsConst(documents))
+        placement->updateVisibility();
+    visible = categoryVisible(this);
+}
+
+void ObjectsTreeCategoryNode::sortChildren(ObjectsSort::DocumentsLessThan documentLess,
+                                           ObjectsSort::DescrLessThan categoryLess,
+                                           ObjectsSort::DescrLessThan fileLess)
+{
+    sortStably(children, categoryLess);
+    sortStably(documents, documentLess);
+    sortStably(files, fileLess);
+    for (ObjectsTreeCategoryNode *child : qAsConst(children))
+        child->sortChildren(documentLess, categoryLess, fileLess);
+    for (ObjectsTreeDocumentPlacement *placement : qAsConst(documents))
+        placement->sortChildren(documentLess, fileLess);
+}
+
+ObjectsTreeCategoryNode *ObjectsTreeCategoryNode::findSubcategory(qint64 id) const
+{
+    for (ObjectsTreeCategoryNode *child : children) {
+        if (child->descr && child->descr->id == id)
+            return child;
+    }
+    for (ObjectsTreeCategoryNode *child : children) {
+        if (ObjectsTreeCategoryNode *found = child->findSubcategory(id))
+            return found;
+    }
+    return nullptr;
+}
+
+// ---- document node and placement -----------------------------------------------------------
+
+ObjectsTreeDocumentNode::~ObjectsTreeDocumentNode()
+{
+    for (ObjectsTreeDocumentPlacement *placement : takeAll(placements)) {
+        placement->node = nullptr;
+        delete placement;
+    }
+}
+
+void ObjectsTreeDocumentNode::addPlacement(ObjectsTreeDocumentPlacement *placement)
+{
+    if (!placement || placement->node == this)
+        return;
+    if (placement->node)
+        placement->node->placements.removeOne(placement);
+    placements.append(placement);
+    placement->node = this;
+    placement->descr = descr;
+}
+
+ObjectsTreeDocumentPlacement::ObjectsTreeDocumentPlacement(ObjectsTreeNodeContext *context,
+                                                           ObjectsTreeDocumentNode *node)
+    : context(context)
+{
+    if (node)
+        node->addPlacement(this);
+}
+
+ObjectsTreeDocumentPlacement::~ObjectsTreeDocumentPlacement()
+{
+    deleteItem();
+    for (ObjectsTreeDocumentPlacement *child : takeAll(children)) {
+        child->parent = nullptr;
+        delete child;
+    }
+    for (ObjectsTreeFilePlacement *file : takeAll(files)) {
+        file->parent = nullptr;
+        delete file;
+    }
+    detach();
+    if (node)
+        node->placements.removeOne(this);
+}
+
+void ObjectsTreeDocumentPlacement::detach()
+{
+    if (category)
+        category->documents.removeOne(this);
+    category = nullptr;
+    if (parent)
+        parent->children.removeOne(this);
+    parent = nullptr;
+    deleteItem();
+}
+
+void ObjectsTreeDocumentPlacement::addChildPlacement(ObjectsTreeDocumentPlacement *placement,
+                                                     ObjectsSort::DocumentsLessThan less)
+{
+    if (!placement || placement == this || placement->parent == this)
+        return;
+    // A placement never holds one of the placements that hold it.
+    for (const ObjectsTreeDocumentPlacement *up = parent; up; up = up->parent) {
+        if (up == placement)
+            return;
+    }
+    placement->detach();
+    placement->parent = this;
+    insertOrdered(children, placement, less);
+}
+
+void ObjectsTreeDocumentPlacement::addFilePlacement(ObjectsTreeFilePlacement *placement,
+                                                    ObjectsSort::DescrLessThan less)
+{
+    if (!placement || placement->parent == this)
+        return;
+    placement->detach();
+    placement->parent = this;
+    insertOrdered(files, placement, less);
+}
+
+void ObjectsTreeDocumentPlacement::deleteItem()
+{
+    QTreeWidgetItem *old = item;
+    if (!old)
+        return;
+    forgetItems();
+    delete old;
+}
+
+void ObjectsTreeDocumentPlacement::buildItems(QTreeWidgetItem *parentItem, bool simple)
+{
+    deleteItem();
+    if (!visible || !parentItem)
+        return;
+    item = new QTreeWidgetItem(0);
+    if (IObjectItemConstructor *constructor = context->itemConstructor) {
+        if (simple)
+            constructor->initSimpleDocumentItem(this, node, item);
+        else
+            constructor->initDocumentItem(this, node, item);
+        constructor->updateDocumentItem(this, node, item, highlighted);
+    }
+    for (ObjectsTreeDocumentPlacement *child : qAsConst(children))
+        child->buildItems(item, simple);
+    for (ObjectsTreeFilePlacement *file : qAsConst(files))
+        file->buildItem(item);
+    parentItem->addChild(item);
+}
+
+void ObjectsTreeDocumentPlacement::forgetItems()
+{
+    item = nullptr;
+    for (ObjectsTreeDocumentPlacement *child : qAsConst(children))
+        child->forgetItems();
+    for (ObjectsTreeFilePlacement *file : qAsConst(files))
+        file->item = nullptr;
+}
+
+void ObjectsTreeDocumentPlacement::applyFilter()
+{
+    if (context->filter && descr)
+        passes = context->filter->acceptsDocument(*descr);
+    for (ObjectsTreeDocumentPlacement *child : qAsConst(children))
+        child->applyFilter();
+    for (ObjectsTreeFilePlacement *file : qAsConst(files))
+        file->applyFilter();
+    visible = placementVisible(this);
+}
+
+void ObjectsTreeDocumentPlacement::applyHighlight()
+{
+    if (context->filter && descr)
+        highlighted = context->filter->highlightDocument(*descr);
+    if (item && context->itemConstructor)
+        context->itemConstructor->updateDocumentItem(this, node, item, highlighted);
+    for (ObjectsTreeDocumentPlacement *child : qAsConst(children))
+        child->applyHighlight();
+    for (ObjectsTreeFilePlacement *file : qAsConst(files))
+        file->applyHighlight();
+}
+
+void ObjectsTreeDocumentPlacement::updateVisibility()
+{
+    for (ObjectsTreeDocumentPlacement *child : qAsConst(children))
+        child->updateVisibility();
+    visible = placementVisible(this);
+}
+
+void ObjectsTreeDocumentPlacement::sortChildren(ObjectsSort::DocumentsLessThan documentLess,
+                                                ObjectsSort::DescrLessThan fileLess)
+{
+    sortStably(children, documentLess);
+    sortStably(files, fileLess);
+    for (ObjectsTreeDocumentPlacement *child : qAsConst(children))
+        child->sortChildren(documentLess, fileLess);
+}
+
+// ---- file node and placement ---------------------------------------------------------------
+
+ObjectsTreeFileNode::~ObjectsTreeFileNode()
+{
+    for (ObjectsTreeFilePlacement *placement : takeAll(placements)) {
+        placement->node = nullptr;
+        delete placement;
+    }
+}
+
+void ObjectsTreeFileNode::addPlacement(ObjectsTreeFilePlacement *placement)
+{
+    if (!placement || placement->node == this)
+        return;
+    if (placement->node)
+        placement->node->placements.removeOne(placement);
+    placements.append(placement);
+    placement->node = this;
+    placement->descr = descr;
+}
+
+ObjectsTreeFilePlacement::ObjectsTreeFilePlacement(ObjectsTreeNodeContext *context,
+                                                   ObjectsTreeFileNode *node)
+    : context(context)
+{
+    if (node)
+        node->addPlacement(this);
+}
+
+ObjectsTreeFilePlacement::~ObjectsTreeFilePlacement()
+{
+    detach();
+    if (node)
+        node->placements.removeOne(this);
+}
+
+void ObjectsTreeFilePlacement::detach()
+{
+    if (category)
+        category->files.removeOne(this);
+    category = nullptr;
+    if (parent)
+        parent->files.removeOne(this);
+    parent = nullptr;
+    deleteItem();
+}
+
+void ObjectsTreeFilePlacement::deleteItem()
+{
+    delete item;
+    item = nullptr;
+}
+
+void ObjectsTreeFilePlacement::buildItem(QTreeWidgetItem *parentItem)
+{
+    deleteItem();
+    if (!passes || !parentItem)
+        return;
+    item = new QTreeWidgetItem(0);
+    if (IObjectItemConstructor *constructor = context->itemConstructor) {
+        constructor->initFileItem(this, item);
+        constructor->updateFileItem(this, item, highlighted);
+    }
+    parentItem->addChild(item);
+}
+
+void ObjectsTreeFilePlacement::applyFilter()
+{
+    passes = context->filter && descr ? context->filter->acceptsFile(*descr) : true;
+}
+
+void ObjectsTreeFilePlacement::applyHighlight()
+{
+    if (context->filter && descr)
+        highlighted = context->filter->highlightFile(*descr);
+    if (item && context->itemConstructor)
+        context->itemConstructor->updateFileItem(this, item, highlighted);
+}
