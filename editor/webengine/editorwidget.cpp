@@ -963,11 +963,15 @@ bool EditorWidget::printOnPrinter(QPrinter *printer)
 {
     if (!printer || !m_page)
         return false;
+    // The engine draws into the printer until it calls back, and a print cannot be cancelled:
+    // the wait ends only with the callback or with the page or its render process, so the
+    // caller's printer outlives the engine's use of it.
     QPointer<EditorWidget> self(this);
     QEventLoop loop;
     auto state = std::make_shared<std::pair<bool, bool>>(false, false); // finished, success
     QPointer<QEventLoop> waiting(&loop);
-    QTimer::singleShot(printTimeoutMsecs, &loop, &QEventLoop::quit);
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
+    connect(m_page, &QObject::destroyed, &loop, &QEventLoop::quit);
     m_page->print(printer, [state, waiting](bool ok) {
         *state = {true, ok};
         if (waiting)

@@ -38,6 +38,12 @@ public:
         m_outside.append(url.toString());
     }
 
+    void clear()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_outside.clear();
+    }
+
     QStringList outside() const
     {
         QMutexLocker lock(&m_mutex);
