@@ -7,6 +7,7 @@
 #include "jsqtbridge.h"
 #include "lxmlhtmldocument.h"
 #include "recordingalbumviewer.h"
+#include "simpletagselector.h"
 #include "webenginetestmain.h"
 
 #include <QClipboard>
@@ -147,6 +148,7 @@ private slots:
     void exportsSearchablePdf();
     void printsOnPrinterAndAnswersPrintRequest();
     void albumsWithoutViewerDoNothing();
+    void blocksAndIdeasAreFound();
     void albumsGoToRegisteredViewer();
 };
 
@@ -787,6 +789,28 @@ void TestEditorWidget::printsOnPrinterAndAnswersPrintRequest()
     editor->printAll();
     QCOMPARE(asked, 2);
     QVERIFY(!editor->printOnPrinter(nullptr));
+}
+
+void TestEditorWidget::blocksAndIdeasAreFound()
+{
+    const QByteArray html =
+        "<div class=\"semantic_block idea_block\" data-block-type=\"idea_block\" contenteditable=\"false\">"
+        "<div class=\"idea_header\" contenteditable=\"true\"><br>Plan</div>"
+        "<div class=\"idea_content\" contenteditable=\"true\">first part</div></div>"
+        "<div class=\"comment_block semantic_block\" data-block-type=\"comment_block\">note</div>"
+        "<div class=\"semantic_block idea_block\" data-block-type=\"idea_block\" contenteditable=\"false\">"
+        "<div class=\"idea_header\" contenteditable=\"true\"><br>Plan</div>"
+        "<div class=\"idea_content\" contenteditable=\"true\">second part</div></div>";
+    std::unique_ptr<EditorWidget> editor = readyEditor(html);
+    QVERIFY(editor);
+    QCOMPARE(editor->ideaTitles(), QStringList{"Plan"});
+    const QByteArray contents = editor->ideaBlockContents("Plan");
+    QVERIFY2(contents.contains("first part") && contents.contains("second part"), contents.constData());
+    QVERIFY(editor->ideaBlockContents(QString()).isEmpty());
+    QVERIFY(editor->ideaBlockContents("Other").isEmpty());
+    const QByteArray blocks = editor->blocksHtml(SimpleTagSelector("div", "comment_block"));
+    QVERIFY2(blocks.contains("note") && blocks.endsWith("<br/>"), blocks.constData());
+    QVERIFY(!blocks.contains("first part"));
 }
 
 void TestEditorWidget::albumsWithoutViewerDoNothing()
