@@ -14,6 +14,8 @@ packages=(
     libqwt-qt5-dev libxml2-dev libqrencode-dev libkf5archive-dev libssl-dev
     # test peers
     python3 python3-pyftpdlib openssl socat sqlite3 zbar-tools
+    # the editor's PDF export is checked for its text
+    poppler-utils
     # benchmarks
     libbenchmark-dev
 )
@@ -40,6 +42,19 @@ fi
 
 # Editor page scripts (pinned in the lock file); only when the editor module is present.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-if [[ -f "$here/editor/js/package.json" && ! -d "$here/editor/js/node_modules" ]]; then
-    (cd "$here/editor/js" && npm ci --no-audit --no-fund)
+# Installed again when the lock file changed since the last install (npm keeps its own copy of
+# the lock in node_modules); install scripts of the packages never run.
+js="$here/editor/js"
+if [[ -f "$js/package.json" ]]; then
+    lock_matches() {
+        (cd "$js" && node -e '
+            const want = require("./package-lock.json").packages;
+            const have = require("./node_modules/.package-lock.json").packages;
+            delete want[""];
+            const key = p => JSON.stringify(Object.keys(p).sort().map(k => [k, p[k].version, p[k].integrity]));
+            process.exit(key(want) === key(have) ? 0 : 1);' 2>/dev/null)
+    }
+    if [[ ! -d "$js/node_modules" ]] || ! lock_matches; then
+        (cd "$js" && npm ci --no-audit --no-fund --ignore-scripts)
+    fi
 fi

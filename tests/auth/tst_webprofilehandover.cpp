@@ -2,6 +2,7 @@
 #include "fakesigninservice.h"
 #include "nocookiejar.h"
 #include "testhome.h"
+#include "webenginetestmain.h"
 #include "webengineprofileadapter.h"
 #include "zadeauth.h"
 #include "zadenetworkauthmanager.h"
@@ -80,20 +81,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // The web engine needs these before the application object exists.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    if (::geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    TestHome home;
-    QApplication app(argc, argv);
-    TestWebProfileHandOver test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+LUMENHALL_WEBENGINE_TEST_MAIN(TestWebProfileHandOver)
 
 #include "tst_webprofilehandover.moc"

@@ -3,6 +3,7 @@
 
 #include "jsexecscript.h"
 #include "testhome.h"
+#include "webenginetestmain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -250,21 +251,6 @@ void TestJsExecScript::nullPage()
     QVERIFY(!runner.isWaiting());
 }
 
-int main(int argc, char **argv)
-{
-    // The web engine needs these before the application object exists.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-background-networking");
-    if (::geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    TestHome home;
-    QApplication app(argc, argv);
-    TestJsExecScript test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+LUMENHALL_WEBENGINE_TEST_MAIN(TestJsExecScript)
 
 #include "tst_jsexecscript.moc"

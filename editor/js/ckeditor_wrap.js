@@ -1,0 +1,540 @@
+// The page functions the application runs, and their helpers. Document HTML only ever goes
+// through the editing component and the DOM, never through jQuery's HTML parsing, which can
+// turn inert markup back into script.
+
+window.waitForDataReadyToResetUndo = true;
+window.bodyStyle = "";
+window.presetEditorData = undefined;
+window.headerTagsList = ['h1', 'h2', 'h3', 'h4', 'h5', 'h6'];
+
+function editorReady() {
+    return window.editor && window.editor.status === 'ready';
+}
+
+function editDoc() {
+    return window.editor.document.$;
+}
+
+function reportUndoState() {
+    if (!window.qtbridge || !window.editor || !window.editor.undoManager)
+        return;
+    window.qtbridge.jsUpdateUndoRedo(window.editor.undoManager.undoable(),
+                                     window.editor.undoManager.redoable());
+}
+
+function snapshot() {
+    window.editor.fire('saveSnapshot');
+}
+
+function setHtml(html) {
+    if (!html)
+        html = '<p></p>';
+    if (!editorReady()) {
+        console.log('!!!!editor not loaded');
+        window.presetEditorData = html;
+        return true;
+    }
+    window.waitForDataReadyToResetUndo = true;
+    window.editor.setData(html);
+    reportUndoState();
+    return true;
+}
+
+// The stored HTML keeps the chosen options of every list as selected attributes.
+function syncSelects(root) {
+    var selects = root.getElementsByTagName('select');
+    for (var i = 0; i < selects.length; ++i) {
+        var options = selects[i].options;
+        for (var j = 0; j < options.length; ++j) {
+            if (options[j].selected)
+                options[j].setAttribute('selected', 'selected');
+            else
+                options[j].removeAttribute('selected');
+        }
+    }
+}
+
+function getHtml() {
+    if (editorReady() && window.editor.mode === 'wysiwyg')
+        syncSelects(editDoc());
+    return window.editor.getData();
+}
+
+function getSelectedHtml() {
+    var bench = new Benchmark();
+    bench.prepare(['GET_SELECTED_HTML FUNCTION', 'EXTRACT SELECTION',
+                   'EDITOR TO_DATA_FORMAT FUNCTION']);
+    bench.push();
+    var doc = editDoc();
+    var sel = doc.getSelection();
+    var div = doc.createElement('div');
+    for (var i = 0; sel && i < sel.rangeCount; ++i)
+        div.appendChild(sel.getRangeAt(i).cloneContents());
+    bench.push();
+    var result = window.editor.dataProcessor.toDataFormat(div.innerHTML);
+    bench.push();
+    bench.dump();
+    return result;
+}
+
+function canUndo() {
+    return window.editor.undoManager.undoable();
+}
+
+function canRedo() {
+    return window.editor.undoManager.redoable();
+}
+
+function insertHtml(html) {
+    snapshot();
+    window.editor.insertHtml(html);
+    checkHeadersAndBookmarks();
+    repairComplexBlocks();
+    installListeners();
+    snapshot();
+    reportUndoState();
+    return true;
+}
+
+function execCmd(command) {
+    var result = window.editor.execCommand(command);
+    reportUndoState();
+    return result === undefined ? true : result;
+}
+
+// The selection's contents, taken out of the document, or a line break for a caret.
+function takeSelection() {
+    var doc = editDoc();
+    var sel = doc.getSelection();
+    if (!sel || sel.rangeCount === 0)
+        throw new Error('no selection range');
+    var range = sel.getRangeAt(0);
+    if (range.collapsed)
+        return doc.createElement('br');
+    return range.extractContents();
+}
+
+function insertBlock(element) {
+    window.editor.insertElement(new CKEDITOR.dom.element(element));
+}
+
+function editableDiv(className) {
+    var div = editDoc().createElement('div');
+    if (className)
+        div.className = className;
+    div.setAttribute('contenteditable', 'true');
+    div.setAttribute('data-cke-editable', 'true');
+    return div;
+}
+
+function surroundSelectionWith(tagName, styleText, className, blockType, attrMap) {
+    snapshot();
+    var element = editDoc().createElement(tagName);
+    element.appendChild(takeSelection());
+    if (typeof className === 'string' && className.length)
+        element.setAttribute('class', className);
+    if (typeof styleText === 'string' && styleText.length)
+        element.setAttribute('style', styleText);
+    if (typeof blockType === 'string' && blockType.length)
+        element.setAttribute('data-block-type', blockType);
+    if (attrMap) {
+        for (var key in attrMap) {
+            if (Object.prototype.hasOwnProperty.call(attrMap, key))
+                element.setAttribute(key, attrMap[key]);
+        }
+    }
+    insertBlock(element);
+    if (window.headerTagsList.indexOf(String(tagName).toLowerCase()) >= 0
+            || (tagName === 'div' && className === 'bookmark'))
+        checkHeadersAndBookmarks();
+    snapshot();
+    reportUndoState();
+    return true;
+}
+
+function hiddenBlock(withFooter) {
+    var doc = editDoc();
+    var table = doc.createElement('table');
+    table.className = 'hidden_block';
+    table.setAttribute('data-block-type', 'hidden_block');
+    table.setAttribute('contenteditable', 'false');
+    if (!withFooter)
+        table.setAttribute('data-cm-noeditable', '');
+    var row = table.insertRow(0);
+    var button = row.insertCell(0);
+    button.className = 'hide_button';
+    var cell = row.insertCell(1);
+    var header = editableDiv('simple_block hidden_header');
+    header.appendChild(doc.createElement('br'));
+    var content = editableDiv('hidden_content');
+    content.appendChild(takeSelection());
+    cell.appendChild(header);
+    cell.appendChild(content);
+    if (withFooter) {
+        var footer = editableDiv('simple_block hidden_footer');
+        footer.appendChild(doc.createElement('br'));
+        cell.appendChild(footer);
+    }
+    button.addEventListener('click', function () {
+        content.classList.toggle('hidden');
+    });
+    return table;
+}
+
+function makeHiddenTag() {
+    var block = hiddenBlock(false);
+    snapshot();
+    insertBlock(block);
+    installListeners();
+    reportUndoState();
+    return true;
+}
+
+function makeHidden2Tag() {
+    var block = hiddenBlock(true);
+    snapshot();
+    insertBlock(block);
+    installListeners();
+    snapshot();
+    reportUndoState();
+    return true;
+}
+
+function makeIdeaBlock(title) {
+    var doc = editDoc();
+    var block = doc.createElement('div');
+    block.className = 'semantic_block idea_block';
+    block.setAttribute('data-block-type', 'idea_block');
+    block.setAttribute('contenteditable', 'false');
+    var header = editableDiv('idea_header');
+    header.appendChild(doc.createElement('br'));
+    header.appendChild(doc.createTextNode(String(title)));
+    var content = editableDiv('idea_content');
+    content.appendChild(takeSelection());
+    block.appendChild(header);
+    block.appendChild(content);
+    snapshot();
+    insertBlock(block);
+    snapshot();
+    reportUndoState();
+    return true;
+}
+
+function makeAuthorBlock() {
+    var doc = editDoc();
+    var block = doc.createElement('div');
+    block.className = 'semantic_block author_block';
+    block.setAttribute('data-block-type', 'author_block');
+    block.setAttribute('contenteditable', 'false');
+    block.setAttribute('data-cm-noeditable', '');
+    var header = doc.createElement('div');
+    header.className = 'author_header';
+    var date = doc.createElement('span');
+    date.className = 'author_date';
+    date.appendChild(doc.createTextNode(String(new Date()) + ' '));
+    var name = doc.createElement('span');
+    name.className = 'author_name';
+    name.setAttribute('contenteditable', 'true');
+    name.setAttribute('data-cke-editable', 'true');
+    name.appendChild(doc.createTextNode('\u00a0\u00a0'));
+    header.appendChild(date);
+    header.appendChild(name);
+    var content = editableDiv('author_content');
+    content.appendChild(takeSelection());
+    block.appendChild(header);
+    block.appendChild(content);
+    snapshot();
+    insertBlock(block);
+    snapshot();
+    reportUndoState();
+    return true;
+}
+
+function createTable(rows, cols, border) {
+    var doc = editDoc();
+    var table = doc.createElement('table');
+    table.setAttribute('width', '100%');
+    table.setAttribute('border', String(Number(border)));
+    for (var r = 0; r < Number(rows); ++r) {
+        var row = table.insertRow(-1);
+        for (var c = 0; c < Number(cols); ++c)
+            row.insertCell(-1).appendChild(doc.createElement('br'));
+    }
+    snapshot();
+    insertBlock(table);
+    snapshot();
+    reportUndoState();
+    return true;
+}
+
+function isUnstylable(element) {
+    return element.getAttribute('contentEditable') === 'false'
+        || !!element.getAttribute('data-nostyle');
+}
+
+function applyColor(property, color, insideLinks) {
+    var editor = window.editor;
+    editor.focus();
+    snapshot();
+    var definition = { element: 'span', styles: {}, overrides: [] };
+    definition.styles[property] = '#(color)';
+    var remove = new CKEDITOR.style(definition, { color: 'inherit' });
+    editor.removeStyle(remove);
+    if (color) {
+        var style = new CKEDITOR.style(definition, { color: String(color) });
+        style.childRule = insideLinks
+            ? function (element) {
+                return !(element.is('a') || element.getElementsByTag('a').count())
+                    || isUnstylable(element);
+            }
+            : function (element) { return isUnstylable(element); };
+        editor.applyStyle(style);
+    }
+    snapshot();
+    reportUndoState();
+    return true;
+}
+
+function setTextColor(color) {
+    return applyColor('color', color, true);
+}
+
+function setBGColor(color) {
+    return applyColor('background-color', color, false);
+}
+
+function setFontFamilyAndSize(fontFamily, fontSize) {
+    return surroundSelectionWith('span', 'font-family: ' + fontFamily + ';font-size: '
+                                 + fontSize + 'px;', '', '', {});
+}
+
+function setCurrentImgSrc(src, id) {
+    var element = window.editor.getSelection().getSelectedElement();
+    if (!element)
+        return false;
+    element.setAttribute('src', String(src));
+    element.setAttribute('data-cke-saved-src', String(src));
+    element.setAttribute('data-local-id', String(id));
+    return true;
+}
+
+function setCurrentLink(link) {
+    var ranges = window.editor.getSelection().getRanges();
+    if (!ranges.length || !ranges[0].startContainer)
+        return false;
+    var node = ranges[0].startContainer;
+    if (node.type === CKEDITOR.NODE_TEXT)
+        node = node.getParent();
+    var anchor = node.getAscendant('a', true);
+    if (!anchor)
+        return false;
+    anchor.setAttribute('href', String(link));
+    anchor.setAttribute('data-cke-saved-href', String(link));
+    return true;
+}
+
+function scrollToIndexed(selector, attr, index) {
+    var number = Number(index);
+    if (!isFinite(number))
+        return false;
+    var elements = editDoc().querySelectorAll(selector);
+    for (var i = 0; i < elements.length; ++i) {
+        if (Number(elements[i].getAttribute(attr)) === number) {
+            elements[i].scrollIntoView(true);
+            window.scrollTo(0, elements[i].getBoundingClientRect().top + window.pageYOffset);
+            return true;
+        }
+    }
+    return false;
+}
+
+function scrollToHeader(index) {
+    return scrollToIndexed(window.headerTagsList.join(','), 'data-cm-hindex', index);
+}
+
+function scrollToBookmark(index) {
+    return scrollToIndexed('div.bookmark', 'data-cm-bindex', index);
+}
+
+function deleteSelected() {
+    snapshot();
+    var sel = editDoc().getSelection();
+    for (var i = 0; sel && i < sel.rangeCount; ++i)
+        sel.getRangeAt(i).deleteContents();
+    var body = editDoc().body;
+    if (!body.textContent.length && !body.querySelector('img,table,hr,iframe,video,audio'))
+        window.editor.setData('<p></p>');
+    snapshot();
+    reportUndoState();
+    return true;
+}
+
+function checkHeadersAndBookmarks() {
+    if (!editorReady() || window.editor.mode !== 'wysiwyg')
+        return true;
+    var doc = editDoc();
+    var headers = doc.body.querySelectorAll(window.headerTagsList.join(','));
+    window.hIndex = 0;
+    for (var i = 0; i < headers.length; ++i)
+        headers[i].setAttribute('data-cm-hindex', String(++window.hIndex));
+    var bookmarks = doc.body.querySelectorAll('div.bookmark');
+    window.bIndex = 0;
+    for (var j = 0; j < bookmarks.length; ++j)
+        bookmarks[j].setAttribute('data-cm-bindex', String(++window.bIndex));
+    return true;
+}
+
+function makeNonEditable(element) {
+    element.setAttribute('data-cke-editable', 'false');
+    element.setAttribute('contenteditable', 'false');
+}
+
+function makeEditable(element) {
+    element.setAttribute('contenteditable', 'true');
+    element.setAttribute('data-cke-editable', 'true');
+}
+
+function childDiv(parent, className) {
+    for (var i = 0; i < parent.children.length; ++i) {
+        var child = parent.children[i];
+        if (child.tagName === 'DIV' && child.classList.contains(className))
+            return child;
+    }
+    return null;
+}
+
+function ensureDiv(parent, className) {
+    var div = childDiv(parent, className);
+    if (!div) {
+        div = editDoc().createElement('div');
+        div.className = className;
+        parent.appendChild(div);
+    }
+    makeEditable(div);
+    return div;
+}
+
+function repairComplexBlocks() {
+    if (!editorReady() || window.editor.mode !== 'wysiwyg')
+        return;
+    var doc = editDoc();
+    var hidden = doc.querySelectorAll('[data-block-type="hidden_block"]');
+    for (var i = 0; i < hidden.length; ++i) {
+        var block = hidden[i];
+        makeNonEditable(block);
+        var row = block.rows && block.rows[0];
+        if (!row || row.cells.length < 2)
+            continue;
+        row.cells[0].style.removeProperty('visibility');
+        var cell = row.cells[1];
+        ensureDiv(cell, 'hidden_header');
+        ensureDiv(cell, 'hidden_content');
+        var footer = childDiv(cell, 'hidden_footer');
+        if (footer)
+            makeEditable(footer);
+    }
+    var kinds = [['idea_block', 'idea_header', 'idea_content'],
+                 ['author_block', 'author_header', 'author_content']];
+    for (var k = 0; k < kinds.length; ++k) {
+        var blocks = doc.querySelectorAll('[data-block-type="' + kinds[k][0] + '"]');
+        for (var b = 0; b < blocks.length; ++b) {
+            makeNonEditable(blocks[b]);
+            var header = childDiv(blocks[b], kinds[k][1]);
+            if (header)
+                makeEditable(header);
+            ensureDiv(blocks[b], kinds[k][2]);
+        }
+    }
+}
+
+function installListeners() {
+    if (!editorReady() || window.editor.mode !== 'wysiwyg')
+        return;
+    var doc = editDoc();
+    var hidden = doc.querySelectorAll('[data-block-type="hidden_block"]');
+    for (var i = 0; i < hidden.length; ++i) {
+        var row = hidden[i].rows && hidden[i].rows[0];
+        if (!row || !row.cells[0] || !row.cells[0].classList.contains('hide_button'))
+            continue;
+        if (row.cells[0].cmToggle)
+            continue;
+        (function (block, button) {
+            button.cmToggle = true;
+            button.addEventListener('click', function () {
+                var content = block.querySelector('.hidden_content');
+                if (content)
+                    content.classList.toggle('hidden');
+            });
+        })(hidden[i], row.cells[0]);
+    }
+    var selects = doc.getElementsByTagName('select');
+    for (var s = 0; s < selects.length; ++s) {
+        var select = selects[s];
+        select.setAttribute('contenteditable', 'false');
+        if (select.cmListener)
+            continue;
+        select.cmListener = true;
+        select.addEventListener('change', function () {
+            snapshot();
+            syncSelects(editDoc());
+            snapshot();
+            reportUndoState();
+        });
+    }
+}
+
+function resetUndo() {
+    window.editor.resetUndo();
+    reportUndoState();
+    return true;
+}
+
+function undo() {
+    window.editor.execCommand('undo');
+    reportUndoState();
+    return true;
+}
+
+function redo() {
+    window.editor.execCommand('redo');
+    reportUndoState();
+    return true;
+}
+
+function setBodyStyle(style) {
+    window.bodyStyle = String(style);
+    return true;
+}
+
+function collapseSelToEnd() {
+    var sel = window.editor.getSelection();
+    var ranges = sel.getRanges();
+    if (ranges.length) {
+        ranges[0].collapse(false);
+        sel.selectRanges([ranges[0]]);
+    }
+    return true;
+}
+
+function getCursorPos() {
+    var sel = editDoc().getSelection();
+    if (!sel || !sel.rangeCount)
+        return [0, 0];
+    var rect = sel.getRangeAt(0).getBoundingClientRect();
+    return [rect.left, rect.bottom];
+}
+
+function isSelCollapsed() {
+    var sel = editDoc().getSelection();
+    return !sel || !sel.rangeCount || sel.getRangeAt(0).collapsed;
+}
+
+function reloadContent() {
+    window.editor.setData(window.editor.getData());
+    return true;
+}
+
+function selectView() {
+    window.editor.execCommand('sourcedialog');
+    return true;
+}

@@ -1,0 +1,211 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class EditorWidgetPage;
+class ImagesDatabase;
+class JsExecScript;
+class LXmlHtmlDocument;
+class QPrinter;
+class QTemporaryFile;
+class QWebEngineProfile;
+class QWebEngineView;
+class SimpleTagSelector;
+class StoryPhotosDataProvider;
+
+// The application side of the rich-text editing page: sets and reads the document's HTML
+// (rewriting image sources between the images database's files and the page), runs every
+// editing command as a page script, copies to the clipboard, zooms, shows the read-only view,
+// prints and exports PDF. HTML that reaches either page is cleaned of script first.
+class EditorWidget final : public QStackedWidget
+{
+    Q_OBJECT
+public:
+    // The stack's pages.
+    enum { EditPage = 0, ViewPage = 1 };
+    // Longest wait for a read from the page.
+    static constexpr int defaultReadTimeoutMsecs = 30000;
+
+    // A null profile takes the web engine's default one.
+    EditorWidget(ImagesDatabase *images, int bodyFontSize, QWidget *parent = nullptr,
+                 QWebEngineProfile *profile = nullptr);
+    ~EditorWidget() override;
+
+    EditorWidgetPage *editorPage() const { return m_page; }
+    QWebEngineView *editView() const { return m_editView; }
+    QWebEngineView *viewView() const { return m_viewView; }
+    bool isReady() const { return m_ready; }
+    QString lastError() const { return m_lastError; }
+    void setReadTimeoutMsecs(int msecs);
+
+    // Asked for the PDF's file name (empty: cancelled), and to set up a printer (false:
+    // cancelled). Both default to the standard dialogs.
+    void setPdfFileChooser(std::function<QString(QWidget *parent)> chooser);
+    void setPrintDialog(std::function<bool(QPrinter *printer, QWidget *parent)> dialog);
+
+    // Reads. False, with lastError, when the page does not answer with a document (render
+    // process gone, time-out, a script that gives no text): a caller saving the document must
+    // then keep what it has rather than store an outdated text.
+    bool html(QByteArray &out);
+    bool bodyHtml(QByteArray &out);
+    // Empty when there is no selection or the read fails. User input goes on during the wait,
+    // so the widget may be deleted before this returns: callers check a QPointer after it.
+    QString selectedHtml();
+    bool canUndo();
+    bool canRedo();
+    // True also when the page cannot tell: a save is then tried and reports its failure.
+    bool isModified();
+
+    QByteArray blocksHtml(const SimpleTagSelector &selector);
+    QByteArray ideaBlockContents(const QString &title);
+    QStringList ideaTitles();
+    bool isViewMode() const { return currentIndex() == ViewPage; }
+    int zoomStep() const { return m_zoomStep; }
+    // Whether the album actions have a viewer to show them; hide them otherwise.
+    static bool canShowPhotoAlbums();
+
+    void setHtml(const QByteArray &html);
+    void clear();
+    void setReadOnly(bool ro);
+    bool isReadOnly() const { return m_readOnly; }
+    QByteArray pendingHtml() const { return m_pendingHtml; }
+
+    void setSelectionAlignment(Qt::Alignment alignment);
+    void setTextColor(const QColor &color);
+    void setBGColor(const QColor &color);
+    void insertTable(int cols, int rows);
+    void surroundSelectionWith(const QString &tagName, const QString &style,
+                               const QString &className, const QString &blockType,
+                               const QMap<QString, QString> &attrs);
+    void insertBookmark();
+    void setCurrentLink(const QString &href);
+    void setFontName(const QString &) {}
+    void setFontSize(int) {}
+    void paste();
+    // Every insertion is cleaned of script before it reaches the page.
+    void insertHtml(const QString &html);
+    void insertImage(const QString &url, bool insertBr);
+    void insertImage(const QString &url, int width, int height, bool insertBr);
+    void insertImage(const QString &url, qint64 id, bool insertBr);
+    void insertLink(const QString &src);
+    void insertLink(const QString &text, const QString &src);
+    void insertIframe(const QString &src);
+    void insertIframe(const QString &src, int width, int height, bool widthInPx);
+    void insertVideo(const QString &url);
+    void insertVideo(const QString &url, int width, int height, bool widthInPx);
+    void insertAudio(const QString &url);
+    void insertDelimeter();
+    void makeLineBreak();
+    void setCurrentImage(qint64 id);
+    void setFontFamilyAndSize(const QString &family, int size);
+    // False for an index that is no integer, or one the page does not find.
+    bool scrollToHeader(const QString &index);
+    bool scrollToBookmark(const QString &index);
+    void setFocus();
+    void toggleEditViewMode();
+    // False when cancelled or when the engine could not write the file.
+    bool export2Pdf();
+    void printAll();
+    bool printOnPrinter(QPrinter *printer);
+
+    // The script-literal form of a text: every UTF-16 unit as \uXXXX (lower-case hex).
+    static QString escapeForScript(const QString &text);
+    static QString attrMapToScript(const QMap<QString, QString> &attrs);
+    // A text for an attribute value in double quotes, or for element content.
+    static QString escapeHtml(const QString &text);
+
+public slots:
+    void setBold();
+    void setItalic();
+    void setUnderline();
+    void setStrike();
+    void selectOrderedList();
+    void selectUnorderedList();
+    void removeFormatting();
+    void onPasteAsText();
+    void undo();
+    void redo();
+    void makeHiddenBlock();
+    void makeHidden2Block();
+    void makeAuthorBlock();
+    void makeIdeaBlock();
+    void onInsertLink(const QString &text, const QString &link);
+    void clearUndoStack();
+    void collectImages(QList<qint64> &ids);
+    void viewPhotoAlbum();
+    void onStartSlideShow(const QString &src);
+    void onCopyToBuffer();
+    void onCutToBuffer();
+    void editSource();
+    void onZoomPlus();
+    void onZoomMinus();
+    void onLinkClicked(const QString &url);
+    void onJsEditorDataReady();
+    void onReloadPage();
+
+signals:
+    void focusCaptured();
+    void linkClicked(QUrl url);
+    void undoAvailable(bool b);
+    void redoAvailable(bool b);
+    void pasteFromBuffer();
+    void contentChanged();
+    void editImage(QString src);
+    void saveImage(QString src);
+    void editLink(QString href);
+    void updateUndoRedo(bool canUndo, bool canRedo);
+    void forceModified();
+    void makeDocFragment();
+
+private slots:
+    void onJsEditorInstanceReady();
+    void onPrintRequested();
+
+private:
+    bool canEdit() const { return m_ready && !m_readOnly; }
+    void runScript(const QString &script);
+    void call(const QString &function, const QString &escapedArgs = QString());
+    // Waits for the page's value; invalid, with lastError, when it gives none.
+    QVariant read(const QString &script, bool excludeUserInput);
+    bool fail(const QString &text);
+    // Cleans the parsed document and points its local images at their current previews.
+    void prepareImages(LXmlHtmlDocument &doc);
+    QString previewUrl(qint64 id) const;
+    qint64 imageIdOfSource(const QByteArray &src) const;
+    // The selection as a whole document with full-size image files; false when empty.
+    bool selectionForClipboard(QByteArray &full, QByteArray &text);
+    bool fillPhotos(StoryPhotosDataProvider &provider);
+    void applyZoom();
+    void sendPendingHtml();
+
+    ImagesDatabase *m_images;
+    QWebEngineView *m_editView;
+    QWebEngineView *m_viewView;
+    EditorWidgetPage *m_page;
+    QString m_title;
+    bool m_ready = false;
+    bool m_renderProcessGone = false;
+    // The last given HTML could not be parsed, so it was never shown: reads hand it back
+    // unchanged rather than the empty page.
+    bool m_pendingUnshown = false;
+    qint8 m_zoomStep = 0;
+    QString m_editorPageHtml;
+    JsExecScript *m_scriptRunner;
+    int m_bodyFontSize;
+    bool m_readOnly = false;
+    QByteArray m_pendingHtml;
+    QString m_lastError;
+    std::unique_ptr<QTemporaryFile> m_viewFile;
+    std::function<QString(QWidget *)> m_pdfChooser;
+    std::function<bool(QPrinter *, QWidget *)> m_printDialog;
+};

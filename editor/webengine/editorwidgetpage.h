@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QUrl>
+#include <QWebEnginePage>
+
+class JSQtBridge;
+class QWebChannel;
+
+// The editing page: publishes the bridge on its web channel as "qtbridge", turns clicked
+// links into a signal instead of navigating, and writes the page's console to the log.
+class EditorWidgetPage final : public QWebEnginePage
+{
+    Q_OBJECT
+public:
+    explicit EditorWidgetPage(QWebEngineProfile *profile, QObject *parent = nullptr);
+    ~EditorWidgetPage() override;
+
+    JSQtBridge *bridge() const { return m_bridge; }
+
+signals:
+    void linkClicked(const QUrl &url);
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
+                                  int lineNumber, const QString &sourceID) override;
+
+private:
+    QWebChannel *m_channel;
+    JSQtBridge *m_bridge;
+};
