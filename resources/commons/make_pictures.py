@@ -7,72 +7,17 @@ field's buttons (search.png, clear.png).
 Only the Python standard library is used, so the pictures can be drawn again on any machine
 with python3:  python3 resources/commons/make_pictures.py
 The results are committed beside this script; the build does not run it.
+The drawing code shared with the other picture scripts is in scripts/picturekit.py.
 """
 
 import math
 import os
-import struct
-import zlib
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
 
-
-def clamp(v, lo=0.0, hi=1.0):
-    return lo if v < lo else hi if v > hi else v
-
-
-def hex_colour(text):
-    return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
-
-
-def write_png(path, width, height, pixels):
-    """pixels: rows of RGBA tuples, top row first."""
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xffffffff)
-
-    raw = b"".join(b"\x00" + b"".join(bytes(p) for p in row) for row in pixels)
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
-
-
-def render(size, coverage, colour):
-    """coverage(x, y) -> 0..1 for the pixel centre at x + 0.5, y + 0.5, sampled 4x4."""
-    rows = []
-    for y in range(size):
-        row = []
-        for x in range(size):
-            total = 0.0
-            for sy in range(4):
-                for sx in range(4):
-                    total += coverage(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4)
-            alpha = clamp(total / 16)
-            row.append(colour + (int(round(alpha * 255)),))
-        rows.append(row)
-    return rows
-
-
-def inside_triangle(px, py, a, b, c):
-    def side(p, q, r):
-        return (p[0] - r[0]) * (q[1] - r[1]) - (q[0] - r[0]) * (p[1] - r[1])
-    d1 = side((px, py), a, b)
-    d2 = side((px, py), b, c)
-    d3 = side((px, py), c, a)
-    negative = d1 < 0 or d2 < 0 or d3 < 0
-    positive = d1 > 0 or d2 > 0 or d3 > 0
-    return 0.0 if negative and positive else 1.0
-
-
-def segment_distance(px, py, a, b):
-    ax, ay = a
-    bx, by = b
-    dx, dy = bx - ax, by - ay
-    t = clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy))
-    return math.hypot(px - ax - t * dx, py - ay - t * dy)
+from picturekit import clamp, hex_colour, render, segment_distance, triangle, write_png  # noqa: E402
 
 
 def arrow(size, pointing_down):
@@ -80,7 +25,7 @@ def arrow(size, pointing_down):
         a, b, c = (size * 0.2, size * 0.32), (size * 0.8, size * 0.32), (size * 0.5, size * 0.72)
     else:
         a, b, c = (size * 0.32, size * 0.2), (size * 0.32, size * 0.8), (size * 0.72, size * 0.5)
-    return lambda x, y: inside_triangle(x, y, a, b, c)
+    return triangle(a, b, c)
 
 
 def magnifier(size):

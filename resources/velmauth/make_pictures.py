@@ -5,100 +5,17 @@ the login dialog shows while a sign-in waits for the service.
 Only the Python standard library is used, so the picture can be drawn again on any machine
 with python3:  python3 resources/velmauth/make_pictures.py
 The result is committed beside this script; the build does not run it.
+The drawing code shared with the other picture scripts is in scripts/picturekit.py.
 """
 
 import math
 import os
-import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
 
-
-def clamp(v, lo=0.0, hi=1.0):
-    return lo if v < lo else hi if v > hi else v
-
-
-def disk_coverage(px, py, cx, cy, r):
-    d = math.hypot(px + 0.5 - cx, py + 0.5 - cy)
-    return clamp(r - d + 0.5)
-
-
-def mix(dst, src, alpha):
-    return tuple(d + (s - d) * alpha for d, s in zip(dst, src))
-
-
-def hex_colour(text):
-    return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
-
-
-def lzw_compress(indices, min_code_size):
-    """GIF flavour of LZW: variable code width from min_code_size + 1 up to 12 bits."""
-    clear = 1 << min_code_size
-    end = clear + 1
-    out = bytearray()
-    bit_buffer = 0
-    bit_count = 0
-    code_size = min_code_size + 1
-    next_code = end + 1
-    table = {}
-
-    def emit(code):
-        nonlocal bit_buffer, bit_count, code_size
-        bit_buffer |= code << bit_count
-        bit_count += code_size
-        while bit_count >= 8:
-            out.append(bit_buffer & 0xff)
-            bit_buffer >>= 8
-            bit_count -= 8
-        # The decoder widens its codes once the table it has built reaches the current width.
-        if next_code >= (1 << code_size) and code_size < 12:
-            code_size += 1
-
-    emit(clear)
-    prefix = indices[0]
-    for k in indices[1:]:
-        key = (prefix, k)
-        if key in table:
-            prefix = table[key]
-            continue
-        emit(prefix)
-        if next_code < 4095:
-            table[key] = next_code
-            next_code += 1
-        else:
-            emit(clear)
-            table = {}
-            code_size = min_code_size + 1
-            next_code = end + 1
-        prefix = k
-    emit(prefix)
-    emit(end)
-    if bit_count:
-        out.append(bit_buffer & 0xff)
-    return bytes(out)
-
-
-def write_gif(path, width, height, palette, frames, delay_cs, transparent):
-    """palette: 16 RGB tuples; frames: lists of palette indices, row by row."""
-    data = bytearray(b"GIF89a")
-    data += struct.pack("<HHBBB", width, height, 0xf3, 0, 0)   # global table of 16 colours
-    for colour in palette:
-        data += bytes(colour)
-    # Loop for ever.
-    data += b"\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00"
-    for frame in frames:
-        # Disposal 2: each frame starts from the background, so transparent pixels stay clear.
-        data += b"\x21\xf9\x04" + struct.pack("<BHBB", (2 << 2) | 1, delay_cs, transparent, 0)
-        data += b"\x2c" + struct.pack("<HHHHB", 0, 0, width, height, 0)
-        data += b"\x04"   # minimum code size for 16 colours
-        compressed = lzw_compress(frame, 4)
-        for i in range(0, len(compressed), 255):
-            block = compressed[i:i + 255]
-            data += bytes([len(block)]) + block
-        data += b"\x00"
-    data += b"\x3b"
-    with open(path, "wb") as f:
-        f.write(bytes(data))
+from picturekit import disk_coverage, hex_colour, mix, write_gif  # noqa: E402
 
 
 def draw_loading():

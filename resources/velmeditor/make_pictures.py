@@ -5,41 +5,28 @@ animation (loading.gif) and the window icon (style/main_icon.ico).
 Only the Python standard library is used, so the pictures can be drawn again on any machine
 with python3:  python3 resources/velmeditor/make_pictures.py
 The results are committed beside this script; the build does not run it.
+The drawing code shared with the other picture scripts is in scripts/picturekit.py.
 """
 
 import math
 import os
 import struct
-import zlib
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
+
+from picturekit import clamp, disk_coverage, hex_colour, mix, write_gif, write_png  # noqa: E402
 
 
 # ---------------------------------------------------------------------------------------------
 # Coverage of simple shapes at a pixel (the pixel is the unit square at x..x+1, y..y+1), which
 # gives smooth edges without supersampling.
 
-def clamp(v, lo=0.0, hi=1.0):
-    return lo if v < lo else hi if v > hi else v
-
-
-def disk_coverage(px, py, cx, cy, r):
-    d = math.hypot(px + 0.5 - cx, py + 0.5 - cy)
-    return clamp(r - d + 0.5)
-
-
 def rect_coverage(px, py, x0, y0, x1, y1):
     w = min(px + 1, x1) - max(px, x0)
     h = min(py + 1, y1) - max(py, y0)
     return clamp(w) * clamp(h)
-
-
-def mix(dst, src, alpha):
-    return tuple(d + (s - d) * alpha for d, s in zip(dst, src))
-
-
-def hex_colour(text):
-    return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -72,91 +59,6 @@ def text_cells(text, left, top, cell):
 
 # ---------------------------------------------------------------------------------------------
 # Writers.
-
-def write_png(path, width, height, rows):
-    """rows: list of bytes, RGB, one per line."""
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xffffffff)
-
-    raw = b"".join(b"\x00" + row for row in rows)
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
-
-
-def lzw_compress(indices, min_code_size):
-    """GIF flavour of LZW: variable code width from min_code_size + 1 up to 12 bits."""
-    clear = 1 << min_code_size
-    end = clear + 1
-    out = bytearray()
-    bit_buffer = 0
-    bit_count = 0
-    code_size = min_code_size + 1
-    next_code = end + 1
-    table = {}
-
-    def emit(code):
-        nonlocal bit_buffer, bit_count, code_size
-        bit_buffer |= code << bit_count
-        bit_count += code_size
-        while bit_count >= 8:
-            out.append(bit_buffer & 0xff)
-            bit_buffer >>= 8
-            bit_count -= 8
-        # The decoder widens its codes once the table it has built reaches the current width.
-        if next_code >= (1 << code_size) and code_size < 12:
-            code_size += 1
-
-    emit(clear)
-    prefix = indices[0]
-    for k in indices[1:]:
-        key = (prefix, k)
-        if key in table:
-            prefix = table[key]
-            continue
-        emit(prefix)
-        if next_code < 4095:
-            table[key] = next_code
-            next_code += 1
-        else:
-            emit(clear)
-            table = {}
-            code_size = min_code_size + 1
-            next_code = end + 1
-        prefix = k
-    emit(prefix)
-    emit(end)
-    if bit_count:
-        out.append(bit_buffer & 0xff)
-    return bytes(out)
-
-
-def write_gif(path, width, height, palette, frames, delay_cs, transparent):
-    """palette: 16 RGB tuples; frames: lists of palette indices, row by row."""
-    data = bytearray(b"GIF89a")
-    data += struct.pack("<HHBBB", width, height, 0xf3, 0, 0)   # global table of 16 colours
-    for colour in palette:
-        data += bytes(colour)
-    # Loop for ever.
-    data += b"\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00"
-    for frame in frames:
-        # Disposal 2: each frame starts from the background, so transparent pixels stay clear.
-        data += b"\x21\xf9\x04" + struct.pack("<BHBB", (2 << 2) | 1, delay_cs, transparent, 0)
-        data += b"\x2c" + struct.pack("<HHHHB", 0, 0, width, height, 0)
-        data += b"\x04"   # minimum code size for 16 colours
-        compressed = lzw_compress(frame, 4)
-        for i in range(0, len(compressed), 255):
-            block = compressed[i:i + 255]
-            data += bytes([len(block)]) + block
-        data += b"\x00"
-    data += b"\x3b"
-    with open(path, "wb") as f:
-        f.write(bytes(data))
-
 
 def write_ico(path, images):
     """images: list of (size, rows of RGBA tuples, top row first)."""
@@ -240,7 +142,7 @@ def draw_splash():
                 c = mix(c, light, 0.7 * underline)
             row += bytes(int(round(clamp(v, 0, 255))) for v in c)
         rows.append(bytes(row))
-    write_png(os.path.join(HERE, "style", "wait.png"), width, height, rows)
+    write_png(os.path.join(HERE, "style", "wait.png"), width, height, rows, channels=3)
 
 
 def draw_loading():

@@ -8,33 +8,19 @@ the _hover, _pressed and _checked variants that the picture buttons look for bes
 
 Only the Python standard library is used:  python3 resources/velmeditor/make_toolbar_pictures.py
 The results are committed beside this script; the build does not run it.
+The drawing code shared with the other picture scripts is in scripts/picturekit.py.
 """
 
 import math
 import os
-import struct
-import zlib
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
+
+from picturekit import clamp, triangle, write_png  # noqa: E402
+
 SIZE = 32
-
-
-def clamp(v, lo=0.0, hi=1.0):
-    return lo if v < lo else hi if v > hi else v
-
-
-def write_png(path, width, height, rows):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xffffffff)
-
-    raw = b"".join(b"\x00" + b"".join(bytes(p) for p in row) for row in rows)
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 # Shapes are coverage functions of a point (x, y) in 0..SIZE, 1 inside and 0 outside.
@@ -54,19 +40,6 @@ def frame(x0, y0, x1, y1, w):
     inner = box(x0 + w, y0 + w, x1 - w, y1 - w)
     outer = box(x0, y0, x1, y1)
     return lambda x, y: outer(x, y) * (1.0 - inner(x, y))
-
-
-def triangle(a, b, c):
-    def side(p, q, r):
-        return (p[0] - r[0]) * (q[1] - r[1]) - (q[0] - r[0]) * (p[1] - r[1])
-
-    def inside(x, y):
-        p = (x, y)
-        d1, d2, d3 = side(p, a, b), side(p, b, c), side(p, c, a)
-        neg = d1 < 0 or d2 < 0 or d3 < 0
-        pos = d1 > 0 or d2 > 0 or d3 > 0
-        return 0.0 if (neg and pos) else 1.0
-    return inside
 
 
 def union(*shapes):

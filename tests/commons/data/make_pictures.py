@@ -3,11 +3,16 @@
 a test can tell from one pixel which picture a button shows.
 
   python3 tests/commons/data/make_pictures.py
+
+The drawing code shared with the other picture scripts is in scripts/picturekit.py.
 """
 
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts"))
+
+from picturekit import write_png as write_picture  # noqa: E402
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pictures")
 
@@ -19,17 +24,8 @@ CHECKED = (200, 200, 0)
 
 
 def write_png(name, colour, size=24):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xffffffff)
-
-    row = b"\x00" + bytes(colour) * size
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(row * size, 9))
-    png += chunk(b"IEND", b"")
-    with open(os.path.join(HERE, name), "wb") as f:
-        f.write(png)
+    """A size x size picture of one solid colour, RGB without alpha."""
+    write_picture(os.path.join(HERE, name), size, size, [bytes(colour) * size] * size, channels=3)
 
 
 def main():
