@@ -526,6 +526,8 @@ void ObjectsTree::setTreeWidgets(QTreeWidget *categoriesTree, QTreeWidget *docum
     m_documentsTree = documentsTree;
     // One widget cannot be both panels.
     m_categoriesTree = documentsTree && categoriesTree != documentsTree ? categoriesTree : nullptr;
+    m_documentsTreeObject = m_documentsTree.data();
+    m_categoriesTreeObject = m_categoriesTree.data();
     if (m_documentsTree) {
         m_categoriesFocused = false;
         m_pressPos = QPoint();
@@ -560,13 +562,17 @@ void ObjectsTree::onTreeDestroying()
     m_busy = true;
     forgetAllItems();
     m_categoriesFocused = false;
-    // The surviving widget no longer talks to the tree either.
-    for (QTreeWidget *tree : {m_documentsTree.data(), m_categoriesTree.data()}) {
-        if (tree && tree != sender())
-            disconnectWidget(tree);
-    }
+    // The surviving widget no longer talks to the tree either. The dying one is told apart by
+    // address: reading its QPointer would cast it to a QTreeWidget it no longer is.
+    const QObject *dying = sender();
+    if (m_documentsTreeObject != dying && m_documentsTree)
+        disconnectWidget(m_documentsTree.data());
+    if (m_categoriesTreeObject != dying && m_categoriesTree)
+        disconnectWidget(m_categoriesTree.data());
     m_documentsTree = nullptr;
     m_categoriesTree = nullptr;
+    m_documentsTreeObject = nullptr;
+    m_categoriesTreeObject = nullptr;
     m_busy = false;
     runPending();
 }

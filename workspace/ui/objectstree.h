@@ -212,6 +212,10 @@ private:
 
     QPointer<QTreeWidget> m_documentsTree;
     QPointer<QTreeWidget> m_categoriesTree;
+    // The same widgets as plain objects: while one is being destroyed it is no longer a
+    // QTreeWidget, and only its address may be compared.
+    const QObject *m_documentsTreeObject = nullptr;
+    const QObject *m_categoriesTreeObject = nullptr;
     bool m_categoriesFocused = false;
     bool m_busy = false;
     bool m_dragArmed = false;
