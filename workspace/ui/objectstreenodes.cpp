@@ -44,6 +44,29 @@ QList<Node *> takeAll(QList<Node *> &list)
     return taken;
 }
 
+// A document node and a file node own their placements alike: the node deletes them, and a
+// placement moves to a new node with that node's descriptor.
+template <class Node>
+void deletePlacements(Node *node)
+{
+    for (auto *placement : takeAll(node->placements)) {
+        placement->node = nullptr;
+        delete placement;
+    }
+}
+
+template <class Node, class Placement>
+void movePlacement(Node *node, Placement *placement)
+{
+    if (!placement || placement->node == node)
+        return;
+    if (placement->node)
+        placement->node->placements.removeOne(placement);
+    node->placements.append(placement);
+    placement->node = node;
+    placement->descr = node->descr;
+}
+
 } // namespace
 
 // ---- category node -------------------------------------------------------------------------
@@ -307,21 +330,12 @@ ObjectsTreeCategoryNode *ObjectsTreeCategoryNode::findSubcategory(qint64 id) con
 
 ObjectsTreeDocumentNode::~ObjectsTreeDocumentNode()
 {
-    for (ObjectsTreeDocumentPlacement *placement : takeAll(placements)) {
-        placement->node = nullptr;
-        delete placement;
-    }
+    deletePlacements(this);
 }
 
 void ObjectsTreeDocumentNode::addPlacement(ObjectsTreeDocumentPlacement *placement)
 {
-    if (!placement || placement->node == this)
-        return;
-    if (placement->node)
-        placement->node->placements.removeOne(placement);
-    placements.append(placement);
-    placement->node = this;
-    placement->descr = descr;
+    movePlacement(this, placement);
 }
 
 ObjectsTreeDocumentPlacement::ObjectsTreeDocumentPlacement(ObjectsTreeNodeContext *context,
@@ -465,21 +479,12 @@ void ObjectsTreeDocumentPlacement::sortChildren(ObjectsSort::DocumentsLessThan d
 
 ObjectsTreeFileNode::~ObjectsTreeFileNode()
 {
-    for (ObjectsTreeFilePlacement *placement : takeAll(placements)) {
-        placement->node = nullptr;
-        delete placement;
-    }
+    deletePlacements(this);
 }
 
 void ObjectsTreeFileNode::addPlacement(ObjectsTreeFilePlacement *placement)
 {
-    if (!placement || placement->node == this)
-        return;
-    if (placement->node)
-        placement->node->placements.removeOne(placement);
-    placements.append(placement);
-    placement->node = this;
-    placement->descr = descr;
+    movePlacement(this, placement);
 }
 
 ObjectsTreeFilePlacement::ObjectsTreeFilePlacement(ObjectsTreeNodeContext *context,

@@ -8,33 +8,17 @@
 #include <QCheckBox>
 #include <QDebug>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 CategorySelect::CategorySelect(ICategoriesStorageManager *categoriesManager, QWidget *parent)
     : QWidget(parent), m_categoriesManager(categoriesManager)
 {
-    m_searchLine = new SearchLineEdit(true, false);
-    m_tree = new QTreeWidget;
-    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_tree->header()->hide();
-    // Every row is one line: the view then places row widgets without summing row heights.
-    m_tree->setUniformRowHeights(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_searchLine);
-    layout->addWidget(m_tree);
-
-    connect(m_categoriesManager, &ICategoriesStorageManager::objectCreated, this,
-            &CategorySelect::onCategoriesChanged);
-    connect(m_categoriesManager, &ICategoriesStorageManager::objectDataChanged, this,
-            &CategorySelect::onCategoriesChanged);
-    connect(m_categoriesManager, &ICategoriesStorageManager::objectDeleted, this,
-            &CategorySelect::onCategoriesChanged);
-    connect(m_categoriesManager, &ICategoriesStorageManager::objectDescrChanged, this,
-            &CategorySelect::onCategoriesChanged);
+    const PickerTrees::SearchTree parts =
+        PickerTrees::addSearchTree(this, QAbstractItemView::SingleSelection);
+    m_searchLine = parts.searchLine;
+    m_tree = parts.tree;
+    PickerTrees::connectChanges(m_categoriesManager, this, &CategorySelect::onCategoriesChanged);
     connect(m_searchLine, &SearchLineEdit::currentTextChanged, this,
             &CategorySelect::onSearchCategories);
     rebuild();

@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QDebug>
-#include <QHeaderView>
 
 ObjectSelect::ObjectSelect(IDocumentsStorageManager *documentsManager,
                            ICategoriesStorageManager *categoriesManager,
@@ -18,28 +17,10 @@ ObjectSelect::ObjectSelect(IDocumentsStorageManager *documentsManager,
       m_categoryTypes(categoryTypes), m_checkableDocuments(checkableDocuments),
       m_checkableCategories(checkableCategories)
 {
-    setSelectionMode(QAbstractItemView::NoSelection);
-    header()->hide();
-    // Every row is one line; without this the view sums the heights of all rows above an
-    // item to place it, once per row widget on every layout.
-    setUniformRowHeights(true);
+    PickerTrees::setUpTree(this, QAbstractItemView::NoSelection);
     rebuild();
-    connect(m_documentsManager, &IDocumentsStorageManager::objectCreated, this,
-            &ObjectSelect::onSomeObjectChanged);
-    connect(m_documentsManager, &IDocumentsStorageManager::objectDataChanged, this,
-            &ObjectSelect::onSomeObjectChanged);
-    connect(m_documentsManager, &IDocumentsStorageManager::objectDeleted, this,
-            &ObjectSelect::onSomeObjectChanged);
-    connect(m_documentsManager, &IDocumentsStorageManager::objectDescrChanged, this,
-            &ObjectSelect::onSomeObjectChanged);
-    connect(m_categoriesManager, &ICategoriesStorageManager::objectCreated, this,
-            &ObjectSelect::onSomeObjectChanged);
-    connect(m_categoriesManager, &ICategoriesStorageManager::objectDataChanged, this,
-            &ObjectSelect::onSomeObjectChanged);
-    connect(m_categoriesManager, &ICategoriesStorageManager::objectDeleted, this,
-            &ObjectSelect::onSomeObjectChanged);
-    connect(m_categoriesManager, &ICategoriesStorageManager::objectDescrChanged, this,
-            &ObjectSelect::onSomeObjectChanged);
+    PickerTrees::connectChanges(m_documentsManager, this, &ObjectSelect::onSomeObjectChanged);
+    PickerTrees::connectChanges(m_categoriesManager, this, &ObjectSelect::onSomeObjectChanged);
 }
 
 QList<qint64> ObjectSelect::checkedCategories() const

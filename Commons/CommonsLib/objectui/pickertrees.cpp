@@ -1,6 +1,10 @@
 #include "pickertrees.h"
 
+#include "searchlineedit.h"
+
+#include <QHeaderView>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace PickerTrees {
 
@@ -15,6 +19,28 @@ QList<qint64> distinctCategories(const BaseDocumentDescr &descr)
         }
     }
     return ids;
+}
+
+void setUpTree(QTreeWidget *tree, QAbstractItemView::SelectionMode mode)
+{
+    tree->setSelectionMode(mode);
+    tree->header()->hide();
+    // Every row is one line; without this the view sums the heights of all rows above an
+    // item to place it, once per row widget on every layout.
+    tree->setUniformRowHeights(true);
+}
+
+SearchTree addSearchTree(QWidget *owner, QAbstractItemView::SelectionMode mode)
+{
+    SearchTree parts;
+    parts.searchLine = new SearchLineEdit(true, false);
+    parts.tree = new QTreeWidget;
+    setUpTree(parts.tree, mode);
+    auto *layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(parts.searchLine);
+    layout->addWidget(parts.tree);
+    return parts;
 }
 
 void uncheckRadio(QRadioButton *radio)

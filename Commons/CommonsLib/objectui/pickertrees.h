@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 class QRadioButton;
+class SearchLineEdit;
 
 // Small rules the object and category trees share.
 namespace PickerTrees {
@@ -25,6 +26,29 @@ QString listError(IObjectsStorageManager<T> *manager)
     const QString local = manager->local() ? manager->local()->lastError() : QString();
     return local.isEmpty() ? manager->lastError() : local;
 }
+
+// Calls the slot whenever the manager creates, changes, deletes or redescribes an object:
+// each picker rebuilds on any of these, so they are always wired together.
+template <class Manager, class Receiver, class Slot>
+void connectChanges(Manager *manager, Receiver *receiver, Slot slot)
+{
+    QObject::connect(manager, &Manager::objectCreated, receiver, slot);
+    QObject::connect(manager, &Manager::objectDataChanged, receiver, slot);
+    QObject::connect(manager, &Manager::objectDeleted, receiver, slot);
+    QObject::connect(manager, &Manager::objectDescrChanged, receiver, slot);
+}
+
+// Gives a picker tree the look they all share: no header, one line a row, and the selection
+// mode asked for.
+void setUpTree(QTreeWidget *tree, QAbstractItemView::SelectionMode mode);
+
+// A search line above a tree set up as by setUpTree, filling the owner edge to edge.
+struct SearchTree
+{
+    SearchLineEdit *searchLine = nullptr;
+    QTreeWidget *tree = nullptr;
+};
+SearchTree addSearchTree(QWidget *owner, QAbstractItemView::SelectionMode mode);
 
 // Radio buttons that are siblings exclude each other, and the checked one of such a group
 // refuses setChecked(false); this unchecks it all the same.

@@ -7,34 +7,18 @@
 #include "searchlineedit.h"
 
 #include <QDebug>
-#include <QHeaderView>
 #include <QRadioButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 SingleCategorySelect::SingleCategorySelect(ICategoriesStorageManager *categoriesManager,
                                            QWidget *parent)
     : QWidget(parent), m_categoriesManager(categoriesManager)
 {
-    m_searchLine = new SearchLineEdit(true, false);
-    m_tree = new QTreeWidget;
-    m_tree->setSelectionMode(QAbstractItemView::NoSelection);
-    m_tree->header()->hide();
-    // Every row is one line: the view then places row widgets without summing row heights.
-    m_tree->setUniformRowHeights(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_searchLine);
-    layout->addWidget(m_tree);
-
-    connect(m_categoriesManager, &ICategoriesStorageManager::objectCreated, this,
-            &SingleCategorySelect::onCategoriesChanged);
-    connect(m_categoriesManager, &ICategoriesStorageManager::objectDataChanged, this,
-            &SingleCategorySelect::onCategoriesChanged);
-    connect(m_categoriesManager, &ICategoriesStorageManager::objectDeleted, this,
-            &SingleCategorySelect::onCategoriesChanged);
-    connect(m_categoriesManager, &ICategoriesStorageManager::objectDescrChanged, this,
-            &SingleCategorySelect::onCategoriesChanged);
+    const PickerTrees::SearchTree parts =
+        PickerTrees::addSearchTree(this, QAbstractItemView::NoSelection);
+    m_searchLine = parts.searchLine;
+    m_tree = parts.tree;
+    PickerTrees::connectChanges(m_categoriesManager, this, &SingleCategorySelect::onCategoriesChanged);
     connect(m_searchLine, &SearchLineEdit::currentTextChanged, this,
             &SingleCategorySelect::onSearchCategories);
     rebuild();

@@ -8,7 +8,6 @@
 #include "pickertrees.h"
 
 #include <QDebug>
-#include <QHeaderView>
 #include <QRadioButton>
 
 SingleObjectSelect::SingleObjectSelect(const StoragesSet &storages,
@@ -19,10 +18,7 @@ SingleObjectSelect::SingleObjectSelect(const StoragesSet &storages,
       m_storages(storages), m_documentTypes(documentTypes), m_categoryTypes(categoryTypes),
       m_categoryChosen(flags & SelectCategories)
 {
-    setSelectionMode(QAbstractItemView::NoSelection);
-    header()->hide();
-    // Every row is one line: the view then places row widgets without summing row heights.
-    setUniformRowHeights(true);
+    PickerTrees::setUpTree(this, QAbstractItemView::NoSelection);
     fillTree();
     if (m_flags & SelectCategories) {
         m_rootRadio->setChecked(true);
@@ -33,24 +29,12 @@ SingleObjectSelect::SingleObjectSelect(const StoragesSet &storages,
     IDocumentsStorageManager *documents = m_storages.documentsManager;
     ICategoriesStorageManager *categories = m_storages.categoriesManager;
     IFilesStorageManager *files = m_storages.filesManager;
-    if (documents) {
-        connect(documents, &IDocumentsStorageManager::objectCreated, this, &SingleObjectSelect::rebuildTree);
-        connect(documents, &IDocumentsStorageManager::objectDataChanged, this, &SingleObjectSelect::rebuildTree);
-        connect(documents, &IDocumentsStorageManager::objectDeleted, this, &SingleObjectSelect::rebuildTree);
-        connect(documents, &IDocumentsStorageManager::objectDescrChanged, this, &SingleObjectSelect::rebuildTree);
-    }
-    if (categories) {
-        connect(categories, &ICategoriesStorageManager::objectCreated, this, &SingleObjectSelect::rebuildTree);
-        connect(categories, &ICategoriesStorageManager::objectDataChanged, this, &SingleObjectSelect::rebuildTree);
-        connect(categories, &ICategoriesStorageManager::objectDeleted, this, &SingleObjectSelect::rebuildTree);
-        connect(categories, &ICategoriesStorageManager::objectDescrChanged, this, &SingleObjectSelect::rebuildTree);
-    }
-    if (files) {
-        connect(files, &IFilesStorageManager::objectCreated, this, &SingleObjectSelect::rebuildTree);
-        connect(files, &IFilesStorageManager::objectDataChanged, this, &SingleObjectSelect::rebuildTree);
-        connect(files, &IFilesStorageManager::objectDeleted, this, &SingleObjectSelect::rebuildTree);
-        connect(files, &IFilesStorageManager::objectDescrChanged, this, &SingleObjectSelect::rebuildTree);
-    }
+    if (documents)
+        PickerTrees::connectChanges(documents, this, &SingleObjectSelect::rebuildTree);
+    if (categories)
+        PickerTrees::connectChanges(categories, this, &SingleObjectSelect::rebuildTree);
+    if (files)
+        PickerTrees::connectChanges(files, this, &SingleObjectSelect::rebuildTree);
 }
 
 qint64 SingleObjectSelect::selectedCategory() const
