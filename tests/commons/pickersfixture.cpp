@@ -3,32 +3,19 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
-PickersFixture::PickersFixture()
+PickersFixture::PickersFixture() : ManagersFixture(false)
 {
-    documentsSql.open(m_dir.filePath(QStringLiteral("local/Documents")));
-    categoriesSql.open(m_dir.filePath(QStringLiteral("local/Categories")));
-    filesSql.open(m_dir.filePath(QStringLiteral("local/Files")));
-    documents.openSyncDb(m_dir.filePath(QStringLiteral("sync/Documents")), true, false);
-    categories.openSyncDb(m_dir.filePath(QStringLiteral("sync/Categories")), true, false);
-    files.openSyncDb(m_dir.filePath(QStringLiteral("sync/Files")), true, false);
     // The databases are thrown away with the test: no need to wait for the disk on every
     // commit, which would make the trees thousands deep take minutes to store.
     const QStringList names = QSqlDatabase::connectionNames();
     for (const QString &name : names) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen() && db.databaseName().startsWith(m_dir.path())) {
+        if (db.isOpen() && db.databaseName().startsWith(dirPath())) {
             QSqlQuery q(db);
             q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
             q.exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
         }
     }
-}
-
-bool PickersFixture::isReady() const
-{
-    return m_dir.isValid() && documentsSql.isOpen() && categoriesSql.isOpen() && filesSql.isOpen()
-        && documents.syncStore()->isOpen() && categories.syncStore()->isOpen()
-        && files.syncStore()->isOpen();
 }
 
 StoragesSet PickersFixture::storages()

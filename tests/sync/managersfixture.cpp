@@ -1,6 +1,6 @@
 #include "managersfixture.h"
 
-ManagersFixture::ManagersFixture()
+ManagersFixture::ManagersFixture(bool online)
 {
     documentsSql.open(localPath(QStringLiteral("Documents")));
     categoriesSql.open(localPath(QStringLiteral("Categories")));
@@ -8,9 +8,9 @@ ManagersFixture::ManagersFixture()
     documents.openSyncDb(syncPath(QStringLiteral("Documents")), true, false);
     categories.openSyncDb(syncPath(QStringLiteral("Categories")), true, false);
     files.openSyncDb(syncPath(QStringLiteral("Files")), true, false);
-    documents.setOnline(true);
-    categories.setOnline(true);
-    files.setOnline(true);
+    documents.setOnline(online);
+    categories.setOnline(online);
+    files.setOnline(online);
 }
 
 bool ManagersFixture::isReady() const

@@ -4,6 +4,7 @@
 #include "diskdocumentsstoragemanager.h"
 #include "diskfilesstoragemanager.h"
 #include "faultydocumentsstorage.h"
+#include "faultyfilesstorage.h"
 #include "faultylocalstorage.h"
 #include "memoryserverstorage.h"
 #include "sqlcategoriesstorage.h"
@@ -35,17 +36,18 @@ public:
 };
 
 // One storage set as the storages factory builds it, with real SQLite local storages and
-// record stores in a temporary folder and the service kept in memory. The documents and
-// categories storages can be made to refuse operations. Every manager is online.
+// record stores in a temporary folder and the service kept in memory. Each local storage can
+// be made to refuse operations. The managers are online unless asked otherwise.
 class ManagersFixture
 {
     // First, so that it outlives the storages opened in it.
     QTemporaryDir m_dir;
 
 public:
-    ManagersFixture();
+    explicit ManagersFixture(bool online = true);
 
     bool isReady() const;
+    QString dirPath() const { return m_dir.path(); }
     // Each kind's sync records live apart from its local storage, so that a test can make the
     // records unwritable alone.
     QString syncPath(const QString &kind) const
@@ -77,10 +79,11 @@ public:
     SqlFilesStorage filesSql{&types};
     FaultyDocumentsStorage documentsLocal{&documentsSql};
     FaultyLocalStorage<ICategoriesStorage> categoriesLocal{&categoriesSql};
+    FaultyFilesStorage filesLocal{&filesSql};
     MemoryServerStorage<BaseDocumentDescr> documentsServer;
     MemoryServerStorage<BaseCategoryDescr> categoriesServer;
     MemoryServerStorage<BaseFileDescr> filesServer;
     DiskCategoriesStorageManager categories{&categoriesLocal, &categoriesServer, &types};
     DiskDocumentsStorageManager documents{&documentsLocal, &documentsServer, &types, &categories};
-    DiskFilesStorageManager files{&filesSql, &filesServer, &types, &documents};
+    DiskFilesStorageManager files{&filesLocal, &filesServer, &types, &documents};
 };
