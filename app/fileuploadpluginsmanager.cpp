@@ -16,6 +16,12 @@ QMutex instanceMutex;
 FileUploadPluginsManager *theInstance = nullptr;
 bool cleanupRegistered = false;
 
+QString &pluginFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
 FileUploadPluginsManager::BuiltInPluginMaker &builtInMaker()
 {
     static FileUploadPluginsManager::BuiltInPluginMaker maker;
@@ -33,7 +39,7 @@ FileUploadPluginsManager *FileUploadPluginsManager::instance()
 {
     QMutexLocker locker(&instanceMutex);
     if (!theInstance) {
-        theInstance = new FileUploadPluginsManager(defaultPluginFolder());
+        theInstance = new FileUploadPluginsManager(pluginFolder());
         // The plugins and their databases go with the application object, while Qt is
         // still there for them.
         if (!cleanupRegistered && QCoreApplication::instance()) {
@@ -60,14 +66,21 @@ void FileUploadPluginsManager::setBuiltInPluginMaker(BuiltInPluginMaker maker)
     builtInMaker() = std::move(maker);
 }
 
-QString FileUploadPluginsManager::defaultPluginFolder()
+QString FileUploadPluginsManager::pluginFolder()
 {
+    if (!pluginFolderOverride().isEmpty())
+        return pluginFolderOverride();
     return QCoreApplication::applicationDirPath() + QStringLiteral("/plugins/file_upload");
 }
 
-FileUploadPluginsManager::FileUploadPluginsManager(const QString &pluginFolder)
+void FileUploadPluginsManager::setPluginFolder(const QString &folder)
 {
-    const QDir folder(pluginFolder);
+    pluginFolderOverride() = folder;
+}
+
+FileUploadPluginsManager::FileUploadPluginsManager(const QString &folderPath)
+{
+    const QDir folder(folderPath);
     if (folder.exists()) {
         const QStringList names = folder.entryList({QStringLiteral("*.so")},
                                                    QDir::Files | QDir::NoDotAndDotDot,
@@ -75,7 +88,7 @@ FileUploadPluginsManager::FileUploadPluginsManager(const QString &pluginFolder)
         for (const QString &name : names)
             loadLibrary(folder.absoluteFilePath(name));
     } else {
-        qDebug() << "FileUploadPluginsManager: no plugin folder" << pluginFolder;
+        qDebug() << "FileUploadPluginsManager: no plugin folder" << folderPath;
     }
     if (builtInMaker())
         adopt(builtInMaker()(), QStringLiteral("the built-in plugin"));

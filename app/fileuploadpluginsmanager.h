@@ -24,9 +24,12 @@ public:
     // Destroys the process-wide manager, so the next instance() loads afresh. For tests.
     static void resetInstance();
     static void setBuiltInPluginMaker(BuiltInPluginMaker maker);
-    static QString defaultPluginFolder();
+    // The folder the process-wide manager loads from: the program's folder +
+    // "/plugins/file_upload" unless set (an empty path restores that). For tests.
+    static QString pluginFolder();
+    static void setPluginFolder(const QString &folder);
 
-    explicit FileUploadPluginsManager(const QString &pluginFolder);
+    explicit FileUploadPluginsManager(const QString &folderPath);
     ~FileUploadPluginsManager();
     FileUploadPluginsManager(const FileUploadPluginsManager &) = delete;
     FileUploadPluginsManager &operator=(const FileUploadPluginsManager &) = delete;
