@@ -3,6 +3,7 @@
 #include "folderdiskstoragemanager.h"
 #include "messagecapture.h"
 #include "testhome.h"
+#include "zadeeditortranslator.h"
 
 #include <QApplication>
 #include <QDir>
@@ -331,6 +332,10 @@ private slots:
         QEvent change(QEvent::LanguageChange);
         QApplication::sendEvent(controller.widget(), &change);
         QCOMPARE(button->text(), QString("Find existing on disk"));
+        ZADEEditorTranslator::instance()->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        QApplication::sendEvent(controller.widget(), &change);
+        ZADEEditorTranslator::instance()->reset();
+        QCOMPARE(button->text(), QString("Найти существующее на диске"));
     }
 };
 

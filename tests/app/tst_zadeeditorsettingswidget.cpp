@@ -8,6 +8,7 @@
 #include "zadeauth.h"
 #include "zadeeditorsettings.h"
 #include "zadeeditorsettingswidget.h"
+#include "zadeeditortranslator.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -380,6 +381,13 @@ private slots:
         QCOMPARE(help->text(), QString("Show help pages"));
         QCOMPARE(group(page.get(), "Upload plugins settings")->findChildren<QPushButton *>().at(0)->text(),
                  QString("Configure plugin: Test upload plugin"));
+
+        ZADEEditorTranslator::instance()->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        QApplication::sendEvent(page.get(), &change);
+        ZADEEditorTranslator::instance()->reset();
+        QCOMPARE(help->text(), QString("Показывать страницы справки"));
+        QCOMPARE(page->findChild<QGroupBox *>("pluginsGroup")->findChildren<QPushButton *>().at(0)->text(),
+                 QString("Настроить модуль: Test upload plugin"));
     }
 };
 
