@@ -70,7 +70,13 @@ void CustomListWidget::placeItem(int index)
 {
     CustomListWidgetItem *item = m_items.at(index);
     m_grid->addWidget(item, index / m_columns, index % m_columns);
+    // Showing a child lays out its parent at once; with the grid switched off for the
+    // moment it is laid out once, on the next pass of the event loop, instead of once per
+    // tile over all the tiles before it.
+    const bool wasEnabled = m_grid->isEnabled();
+    m_grid->setEnabled(false);
     item->show();
+    m_grid->setEnabled(wasEnabled);
 }
 
 void CustomListWidget::rebuildGrid()
