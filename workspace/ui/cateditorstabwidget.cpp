@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QMdiSubWindow>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -81,6 +82,10 @@ CatEditorsTabWidget::~CatEditorsTabWidget()
     delete m_bufferFactory;
     m_bufferFactory = nullptr;
     removeKnowDbControllers();
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+    disconnect(m_tabBar, nullptr, this, nullptr);
+    for (QMdiSubWindow *subWindow : m_mdiArea->findChildren<QMdiSubWindow *>())
+        disconnect(subWindow, nullptr, this, nullptr);
 }
 
 void CatEditorsTabWidget::retranslate()

@@ -87,6 +87,12 @@ DocEditorsTabWidget::~DocEditorsTabWidget()
     m_knowDbTypeMaps.clear();
     qDeleteAll(knowDbFactories);
     m_subWindowOfEditor.clear();
+    // What is left of the area dies in QWidget's clean-up, after this part of the area: it
+    // must not call back.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+    disconnect(m_tabBar, nullptr, this, nullptr);
+    for (QMdiSubWindow *subWindow : m_mdiArea->findChildren<QMdiSubWindow *>())
+        disconnect(subWindow, nullptr, this, nullptr);
     // Separate windows have no parent; their editors are gone by now.
     const QList<QWidget *> windows = m_windowOfEditor.values();
     m_windowOfEditor.clear();
