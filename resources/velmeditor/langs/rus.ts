@@ -98,6 +98,76 @@
     </message>
 </context>
 <context>
+    <name>ZADEEditorSettingsWidget</name>
+    <message>
+        <source>Select language</source>
+        <translation>Выберите язык</translation>
+    </message>
+    <message>
+        <source>Show help pages</source>
+        <translation>Показывать страницы справки</translation>
+    </message>
+    <message>
+        <source>Objects view mode</source>
+        <translation>Режим отображения объектов</translation>
+    </message>
+    <message>
+        <source>Editor font size (applied after restart)</source>
+        <translation>Размер шрифта редактора (применяется после перезапуска)</translation>
+    </message>
+    <message>
+        <source>Use system defaults</source>
+        <translation>Использовать системные настройки</translation>
+    </message>
+    <message>
+        <source>Additional web search engines</source>
+        <translation>Дополнительные поисковые системы</translation>
+    </message>
+    <message>
+        <source>Proxy settings</source>
+        <translation>Настройки прокси</translation>
+    </message>
+    <message>
+        <source>Octave server host and port</source>
+        <translation>Адрес и порт сервера Octave</translation>
+    </message>
+    <message>
+        <source>Storages</source>
+        <translation>Хранилища</translation>
+    </message>
+    <message>
+        <source>Upload plugins settings</source>
+        <translation>Настройки модулей загрузки</translation>
+    </message>
+    <message>
+        <source>Configure plugin</source>
+        <translation>Настроить модуль</translation>
+    </message>
+</context>
+<context>
+    <name>DiskStoragesController</name>
+    <message>
+        <source>Find existing on disk</source>
+        <translation>Найти существующее на диске</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Создать</translation>
+    </message>
+    <message>
+        <source>Remove (files are not deleted)</source>
+        <translation>Убрать (файлы не удаляются)</translation>
+    </message>
+    <message>
+        <source>Delete storage?</source>
+        <translation>Удалить хранилище?</translation>
+    </message>
+    <message>
+        <source>Are you sure?</source>
+        <translation>Вы уверены?</translation>
+    </message>
+</context>
+<context>
     <name>DocEditorsTabWidget</name>
     <message>
         <source>Tile</source>
