@@ -178,4 +178,46 @@
             <translation>внутренняя ошибка</translation>
         </message>
     </context>
+    <context>
+        <name>DocEditorsTabWidget</name>
+        <message>
+            <source>Tile</source>
+            <translation>Упорядочить</translation>
+        </message>
+        <message>
+            <source>Expand as a separated window</source>
+            <translation>Открыть в отдельном окне</translation>
+        </message>
+        <message>
+            <source>Stay on top</source>
+            <translation>Поверх всех окон</translation>
+        </message>
+        <message>
+            <source>Back to tabs</source>
+            <translation>Вернуть во вкладки</translation>
+        </message>
+        <message>
+            <source>Can't save document</source>
+            <translation>Не удалось сохранить документ</translation>
+        </message>
+        <message>
+            <source>%1
+
+Close the document anyway? Its changes will be lost.</source>
+            <translation>%1
+
+Всё равно закрыть документ? Его изменения будут потеряны.</translation>
+        </message>
+    </context>
+    <context>
+        <name>CatEditorsTabWidget</name>
+        <message>
+            <source>Tile</source>
+            <translation>Упорядочить</translation>
+        </message>
+        <message>
+            <source>Create category</source>
+            <translation>Создать категорию</translation>
+        </message>
+    </context>
 </TS>
