@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QMap>
-#include <QWidget>
+#include "editorsareabase.h"
 
 class CatEditorsControllersFactory;
 class CommonCatEditorsController;
@@ -16,7 +16,7 @@ class XXXMdiArea;
 // user's own storage, the local buffer and each opened knowledge database. Categories are
 // edited in their properties dialog, so no tab is ever added here; its "Create category"
 // button starts the creation of one.
-class CatEditorsTabWidget : public QWidget
+class CatEditorsTabWidget : public EditorsAreaBase
 {
     Q_OBJECT
 public:
@@ -43,31 +43,20 @@ public:
         return m_bufferTypeMap.value(type, nullptr);
     }
 
-    QTabBar *tabBar() const { return m_tabBar; }
-    XXXMdiArea *mdiArea() const { return m_mdiArea; }
-    IconChangingButton *tileButton() const { return m_tileButton; }
-    IconChangingButton *createButton() const { return m_createButton; }
 
 signals:
-    void showMe();
-    void noMoreTabs();
     void createCat();
 
 public slots:
     void onEditorTitleChanged(const QString &title);
-    void onActiveSubwindowChanged(QMdiSubWindow *subWindow);
     void onSubWindowDestroying();
-    void onCloseTab(int index);
-    void onTabDClicked(int index);
-    void onTabActivated(int index);
-    void onTileClicked();
+    void onCloseTab(int index) override;
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     void retranslate();
-    QMdiSubWindow *subWindowOfTab(int index) const;
 
     CatEditorsControllersFactory *m_localFactory;
     QMap<qint64, ICatEditorsController *> m_localTypeMap;
@@ -77,10 +66,5 @@ private:
     QMap<qint64, QMap<qint64, ICatEditorsController *>> m_knowDbTypeMaps;
     CommonCatEditorsController *m_localController = nullptr;
     CommonCatEditorsController *m_bufferController = nullptr;
-    IconChangingButton *m_tileButton;
-    IconChangingButton *m_createButton;
     IStoragesFactory *m_storagesFactory;
-    QWidget *m_container;
-    XXXMdiArea *m_mdiArea;
-    QTabBar *m_tabBar;
 };

@@ -30,47 +30,12 @@ QString text(const char *source)
 DocEditorsTabWidget::DocEditorsTabWidget(IStoragesFactory *storagesFactory,
                                          DocFragmentsController *docFragmentsController,
                                          IStoredIotServers *storedIotServers, QWidget *parent)
-    : QWidget(parent), m_storagesFactory(storagesFactory), m_storedIotServers(storedIotServers),
-      m_docFragmentsController(docFragmentsController)
+    : EditorsAreaBase(QMdiArea::StackingOrder, parent), m_storagesFactory(storagesFactory),
+      m_storedIotServers(storedIotServers), m_docFragmentsController(docFragmentsController)
 {
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
     m_localFactory = new DocEditorsControllersFactory(this);
     m_bufferFactory = new DocEditorsControllersFactory(this);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_container = new QWidget(this);
-    layout->addWidget(m_container);
-    auto *containerLayout = new QVBoxLayout(m_container);
-    containerLayout->setSizeConstraint(QLayout::SetNoConstraint);
-    containerLayout->setContentsMargins(0, 0, 0, 0);
-    auto *strip = new QWidget(m_container);
-    auto *stripLayout = new QHBoxLayout(strip);
-    m_tileButton = new IconChangingButton(strip);
-    m_createButton = new IconChangingButton(strip);
-    m_tabBar = new QTabBar(strip);
-    stripLayout->addWidget(m_tileButton);
-    stripLayout->addWidget(m_createButton);
-    stripLayout->addWidget(m_tabBar, 1);
-    m_mdiArea = new XXXMdiArea(m_container);
-    containerLayout->addWidget(strip, 0);
-    containerLayout->addWidget(m_mdiArea, 1);
-
-    m_mdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
-    m_mdiArea->setTabsClosable(true);
-    m_mdiArea->setTabsMovable(true);
-    m_mdiArea->setActivationOrder(QMdiArea::StackingOrder);
-    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_mdiArea->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
-    m_tabBar->setTabsClosable(true);
-
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this,
-            &DocEditorsTabWidget::onActiveSubwindowChanged);
-    connect(m_tabBar, &QTabBar::tabBarClicked, this, &DocEditorsTabWidget::onTabActivated);
-    connect(m_tabBar, &QTabBar::tabBarDoubleClicked, this, &DocEditorsTabWidget::onTabDClicked);
-    connect(m_tabBar, &QTabBar::tabCloseRequested, this, &DocEditorsTabWidget::onCloseTab);
-    connect(m_tileButton, &QPushButton::clicked, this, &DocEditorsTabWidget::onTileClicked);
     connect(m_createButton, &QPushButton::clicked, this, &DocEditorsTabWidget::createDocument);
     retranslate();
 }
@@ -87,12 +52,6 @@ DocEditorsTabWidget::~DocEditorsTabWidget()
     m_knowDbTypeMaps.clear();
     qDeleteAll(knowDbFactories);
     m_subWindowOfEditor.clear();
-    // What is left of the area dies in QWidget's clean-up, after this part of the area: it
-    // must not call back.
-    disconnect(m_mdiArea, nullptr, this, nullptr);
-    disconnect(m_tabBar, nullptr, this, nullptr);
-    for (QMdiSubWindow *subWindow : m_mdiArea->findChildren<QMdiSubWindow *>())
-        disconnect(subWindow, nullptr, this, nullptr);
     // Separate windows have no parent; their editors are gone by now.
     const QList<QWidget *> windows = m_windowOfEditor.values();
     m_windowOfEditor.clear();
@@ -389,13 +348,6 @@ bool DocEditorsTabWidget::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-QMdiSubWindow *DocEditorsTabWidget::subWindowOfTab(int index) const
-{
-    if (index < 0 || index >= m_tabBar->count())
-        return nullptr;
-    return static_cast<QMdiSubWindow *>(m_tabBar->tabData(index).value<void *>());
-}
-
 void DocEditorsTabWidget::onEditorTitleChanged(const QString &title)
 {
     auto *editor = qobject_cast<IDocEditor *>(sender());
@@ -436,65 +388,18 @@ void DocEditorsTabWidget::onMdiSubWindowDestroying()
             break;
         }
     }
-    for (int i = 0; i < m_tabBar->count(); ++i) {
-        if (static_cast<QObject *>(subWindowOfTab(i)) == gone) {
-            m_tabBar->removeTab(i);
-            if (m_tabBar->count() == 0)
-                emit noMoreTabs();
-            return;
-        }
-    }
+    removeTabOf(gone);
 }
 
 void DocEditorsTabWidget::onCloseTab(int index)
 {
     QPointer<QMdiSubWindow> subWindow = subWindowOfTab(index);
     if (!subWindow) {
-        if (index >= 0 && index < m_tabBar->count()) {
-            m_tabBar->removeTab(index);
-            if (m_tabBar->count() == 0)
-                emit noMoreTabs();
-        }
+        removeTab(index);
         return;
     }
     if (!saveBeforeClosing(qobject_cast<IDocEditor *>(subWindow->widget()), subWindow))
         return;
     // Removes the tab (onMdiSubWindowDestroying), which tells when none is left.
     delete subWindow.data();
-}
-
-void DocEditorsTabWidget::onTabDClicked(int index)
-{
-    if (QMdiSubWindow *subWindow = subWindowOfTab(index)) {
-        if (!subWindow->isMaximized())
-            subWindow->showMaximized();
-    }
-}
-
-void DocEditorsTabWidget::onTabActivated(int index)
-{
-    auto *subWindow = qobject_cast<MdiSubWindowWithAutoActivation *>(subWindowOfTab(index));
-    if (!subWindow)
-        return;
-    subWindow->activate();
-    if (subWindow->isMinimized())
-        subWindow->showNormal();
-    m_mdiArea->setActiveSubWindow(subWindow);
-}
-
-void DocEditorsTabWidget::onActiveSubwindowChanged(QMdiSubWindow *subWindow)
-{
-    if (!subWindow)
-        return;
-    for (int i = 0; i < m_tabBar->count(); ++i) {
-        if (subWindowOfTab(i) == subWindow) {
-            m_tabBar->setCurrentIndex(i);
-            return;
-        }
-    }
-}
-
-void DocEditorsTabWidget::onTileClicked()
-{
-    m_mdiArea->tileSubWindows();
 }

@@ -2,7 +2,7 @@
 
 #include <QMap>
 #include <QPointer>
-#include <QWidget>
+#include "editorsareabase.h"
 
 class DocEditorsControllersFactory;
 class DocFragmentsController;
@@ -20,7 +20,7 @@ class XXXMdiArea;
 // documents are opened from (the user's own, the local buffer and each opened knowledge
 // database), each set behind its own factory. Buffer and knowledge-database documents open
 // read-only in tabs.
-class DocEditorsTabWidget : public QWidget
+class DocEditorsTabWidget : public EditorsAreaBase
 {
     Q_OBJECT
 public:
@@ -60,10 +60,6 @@ public:
     IStoredIotServers *storedIotServers() const { return m_storedIotServers; }
     DocFragmentsController *docFragmentsController() const { return m_docFragmentsController; }
 
-    QTabBar *tabBar() const { return m_tabBar; }
-    XXXMdiArea *mdiArea() const { return m_mdiArea; }
-    IconChangingButton *tileButton() const { return m_tileButton; }
-    IconChangingButton *createButton() const { return m_createButton; }
     QMap<IDocEditor *, QMdiSubWindow *> subWindowOfEditor() const { return m_subWindowOfEditor; }
     QMap<IDocEditor *, QWidget *> windowOfEditor() const { return m_windowOfEditor; }
 
@@ -71,18 +67,12 @@ public:
     void showEditorInWindow(IDocEditor *editor);
 
 signals:
-    void showMe();
-    void noMoreTabs();
     void createDocument();
 
 public slots:
     void onEditorTitleChanged(const QString &title);
-    void onActiveSubwindowChanged(QMdiSubWindow *subWindow);
     void onMdiSubWindowDestroying();
-    void onCloseTab(int index);
-    void onTabDClicked(int index);
-    void onTabActivated(int index);
-    void onTileClicked();
+    void onCloseTab(int index) override;
     void onEditorDestroyed();
 
 protected:
@@ -92,7 +82,6 @@ protected:
 private:
     void retranslate();
     QMap<qint64, IDocEditorsController *> *typeMap(StorageKind storage, qint64 knowDbId);
-    QMdiSubWindow *subWindowOfTab(int index) const;
     // Saves the editor before its tab or window closes; on failure the user decides whether
     // to close anyway. True when closing may go on.
     bool saveBeforeClosing(IDocEditor *editor, QWidget *window);
@@ -111,13 +100,8 @@ private:
     IDocEditorsController *m_bufferGraphicsController = nullptr;
     IDocEditorsController *m_bufferStoriesController = nullptr;
     IDocEditorsController *m_bufferIotController = nullptr;
-    IconChangingButton *m_tileButton;
-    IconChangingButton *m_createButton;
     IStoragesFactory *m_storagesFactory;
     IStoredIotServers *m_storedIotServers;
-    QWidget *m_container;
-    XXXMdiArea *m_mdiArea;
-    QTabBar *m_tabBar;
     DocFragmentsController *m_docFragmentsController;
     QMap<IDocEditor *, QMdiSubWindow *> m_subWindowOfEditor;
     QMap<IDocEditor *, QWidget *> m_windowOfEditor;
