@@ -10,7 +10,7 @@
 #include "managersfixture.h"
 #include "objectssort.h"
 #include "objectstree.h"
-#include "testhome.h"
+#include "offscreenbenchapp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -238,21 +238,11 @@ private:
     std::map<std::string, std::map<int, double>> m_perDocument;
 };
 
-void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && !message.contains(QLatin1String("propagateSizeHints")))
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TestHome home;
-    QApplication app(argc, argv);
-    qInstallMessageHandler(quietDebug);
+    OffscreenBenchApp app(argc, argv);
 
     const auto sizes = [](benchmark::internal::Benchmark *b) {
         b->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);

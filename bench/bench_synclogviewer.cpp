@@ -7,9 +7,9 @@
 // Run: bench_synclogviewer
 #include "fixturestoragesfactory.h"
 #include "managersfixture.h"
+#include "offscreenbenchapp.h"
 #include "synclogviewer.h"
 #include "synclogvieweritem.h"
-#include "testhome.h"
 
 #include <benchmark/benchmark.h>
 
@@ -151,23 +151,11 @@ private:
     std::map<std::string, std::map<int, double>> m_perRecord;
 };
 
-// The viewer's size diagnostics and the offscreen platform's note on every shown window would
-// bury the table.
-void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && !message.contains(QLatin1String("propagateSizeHints")))
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TestHome home;
-    QApplication app(argc, argv);
-    qInstallMessageHandler(quietDebug);
+    OffscreenBenchApp app(argc, argv);
     ManagersFixture made;
     FixtureStoragesFactory madeFactory(&made);
     fixture = &made;

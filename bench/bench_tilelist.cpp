@@ -9,7 +9,7 @@
 #include "customlistwidget.h"
 #include "fileseditor.h"
 #include "managersfixture.h"
-#include "testhome.h"
+#include "offscreenbenchapp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -224,21 +224,11 @@ private:
     std::map<std::string, std::map<int, double>> m_perTile;
 };
 
-void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && !message.contains(QLatin1String("propagateSizeHints")))
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TestHome home;
-    QApplication app(argc, argv);
-    qInstallMessageHandler(quietDebug);
+    OffscreenBenchApp app(argc, argv);
 
     const auto sizes = [](benchmark::internal::Benchmark *b) {
         b->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
