@@ -307,4 +307,15 @@
             <translation>Отмена</translation>
         </message>
     </context>
+    <context>
+        <name>FileSystemTemplateSelectDialog</name>
+        <message>
+            <source>Select template</source>
+            <translation>Выбор шаблона</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Отмена</translation>
+        </message>
+    </context>
 </TS>
