@@ -3,6 +3,8 @@
 #include "googlewebsearchengine.h"
 #include "menuaction.h"
 #include "newobjectdialog.h"
+#include "newobjectlinkselector.h"
+#include "objectlinkselector.h"
 #include "objectslistcontroller.h"
 #include "objectssearch.h"
 #include "objectssort.h"
@@ -175,6 +177,7 @@ private slots:
     void positionedDocumentsBecomeMarks();
     void createObjectOnTheMap();
     void createObjectWithNothingOffered();
+    void linkSelectorsReachThePane();
     void newDocumentTakesTheCurrentCategory();
     void removeFromCategory();
     void moveToCategoryAnsweredNo();
@@ -528,6 +531,33 @@ void TestObjectsListController::createObjectWithNothingOffered()
     QCOMPARE(answerer.seen().size(), 0);
     QCOMPARE(id, qint64(5));
     QCOMPARE(type, 9);
+}
+
+void TestObjectsListController::linkSelectorsReachThePane()
+{
+    TreeFixture fx;
+    const qint64 doc = fx.addDocument("doc");
+    Pane pane(fx);
+    QSignalSpy open(pane.controller.get(), &ObjectsListController::openObjectRequest);
+    std::unique_ptr<ObjectLinkSelector> selector(pane.controller->createObjectLinkSelector());
+    emit selector->openDocument(doc);
+    QCOMPARE(open.count(), 1);
+    QCOMPARE(open.first().at(1).toLongLong(), qint64(-1));
+
+    std::unique_ptr<NewObjectLinkSelector> creating(pane.controller->createNewObjectLinkSelector());
+    connect(pane.controller.get(), &ObjectsListController::createDocumentRequest, this,
+            [](BaseDocumentDescr &descr, BaseData *) { descr.id = 99; });
+    DialogAnswerer answerer;
+    answerer.handle([](QDialog *dialog) {
+        QVERIFY(!static_cast<NewObjectDialog *>(dialog)->categoriesBox());
+        QPushButton *button = typeButton(dialog, 1);
+        QVERIFY(button);
+        button->click();
+    });
+    qint64 id = -1;
+    emit creating->createDocument(id);
+    QCOMPARE(answerer.unexpectedCount(), 0);
+    QCOMPARE(id, qint64(99));
 }
 
 void TestObjectsListController::newDocumentTakesTheCurrentCategory()
