@@ -30,9 +30,12 @@
 
 #include <QThread>
 
+#include <atomic>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -755,14 +758,15 @@ void TestObjectsListController::addFileAbortedOrFailedLeavesNoObject()
     pane.controller->setOpenFileChooser([&](QWidget *) { return path; });
     DialogAnswerer answerer;
     answerer.handle(chooseAddFile);
+    // Opened for reading and writing, the pipe lets a waiting writer through without blocking
+    // anyone; it stays open until the copy is over, so no write meets a closed pipe.
+    std::atomic<int> pipeEnd{-1};
     if (abort)
         answerer.handle([&](QDialog *copy) {
             copy->reject();
-            reader = std::thread([pipe] {
+            reader = std::thread([pipe, &pipeEnd] {
                 QThread::msleep(200);
-                QFile end(pipe);
-                if (end.open(QIODevice::ReadOnly))
-                    end.readAll();
+                pipeEnd = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
             });
         });
     else
@@ -770,6 +774,8 @@ void TestObjectsListController::addFileAbortedOrFailedLeavesNoObject()
     pane.controller->onAddObjectTriggered();
     if (reader.joinable())
         reader.join();
+    if (pipeEnd >= 0)
+        ::close(pipeEnd);
     QCOMPARE(answerer.unexpectedCount(), 0);
     QList<BaseFileDescr> files;
     QVERIFY(fx.f.files.getObjects(files));
