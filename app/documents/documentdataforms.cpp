@@ -171,8 +171,12 @@ bool DocumentDataForms::writeRichText(const BaseDocumentDescr &descr, BaseData *
         if (QFileInfo::exists(filePath) && read(descr, &old, filePath))
             oldIds = m_html.collectLocalImageIds(old.html);
         m_lastError.clear();
-        newIds = m_html.collectLocalImageIds(document->html);
     }
+    // One parse of the new HTML gives its pictures and its pretext.
+    LXmlHtmlDocument doc;
+    const bool parsed = withExtras && !document->html.isEmpty() && doc.parse(document->html);
+    if (parsed && images)
+        newIds = m_html.collectLocalImageIds(doc);
 
     QByteArray archive;
     QBuffer buffer(&archive);
@@ -184,7 +188,7 @@ bool DocumentDataForms::writeRichText(const BaseDocumentDescr &descr, BaseData *
         return false;
 
     if (withExtras) {
-        if (!newIds.isEmpty()) {
+        if (!newIds.isEmpty() && images) {
             QFile file(images->previewPath(newIds.first()));
             if (file.open(QIODevice::ReadOnly)) {
                 const QPixmap fitted = fittedPreview(decodeBounded(&file));
@@ -192,8 +196,7 @@ bool DocumentDataForms::writeRichText(const BaseDocumentDescr &descr, BaseData *
                     preview = fitted;
             }
         }
-        LXmlHtmlDocument doc;
-        if (!document->html.isEmpty() && doc.parse(document->html))
+        if (parsed)
             pretext = QString::fromUtf8(doc.allText().left(pretextBytes));
         // Only now that the new archive stands are the pictures it no longer shows let go: a
         // write that failed above kept the old file and every picture it names.
@@ -380,7 +383,7 @@ bool DocumentDataForms::toServer(const BaseDocumentDescr &descr, BaseData *data,
         if (!document)
             return fail(trText("internal error"));
         QByteArray html = document->html;
-        if (!m_html.linksToServer(html) || !m_html.uploadImages(html))
+        if (!m_html.toServerForm(html))
             return fail(m_html.lastError());
         content = html;
         return true;
@@ -459,7 +462,7 @@ bool DocumentDataForms::fromServer(const BaseDocumentDescr &descr, BaseData *dat
         if (!document)
             return fail(trText("internal error"));
         QByteArray html = content;
-        if (!m_html.linksFromServer(html) || !m_html.downloadImages(html))
+        if (!m_html.fromServerForm(html))
             return fail(m_html.lastError());
         document->html = html;
         return true;

@@ -117,10 +117,15 @@ qint64 DocumentHtmlForms::idFromSrc(const QByteArray &src) const
 
 QList<qint64> DocumentHtmlForms::collectLocalImageIds(const QByteArray &html) const
 {
-    QList<qint64> ids;
     LXmlHtmlDocument doc;
     if (html.isEmpty() || !doc.parse(html))
-        return ids;
+        return QList<qint64>();
+    return collectLocalImageIds(doc);
+}
+
+QList<qint64> DocumentHtmlForms::collectLocalImageIds(LXmlHtmlDocument &doc) const
+{
+    QList<qint64> ids;
     doc.forEachElement("img", [&](LXmlHtmlNode *img) {
         const qint64 id = idFromSrc(img->attr("src"));
         if (id != -1)
@@ -138,15 +143,7 @@ bool DocumentHtmlForms::linksToServer(QByteArray &html)
     LXmlHtmlDocument doc;
     if (!doc.parse(html))
         return fail();
-    if (m_linkToServer) {
-        doc.forEachElement("a", [&](LXmlHtmlNode *a) {
-            if (!a->hasAttr("href"))
-                return;
-            QString rewritten;
-            if (m_linkToServer(QString::fromUtf8(a->attr("href")), rewritten))
-                a->setAttr("href", rewritten.toUtf8());
-        });
-    }
+    rewriteLinks(doc, m_linkToServer);
     html = doc.toHtml();
     return true;
 }
@@ -159,15 +156,51 @@ bool DocumentHtmlForms::linksFromServer(QByteArray &html)
     LXmlHtmlDocument doc;
     if (!doc.parse(html))
         return fail();
-    if (m_linkFromServer) {
-        doc.forEachElement("a", [&](LXmlHtmlNode *a) {
-            if (!a->hasAttr("href"))
-                return;
-            QString rewritten;
-            if (m_linkFromServer(QString::fromUtf8(a->attr("href")), rewritten))
-                a->setAttr("href", rewritten.toUtf8());
-        });
-    }
+    rewriteLinks(doc, m_linkFromServer);
+    html = doc.toHtml();
+    return true;
+}
+
+void DocumentHtmlForms::rewriteLinks(LXmlHtmlDocument &doc, const LinkRewriter &rewriter)
+{
+    if (!rewriter)
+        return;
+    doc.forEachElement("a", [&](LXmlHtmlNode *a) {
+        if (!a->hasAttr("href"))
+            return;
+        QString rewritten;
+        if (rewriter(QString::fromUtf8(a->attr("href")), rewritten))
+            a->setAttr("href", rewritten.toUtf8());
+    });
+}
+
+bool DocumentHtmlForms::toServerForm(QByteArray &html)
+{
+    m_lastError.clear();
+    if (html.isEmpty())
+        return true;
+    // The two steps share one parse; the caller's HTML changes only when both succeeded.
+    LXmlHtmlDocument doc;
+    if (!m_images || !doc.parse(html))
+        return fail();
+    rewriteLinks(doc, m_linkToServer);
+    if (!uploadImagesOf(doc))
+        return false;
+    html = doc.toHtml();
+    return true;
+}
+
+bool DocumentHtmlForms::fromServerForm(QByteArray &html)
+{
+    m_lastError.clear();
+    if (html.isEmpty())
+        return true;
+    LXmlHtmlDocument doc;
+    if (!m_images || !doc.parse(html))
+        return fail();
+    rewriteLinks(doc, m_linkFromServer);
+    if (!downloadImagesOf(doc))
+        return false;
     html = doc.toHtml();
     return true;
 }
@@ -180,6 +213,14 @@ bool DocumentHtmlForms::uploadImages(QByteArray &html)
     LXmlHtmlDocument doc;
     if (!m_images || !doc.parse(html))
         return fail();
+    if (!uploadImagesOf(doc))
+        return false;
+    html = doc.toHtml();
+    return true;
+}
+
+bool DocumentHtmlForms::uploadImagesOf(LXmlHtmlDocument &doc)
+{
     Elements images(doc.findElements("img"));
     ImagesAsyncSynchronizer sync(m_images);
     QMap<qint64, QList<LXmlHtmlNode *>> waiting;
@@ -229,7 +270,6 @@ bool DocumentHtmlForms::uploadImages(QByteArray &html)
             img->removeAttr("data-local-id");
         }
     }
-    html = doc.toHtml();
     return true;
 }
 
@@ -241,6 +281,14 @@ bool DocumentHtmlForms::downloadImages(QByteArray &html)
     LXmlHtmlDocument doc;
     if (!m_images || !doc.parse(html))
         return fail();
+    if (!downloadImagesOf(doc))
+        return false;
+    html = doc.toHtml();
+    return true;
+}
+
+bool DocumentHtmlForms::downloadImagesOf(LXmlHtmlDocument &doc)
+{
     Elements images(doc.findElements("img"));
     ImagesAsyncSynchronizer sync(m_images);
     QMap<QString, QList<LXmlHtmlNode *>> waiting;
@@ -281,7 +329,6 @@ bool DocumentHtmlForms::downloadImages(QByteArray &html)
         for (LXmlHtmlNode *img : it.value())
             toLocal(img, results.value(it.key()));
     }
-    html = doc.toHtml();
     return true;
 }
 
@@ -293,6 +340,13 @@ bool DocumentHtmlForms::documentLinksToServer(QByteArray &html)
     LXmlHtmlDocument doc;
     if (!doc.parse(html))
         return fail();
+    rewriteDocumentLinks(doc);
+    html = doc.toHtml();
+    return true;
+}
+
+void DocumentHtmlForms::rewriteDocumentLinks(LXmlHtmlDocument &doc)
+{
     static const QRegularExpression documentLink(QStringLiteral("^document://document/([0-9]+)$"));
     Elements links(doc.findElements("a"));
     for (LXmlHtmlNode *a : links.list) {
@@ -313,8 +367,6 @@ bool DocumentHtmlForms::documentLinksToServer(QByteArray &html)
             a->removeNode();
         }
     }
-    html = doc.toHtml();
-    return true;
 }
 
 bool DocumentHtmlForms::exportImages(KZip &zip, QByteArray &html)
@@ -325,6 +377,14 @@ bool DocumentHtmlForms::exportImages(KZip &zip, QByteArray &html)
     LXmlHtmlDocument doc;
     if (!m_images || !doc.parse(html))
         return fail();
+    if (!exportImagesOf(zip, doc))
+        return false;
+    html = doc.toHtml();
+    return true;
+}
+
+bool DocumentHtmlForms::exportImagesOf(KZip &zip, LXmlHtmlDocument &doc)
+{
     Elements images(doc.findElements("img"));
     int n = 1;
     for (LXmlHtmlNode *img : images.list) {
@@ -345,7 +405,6 @@ bool DocumentHtmlForms::exportImages(KZip &zip, QByteArray &html)
         img->removeAttr("data-local-id");
         ++n;
     }
-    html = doc.toHtml();
     return true;
 }
 
@@ -389,22 +448,27 @@ bool DocumentHtmlForms::importImages(const KZip &zip, QByteArray &html)
 bool DocumentHtmlForms::exportPackage(const QByteArray &html, QByteArray &package)
 {
     m_lastError.clear();
-    QByteArray converted = html;
+    // One parse serves both steps: the links first, then the pictures.
+    LXmlHtmlDocument doc;
+    const bool parsed = !html.isEmpty() && doc.parse(html);
+    if (!html.isEmpty() && (!parsed || !m_images))
+        return fail();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     DocumentPackageZip zip(&buffer);
     if (!zip.open(QIODevice::WriteOnly))
         return fail(zip.errorString());
     zip.setExtraField(KZip::NoExtraField);
-    const bool converted_ok = documentLinksToServer(converted) && exportImages(zip, converted);
-    const QString stepError = m_lastError;
-    const bool written = converted_ok && zip.writeFile(QStringLiteral("content.html"), converted);
-    const QString zipError = zip.errorString();
-    if (!zip.close() || !written) {
-        if (!converted_ok)
-            return fail(stepError);
-        return fail(zipError.isEmpty() ? zip.errorString() : zipError);
+    bool written = true;
+    if (parsed) {
+        rewriteDocumentLinks(doc);
+        written = exportImagesOf(zip, doc);
     }
+    const QString stepError = m_lastError;
+    written = written && zip.writeFile(QStringLiteral("content.html"), parsed ? doc.toHtml() : html);
+    const QString zipError = stepError.isEmpty() ? zip.errorString() : stepError;
+    if (!zip.close() || !written)
+        return fail(zipError.isEmpty() ? zip.errorString() : zipError);
     package = bytes;
     return true;
 }

@@ -10,6 +10,7 @@ class IDocumentsStorageManager;
 class ImagesDatabase;
 class InetBookmarkData;
 class KZip;
+class LXmlHtmlDocument;
 struct BaseDocumentDescr;
 
 // Turns the HTML of a rich-text document between its three forms: the local one of the data
@@ -42,11 +43,15 @@ public:
     void setMaxDownloadBytes(qint64 bytes) { m_maxDownloadBytes = bytes; }
 
     QList<qint64> collectLocalImageIds(const QByteArray &html) const;
+    QList<qint64> collectLocalImageIds(LXmlHtmlDocument &doc) const;
     bool linksToServer(QByteArray &html);
     bool uploadImages(QByteArray &html);
     bool linksFromServer(QByteArray &html);
     bool downloadImages(QByteArray &html);
     bool documentLinksToServer(QByteArray &html);
+    // The whole way to the service (links, then pictures) and back (links, then pictures).
+    bool toServerForm(QByteArray &html);
+    bool fromServerForm(QByteArray &html);
     bool exportImages(KZip &zip, QByteArray &html);
     bool importImages(const KZip &zip, QByteArray &html);
 
@@ -70,6 +75,11 @@ public:
 
 private:
     bool fail(const QString &text = QString());
+    void rewriteDocumentLinks(LXmlHtmlDocument &doc);
+    void rewriteLinks(LXmlHtmlDocument &doc, const LinkRewriter &rewriter);
+    bool uploadImagesOf(LXmlHtmlDocument &doc);
+    bool downloadImagesOf(LXmlHtmlDocument &doc);
+    bool exportImagesOf(KZip &zip, LXmlHtmlDocument &doc);
     int transferTimeout() const;
     qint64 maxDownloadBytes() const;
 
