@@ -215,6 +215,11 @@ private slots:
         EditorDocument back;
         QVERIFY(forms->read(descrOf(1), &back, path()));
         QCOMPARE(back.html, html);
+        // Another reader sees the two stored entries.
+        QString error;
+        QCOMPARE(zipEntriesByPython(readAll(path()), &error),
+                 (QStringList{QStringLiteral("version 0 1"),
+                              QStringLiteral("content.html 0 %1").arg(html.size())}));
     }
 
     void writingDropsOnlyPicturesNoLongerShown()
