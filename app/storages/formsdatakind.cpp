@@ -1,6 +1,7 @@
 #include "formsdatakind.h"
 
 #include "documentdataforms.h"
+#include "ilinkselector.h"
 #include "zadeauth.h"
 #include "zadetypesconfig.h"
 
@@ -17,6 +18,25 @@ std::unique_ptr<DocumentDataForms> formsOver(ZADETypesConfig &table)
     forms->html().setImagesDatabase(storages.imagesDatabase);
     forms->html().setDocumentsManager(storages.documentsManager);
     forms->setHasStorages(storages.documentsManager != nullptr);
+    // The first selector that knows a link decides its form; the others never see it.
+    const QList<ILinkSelector *> selectors = table.linkSelectors;
+    forms->html().setLinkRewriters(
+        [selectors](const QString &href, QString &rewritten) {
+            for (ILinkSelector *selector : selectors) {
+                if (selector && selector->acceptsLink(href))
+                    return selector->localToServerLink(ZADEAuth::instance().host(), href,
+                                                       rewritten);
+            }
+            return false;
+        },
+        [selectors](const QString &href, QString &rewritten) {
+            const QString host = ZADEAuth::instance().host();
+            for (ILinkSelector *selector : selectors) {
+                if (selector && selector->isServerObjectLink(host, href))
+                    return selector->serverToLocalLink(host, href, rewritten);
+            }
+            return false;
+        });
     return forms;
 }
 

@@ -5,6 +5,8 @@
 #include "fakexmlservice.h"
 #include "formsdatakind.h"
 #include "idocumentsstoragemanager.h"
+#include "ilinkselector.h"
+#include "statepixmaps.h"
 #include "lxmlhtmldocument.h"
 #include "testhome.h"
 #include "zadeauth.h"
@@ -41,6 +43,33 @@ void registerTestGraphics()
     };
     registerGraphicDocuments({[] { return new ModuleData; }, writer, reader, writer, reader});
 }
+
+// A selector of the test's own: "own://N" locally, "<host>own/N.html" on the service.
+class OwnLinks final : public ILinkSelector
+{
+public:
+    StatePixmaps icon() override { return StatePixmaps(); }
+    QString title() override { return QStringLiteral("Own"); }
+    QString shortName() override { return QStringLiteral("own"); }
+    ILinkSelectorWidget *createWidget(QWidget *) override { return nullptr; }
+    bool acceptsLink(const QString &link) override { return link.startsWith(QLatin1String("own://")); }
+    bool fixLink(QString &) override { return false; }
+    void openLink(const QString &, QWidget *) override {}
+    bool isServerObjectLink(const QString &host, const QString &link) override
+    {
+        return link.startsWith(host + QStringLiteral("own/"));
+    }
+    bool localToServerLink(const QString &host, const QString &local, QString &server) override
+    {
+        server = host + QStringLiteral("own/") + local.mid(6) + QStringLiteral(".html");
+        return true;
+    }
+    bool serverToLocalLink(const QString &host, const QString &server, QString &local) override
+    {
+        local = QStringLiteral("own://") + server.mid(host.size() + 4).chopped(5);
+        return true;
+    }
+};
 
 } // namespace
 
@@ -216,6 +245,30 @@ private slots:
         RawData bad("not a package");
         QVERIFY(!buffer->importDataFromRaw(descr, data.get(), &bad));
         QCOMPARE(buffer->lastError(), QStringLiteral("can't read document package"));
+    }
+
+    void linksTravelThroughTheTablesSelectors()
+    {
+        OwnLinks own;
+        auto *types = qobject_cast<ZADETypesConfig *>(m_factory->typesConfig());
+        types->linkSelectors << &own;
+        BaseDocumentDescr descr;
+        descr.type = 7;
+        EditorDocument doc("<p><a href=\"own://12\">mine</a> <a href=\"https://x.example/\">web</a></p>");
+        QByteArray content;
+        QByteArray binary;
+        QVERIFY2(types->dataToServerFormat(descr, &doc, content, binary), qPrintable(types->lastError()));
+        const QString host = ZADEAuth::instance().host();
+        QVERIFY2(content.contains("href=\"" + host.toUtf8() + "own/12.html\""), content.constData());
+        QVERIFY(content.contains("href=\"https://x.example/\""));
+        EditorDocument back;
+        QVERIFY(types->dataFromServerFormat(descr, &back, content, QByteArray()));
+        QVERIFY(back.html.contains("href=\"own://12\""));
+
+        // The buffer's table has no selectors here: links pass as they are.
+        ITypesConfig *buffer = m_factory->bufferTypesConfig();
+        QVERIFY(buffer->dataToServerFormat(descr, &doc, content, binary));
+        QVERIFY(content.contains("href=\"own://12\""));
     }
 
     void registeredModuleTypeJoinsNewTables()
