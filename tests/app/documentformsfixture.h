@@ -68,8 +68,8 @@ inline QStringList zipEntriesByPython(const QByteArray &zip, QString *error = nu
         return {};
     file.close();
     // Debian's own python3, not one that another tool put first on the path.
-    QString python = QStringLiteral("/usr/bin/python3");
-    if (!QFile::exists(python))
+    QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    if (python.isEmpty())
         python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     QProcess process;
     process.start(python, {QStringLiteral("-c"),
