@@ -7,6 +7,7 @@
 #include "sqlcategoriesstorage.h"
 #include "sqldocumentsstorage.h"
 #include "testhome.h"
+#include "zadeeditortranslator.h"
 #include "zadetypesconfig.h"
 
 #include <QApplication>
@@ -126,6 +127,7 @@ private slots:
     void unknownTypesFailDataOperations();
     void placeholderRow();
     void serviceConversionsNeedStorages();
+    void errorsAreTranslated();
     void matchTests();
     void previewAndCheckSucceed();
 
@@ -343,6 +345,19 @@ void TestZADETypesConfig::serviceConversionsNeedStorages()
     }
 }
 
+void TestZADETypesConfig::errorsAreTranslated()
+{
+    ZADEEditorTranslator::instance()->setLocale(QLocale(QLocale::Russian));
+    ZADETypesConfig table;
+    BaseDocumentDescr descr;
+    descr.type = 99;
+    RawData raw;
+    QVERIFY(!table.exportDataToRaw(descr, &raw, &raw));
+    const QString error = table.lastError();
+    ZADEEditorTranslator::instance()->reset();
+    QCOMPARE(error, QString::fromUtf8("неизвестный тип документа"));
+}
+
 void TestZADETypesConfig::matchTests()
 {
     ZADETypesConfig table;
@@ -416,7 +431,7 @@ void TestZADETypesConfig::releaseIgnoresForeignSources_data()
 {
     QTest::addColumn<QString>("src");
     QTest::newRow("http") << QStringLiteral("http://127.0.0.1/Storage/{id}.png");
-    QTest::newRow("other folder") << QStringLiteral("file:///tmp/Storage/{id}.png");
+    QTest::newRow("other folder") << QStringLiteral("file:///elsewhere/Storage/{id}.png");
     QTest::newRow("other storage") << QStringLiteral("file://{storage}/../../OtherImages/Storage/{id}.png");
     QTest::newRow("unknown id") << QStringLiteral("file://{storage}/987654.png");
     QTest::newRow("no parse") << QString();

@@ -1,4 +1,5 @@
 #include "addlinkdialog.h"
+#include "commonstranslator.h"
 #include "dialoganswerer.h"
 #include "localobjectlinks.h"
 #include "newobjectlinkselector.h"
@@ -96,6 +97,7 @@ private slots:
     void emptyListWarnsOfAnEmptyUrl();
     void emptyLinkWarns();
     void unknownLinkWarns();
+    void warningsAreTranslated();
     void firstAcceptingSelectorWins();
     void fixedLinkIsReturned();
     void refusingWidgetGivesItsOwnText();
@@ -160,6 +162,20 @@ void TestAddLinkDialog::unknownLinkWarns()
     QCOMPARE(answerer.lastSeen().text, QStringLiteral("Invalid url entered"));
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(dialog.link(), QStringLiteral("gopher:x"));
+}
+
+void TestAddLinkDialog::warningsAreTranslated()
+{
+    CommonsTranslator::instance()->setLocale(QLocale(QLocale::Russian));
+    WordSelector web(QStringLiteral("web"));
+    AddLinkDialog dialog({&web});
+    DialogAnswerer answerer;
+    answerer.pressButton(QMessageBox::Ok);
+    dialog.onOkBtnClicked();
+    const DialogAnswerer::Seen seen = answerer.lastSeen();
+    CommonsTranslator::instance()->reset();
+    QCOMPARE(seen.title, QString::fromUtf8("Внимание!"));
+    QCOMPARE(seen.text, QString::fromUtf8("Пустая ссылка!"));
 }
 
 void TestAddLinkDialog::firstAcceptingSelectorWins()

@@ -97,4 +97,15 @@
         <translation>Ок</translation>
     </message>
 </context>
+    <context>
+        <name>ITypesConfig</name>
+        <message>
+            <source>unknown document type</source>
+            <translation>неизвестный тип документа</translation>
+        </message>
+        <message>
+            <source>internal error</source>
+            <translation>внутренняя ошибка</translation>
+        </message>
+    </context>
 </TS>
