@@ -9,6 +9,7 @@
 #include "todonotimeddata.h"
 #include "todotimeddata.h"
 #include "zadeauth.h"
+#include "zadeeditortranslator.h"
 
 #include <QApplication>
 #include <QDomDocument>
@@ -175,7 +176,8 @@ private slots:
     {
         DocumentModuleFormats::reset();
         f = std::make_unique<DocumentFormsFixture>();
-        QVERIFY(f->isReady());
+        QVERIFY2(f->online.isReady(), "sign-in to the fake service failed");
+        QVERIFY(f->managers.isReady() && f->dir.isValid());
         files = std::make_unique<QTemporaryDir>();
         forms = std::make_unique<DocumentDataForms>();
         forms->html().setImagesDatabase(&f->db);
@@ -289,6 +291,18 @@ private slots:
             QCOMPARE(forms->lastError(), QStringLiteral("can't read document archive"));
         }
         QCOMPARE(readAll(path()), file);
+    }
+
+    void errorsAreTranslated()
+    {
+        QVERIFY(writeAll(path(), "not an archive"));
+        ZADEEditorTranslator::instance()->setLocale(QLocale(QLocale::Russian));
+        EditorDocument doc;
+        const bool read = forms->read(descrOf(0), &doc, path());
+        const QString error = forms->lastError();
+        ZADEEditorTranslator::instance()->reset();
+        QVERIFY(!read);
+        QCOMPARE(error, QString::fromUtf8("не удаётся прочитать архив документа"));
     }
 
     void zeroLengthFileIsAnEmptyDocument()

@@ -81,7 +81,8 @@ private slots:
     void init()
     {
         f = std::make_unique<DocumentFormsFixture>();
-        QVERIFY(f->isReady());
+        QVERIFY2(f->online.isReady(), "sign-in to the fake service failed");
+        QVERIFY(f->managers.isReady() && f->dir.isValid());
         forms = std::make_unique<DocumentHtmlForms>();
         forms->setImagesDatabase(&f->db);
         forms->setDocumentsManager(&f->managers.documents);
