@@ -457,16 +457,10 @@ void ImagesAsyncSynchronizer::storePicture(qint64 serverId, const QString &serve
         finishDownload(serverId, serverUrl, localId);
         return;
     }
-    if (!db->addPreparedImage(localId, prepared)) {
+    // The record comes with its service id and URL: one write on this thread per picture.
+    if (!db->addDownloadedImage(localId, prepared, serverId, serverUrl)) {
         m_downloadsAsked.remove(serverUrl);
         addError(downloadErrorPrefix, serverUrl + QStringLiteral(": ") + db->lastError());
-        return;
-    }
-    if (!db->setServerId(localId, serverId) || !db->setServerUrl(localId, serverUrl)) {
-        const QString error = db->lastError();
-        db->removeImage(localId);
-        m_downloadsAsked.remove(serverUrl);
-        addError(downloadErrorPrefix, serverUrl + QStringLiteral(": ") + error);
         return;
     }
     if (!requestRawData(localId, serverId, serverUrl))
