@@ -3,6 +3,6 @@
 DiskCategoriesStorageManager::DiskCategoriesStorageManager(
     ICategoriesStorage *local, IObjectsServerStorage<BaseCategoryDescr> *server,
     ITypesConfig *typesConfig, QObject *parent)
-    : DiskStorageManager(local, server, typesConfig, parent)
+    : SyncRecordsStorageManager(local, server, typesConfig, parent)
 {
 }

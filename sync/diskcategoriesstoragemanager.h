@@ -1,11 +1,12 @@
 #pragma once
 
-#include "diskstoragemanager.h"
+#include "syncrecordsstoragemanager.h"
 #include "icategoriesstoragemanager.h"
 
 // The manager of categories that the storages factory creates: the kind's manager with its
 // sync-record store on disk.
-class DiskCategoriesStorageManager final : public DiskStorageManager<ICategoriesStorageManager>
+class DiskCategoriesStorageManager final
+    : public SyncRecordsStorageManager<ICategoriesStorageManager>
 {
     Q_OBJECT
 public:

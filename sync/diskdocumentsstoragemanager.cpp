@@ -3,6 +3,6 @@
 DiskDocumentsStorageManager::DiskDocumentsStorageManager(
     IDocumentsStorage *local, IObjectsServerStorage<BaseDocumentDescr> *server,
     ITypesConfig *typesConfig, ICategoriesStorageManager *categoriesManager, QObject *parent)
-    : DiskStorageManager(local, server, typesConfig, categoriesManager, parent)
+    : SyncRecordsStorageManager(local, server, typesConfig, categoriesManager, parent)
 {
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "diskstoragemanager.h"
+#include "syncrecordsstoragemanager.h"
 #include "idocumentsstoragemanager.h"
 
 // The manager of documents that the storages factory creates: the kind's manager with its
 // sync-record store on disk.
-class DiskDocumentsStorageManager final : public DiskStorageManager<IDocumentsStorageManager>
+class DiskDocumentsStorageManager final
+    : public SyncRecordsStorageManager<IDocumentsStorageManager>
 {
     Q_OBJECT
 public:

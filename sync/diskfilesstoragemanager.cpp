@@ -5,6 +5,6 @@ DiskFilesStorageManager::DiskFilesStorageManager(IFilesStorage *local,
                                                  ITypesConfig *typesConfig,
                                                  IDocumentsStorageManager *documentsManager,
                                                  QObject *parent)
-    : DiskStorageManager(local, server, typesConfig, documentsManager, parent)
+    : SyncRecordsStorageManager(local, server, typesConfig, documentsManager, parent)
 {
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "diskstoragemanager.h"
+#include "syncrecordsstoragemanager.h"
 #include "ifilesstoragemanager.h"
 
 // The manager of attached files that the storages factory creates: the kind's manager with
 // its sync-record store on disk.
-class DiskFilesStorageManager final : public DiskStorageManager<IFilesStorageManager>
+class DiskFilesStorageManager final
+    : public SyncRecordsStorageManager<IFilesStorageManager>
 {
     Q_OBJECT
 public:

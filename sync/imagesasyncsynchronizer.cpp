@@ -1,5 +1,6 @@
 #include "imagesasyncsynchronizer.h"
 
+#include "imagedownloadlimit.h"
 #include "imagesdatabase.h"
 #include "multipartformdata.h"
 #include "replywaiter.h"
@@ -15,7 +16,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -36,15 +36,7 @@ const char *const downloadErrorPrefix = "IMAGE DOWNLOAD ERROR: ";
 
 qint64 configuredDownloadLimit()
 {
-    const QString folder = ZADEAuth::instance().settingsFolder();
-    if (folder.isEmpty() || folder == QLatin1String(":memory:"))
-        return ImagesAsyncSynchronizer::defaultMaxDownloadBytes;
-    const QSettings settings(folder + QStringLiteral("/config.ini"), QSettings::IniFormat);
-    bool ok = false;
-    const double megabytes = settings.value(QStringLiteral("imageDownloadLimitMB")).toDouble(&ok);
-    if (!ok || megabytes <= 0 || megabytes > 1024 * 1024)
-        return ImagesAsyncSynchronizer::defaultMaxDownloadBytes;
-    return qint64(megabytes * 1024 * 1024);
+    return configuredImageDownloadLimit();
 }
 
 QNetworkRequest serviceRequest(const QUrl &url)

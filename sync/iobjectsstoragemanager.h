@@ -24,7 +24,7 @@
 // single objects, maps the ids inside descriptors between the local and the server numbering
 // and keeps the kind's sync log.
 //
-// The sync-record store itself belongs to the implementation (DiskStorageManager), which
+// The sync-record store itself belongs to the implementation (SyncRecordsStorageManager), which
 // forwards the record operations to it.
 template <class T>
 class IObjectsStorageManager : public IObjectsStorage<T>

@@ -2,7 +2,8 @@
 """Draws the common library's pictures into this folder: the arrows of the split button and
 the hiding box (downarrow.png, rightarrow.png), the empty icon that keeps action rows aligned
 (void_icon.png), the story picture of the own-object link selector (story.png) and the search
-field's buttons (search.png, clear.png).
+field's buttons (search.png, clear.png), and the badges of the built-in web search engines
+(web_search_yandex.png, web_search_google.png, web_search_bing.png, web_search_yahoo.png).
 
 Only the Python standard library is used, so the pictures can be drawn again on any machine
 with python3:  python3 resources/commons/make_pictures.py
@@ -96,6 +97,19 @@ def draw_story(size):
     return rows
 
 
+def badge(size):
+    """A round badge with a light ring inside, so the engines differ by colour alone."""
+    cx = cy = size / 2
+    outer, ring_in, ring_out = size * 0.46, size * 0.2, size * 0.3
+
+    def coverage(x, y):
+        d = math.hypot(x - cx, y - cy)
+        if d > outer:
+            return 0.0
+        return 0.35 if ring_in <= d <= ring_out else 1.0
+    return coverage
+
+
 def main():
     ink = hex_colour("#2c5f86")
     write_png(os.path.join(HERE, "downarrow.png"), 12, 12, render(12, arrow(12, True), ink))
@@ -104,6 +118,10 @@ def main():
     write_png(os.path.join(HERE, "story.png"), 24, 24, draw_story(24))
     for name, shape in (("search", magnifier), ("clear", cross)):
         write_png(os.path.join(HERE, name + ".png"), 16, 16, render(16, shape(16), ink))
+    for name, colour in (("yandex", "#d8262b"), ("google", "#3a6fd8"), ("bing", "#138a83"),
+                         ("yahoo", "#6a2bb0")):
+        write_png(os.path.join(HERE, "web_search_" + name + ".png"), 16, 16,
+                  render(16, badge(16), hex_colour(colour)))
 
 
 if __name__ == "__main__":

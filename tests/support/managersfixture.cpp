@@ -11,6 +11,7 @@ ManagersFixture::ManagersFixture(bool online)
     documents.setOnline(online);
     categories.setOnline(online);
     files.setOnline(online);
+    images.open(localPath(QStringLiteral("Images")), true);
 }
 
 bool ManagersFixture::isReady() const

@@ -6,10 +6,12 @@
 #include "faultydocumentsstorage.h"
 #include "faultyfilesstorage.h"
 #include "faultylocalstorage.h"
+#include "imagesdatabase.h"
 #include "memoryserverstorage.h"
 #include "sqlcategoriesstorage.h"
 #include "sqldocumentsstorage.h"
 #include "sqlfilesstorage.h"
+#include "storagesset.h"
 #include "testtypesconfig.h"
 
 #include <QTemporaryDir>
@@ -86,4 +88,12 @@ public:
     DiskCategoriesStorageManager categories{&categoriesLocal, &categoriesServer, &types};
     DiskDocumentsStorageManager documents{&documentsLocal, &documentsServer, &types, &categories};
     DiskFilesStorageManager files{&filesLocal, &filesServer, &types, &documents};
+    // The documents' pictures, in the fixture's folder.
+    ImagesDatabase images;
+
+    // The five storages as the editors and controllers receive them.
+    StoragesSet storages()
+    {
+        return StoragesSet(&documents, &categories, &files, &images, &types);
+    }
 };

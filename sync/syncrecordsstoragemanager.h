@@ -14,11 +14,11 @@
 // unopened SQLite one, so until openSyncDb every record operation fails as an unopened store
 // does. `Base` is the kind's manager interface.
 template <class Base>
-class DiskStorageManager : public Base
+class SyncRecordsStorageManager : public Base
 {
 public:
     template <class... Args>
-    explicit DiskStorageManager(Args &&...args)
+    explicit SyncRecordsStorageManager(Args &&...args)
         : Base(std::forward<Args>(args)...), m_store(new SqlStorageManager(this))
     {
     }
@@ -43,7 +43,7 @@ public:
             m_store = new NoSqlStorageManager(this);
         // A store that cannot open fails each later operation with its own text.
         if (!m_store->open(path))
-            qDebug() << "DiskStorageManager::openSyncDb: can't open sync records at" << path
+            qDebug() << "SyncRecordsStorageManager::openSyncDb: can't open sync records at" << path
                      << m_store->lastError();
         this->m_dropRecordOnDelete = dropRecordOnDelete;
     }
