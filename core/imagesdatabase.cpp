@@ -218,6 +218,37 @@ ImagesDatabase::PreparedPicture ImagesDatabase::prepareImages(const QImage &imag
 bool ImagesDatabase::addPreparedImage(qint64 &id, const PreparedPicture &prepared)
 {
     m_lastError.clear();
+    return storePrepared(id, prepared, -1, QString());
+}
+
+bool ImagesDatabase::addDownloadedImage(qint64 &id, const PreparedPicture &prepared,
+                                        qint64 serverId, const QString &serverUrl)
+{
+    m_lastError.clear();
+    // The checks of setServerId and setServerUrl, made before anything is written: a download
+    // then costs one record write instead of three (each a sync of the disk).
+    if (m_storagePath.isEmpty())
+        return fail(QStringLiteral("can't add a picture record"));
+    qint64 owner = -1;
+    bool found = false;
+    if (serverId != -1) {
+        if (!m_backend->findByServerId(serverId, owner, found))
+            return fail(QStringLiteral("the picture records can't be read"));
+        if (found)
+            return fail(QStringLiteral("service id %1 belongs to picture %2").arg(serverId).arg(owner));
+    }
+    if (!serverUrl.isEmpty()) {
+        if (!m_backend->findByServerUrl(serverUrl, owner, found))
+            return fail(QStringLiteral("the picture records can't be read"));
+        if (found)
+            return fail(QStringLiteral("service URL %1 belongs to picture %2").arg(serverUrl).arg(owner));
+    }
+    return storePrepared(id, prepared, serverId, serverUrl);
+}
+
+bool ImagesDatabase::storePrepared(qint64 &id, const PreparedPicture &prepared, qint64 serverId,
+                                   const QString &serverUrl)
+{
     if (prepared.isNull())
         return fail(prepared.error.isEmpty() ? QStringLiteral("no picture to add") : prepared.error);
 
@@ -243,7 +274,7 @@ bool ImagesDatabase::addPreparedImage(qint64 &id, const PreparedPicture &prepare
         }
         return written;
     };
-    if (m_storagePath.isEmpty() || !m_backend->addImage(newId, writeFiles)) {
+    if (m_storagePath.isEmpty() || !m_backend->addImage(newId, writeFiles, serverId, serverUrl)) {
         if (!picturePending.isEmpty()) {
             QFile::remove(picturePending);
             QFile::remove(previewPending);
