@@ -307,4 +307,38 @@
             <translation>Отмена</translation>
         </message>
     </context>
+    <context>
+        <name>FileSystemTemplateSelectDialog</name>
+        <message>
+            <source>Select template</source>
+            <translation>Выбор шаблона</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Отмена</translation>
+        </message>
+    </context>
+    <context>
+        <name>FilesEditor</name>
+        <message>
+            <source>Add unlinked</source>
+            <translation>Добавить непривязанный</translation>
+        </message>
+        <message>
+            <source>Create file</source>
+            <translation>Создать файл</translation>
+        </message>
+        <message>
+            <source>Unlink</source>
+            <translation>Отвязать</translation>
+        </message>
+        <message>
+            <source>Delete</source>
+            <translation>Удалить</translation>
+        </message>
+        <message>
+            <source>Rename</source>
+            <translation>Переименовать</translation>
+        </message>
+    </context>
 </TS>
