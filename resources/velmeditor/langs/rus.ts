@@ -167,4 +167,94 @@
         <translation>Вы уверены?</translation>
     </message>
 </context>
+<context>
+    <name>FastAccessWidget</name>
+    <message>
+        <source>Local favorite documents</source>
+        <translation>Локальные избранные документы</translation>
+    </message>
+    <message>
+        <source>Synchronized favorite documents</source>
+        <translation>Синхронизируемые избранные документы</translation>
+    </message>
+    <message>
+        <source>Local favorite categories</source>
+        <translation>Локальные избранные категории</translation>
+    </message>
+    <message>
+        <source>Synchronized favorite categories</source>
+        <translation>Синхронизируемые избранные категории</translation>
+    </message>
+    <message>
+        <source>Last created documents</source>
+        <translation>Последние созданные документы</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Edit properties</source>
+        <translation>Изменить свойства</translation>
+    </message>
+    <message>
+        <source>Upload to server</source>
+        <translation>Загрузить на сервер</translation>
+    </message>
+    <message>
+        <source>Download from server</source>
+        <translation>Скачать с сервера</translation>
+    </message>
+    <message>
+        <source>Remove from favorites</source>
+        <translation>Убрать из избранного</translation>
+    </message>
+    <message>
+        <source>Search document</source>
+        <translation>Найти документ</translation>
+    </message>
+    <message>
+        <source>Copy to buffer</source>
+        <translation>Копировать в буфер</translation>
+    </message>
+    <message>
+        <source>Manage backups</source>
+        <translation>Резервные копии</translation>
+    </message>
+    <message>
+        <source>Sure?</source>
+        <translation>Вы уверены?</translation>
+    </message>
+    <message>
+        <source>Remove document?</source>
+        <translation>Удалить документ?</translation>
+    </message>
+    <message>
+        <source>Remove category?</source>
+        <translation>Удалить категорию?</translation>
+    </message>
+    <message>
+        <source>Warning!</source>
+        <translation>Внимание!</translation>
+    </message>
+    <message>
+        <source>Can&apos;t remove document: </source>
+        <translation>Не удалось удалить документ: </translation>
+    </message>
+    <message>
+        <source>Can&apos;t remove category: </source>
+        <translation>Не удалось удалить категорию: </translation>
+    </message>
+    <message>
+        <source>Can&apos;t save favorites: </source>
+        <translation>Не удалось сохранить избранное: </translation>
+    </message>
+</context>
+<context>
+    <name>BufferViewer</name>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+</context>
 </TS>
