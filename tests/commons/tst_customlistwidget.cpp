@@ -23,6 +23,7 @@ private slots:
     void tilesTakeTheirCellsAndReflowOnResize();
     void removedTileLeavesNoGap();
     void clearDeletesEveryTile();
+    void tilesGoneBeforeTheyAreShown();
     void pressSelectsOnceAndBackgroundDeselects();
     void rightPressSelectsToo();
     void doubleClickOpens();
@@ -158,6 +159,25 @@ void TestCustomListWidget::clearDeletesEveryTile()
     QCOMPARE(s.list->currentItem(), nullptr);
     QPointer<CustomListWidgetItem> c = s.add(QStringLiteral("c"));
     QCOMPARE(s.cell(c), QPoint(0, 0));
+}
+
+void TestCustomListWidget::tilesGoneBeforeTheyAreShown()
+{
+    // Tiles of a visible list wait for the next layout pass to be shown.
+    Shown s;
+    auto *a = s.add(QStringLiteral("a"));
+    auto *b = s.add(QStringLiteral("b"));
+    QVERIFY(!a->isVisible());
+    delete a;
+    QApplication::processEvents();
+    QVERIFY(b->isVisible());
+    QCOMPARE(s.cell(b), QPoint(0, 0));
+    const QMargins margins = s.list->grid()->contentsMargins();
+    QCOMPARE(b->geometry().topLeft(), QPoint(margins.left(), margins.top()));
+    s.add(QStringLiteral("c"));
+    s.list->clear();
+    QApplication::processEvents();
+    QCOMPARE(s.list->count(), 0);
 }
 
 void TestCustomListWidget::pressSelectsOnceAndBackgroundDeselects()

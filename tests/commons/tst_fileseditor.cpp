@@ -436,6 +436,14 @@ void TestFilesEditor::readOnlyHidesTheAddingButtonsAndStillOpens()
     p.editor.setReadOnly(false);
     QVERIFY(p.editor.addButton()->isVisible());
     QVERIFY(p.editor.createButton()->isEnabled());
+    // Leaving read only without a document leaves nothing to add to.
+    p.editor.setDocumentId(-1);
+    p.editor.setReadOnly(true);
+    p.editor.setReadOnly(false);
+    QVERIFY(!p.editor.addButton()->isEnabled());
+    p.editor.setReadOnly(true);
+    p.editor.setDocumentId(p.document.id);
+    QVERIFY(!p.editor.createButton()->isEnabled());
 }
 
 void TestFilesEditor::readOnlySwitchedOnWhileADialogIsOpen_data()

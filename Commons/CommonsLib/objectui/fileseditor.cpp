@@ -97,9 +97,11 @@ void FilesEditor::setDocumentId(qint64 id)
 {
     m_documentId = id;
     const bool hasDocument = id != -1;
-    for (IconChangingButton *button :
-         {m_addButton, m_createButton, m_unlinkButton, m_deleteButton, m_renameButton})
+    for (IconChangingButton *button : {m_unlinkButton, m_deleteButton, m_renameButton})
         button->setEnabled(hasDocument);
+    // The adding buttons also stay off while read only, whichever of the two came first.
+    for (IconChangingButton *button : {m_addButton, m_createButton})
+        button->setEnabled(hasDocument && !m_readOnly);
     setupTree();
 }
 
@@ -107,7 +109,7 @@ void FilesEditor::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
     for (IconChangingButton *button : {m_addButton, m_createButton}) {
-        button->setEnabled(!readOnly);
+        button->setEnabled(!readOnly && m_documentId != -1);
         button->setVisible(!readOnly);
     }
 }

@@ -69,13 +69,38 @@ void CustomListWidget::emptyGrid()
 void CustomListWidget::placeItem(int index)
 {
     CustomListWidgetItem *item = m_items.at(index);
+    if (!m_container->isVisible()) {
+        m_grid->addWidget(item, index / m_columns, index % m_columns);
+        item->show();
+        return;
+    }
+    // A tile shown in a visible list is laid out and then moved, and each move of a visible
+    // tile costs a pass over all its siblings. New tiles therefore wait hidden (keeping their
+    // cells) until the grid has placed them, and are shown together.
+    if (item->isVisible() || m_pendingShow.contains(item)) {
+        m_grid->addWidget(item, index / m_columns, index % m_columns);
+        return;
+    }
+    item->hide();
     m_grid->addWidget(item, index / m_columns, index % m_columns);
-    // Showing a child lays out its parent at once; with the grid switched off for the
-    // moment it is laid out once, on the next pass of the event loop, instead of once per
-    // tile over all the tiles before it.
+    m_pendingShow.append(item);
+    if (m_pendingShow.size() == 1)
+        QMetaObject::invokeMethod(this, &CustomListWidget::showPendingItems, Qt::QueuedConnection);
+}
+
+void CustomListWidget::showPendingItems()
+{
+    if (m_pendingShow.isEmpty())
+        return;
+    m_grid->activate();
+    const QList<CustomListWidgetItem *> pending = m_pendingShow;
+    m_pendingShow.clear();
+    // Showing a child lays out its parent at once; with the grid switched off for the moment
+    // it is laid out once afterwards instead of once per tile.
     const bool wasEnabled = m_grid->isEnabled();
     m_grid->setEnabled(false);
-    item->show();
+    for (CustomListWidgetItem *item : pending)
+        item->show();
     m_grid->setEnabled(wasEnabled);
 }
 
@@ -98,6 +123,7 @@ void CustomListWidget::registerItem(CustomListWidgetItem *item)
 void CustomListWidget::unregisterItem(CustomListWidgetItem *item)
 {
     m_items.removeOne(item);
+    m_pendingShow.removeOne(item);
     if (m_current == item)
         m_current = nullptr;
     m_grid->removeWidget(item);
@@ -108,6 +134,7 @@ void CustomListWidget::clear()
 {
     const QList<CustomListWidgetItem *> items = m_items;
     m_items.clear();
+    m_pendingShow.clear();
     m_current = nullptr;
     emptyGrid();
     for (CustomListWidgetItem *item : items) {
@@ -219,6 +246,10 @@ CustomListWidgetItem::CustomListWidgetItem(CustomListWidget *list)
     layout->addWidget(m_imageLabel, 0, Qt::AlignHCenter);
     layout->addWidget(m_textLabel, 1);
     redrawImage();
+    // A tile waiting to be shown keeps its cell, so the grid can place it while hidden.
+    QSizePolicy policy = sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
     if (m_list)
         m_list->registerItem(this);
 }

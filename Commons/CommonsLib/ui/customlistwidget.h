@@ -82,10 +82,12 @@ private:
     void rebuildGrid();
     void emptyGrid();
     void placeItem(int index);
+    void showPendingItems();
 
     ScrollBackgroundWidget *m_container;
     QGridLayout *m_grid;
     QList<CustomListWidgetItem *> m_items;
+    QList<CustomListWidgetItem *> m_pendingShow;
     CustomListWidgetItem *m_current = nullptr;
     QSize m_itemSize{100, 100};
     QSize m_imageSize{64, 64};
