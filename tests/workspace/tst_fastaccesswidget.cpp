@@ -9,6 +9,7 @@
 #include "dialoganswerer.h"
 #include "fastaccesswidget.h"
 #include "managersfixture.h"
+#include "objectssort.h"
 #include "objectstree.h"
 #include "readonlypath.h"
 #include "testhome.h"
@@ -19,6 +20,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QDrag>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -73,6 +76,7 @@ private slots:
 
     void dropFromTreeThenReorderByDrag();
     void dropOntoItselfOrEmptySpace();
+    void dropOfAnObjectsTreeMouseDrag();
     void droppedIds_data();
     void droppedIds();
     void hostileDropAddsNothingBad();
@@ -156,7 +160,8 @@ bool TestFastAccessWidget::logIn(UserKind kind)
         const QString folder = m_auth->newFolder("external");
         if (!QFile::exists(folder + "/user.settings") && !auth.createExternalUser(folder, "Stick"))
             return false;
-        return auth.loginExternalUser(QDir(folder).absolutePath()) && auth.isExternalUserAuthorized();
+        return auth.loginExternalUser(QDir(folder).absolutePath())
+            && auth.isExternalUserAuthorized();
     }
     case NetworkUser:
         return auth.loginNetworkUserChecked(m_auth->host, "ann@example.org", "secret", false, false)
@@ -346,7 +351,8 @@ void TestFastAccessWidget::filesAreReadFromTheUserFolder()
     // Saving writes the bare list, junk gone.
     m_w->addCatToFav(c);
     QCOMPARE(fileContent("fav_documents.ini"), QByteArray::number(b) + "," + QByteArray::number(a));
-    QCOMPARE(fileContent("fav_categories.ini"), QByteArray::number(c) + "," + QByteArray::number(c));
+    QCOMPARE(fileContent("fav_categories.ini"),
+             QByteArray::number(c) + "," + QByteArray::number(c));
 }
 
 void TestFastAccessWidget::unreadableFileLeavesTheOtherOne()
@@ -491,6 +497,59 @@ void TestFastAccessWidget::dropOntoItselfOrEmptySpace()
     QCOMPARE(titles(FastAccessWidget::FavoriteDocuments), (QStringList{"B", "C", "A", "D"}));
 }
 
+void TestFastAccessWidget::dropOfAnObjectsTreeMouseDrag()
+{
+    QVERIFY(logIn(LocalUser));
+    const qint64 kept = addDocument("Kept");
+    const qint64 first = addDocument("First");
+    const qint64 second = addDocument("Second");
+    makeWidget();
+    m_w->addDocToFav(kept);
+
+    // The objects tree over the same storage; a mouse drag of two selected rows.
+    ObjectsSort sort;
+    sort.setSortByTitle(false);
+    ObjectsTreeSettings settings;
+    settings.storages = StoragesSet(&m_f->documents, &m_f->categories, &m_f->files, nullptr,
+                                    &m_f->types);
+    settings.documentTypes = {0, 1, 7};
+    settings.categoryTypes = {0, 2};
+    ObjectsTree tree(nullptr, &sort, settings);
+    QTreeWidget widget;
+    widget.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    widget.setDragEnabled(true);
+    widget.resize(300, 300);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    tree.setTreeWidgets(nullptr, &widget);
+    tree.setViewMode(ObjectsSimpleTreeView);
+    tree.rebuild();
+    QByteArray payload;
+    tree.setDragExec(
+        [&](QDrag *drag) { payload = drag->mimeData()->data(ObjectsTree::dragFormat()); });
+    const auto match = Qt::MatchExactly | Qt::MatchRecursive;
+    const QList<QTreeWidgetItem *> firstItems = widget.findItems("First", match);
+    const QList<QTreeWidgetItem *> secondItems = widget.findItems("Second", match);
+    QVERIFY(!firstItems.isEmpty() && !secondItems.isEmpty());
+    firstItems.first()->setSelected(true);
+    secondItems.first()->setSelected(true);
+    const QPoint start = widget.visualItemRect(secondItems.first()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget.viewport(), &press);
+    QMouseEvent move(QEvent::MouseMove, start + QPoint(40, 40), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget.viewport(), &move);
+    const Ids dragged = ObjectsTree::documentsFromDragPayload(payload);
+    QCOMPARE(QSet<qint64>(dragged.begin(), dragged.end()), (QSet<qint64>{first, second}));
+
+    // Onto "Kept": in front of it, in drag order.
+    drop(FastAccessWidget::FavoriteDocuments, ObjectsTree::dragFormat().toLatin1(), payload,
+         centerOf(FastAccessWidget::FavoriteDocuments, kept));
+    QCOMPARE(m_w->favoriteDocumentIds(), dragged + Ids{kept});
+    QCOMPARE(FastAccessWidget::parseIds(fileContent("fav_documents.ini")), dragged + Ids{kept});
+}
+
 void TestFastAccessWidget::droppedIds_data()
 {
     const QByteArray items = CustomListWidget::itemsMimeType().toLatin1();
@@ -505,7 +564,8 @@ void TestFastAccessWidget::droppedIds_data()
     QTest::newRow("tiles role 256 no number")
         << items << modelRecord(0, QString("abc")) + modelRecord(1, qint64(3)) << Ids{3};
     QTest::newRow("tiles role 256 missing") << items << modelRecord(0, QVariant()) << Ids{};
-    QTest::newRow("tiles truncated") << items << two + modelRecord(2, qint64(5)).left(20) << Ids{4, 9};
+    QTest::newRow("tiles truncated")
+        << items << two + modelRecord(2, qint64(5)).left(20) << Ids{4, 9};
     QTest::newRow("tiles cut in the first") << items << two.left(9) << Ids{};
     QTest::newRow("tiles junk") << items << QByteArray(64, '\xFF') << Ids{};
     {
@@ -696,7 +756,8 @@ void TestFastAccessWidget::lastCreatedShowsTheFortyNewest()
     // Created one minute apart, in a scrambled order; other types are newer still.
     for (int i = 0; i < 100; ++i) {
         const int age = (i * 37) % 100 + 10;
-        QVERIFY(addDocument(QString("Doc %1").arg(age, 3, 10, QChar('0')), i % 3 == 0 ? 7 : 1, age) >= 0);
+        const QString title = QString("Doc %1").arg(age, 3, 10, QChar('0'));
+        QVERIFY(addDocument(title, i % 3 == 0 ? 7 : 1, age) >= 0);
     }
     for (int i = 0; i < 5; ++i)
         QVERIFY(addDocument(QString("Note %1").arg(i), 4, i) >= 0);
@@ -802,7 +863,8 @@ void TestFastAccessWidget::picturesComeFromPreviewOrTypeIcon()
     makeWidget();
     // The preview went through a picture file: near enough to the colour it had.
     const auto colour = [this](qint64 id) {
-        const QImage image = m_w->item(FastAccessWidget::LastCreatedDocuments, id)->image().toImage();
+        const QImage image =
+            m_w->item(FastAccessWidget::LastCreatedDocuments, id)->image().toImage();
         if (image.isNull())
             return QColor();
         const QColor c = image.pixelColor(4, 4);
@@ -841,7 +903,8 @@ void TestFastAccessWidget::menuEntries_data()
         << int(FastAccessWidget::SyncFavoriteDocuments)
         << QStringList("Remove from favorites") + documentEntries;
     QTest::newRow("last created") << int(FastAccessWidget::LastCreatedDocuments) << documentEntries;
-    QTest::newRow("local categories") << int(FastAccessWidget::FavoriteCategories) << categoryEntries;
+    QTest::newRow("local categories")
+        << int(FastAccessWidget::FavoriteCategories) << categoryEntries;
     QTest::newRow("synchronised categories")
         << int(FastAccessWidget::SyncFavoriteCategories) << categoryEntries;
 }
@@ -901,8 +964,10 @@ void TestFastAccessWidget::menuSignals_data()
     const int cats = FastAccessWidget::FavoriteCategories;
     QTest::newRow("edit document") << last << "Edit properties"
                                    << QByteArray(SIGNAL(editDocProperties(qint64)));
-    QTest::newRow("search") << local << "Search document" << QByteArray(SIGNAL(showDocInTree(qint64)));
-    QTest::newRow("buffer") << local << "Copy to buffer" << QByteArray(SIGNAL(copyDocToBuffer(qint64)));
+    QTest::newRow("search") << local << "Search document"
+                            << QByteArray(SIGNAL(showDocInTree(qint64)));
+    QTest::newRow("buffer") << local << "Copy to buffer"
+                            << QByteArray(SIGNAL(copyDocToBuffer(qint64)));
     QTest::newRow("upload document") << last << "Upload to server"
                                      << QByteArray(SIGNAL(uploadDocument(qint64)));
     QTest::newRow("download document") << local << "Download from server"
@@ -930,7 +995,8 @@ void TestFastAccessWidget::menuSignals()
     const auto which = FastAccessWidget::List(list);
     runMenu(which, which == FastAccessWidget::FavoriteCategories ? c : a, entry);
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(spy.first().first().toLongLong(), which == FastAccessWidget::FavoriteCategories ? c : a);
+    QCOMPARE(spy.first().first().toLongLong(),
+             which == FastAccessWidget::FavoriteCategories ? c : a);
 }
 
 void TestFastAccessWidget::deleteAsksAndFollowsTheManager_data()
@@ -977,8 +1043,8 @@ void TestFastAccessWidget::deleteAsksAndFollowsTheManager()
     if (refused) {
         QCOMPARE(answerer.lastSeen().title, QString("Warning!"));
         const QString prefix = category ? "Can't remove category: " : "Can't remove document: ";
-        QVERIFY2(answerer.lastSeen().text.startsWith(prefix) && answerer.lastSeen().text.contains("locked"),
-                 qPrintable(answerer.lastSeen().text));
+        const QString shown = answerer.lastSeen().text;
+        QVERIFY2(shown.startsWith(prefix) && shown.contains("locked"), qPrintable(shown));
     }
     const QStringList docs = titles(FastAccessWidget::FavoriteDocuments);
     const QStringList cats = titles(FastAccessWidget::FavoriteCategories);
