@@ -9,10 +9,12 @@
 #include "icategoriesstoragemanager.h"
 #include "idocumentsstoragemanager.h"
 #include "knowledgedbviewer.h"
+#include "mainmoduleresources.h"
 #include "objectstree.h"
 #include "readonlypath.h"
 #include "testhome.h"
 #include "zadeauth.h"
+#include "zadeeditortranslator.h"
 #include "zadestoragesfactory.h"
 #include "zadetypesconfig.h"
 
@@ -159,6 +161,7 @@ class TestKnowledgeDbViewer : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { registerMainModuleResources(); }
     void init();
     void cleanup();
 
@@ -217,6 +220,7 @@ void TestKnowledgeDbViewer::init()
 
 void TestKnowledgeDbViewer::cleanup()
 {
+    ZADEEditorTranslator::instance()->reset();
     m_viewer.reset();
     m_factory.reset();
     ZADEAuth::resetInstance();
@@ -317,6 +321,12 @@ void TestKnowledgeDbViewer::formHasItsNamesAndTexts()
     QEvent change(QEvent::LanguageChange);
     QApplication::sendEvent(m_viewer.get(), &change);
     QCOMPARE(button("syncBtn")->text(), QStringLiteral("Syncronize"));
+
+    ZADEEditorTranslator::instance()->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    QApplication::sendEvent(m_viewer.get(), &change);
+    QCOMPARE(button("backBtn")->text(), QStringLiteral("Выбрать базу"));
+    QCOMPARE(button("syncBtn")->text(), QStringLiteral("Синхронизировать"));
+    QCOMPARE(button("delBtn")->text(), QStringLiteral("Отключить"));
 }
 
 void TestKnowledgeDbViewer::openedDatabaseIsSyncedIntoTheTreeAndOnlyRead()
