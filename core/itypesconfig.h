@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+struct StoragesSet;
+
 // The table of document, category and file types of one storage set: which codes exist, which
 // data object holds each type's content and how that content is written, read and converted.
 class ITypesConfig : public QObject
@@ -21,6 +23,10 @@ public:
     using QObject::QObject;
 
     QString lastError() const { return m_lastError; }
+
+    // The storages this table belongs to, handed over once the factory has built them. Tables
+    // that need none ignore it.
+    virtual void setStorages(const StoragesSet &) {}
 
     virtual const QList<qint64> &documentTypes() = 0;
     virtual const QList<qint64> &categoryTypes() = 0;

@@ -241,11 +241,14 @@ bool SqlDocumentsStorage::deleteObject(qint64 id)
     if (!checkOpen())
         return false;
 
+    // The content is read while its file is still there, but what it refers to (its pictures)
+    // is released only once the delete has gone through: a failed delete keeps them.
     BaseDocumentDescr descr;
+    std::unique_ptr<BaseData> data;
     if (readRow(id, descr)) {
-        std::unique_ptr<BaseData> data(m_types->createDocumentData(descr.type));
-        if (m_types->readDocumentData(descr, data.get(), contentPath(id)))
-            m_types->releaseDocumentResources(descr, data.get());
+        data.reset(m_types->createDocumentData(descr.type));
+        if (data && !m_types->readDocumentData(descr, data.get(), contentPath(id)))
+            data.reset();
     }
     m_lastError.clear();
 
@@ -264,6 +267,8 @@ bool SqlDocumentsStorage::deleteObject(qint64 id)
     }
     crashPoint("sqlDocuments.delete.rowDeleted");
     removal.discard();
+    if (data)
+        m_types->releaseDocumentResources(descr, data.get());
 
     emit objectDeleted(id);
 

@@ -17,6 +17,7 @@
 #include "sqlfilesstorage.h"
 #include "storagefiles.h"
 #include "zadeauth.h"
+#include "zadetypesconfig.h"
 
 #include <QDir>
 #include <QSettings>
@@ -81,6 +82,7 @@ ZADEStoragesFactory::ZADEStoragesFactory(const QString &settingsFolder,
                                                  m_documentsManager, this);
     m_knowDbList = new SqlCategoriesStorageWithExtIds(m_types, this);
     m_images = new ImagesDatabase(this);
+    m_types->setStorages(storages());
 
     // The local buffer: opened once, never re-pointed; nothing of it is synchronised, so a
     // local delete drops its record.
@@ -107,6 +109,7 @@ ZADEStoragesFactory::ZADEStoragesFactory(const QString &settingsFolder,
     m_bufferFilesManager->openSyncDb(buffer + QStringLiteral("Files"), true, true);
     m_bufferImages = new ImagesDatabase(this);
     m_bufferImages->open(buffer + QStringLiteral("Images"), true);
+    m_bufferTypes->setStorages(bufferStorages());
 
     connect(m_documentsManager, &IDocumentsStorageManager::writeToSyncLogSignal, this,
             &ZADEStoragesFactory::writeToSyncLog);
@@ -127,6 +130,12 @@ ZADEStoragesFactory::ZADEStoragesFactory(const QString &settingsFolder,
             &ZADEStoragesFactory::onKnowDbDeleted);
 
     updateStoragesPaths();
+}
+
+ZADEStoragesFactory::ZADEStoragesFactory(const QString &settingsFolder, QObject *parent)
+    : ZADEStoragesFactory(
+        settingsFolder, [](QObject *owner) { return new ZADETypesConfig(owner); }, parent)
+{
 }
 
 ZADEStoragesFactory::~ZADEStoragesFactory()
@@ -283,6 +292,8 @@ void ZADEStoragesFactory::createKnowDbStorages(qint64 id)
     filesServer->setKnowledgeDatabaseId(id);
     stack.filesManager->openSyncDb(folder + QStringLiteral("/Files"), true, false);
     stack.imagesDatabase->open(folder + QStringLiteral("/Images"), true);
+    types->setStorages(StoragesSet(stack.documentsManager, stack.categoriesManager,
+                                   stack.filesManager, stack.imagesDatabase, types));
 
     connect(stack.documentsManager, &IDocumentsStorageManager::writeToSyncLogSignal, this,
             &ZADEStoragesFactory::writeToSyncLog);

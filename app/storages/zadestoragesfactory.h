@@ -41,6 +41,8 @@ public:
     // settingsFolder ends with "/".
     ZADEStoragesFactory(const QString &settingsFolder, TypesConfigFactory makeTypesConfig,
                         QObject *parent = nullptr);
+    // The program's stacks, each on the application's types table.
+    explicit ZADEStoragesFactory(const QString &settingsFolder, QObject *parent = nullptr);
     ~ZADEStoragesFactory() override;
 
     IDocumentsStorageManager *documentsManager() override;

@@ -12,6 +12,7 @@
 #include "zadeauth.h"
 #include "zadestoragesfactory.h"
 #include "zadestoragesupgrade.h"
+#include "zadetypesconfig.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,6 +71,50 @@ struct Service
     bool ready = false;
 };
 
+// Stands in for the data kind of one document type: the content as plain bytes, as the test
+// types table keeps it.
+class BytesKind final : public DocumentDataKind
+{
+public:
+    BaseData *createData() const override { return new RawData; }
+    bool write(ZADETypesConfig &, const BaseDocumentDescr &, BaseData *data, QPixmap &, QString &,
+               const QString &filePath, QString &) override
+    {
+        auto *raw = dynamic_cast<RawData *>(data);
+        QFile file(filePath);
+        return raw && file.open(QIODevice::WriteOnly) && file.write(raw->data) == raw->data.size();
+    }
+    bool read(ZADETypesConfig &, const BaseDocumentDescr &, BaseData *data,
+              const QString &filePath, QString &) override
+    {
+        auto *raw = dynamic_cast<RawData *>(data);
+        QFile file(filePath);
+        if (!raw || !file.open(QIODevice::ReadOnly))
+            return false;
+        raw->data = file.readAll();
+        return true;
+    }
+    bool toServer(ZADETypesConfig &, const BaseDocumentDescr &, BaseData *data, QByteArray &content,
+                  QByteArray &binary, QString &) override
+    {
+        auto *raw = dynamic_cast<RawData *>(data);
+        if (!raw)
+            return false;
+        content = raw->data;
+        binary.clear();
+        return true;
+    }
+    bool fromServer(ZADETypesConfig &, const BaseDocumentDescr &, BaseData *data,
+                    const QByteArray &content, const QByteArray &, QString &) override
+    {
+        auto *raw = dynamic_cast<RawData *>(data);
+        if (!raw)
+            return false;
+        raw->data = content;
+        return true;
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(UserKind)
@@ -89,6 +134,7 @@ private slots:
     void userKindsChooseTheirStorages();
 
     void syncAllCopiesEveryKindBothWays();
+    void stacksAreBuiltOnTheApplicationTable();
     void syncOfTenObjectsLogsAScreenful();
     void offlineCategoriesEndTheRun();
     void stopDuringDocumentsSkipsFiles();
@@ -324,6 +370,69 @@ void TestZADEStoragesFactory::syncAllCopiesEveryKindBothWays()
     m_service->http.clearLog();
     m_factory->syncAll();
     QCOMPARE(m_service->requestLines().size(), 3);
+}
+
+void TestZADEStoragesFactory::stacksAreBuiltOnTheApplicationTable()
+{
+    FakeXmlService &xml = m_service->xml;
+    const qint64 category = xml.add(FakeXmlService::Categories, {{"title", "Travel"}});
+    const qint64 document = xml.add(FakeXmlService::Documents,
+                                    {{"title", "Trip"}, {"types", "1"},
+                                     {"categories-ids", QString::number(category)}, {"unsorted", "0"}});
+    xml.setContent(document, "a long way");
+
+    QVERIFY(logIn(NetworkUser));
+    m_factory.reset(new ZADEStoragesFactory(settings()));
+    connect(m_factory.get(), &ZADEStoragesFactory::writeToSyncLog, this,
+            [this](const QString &html) { m_lines << html; });
+    auto *types = qobject_cast<ZADETypesConfig *>(m_factory->typesConfig());
+    QVERIFY(types);
+    auto *bufferTypes = qobject_cast<ZADETypesConfig *>(m_factory->bufferTypesConfig());
+    QVERIFY(bufferTypes && bufferTypes != types);
+    QCOMPARE(types->storages().documentsManager, m_factory->documentsManager());
+    QCOMPARE(types->storages().imagesDatabase, m_factory->imagesDatabase());
+    QCOMPARE(types->storages().typesConfig, static_cast<ITypesConfig *>(types));
+    QCOMPARE(bufferTypes->storages().documentsManager, m_factory->bufferDocumentsManager());
+    QCOMPARE(bufferTypes->storages().filesManager, m_factory->bufferFilesManager());
+    types->setDataKind(1, std::make_unique<BytesKind>());
+
+    // New objects on either side cross through the placeholder row of the table.
+    m_factory->setOnline(true);
+    m_factory->syncAll();
+    QVERIFY2(!m_lines.join(QString()).contains(QLatin1String("<h2>")), qPrintable(m_lines.join('\n')));
+    SyncObject record;
+    record.serverId = document;
+    QVERIFY(m_factory->documentsManager()->getSyncObjectByServerId(record));
+    BaseDocumentDescr trip;
+    trip.id = record.localId;
+    QVERIFY(m_factory->documentsManager()->getObjectDescr(trip));
+    QCOMPARE(trip.type, qint64(1));
+    RawData content;
+    QVERIFY(m_factory->documentsManager()->getObjectData(trip, &content));
+    QCOMPARE(content.data, QByteArray("a long way"));
+
+    BaseDocumentDescr added;
+    added.title = QStringLiteral("Written here");
+    added.type = 1;
+    QVERIFY(m_factory->documentsManager()->addObject(added));
+    RawData words("fresh words");
+    QVERIFY(m_factory->documentsManager()->setObjectData(added, &words));
+    m_factory->syncAll();
+    SyncObject addedRecord;
+    addedRecord.localId = added.id;
+    QVERIFY(m_factory->documentsManager()->getSyncObjectByLocalId(addedRecord));
+    QVERIFY(addedRecord.hasServerId());
+    QCOMPARE(xml.content(addedRecord.serverId), QByteArray("fresh words"));
+    QList<BaseDocumentDescr> documents;
+    QVERIFY(m_factory->documentsManager()->getObjects(documents));
+    QCOMPARE(documents.size(), 2);
+
+    const qint64 knowledge = connectKnowledgeDatabase();
+    QVERIFY(knowledge != -1);
+    auto *knowledgeTypes = qobject_cast<ZADETypesConfig *>(m_factory->knowDbTypesConfig(knowledge));
+    QVERIFY(knowledgeTypes);
+    QCOMPARE(knowledgeTypes->storages().documentsManager, m_factory->knowDbDocumentsManager(knowledge));
+    QVERIFY(knowledgeTypes->linkSelectors.isEmpty());
 }
 
 void TestZADEStoragesFactory::syncOfTenObjectsLogsAScreenful()

@@ -281,12 +281,15 @@ void TestSqlDocumentsStorage::deleteThatCannotRemoveFilesKeepsDocument()
             QSKIP("cannot make a folder read-only here");
         QVERIFY(!m_storage->deleteObject(d.id));
         QCOMPARE(m_storage->lastError(), QStringLiteral("Can't remove object file"));
+        // The pictures stay with the document that still shows them.
+        QCOMPARE(m_types->releasedCount, 0);
     }
     bool exists = false;
     QVERIFY(m_storage->hasObject(d.id, exists));
     QVERIFY(exists);
     QCOMPARE(contentOf(d), QByteArray("keep me"));
     QVERIFY(m_storage->deleteObject(d.id));
+    QCOMPARE(m_types->releasedCount, 1);
     QVERIFY(!QFile::exists(dataFile(d.id, ".zip")));
 }
 

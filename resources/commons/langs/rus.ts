@@ -307,4 +307,41 @@
             <translation>Отмена</translation>
         </message>
     </context>
+    <context>
+        <name>AddLinkDialog</name>
+        <message>
+            <source>Warning!</source>
+            <translation>Внимание!</translation>
+        </message>
+        <message>
+            <source>Empty url!</source>
+            <translation>Пустая ссылка!</translation>
+        </message>
+        <message>
+            <source>Invalid url entered</source>
+            <translation>Введена неверная ссылка</translation>
+        </message>
+    </context>
+    <context>
+        <name>ObjectLinkSelector</name>
+        <message>
+            <source>Select link to object</source>
+            <translation>Выбрать ссылку на объект</translation>
+        </message>
+        <message>
+            <source>My object</source>
+            <translation>Мой объект</translation>
+        </message>
+    </context>
+    <context>
+        <name>NewObjectLinkSelector</name>
+        <message>
+            <source>Create new object</source>
+            <translation>Создать новый объект</translation>
+        </message>
+        <message>
+            <source>Create object</source>
+            <translation>Создать объект</translation>
+        </message>
+    </context>
 </TS>

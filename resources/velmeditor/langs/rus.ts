@@ -1,170 +1,181 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
-<context>
-    <name>AlienMainToolbar</name>
-    <message>
-        <source>Web browser</source>
-        <translation>Веб-браузер</translation>
-    </message>
-    <message>
-        <source>Map</source>
-        <translation>Карта</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>Настройки</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Справка</translation>
-    </message>
-</context>
-<context>
-    <name>SelfMainToolbar</name>
-    <message>
-        <source>Web browser</source>
-        <translation>Веб-браузер</translation>
-    </message>
-    <message>
-        <source>Total synchronization app&lt;&gt;server</source>
-        <translation>Полная синхронизация приложение&lt;&gt;сервер</translation>
-    </message>
-    <message>
-        <source>Change/create account</source>
-        <translation>Сменить/создать учётную запись</translation>
-    </message>
-    <message>
-        <source>On/off "Online mode"</source>
-        <translation>Вкл/выкл "Онлайн-режим"</translation>
-    </message>
-    <message>
-        <source>Map</source>
-        <translation>Карта</translation>
-    </message>
-    <message>
-        <source>Document editors</source>
-        <translation>Редакторы документов</translation>
-    </message>
-    <message>
-        <source>Settings</source>
-        <translation>Настройки</translation>
-    </message>
-    <message>
-        <source>Help</source>
-        <translation>Справка</translation>
-    </message>
-    <message>
-        <source>Calendar</source>
-        <translation>Календарь</translation>
-    </message>
-    <message>
-        <source>IoT devices</source>
-        <translation>IoT-устройства</translation>
-    </message>
-    <message>
-        <source>Quotes</source>
-        <translation>Цитаты</translation>
-    </message>
-    <message>
-        <source>Desktop</source>
-        <translation>Рабочий стол</translation>
-    </message>
-</context>
-<context>
-    <name>ModeSwitchToolbar</name>
-    <message>
-        <source>Personal resources</source>
-        <translation>Личные ресурсы</translation>
-    </message>
-    <message>
-        <source>Service resources </source>
-        <translation>Ресурсы сервиса </translation>
-    </message>
-    <message>
-        <source>Buffer</source>
-        <translation>Буфер</translation>
-    </message>
-</context>
-<context>
-    <name>InfoDialog</name>
-    <message>
-        <source>About</source>
-        <translation>О программе</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>Ок</translation>
-    </message>
-</context>
-<context>
-    <name>ZADEEditorSettingsWidget</name>
-    <message>
-        <source>Select language</source>
-        <translation>Выберите язык</translation>
-    </message>
-    <message>
-        <source>Show help pages</source>
-        <translation>Показывать страницы справки</translation>
-    </message>
-    <message>
-        <source>Objects view mode</source>
-        <translation>Режим отображения объектов</translation>
-    </message>
-    <message>
-        <source>Editor font size (applied after restart)</source>
-        <translation>Размер шрифта редактора (применяется после перезапуска)</translation>
-    </message>
-    <message>
-        <source>Use system defaults</source>
-        <translation>Использовать системные настройки</translation>
-    </message>
-    <message>
-        <source>Additional web search engines</source>
-        <translation>Дополнительные поисковые системы</translation>
-    </message>
-    <message>
-        <source>Proxy settings</source>
-        <translation>Настройки прокси</translation>
-    </message>
-    <message>
-        <source>Octave server host and port</source>
-        <translation>Адрес и порт сервера Octave</translation>
-    </message>
-    <message>
-        <source>Storages</source>
-        <translation>Хранилища</translation>
-    </message>
-    <message>
-        <source>Upload plugins settings</source>
-        <translation>Настройки модулей загрузки</translation>
-    </message>
-    <message>
-        <source>Configure plugin</source>
-        <translation>Настроить модуль</translation>
-    </message>
-</context>
-<context>
-    <name>DiskStoragesController</name>
-    <message>
-        <source>Find existing on disk</source>
-        <translation>Найти существующее на диске</translation>
-    </message>
-    <message>
-        <source>Create</source>
-        <translation>Создать</translation>
-    </message>
-    <message>
-        <source>Remove (files are not deleted)</source>
-        <translation>Убрать (файлы не удаляются)</translation>
-    </message>
-    <message>
-        <source>Delete storage?</source>
-        <translation>Удалить хранилище?</translation>
-    </message>
-    <message>
-        <source>Are you sure?</source>
-        <translation>Вы уверены?</translation>
-    </message>
-</context>
+    <context>
+        <name>AlienMainToolbar</name>
+        <message>
+            <source>Web browser</source>
+            <translation>Веб-браузер</translation>
+        </message>
+        <message>
+            <source>Map</source>
+            <translation>Карта</translation>
+        </message>
+        <message>
+            <source>Settings</source>
+            <translation>Настройки</translation>
+        </message>
+        <message>
+            <source>Help</source>
+            <translation>Справка</translation>
+        </message>
+    </context>
+    <context>
+        <name>SelfMainToolbar</name>
+        <message>
+            <source>Web browser</source>
+            <translation>Веб-браузер</translation>
+        </message>
+        <message>
+            <source>Total synchronization app&lt;&gt;server</source>
+            <translation>Полная синхронизация приложение&lt;&gt;сервер</translation>
+        </message>
+        <message>
+            <source>Change/create account</source>
+            <translation>Сменить/создать учётную запись</translation>
+        </message>
+        <message>
+            <source>On/off "Online mode"</source>
+            <translation>Вкл/выкл "Онлайн-режим"</translation>
+        </message>
+        <message>
+            <source>Map</source>
+            <translation>Карта</translation>
+        </message>
+        <message>
+            <source>Document editors</source>
+            <translation>Редакторы документов</translation>
+        </message>
+        <message>
+            <source>Settings</source>
+            <translation>Настройки</translation>
+        </message>
+        <message>
+            <source>Help</source>
+            <translation>Справка</translation>
+        </message>
+        <message>
+            <source>Calendar</source>
+            <translation>Календарь</translation>
+        </message>
+        <message>
+            <source>IoT devices</source>
+            <translation>IoT-устройства</translation>
+        </message>
+        <message>
+            <source>Quotes</source>
+            <translation>Цитаты</translation>
+        </message>
+        <message>
+            <source>Desktop</source>
+            <translation>Рабочий стол</translation>
+        </message>
+    </context>
+    <context>
+        <name>ModeSwitchToolbar</name>
+        <message>
+            <source>Personal resources</source>
+            <translation>Личные ресурсы</translation>
+        </message>
+        <message>
+            <source>Service resources </source>
+            <translation>Ресурсы сервиса </translation>
+        </message>
+        <message>
+            <source>Buffer</source>
+            <translation>Буфер</translation>
+        </message>
+    </context>
+    <context>
+        <name>InfoDialog</name>
+        <message>
+            <source>About</source>
+            <translation>О программе</translation>
+        </message>
+        <message>
+            <source>Ok</source>
+            <translation>Ок</translation>
+        </message>
+    </context>
+    <context>
+        <name>ZADEEditorSettingsWidget</name>
+        <message>
+            <source>Select language</source>
+            <translation>Выберите язык</translation>
+        </message>
+        <message>
+            <source>Show help pages</source>
+            <translation>Показывать страницы справки</translation>
+        </message>
+        <message>
+            <source>Objects view mode</source>
+            <translation>Режим отображения объектов</translation>
+        </message>
+        <message>
+            <source>Editor font size (applied after restart)</source>
+            <translation>Размер шрифта редактора (применяется после перезапуска)</translation>
+        </message>
+        <message>
+            <source>Use system defaults</source>
+            <translation>Использовать системные настройки</translation>
+        </message>
+        <message>
+            <source>Additional web search engines</source>
+            <translation>Дополнительные поисковые системы</translation>
+        </message>
+        <message>
+            <source>Proxy settings</source>
+            <translation>Настройки прокси</translation>
+        </message>
+        <message>
+            <source>Octave server host and port</source>
+            <translation>Адрес и порт сервера Octave</translation>
+        </message>
+        <message>
+            <source>Storages</source>
+            <translation>Хранилища</translation>
+        </message>
+        <message>
+            <source>Upload plugins settings</source>
+            <translation>Настройки модулей загрузки</translation>
+        </message>
+        <message>
+            <source>Configure plugin</source>
+            <translation>Настроить модуль</translation>
+        </message>
+    </context>
+    <context>
+        <name>DiskStoragesController</name>
+        <message>
+            <source>Find existing on disk</source>
+            <translation>Найти существующее на диске</translation>
+        </message>
+        <message>
+            <source>Create</source>
+            <translation>Создать</translation>
+        </message>
+        <message>
+            <source>Remove (files are not deleted)</source>
+            <translation>Убрать (файлы не удаляются)</translation>
+        </message>
+        <message>
+            <source>Delete storage?</source>
+            <translation>Удалить хранилище?</translation>
+        </message>
+        <message>
+            <source>Are you sure?</source>
+            <translation>Вы уверены?</translation>
+        </message>
+    </context>
+    <context>
+        <name>ITypesConfig</name>
+        <message>
+            <source>unknown document type</source>
+            <translation>неизвестный тип документа</translation>
+        </message>
+        <message>
+            <source>internal error</source>
+            <translation>внутренняя ошибка</translation>
+        </message>
+    </context>
 </TS>
