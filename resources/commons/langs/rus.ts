@@ -344,4 +344,15 @@
             <translation>Создать объект</translation>
         </message>
     </context>
+    <context>
+        <name>FileSystemTemplateSelectDialog</name>
+        <message>
+            <source>Select template</source>
+            <translation>Выбор шаблона</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Отмена</translation>
+        </message>
+    </context>
 </TS>
