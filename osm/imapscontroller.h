@@ -1,7 +1,15 @@
 #pragma once
 
+#include "mapsgeometry.h"
+#include "mark.h"
+
+#include <QList>
+#include <QString>
+
 #include <memory>
 
+class QAction;
+class QObject;
 class QWidget;
 
 namespace OSMaps {
@@ -21,12 +29,21 @@ public:
     virtual int zoom() const = 0;
 };
 
-// What the property forms need of a map: moving it and picking a position on it. The maps
-// module registers the implementation; while none is registered callers hold a null pointer.
+// One map instance as its hosts reach it: moving it, picking a position, its tile mathematics,
+// the marks hosts put on it, its menus and its widgets. The maps module registers the
+// implementation; while none is registered callers hold a null pointer.
+//
+// The implementation is a QObject (see object()) that emits, by these signatures:
+//   markClicked(qint64 markId, int markType)
+//   mapMenuActionTriggered(QAction *action, OSMaps::GPixelPoint point, int zoom)
+//   markMenuActionTriggered(QAction *action, qint64 markId)
 class IMapsController
 {
 public:
     virtual ~IMapsController() = default;
+
+    // The emitter of the signals above, for string-based connections.
+    virtual QObject *object() = 0;
 
     // Centres the map on the position and keeps its zoom.
     virtual void goTo(double longitude, double latitude) = 0;
@@ -34,6 +51,27 @@ public:
     virtual bool canPickPosition() const = 0;
     // A new picker over this controller with `parent` as its parent widget, or null.
     virtual std::unique_ptr<IPositionPicker> createPositionPicker(QWidget *parent) = 0;
+
+    // The tile server's maximum zoom.
+    virtual int maxZoom() = 0;
+    // The Web Mercator mathematics of 256-pixel tiles.
+    virtual GPixelPoint lonLatToPixel(const GRealPoint &point, int zoom) = 0;
+    virtual GRealPoint pixelToLonLat(const GPixelPoint &point, int zoom) = 0;
+
+    // A fresh mark type number for one host's marks (1, 2, ...).
+    virtual int newMarkType() = 0;
+    // Stores the marks, writing each one's new id into the list.
+    virtual void addMarks(QList<Mark> &marks) = 0;
+    // Removes the marks of the type, -1: every mark.
+    virtual void removeMarks(int type) = 0;
+    // An entry of the context menu of marks of the type (-1: of every type); not owned.
+    virtual void addMarkMenuAction(int markType, QAction *action) = 0;
+    // An entry of the map background's context menu; not owned.
+    virtual void addMapMenuAction(QAction *action) = 0;
+
+    // The map view and its control panel registered under the id, made on first request.
+    virtual QWidget *mapWidget(const QString &id) = 0;
+    virtual QWidget *controlWidget(const QString &id) = 0;
 };
 
 } // namespace OSMaps

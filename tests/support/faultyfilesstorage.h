@@ -9,5 +9,11 @@ class FaultyFilesStorage final : public FaultyLocalStorage<IFilesStorage>
 public:
     using FaultyLocalStorage::FaultyLocalStorage;
 
-    QString getFilePath(const BaseFileDescr &descr) override { return m_inner->getFilePath(descr); }
+    QString getFilePath(const BaseFileDescr &descr) override
+    {
+        return forcedFilePath.isEmpty() ? m_inner->getFilePath(descr) : forcedFilePath;
+    }
+
+    // When set, every file's path, so that a test can point writes where they must fail.
+    QString forcedFilePath;
 };

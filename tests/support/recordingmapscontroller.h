@@ -2,15 +2,25 @@
 
 #include "imapscontroller.h"
 
+#include <QAction>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QStringList>
+#include <QWidget>
 
+#include <cmath>
 #include <memory>
 
 // A maps controller that records what it is asked, with a test picker whose answer the test
-// sets beforehand: accepted with a position and zoom, or cancelled.
-class RecordingMapsController final : public OSMaps::IMapsController
+// sets beforehand: accepted with a position and zoom, or cancelled. It keeps the marks it is
+// given (ids from 0 up) and the menu actions, does the real tile mathematics so that positions
+// are real numbers, and its signals are emitted by the test through the emit helpers.
+class RecordingMapsController final : public QObject, public OSMaps::IMapsController
 {
+    Q_OBJECT
 public:
     struct Answer
     {
@@ -25,6 +35,78 @@ public:
     Answer answer;
     bool pickerAvailable = true;
 
+    int maxZoomValue = 18;
+    QList<OSMaps::Mark> marks;
+    QList<QPair<int, QAction *>> markMenuActions;
+    QList<QAction *> mapMenuActions;
+    QMap<QString, QPointer<QWidget>> mapWidgets;
+    QMap<QString, QPointer<QWidget>> controlWidgets;
+
+    QObject *object() override { return this; }
+
+    int maxZoom() override { return maxZoomValue; }
+    OSMaps::GPixelPoint lonLatToPixel(const OSMaps::GRealPoint &point, int zoom) override
+    {
+        const double pi = 3.141592653589793;
+        const double n = std::pow(2.0, zoom);
+        const double phi = point.latitude * pi / 180;
+        return OSMaps::GPixelPoint(
+            qint64((point.longitude + 180) / 360 * n * 256),
+            qint64((1 - std::log(std::tan(phi) + 1 / std::cos(phi)) / pi) * 0.5 * n * 256));
+    }
+    OSMaps::GRealPoint pixelToLonLat(const OSMaps::GPixelPoint &point, int zoom) override
+    {
+        const double pi = 3.141592653589793;
+        const double n = std::pow(2.0, zoom);
+        return OSMaps::GRealPoint(
+            ((point.x * 0.00390625) / n) * 360 - 180,
+            std::atan(std::sinh((1 - (point.y * 0.00390625 * 2) / n) * pi)) * 180 / pi);
+    }
+    int newMarkType() override { return ++m_lastMarkType; }
+    void addMarks(QList<OSMaps::Mark> &list) override
+    {
+        for (OSMaps::Mark &mark : list) {
+            mark.setId(m_nextMarkId++);
+            marks.append(mark);
+        }
+        calls.append(QStringLiteral("addMarks %1").arg(list.size()));
+    }
+    void removeMarks(int type) override
+    {
+        for (int i = marks.size() - 1; i >= 0; --i) {
+            if (type == -1 || marks.at(i).type == type)
+                marks.removeAt(i);
+        }
+        if (type == -1)
+            m_nextMarkId = 0;
+        calls.append(QStringLiteral("removeMarks %1").arg(type));
+    }
+    void addMarkMenuAction(int markType, QAction *action) override
+    {
+        markMenuActions.append({markType, action});
+    }
+    void addMapMenuAction(QAction *action) override { mapMenuActions.append(action); }
+    QWidget *mapWidget(const QString &id) override { return widget(mapWidgets, id, "map"); }
+    QWidget *controlWidget(const QString &id) override
+    {
+        return widget(controlWidgets, id, "control");
+    }
+
+    void emitMarkMenuAction(QAction *action, qint64 markId)
+    {
+        emit markMenuActionTriggered(action, markId);
+    }
+    void emitMapMenuAction(QAction *action, const OSMaps::GPixelPoint &point, int zoom)
+    {
+        emit mapMenuActionTriggered(action, point, zoom);
+    }
+
+signals:
+    void markClicked(qint64 markId, int markType);
+    void mapMenuActionTriggered(QAction *action, OSMaps::GPixelPoint point, int zoom);
+    void markMenuActionTriggered(QAction *action, qint64 markId);
+
+public:
     void goTo(double longitude, double latitude) override
     {
         calls.append(QStringLiteral("goTo %1 %2").arg(longitude).arg(latitude));
@@ -38,6 +120,20 @@ public:
     }
 
 private:
+    static QWidget *widget(QMap<QString, QPointer<QWidget>> &widgets, const QString &id,
+                           const char *kind)
+    {
+        if (!widgets.value(id)) {
+            auto *made = new QWidget;
+            made->setObjectName(QStringLiteral("%1:%2").arg(QLatin1String(kind), id));
+            widgets.insert(id, made);
+        }
+        return widgets.value(id);
+    }
+
+    int m_lastMarkType = 0;
+    qint64 m_nextMarkId = 0;
+
     class Picker final : public OSMaps::IPositionPicker
     {
     public:

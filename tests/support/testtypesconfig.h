@@ -36,8 +36,8 @@ public:
     bool importDataFromRaw(const BaseDocumentDescr &, BaseData *data, RawData *in) override;
     const QList<qint64> &creatableDocumentTypes() override { return m_documentTypes; }
     const QList<qint64> &creatableCategoryTypes() override { return m_categoryTypes; }
-    const QStringList &creatableDocumentTypeNames() override { return m_names; }
-    const QStringList &creatableCategoryTypeNames() override { return m_names; }
+    const QStringList &creatableDocumentTypeNames() override { return documentTypeNames; }
+    const QStringList &creatableCategoryTypeNames() override { return categoryTypeNames; }
     bool releaseDocumentResources(const BaseDocumentDescr &descr, BaseData *data) override;
 
     static QByteArray encode(const QByteArray &content);
@@ -47,10 +47,12 @@ public:
     QString nextPretext;
     bool failWrites = false;
     int releasedCount = 0;
+    // The names offered with the creatable types; empty by default, which offers no buttons.
+    QStringList documentTypeNames;
+    QStringList categoryTypeNames;
 
 private:
     QList<qint64> m_documentTypes{0, 1, 7};
     QList<qint64> m_categoryTypes{0, 2};
     QList<qint64> m_fileTypes{0};
-    QStringList m_names;
 };

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QProgressBar;
+class QPushButton;
+
+// A small modal dialog that copies (mode 0) or moves (mode 1) one file in a worker thread
+// with a progress bar and an abort button. exec() is Accepted only when the operation
+// succeeded.
+class SingleFileOperationDialog final : public QDialog
+{
+    Q_OBJECT
+public:
+    SingleFileOperationDialog(const QString &oldPath, const QString &newPath, int mode,
+                              QWidget *parent = nullptr);
+
+    int exec() override;
+
+    QProgressBar *progressBar() const { return m_progressBar; }
+    QPushButton *abortButton() const { return m_abortButton; }
+
+public slots:
+    void onBegin();
+    void onDone(bool ok);
+    void onProgress(qint64 total, qint64 current);
+
+private:
+    QString m_oldPath;
+    QString m_newPath;
+    int m_mode;
+    QProgressBar *m_progressBar;
+    QPushButton *m_abortButton;
+};

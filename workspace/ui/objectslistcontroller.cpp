@@ -1,0 +1,1681 @@
+#include "objectslistcontroller.h"
+
+#include "actionbutton.h"
+#include "backupsmanager.h"
+#include "basedata.h"
+#include "buttonwithvariants.h"
+#include "categorypropertiesdialog.h"
+#include "categoryselectdialog.h"
+#include "commonstranslator.h"
+#include "filepropertiesdialog.h"
+#include "filesystemtemplateselectdialog.h"
+#include "icategoriesstoragemanager.h"
+#include "idocumentsstoragemanager.h"
+#include "ifilesstoragemanager.h"
+#include "ifilesystemtemplate.h"
+#include "imapscontroller.h"
+#include "itypesconfig.h"
+#include "iwebsearchengine.h"
+#include "manualshowinglayoutitem.h"
+#include "mark.h"
+#include "menuaction.h"
+#include "newobjectdialog.h"
+#include "newobjectlinkselector.h"
+#include "objectlinkselector.h"
+#include "objectssearch.h"
+#include "objectssort.h"
+#include "objectssynchronizer.h"
+#include "objectstree.h"
+#include "searchlineedit.h"
+#include "singlecategoryselectdialog.h"
+#include "singlefileoperationdialog.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMovie>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+const char *const className = "ObjectsListController";
+
+QString tr2(const char *text)
+{
+    return CommonsTranslator::text(className, text);
+}
+
+// The pane's own context-menu entries in menu order, with their kinds masks.
+struct MenuEntry
+{
+    const char *text;
+    int mask;
+    void (ObjectsListController::*slot)();
+};
+const MenuEntry menuEntries[] = {
+    {"New object", 2, &ObjectsListController::onAddObjectTriggered},
+    {"Delete object", 15, &ObjectsListController::onDelTriggered},
+    {"Remove from category", 9, &ObjectsListController::onDelFromCatTriggered},
+    {"Edit properties", 7, &ObjectsListController::onEditPropsTriggered},
+    {"Open document in a new window", 1, &ObjectsListController::onOpenDocumentInDialogTriggered},
+    {"Upload to server", 31, &ObjectsListController::onUploadTriggered},
+    {"Download from server", 31, &ObjectsListController::onDownloadTriggered},
+    {"Move to category", 9, &ObjectsListController::onMoveToCategoryTriggered},
+    {"Add to category", 9, &ObjectsListController::onMakeLinkToCategoryTriggered},
+    {"View in browser", 51, &ObjectsListController::onViewInBrowserTriggered},
+    {"Create copy", 1, &ObjectsListController::onCreateDocCopyTriggered},
+    {"Search this document", 33, &ObjectsListController::onViewSingleDocTriggered},
+    {"Create child document", 1, &ObjectsListController::onCreateChildDocumentTriggered},
+    {"Show in place", 1, &ObjectsListController::onShowDocInCategoryTriggered},
+    {"Manage backups", 1, &ObjectsListController::onOpenBackupsManagerTriggered},
+};
+
+const char *const sortTexts[] = {"type", "name", "name inversed", "last created",
+                                 "last modified", "priority", "assigned date",
+                                 "assigned date inversed"};
+
+struct ViewEntry
+{
+    const char *text;
+    ObjectsViewMode mode;
+};
+const ViewEntry viewEntries[] = {{"list", ObjectsListView},
+                                 {"simple tree", ObjectsSimpleTreeView},
+                                 {"simple list", ObjectsSimpleListView},
+                                 {"2 panels", Objects2PanelView},
+                                 {"simple 2 panels", ObjectsSimple2PanelView}};
+
+void fillIcons(StatePixmaps &icons, const char *path)
+{
+    if (icons.normal.isNull())
+        icons = StatePixmaps(path);
+}
+
+bool isVirtualCategory(qint64 id)
+{
+    return id < -1;
+}
+} // namespace
+
+struct ObjectsListController::Pane
+{
+    QPointer<QWidget> contentPage;
+    QPointer<QLabel> waitPage;
+    QPointer<SearchLineEdit> searchLine;
+    QPointer<ButtonWithVariants> webSearchButton;
+    QPointer<QLabel> docTypeLabel;
+    QPointer<QComboBox> docTypeBox;
+    QPointer<QPushButton> expandButton;
+    QPointer<QPushButton> collapseButton;
+    QPointer<QLabel> sortLabel;
+    QPointer<ButtonWithVariants> sortButton;
+    QPointer<QLabel> viewLabel;
+    QPointer<ButtonWithVariants> viewButton;
+    QPointer<QLabel> breadcrumb;
+    QPointer<QWidget> categoriesPanel;
+    QPointer<QLabel> categoriesLabel;
+    QPointer<QTreeWidget> categoriesTree;
+    QPointer<QLabel> titleLabel;
+    QPointer<QTreeWidget> documentsTree;
+    ManualShowingLayoutItem *categoriesItem = nullptr;   // owned by the trees row
+};
+
+ObjectsListController::ObjectsListController(const ObjectsListControllerSettings &settings,
+                                             QObject *parent)
+    : QObject(parent), m_settings(settings), m_viewMode(settings.viewMode)
+{
+    fillIcons(m_settings.addIcons, ":/commons/add.png");
+    fillIcons(m_settings.deleteIcons, ":/commons/del.png");
+    fillIcons(m_settings.addCategoryIcons, ":/commons/addCatalog.png");
+    fillIcons(m_settings.deleteCategoryIcons, ":/commons/delCatalog.png");
+    fillIcons(m_settings.editIcons, ":/commons/edit.png");
+    fillIcons(m_settings.categoriesEditorIcons, ":/commons/edit.png");
+
+    m_mapOpen = new QAction(this);
+    m_mapRemove = new QAction(this);
+    m_mapEdit = new QAction(this);
+    m_mapCreate = new QAction(this);
+    if (OSMaps::IMapsController *maps = m_settings.mapsController) {
+        maps->addMarkMenuAction(-1, m_mapOpen);
+        maps->addMarkMenuAction(-1, m_mapRemove);
+        maps->addMarkMenuAction(-1, m_mapEdit);
+        maps->addMapMenuAction(m_mapCreate);
+    }
+
+    QList<QPair<QAction *, int>> &menu = m_settings.treeSettings.menuActions;
+    QList<QPair<QAction *, void (ObjectsListController::*)()>> own;
+    for (const MenuEntry &entry : menuEntries) {
+        QAction *action = makeAction(entry.text);
+        menu.append({action, entry.mask});
+        own.append({action, entry.slot});
+    }
+    m_deleteCategoryAction = new QAction(this);
+    m_editCategoryAction = new QAction(this);
+    own.append({m_deleteCategoryAction, &ObjectsListController::onDelCatTriggered});
+    own.append({m_editCategoryAction, &ObjectsListController::onEditCatPropsTriggered});
+    for (const char *text : sortTexts)
+        m_sortActions.append(makeAction(text));
+    for (const ViewEntry &entry : viewEntries) {
+        QAction *action = makeAction(entry.text);
+        action->setData(int(entry.mode));
+        m_viewActions.append(action);
+    }
+
+    for (const auto &entry : m_settings.documentActions) {
+        QAction *action = entry.first ? entry.first->createAction(this) : new QAction(this);
+        m_documentActions.append(action);
+        menu.append({action, (entry.second & ~(MenuForCategories | MenuForFiles)) | MenuForDocuments});
+        connect(action, &QAction::triggered, this, &ObjectsListController::onDocumentActionTriggered);
+    }
+    for (const auto &entry : m_settings.categoryActions) {
+        QAction *action = entry.first ? entry.first->createAction(this) : new QAction(this);
+        m_categoryActions.append(action);
+        menu.append({action, (entry.second & ~(MenuForDocuments | MenuForFiles)) | MenuForCategories});
+        connect(action, &QAction::triggered, this, &ObjectsListController::onCategoryActionTriggered);
+    }
+    for (MenuAction *entry : m_settings.toolbarActions) {
+        QAction *action = entry ? entry->createAction(this) : new QAction(this);
+        m_toolbarActions.append(action);
+        connect(action, &QAction::triggered, this, &ObjectsListController::onToolbarActionTriggered);
+    }
+
+    m_sort = new ObjectsSort(this);
+    m_search = new ObjectsSearch(m_settings.treeSettings.storages.typesConfig, this);
+    m_tree = new ObjectsTree(m_search, m_sort, m_settings.treeSettings, this);
+    m_tree->setViewMode(m_viewMode);
+
+    for (const auto &entry : own)
+        connect(entry.first, &QAction::triggered, this, entry.second);
+    if (OSMaps::IMapsController *maps = m_settings.mapsController) {
+        connect(maps->object(), SIGNAL(mapMenuActionTriggered(QAction *, OSMaps::GPixelPoint, int)),
+                this, SLOT(onMapMenuActionTriggered(QAction *, OSMaps::GPixelPoint, int)));
+        connect(maps->object(), SIGNAL(markMenuActionTriggered(QAction *, qint64)), this,
+                SLOT(onMarkMenuActionTriggered(QAction *, qint64)));
+    }
+    connect(m_tree, &ObjectsTree::currentCategoryChanged, this,
+            &ObjectsListController::onCurrentCategoryChanged);
+    connect(m_tree, &ObjectsTree::documentOpened, this,
+            &ObjectsListController::onDocumentOpenedFromModel);
+    connect(m_tree, &ObjectsTree::documentSelected, this, &ObjectsListController::documentSelected);
+    connect(m_tree, &ObjectsTree::categoryOpened, this,
+            &ObjectsListController::onCategoryOpenedFromModel);
+    connect(m_tree, &ObjectsTree::fileOpened, this, &ObjectsListController::onFileOpenedFromModel);
+    connect(m_tree, &ObjectsTree::showDocsOnMap, this, &ObjectsListController::onShowDocsOnMap);
+
+    retranslate();
+    updateActionsEnabled();
+    setStorages(m_settings.treeSettings.storages, m_settings.knowDbId);
+}
+
+ObjectsListController::~ObjectsListController()
+{
+    if (isPaneBuilt()) {
+        m_tree->setTreeWidgets(nullptr, nullptr);
+        delete m_mainWidget.data();
+    }
+    delete m_pane;
+    delete m_mapWidget.data();
+}
+
+QAction *ObjectsListController::makeAction(const char *text)
+{
+    auto *action = new QAction(this);
+    m_actionTexts.insert(action, text);
+    return action;
+}
+
+QAction *ObjectsListController::action(const QString &text) const
+{
+    for (auto it = m_actionTexts.constBegin(); it != m_actionTexts.constEnd(); ++it) {
+        if (QLatin1String(it.value()) == text)
+            return it.key();
+    }
+    return nullptr;
+}
+
+SearchLineEdit *ObjectsListController::searchLine() const
+{
+    return isPaneBuilt() ? m_pane->searchLine.data() : nullptr;
+}
+QLabel *ObjectsListController::breadcrumbLabel() const
+{
+    return isPaneBuilt() ? m_pane->breadcrumb.data() : nullptr;
+}
+QComboBox *ObjectsListController::documentTypeBox() const
+{
+    return isPaneBuilt() ? m_pane->docTypeBox.data() : nullptr;
+}
+ButtonWithVariants *ObjectsListController::webSearchButton() const
+{
+    return isPaneBuilt() ? m_pane->webSearchButton.data() : nullptr;
+}
+ButtonWithVariants *ObjectsListController::sortButton() const
+{
+    return isPaneBuilt() ? m_pane->sortButton.data() : nullptr;
+}
+ButtonWithVariants *ObjectsListController::viewButton() const
+{
+    return isPaneBuilt() ? m_pane->viewButton.data() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pane.
+
+QWidget *ObjectsListController::mainWidget()
+{
+    if (!isPaneBuilt())
+        buildPane();
+    return m_mainWidget;
+}
+
+void ObjectsListController::buildPane()
+{
+    delete m_pane;
+    m_pane = new Pane;
+    Pane &p = *m_pane;
+    m_mainWidget = new QStackedWidget;
+
+    p.waitPage = new QLabel;
+    p.waitPage->setAlignment(Qt::AlignCenter);
+    auto *movie = new QMovie(QStringLiteral(":/commons/loading.gif"), QByteArray(), p.waitPage);
+    p.waitPage->setMovie(movie);
+
+    p.contentPage = new QWidget;
+    auto *content = new QVBoxLayout(p.contentPage);
+
+    auto *toolbar = new QWidget;
+    auto *toolbarRow = new QHBoxLayout(toolbar);
+    toolbarRow->setContentsMargins(m_settings.toolbarMargins);
+    toolbarRow->setSpacing(m_settings.toolbarSpacing);
+    auto *addButton = new ActionButton(m_settings.addIcons, action(QStringLiteral("New object")),
+                                       QSize(4, 4));
+    auto *delButton = new ActionButton(m_settings.deleteIcons,
+                                       action(QStringLiteral("Delete object")), QSize(4, 4));
+    for (ActionButton *button : {addButton, delButton}) {
+        button->setObjectName(QStringLiteral("CommonsToolbarBtn"));
+        toolbarRow->addWidget(button);
+    }
+    for (QAction *toolbarAction : m_toolbarActions)
+        toolbarRow->addWidget(new ActionButton(toolbarAction));
+    toolbarRow->addStretch();
+    auto *toolbarItem = new ManualShowingLayoutItem(toolbar);
+    toolbarItem->setVisible(true);
+    content->addItem(toolbarItem);
+
+    auto *searchBlock = new QWidget;
+    auto *searchRows = new QVBoxLayout(searchBlock);
+    searchRows->setContentsMargins(0, 0, 0, 0);
+    auto *searchRow = new QHBoxLayout;
+    p.searchLine = new SearchLineEdit(true, true);
+    p.searchLine->setText(m_search->searchText());
+    p.webSearchButton = new ButtonWithVariants;
+    searchRow->addWidget(p.searchLine, 1);
+    searchRow->addWidget(p.webSearchButton);
+    auto *typeRow = new QHBoxLayout;
+    p.docTypeLabel = new QLabel;
+    p.docTypeBox = new QComboBox;
+    typeRow->addWidget(p.docTypeLabel);
+    typeRow->addWidget(p.docTypeBox, 1);
+    searchRows->addLayout(searchRow);
+    searchRows->addLayout(typeRow);
+    auto *searchItem = new ManualShowingLayoutItem(searchBlock);
+    searchItem->setVisible(true);
+    content->addItem(searchItem);
+
+    auto *viewRow = new QHBoxLayout;
+    viewRow->setContentsMargins(0, 0, 0, 0);
+    p.expandButton = new QPushButton;
+    p.collapseButton = new QPushButton;
+    p.expandButton->setProperty("styleExButton", true);
+    p.collapseButton->setProperty("styleExButton", true);
+    p.sortLabel = new QLabel;
+    p.sortButton = new ButtonWithVariants;
+    p.viewLabel = new QLabel;
+    p.viewButton = new ButtonWithVariants;
+    viewRow->addWidget(p.expandButton);
+    viewRow->addWidget(p.collapseButton);
+    viewRow->addStretch();
+    viewRow->addWidget(p.sortLabel);
+    viewRow->addWidget(p.sortButton);
+    viewRow->addWidget(p.viewLabel);
+    viewRow->addWidget(p.viewButton);
+    content->addLayout(viewRow);
+
+    p.breadcrumb = new QLabel;
+    p.breadcrumb->setWordWrap(true);
+    content->addWidget(p.breadcrumb);
+
+    auto *treesRow = new QHBoxLayout;
+    treesRow->setContentsMargins(0, 0, 0, 0);
+    treesRow->setSpacing(0);
+    p.categoriesPanel = new QWidget;
+    p.categoriesPanel->setObjectName(QStringLiteral("ObjectsControllerCatsEditAndCatsTree"));
+    auto *categoriesBox = new QVBoxLayout(p.categoriesPanel);
+    categoriesBox->setContentsMargins(m_settings.categoriesPanelMargins);
+    auto *categoriesHead = new QHBoxLayout;
+    p.categoriesLabel = new QLabel;
+    categoriesHead->addWidget(p.categoriesLabel);
+    categoriesHead->addStretch();
+    categoriesBox->addLayout(categoriesHead);
+    p.categoriesTree = new QTreeWidget;
+    p.categoriesTree->setHeaderHidden(true);
+    p.categoriesTree->setObjectName(QStringLiteral("ObjectsControllerCategoriesTree"));
+    p.categoriesTree->setIndentation(40);
+    categoriesBox->addWidget(p.categoriesTree, 1);
+    p.categoriesItem = new ManualShowingLayoutItem(p.categoriesPanel);
+    p.categoriesItem->setVisible(m_search->searchText().isEmpty()
+                                 && (m_viewMode == Objects2PanelView
+                                     || m_viewMode == ObjectsSimple2PanelView));
+    treesRow->addItem(p.categoriesItem);
+
+    auto *documentsPanel = new QWidget;
+    documentsPanel->setObjectName(QStringLiteral("ObjectsControllerCurrentCatAndDocsList"));
+    auto *documentsBox = new QVBoxLayout(documentsPanel);
+    documentsBox->setContentsMargins(m_settings.documentsPanelMargins);
+    documentsBox->setSizeConstraint(QLayout::SetMaximumSize);
+    p.titleLabel = new QLabel;
+    p.titleLabel->setWordWrap(true);
+    p.titleLabel->setScaledContents(true);
+    documentsBox->addWidget(p.titleLabel);
+    p.documentsTree = new QTreeWidget;
+    p.documentsTree->setHeaderHidden(true);
+    p.documentsTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    p.documentsTree->setObjectName(QStringLiteral("ObjectsControllerDocumentsTree"));
+    p.documentsTree->setIndentation(40);
+    documentsBox->addWidget(p.documentsTree, 1);
+    treesRow->addWidget(documentsPanel);
+    content->addLayout(treesRow, 1);
+
+    m_mainWidget->addWidget(p.contentPage);
+    m_mainWidget->addWidget(p.waitPage);
+    m_mainWidget->setCurrentWidget(p.contentPage);
+
+    m_webSearchActions.clear();
+    m_webSearchEngines.clear();
+    for (IWebSearchEngine *engine : m_settings.webSearchEngines) {
+        if (!engine)
+            continue;
+        auto *engineAction = new QAction(engine->icon(), engine->title(), p.webSearchButton);
+        p.webSearchButton->addVariant(engineAction);
+        m_webSearchActions.append(engineAction);
+        m_webSearchEngines.insert(engineAction, engine);
+        if (m_webSearchActions.size() == 1
+            || (!m_settings.webSearchEngineId.isEmpty()
+                && engine->id() == m_settings.webSearchEngineId))
+            p.webSearchButton->setCurrentAction(engineAction);
+    }
+    for (QAction *viewAction : m_viewActions)
+        p.viewButton->addVariant(viewAction);
+    for (QAction *sortAction : m_sortActions)
+        p.sortButton->addVariant(sortAction);
+    p.sortButton->setCurrentAction(m_sortActions.first());
+
+    connect(p.searchLine, &SearchLineEdit::search, this, &ObjectsListController::onSearchClicked);
+    connect(p.sortButton, &ButtonWithVariants::actionTriggered, this,
+            &ObjectsListController::onSortActionTriggered);
+    connect(p.webSearchButton, &ButtonWithVariants::actionTriggered, this,
+            &ObjectsListController::onWebSearchActionTriggered);
+    for (QAction *viewAction : m_viewActions)
+        connect(viewAction, &QAction::triggered, this, &ObjectsListController::onViewActionTriggered,
+                Qt::UniqueConnection);
+    connect(p.expandButton, &QPushButton::clicked, this, &ObjectsListController::onExpandAllClicked);
+    connect(p.collapseButton, &QPushButton::clicked, this,
+            &ObjectsListController::onCollapseAllClicked);
+    connect(p.breadcrumb, &QLabel::linkActivated, this,
+            &ObjectsListController::onCategoryLabelLinkClicked);
+
+    retranslate();
+    m_tree->setTreeWidgets(p.categoriesTree, p.documentsTree);
+    updateLabels();
+    updateActionsEnabled();
+    selectViewAction(m_tree->viewMode());
+    p.docTypeBox->addItem(QStringLiteral("<All>"), qint64(-1));
+    if (ITypesConfig *types = m_settings.treeSettings.storages.typesConfig) {
+        const QList<qint64> &ids = types->creatableDocumentTypes();
+        const QStringList &names = types->creatableDocumentTypeNames();
+        for (int i = 0; i < ids.size(); ++i)
+            p.docTypeBox->addItem(names.value(i), ids.at(i));
+    }
+    connect(p.docTypeBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &ObjectsListController::onDocTypeSelected);
+}
+
+QWidget *ObjectsListController::mapWidget()
+{
+    if (!m_mapWidget) {
+        m_mapWidget = new QWidget;
+        auto *box = new QVBoxLayout(m_mapWidget);
+        if (OSMaps::IMapsController *maps = m_settings.mapsController) {
+            QWidget *control = maps->controlWidget(QStringLiteral("objlist"));
+            QWidget *map = maps->mapWidget(QStringLiteral("objlist"));
+            if (control)
+                box->addWidget(control, 0);
+            if (map)
+                box->addWidget(map, 1);
+        }
+    }
+    return m_mapWidget;
+}
+
+void ObjectsListController::setSearchHistory(const QStringList &history)
+{
+    mainWidget();
+    m_pane->searchLine->setHistory(history);
+}
+
+QStringList ObjectsListController::searchHistory() const
+{
+    return isPaneBuilt() ? m_pane->searchLine->history() : QStringList();
+}
+
+bool ObjectsListController::event(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    return QObject::event(event);
+}
+
+void ObjectsListController::retranslate()
+{
+    for (auto it = m_actionTexts.constBegin(); it != m_actionTexts.constEnd(); ++it)
+        it.key()->setText(tr2(it.value()));
+    m_mapOpen->setText(tr2("Open"));
+    m_mapRemove->setText(tr2("Remove"));
+    m_mapEdit->setText(tr2("Edit properties"));
+    m_mapCreate->setText(tr2("Create object"));
+    m_deleteCategoryAction->setText(tr2("Delete"));
+    m_editCategoryAction->setText(tr2("Edit properties"));
+    if (!isPaneBuilt())
+        return;
+    Pane &p = *m_pane;
+    p.docTypeLabel->setText(QStringLiteral("Doc. type: "));
+    p.categoriesLabel->setText(tr2("My categories"));
+    for (QAction *engineAction : m_webSearchActions)
+        engineAction->setToolTip(tr("Web search"));
+    p.viewLabel->setText(tr2("View: "));
+    p.sortLabel->setText(tr2("Sort by"));
+    p.expandButton->setText(tr2("Expand"));
+    p.collapseButton->setText(tr2("Collapse"));
+}
+
+void ObjectsListController::updateLabels()
+{
+    if (!isPaneBuilt())
+        return;
+    QString breadcrumb = m_tree->breadcrumbHtml();
+    if (!m_search->searchText().isEmpty())
+        breadcrumb.prepend(tr2("Search results; "));
+    m_pane->breadcrumb->setText(breadcrumb);
+    m_pane->titleLabel->setText(m_tree->currentCategoryTitle());
+}
+
+void ObjectsListController::updateActionsEnabled()
+{
+    const bool editable =
+        m_settings.treeSettings.storages.documentsManager && m_settings.knowDbId == -1;
+    for (const char *text : {"New object", "Delete object", "Remove from category",
+                             "Edit properties", "Upload to server", "Download from server",
+                             "Move to category", "Add to category"})
+        action(QLatin1String(text))->setEnabled(editable);
+    m_deleteCategoryAction->setEnabled(editable);
+    m_editCategoryAction->setEnabled(editable);
+}
+
+void ObjectsListController::showWait()
+{
+    if (!isPaneBuilt())
+        return;
+    m_mainWidget->setCurrentWidget(m_pane->waitPage);
+    if (QMovie *movie = m_pane->waitPage->movie())
+        movie->start();
+}
+
+void ObjectsListController::showContent()
+{
+    if (!isPaneBuilt())
+        return;
+    if (QMovie *movie = m_pane->waitPage->movie())
+        movie->stop();
+    m_mainWidget->setCurrentWidget(m_pane->contentPage);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Storages and their notifications.
+
+void ObjectsListController::setStorages(const StoragesSet &storages, qint64 knowDbId)
+{
+    m_tree->setCurrentCategory(-1);
+    updateLabels();
+    const StoragesSet &old = m_settings.treeSettings.storages;
+    if (old.documentsManager)
+        disconnect(old.documentsManager, nullptr, this, nullptr);
+    if (old.categoriesManager)
+        disconnect(old.categoriesManager, nullptr, this, nullptr);
+    if (old.filesManager)
+        disconnect(old.filesManager, nullptr, this, nullptr);
+    m_settings.treeSettings.storages = storages;
+    m_settings.knowDbId = knowDbId;
+    if (IDocumentsStorageManager *documents = storages.documentsManager) {
+        connect(documents, &IDocumentsStorageManager::objectCreated, this,
+                &ObjectsListController::onDocumentCreated);
+        connect(documents, &IDocumentsStorageManager::objectDeleted, this,
+                &ObjectsListController::onDocumentDeleted);
+        connect(documents, &IDocumentsStorageManager::objectDescrChanged, this,
+                &ObjectsListController::onDocumentChanged);
+        connect(documents, &IDocumentsStorageManager::objectDataChanged, this,
+                &ObjectsListController::onDocumentChanged);
+    }
+    if (ICategoriesStorageManager *categories = storages.categoriesManager) {
+        connect(categories, &ICategoriesStorageManager::objectCreated, this,
+                &ObjectsListController::onCategoryCreated);
+        connect(categories, &ICategoriesStorageManager::objectDeleted, this,
+                &ObjectsListController::onCategoryDeleted);
+        connect(categories, &ICategoriesStorageManager::objectDescrChanged, this,
+                &ObjectsListController::onCategoryChanged);
+        connect(categories, &ICategoriesStorageManager::objectDataChanged, this,
+                &ObjectsListController::onCategoryChanged);
+    }
+    if (IFilesStorageManager *files = storages.filesManager) {
+        connect(files, &IFilesStorageManager::objectCreated, this,
+                &ObjectsListController::onFileCreated);
+        connect(files, &IFilesStorageManager::objectDeleted, this,
+                &ObjectsListController::onFileDeleted);
+        connect(files, &IFilesStorageManager::objectDescrChanged, this,
+                &ObjectsListController::onFileChanged);
+        connect(files, &IFilesStorageManager::objectDataChanged, this,
+                &ObjectsListController::onFileChanged);
+    }
+    m_tree->setStorages(storages, knowDbId);
+}
+
+bool ObjectsListController::fromOwnManager(const QObject *manager) const
+{
+    const StoragesSet &s = m_settings.treeSettings.storages;
+    const QObject *from = sender();
+    return !m_syncMode && from && from == manager
+           && (from == s.documentsManager || from == s.categoriesManager
+               || from == s.filesManager);
+}
+
+void ObjectsListController::onDocumentCreated(const BaseDocumentDescr &descr)
+{
+    if (descr.id != -1 && fromOwnManager(m_settings.treeSettings.storages.documentsManager))
+        m_tree->addDocument(descr);
+}
+void ObjectsListController::onDocumentDeleted(qint64 id)
+{
+    if (id != -1 && fromOwnManager(m_settings.treeSettings.storages.documentsManager))
+        m_tree->delDocument(id);
+}
+void ObjectsListController::onDocumentChanged(const BaseDocumentDescr &descr)
+{
+    if (descr.id != -1 && fromOwnManager(m_settings.treeSettings.storages.documentsManager))
+        m_tree->documentChanged(descr);
+}
+void ObjectsListController::onCategoryCreated(const BaseCategoryDescr &descr)
+{
+    if (descr.id != -1 && fromOwnManager(m_settings.treeSettings.storages.categoriesManager))
+        m_tree->addCategory(descr);
+}
+void ObjectsListController::onCategoryDeleted(qint64 id)
+{
+    if (id != -1 && fromOwnManager(m_settings.treeSettings.storages.categoriesManager))
+        m_tree->delCategory(id);
+}
+void ObjectsListController::onCategoryChanged(const BaseCategoryDescr &descr)
+{
+    if (descr.id != -1 && fromOwnManager(m_settings.treeSettings.storages.categoriesManager))
+        m_tree->categoryChanged(descr);
+}
+void ObjectsListController::onFileCreated(const BaseFileDescr &descr)
+{
+    if (descr.id != -1 && fromOwnManager(m_settings.treeSettings.storages.filesManager))
+        m_tree->addFile(descr);
+}
+void ObjectsListController::onFileDeleted(qint64 id)
+{
+    if (id != -1 && fromOwnManager(m_settings.treeSettings.storages.filesManager))
+        m_tree->delFile(id);
+}
+void ObjectsListController::onFileChanged(const BaseFileDescr &descr)
+{
+    if (descr.id != -1 && fromOwnManager(m_settings.treeSettings.storages.filesManager))
+        m_tree->fileChanged(descr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Browsing.
+
+void ObjectsListController::reloadObjectsList()
+{
+    showWait();
+    removeMapMarks();
+    m_tree->clear();
+    m_tree->rebuild();
+    updateLabels();
+    showContent();
+}
+
+void ObjectsListController::clearObjectsList()
+{
+    removeMapMarks();
+    m_tree->clear();
+}
+
+void ObjectsListController::removeMapMarks()
+{
+    if (m_settings.mapsController)
+        m_settings.mapsController->removeMarks(0);
+    m_markDocuments.clear();
+}
+
+void ObjectsListController::setSyncMode(bool on)
+{
+    if (on) {
+        m_syncMode = true;
+        removeMapMarks();
+        m_tree->clear();
+    } else {
+        m_syncMode = false;
+        reloadObjectsList();
+    }
+}
+
+void ObjectsListController::selectObject(qint64)
+{
+}
+
+void ObjectsListController::setCurrentCategory(qint64 id)
+{
+    m_tree->setCurrentCategory(id);
+    updateLabels();
+}
+
+void ObjectsListController::onCurrentCategoryChanged()
+{
+    updateLabels();
+}
+
+void ObjectsListController::onSearchClicked()
+{
+    const QString text = isPaneBuilt() ? m_pane->searchLine->text().trimmed() : QString();
+    if (text == m_search->searchText())
+        return;
+    m_search->setSearchText(text);
+    m_tree->refilter(true);
+    updateLabels();
+}
+
+void ObjectsListController::showDocInTree(qint64 id)
+{
+    if (isPaneBuilt())
+        m_pane->searchLine->setText(QStringLiteral("$docId=") + QString::number(id));
+    onSearchClicked();
+}
+
+void ObjectsListController::onViewSingleDocTriggered()
+{
+    const qint64 id = m_tree->selectedDocumentId();
+    if (id != -1)
+        showDocInTree(id);
+}
+
+void ObjectsListController::onShowDocInCategoryTriggered()
+{
+    const qint64 id = m_tree->selectedDocumentId();
+    if (id == -1)
+        return;
+    if (isPaneBuilt())
+        m_pane->searchLine->setText(QString());
+    onSearchClicked();
+    m_tree->showDocumentInPlace(id);
+}
+
+void ObjectsListController::onCategoryOpenedFromModel(qint64 id)
+{
+    if (isPaneBuilt())
+        m_pane->searchLine->onClearClicked();
+    onSearchClicked();
+    m_tree->setCurrentCategory(id);
+}
+
+void ObjectsListController::onCategoryLabelLinkClicked(const QString &link)
+{
+    static const QRegularExpression rule(QStringLiteral("^cat://([0-9-]+)$"));
+    const QRegularExpressionMatch match = rule.match(link);
+    if (!match.hasMatch())
+        return;
+    // The character rule lets through texts like "-" or "1-2" that are no number.
+    bool ok = false;
+    const qint64 id = match.captured(1).toLongLong(&ok);
+    if (!ok)
+        return;
+    m_tree->setCurrentCategory(id);
+    updateLabels();
+}
+
+void ObjectsListController::onDocTypeSelected()
+{
+    if (!isPaneBuilt())
+        return;
+    bool ok = false;
+    qint64 type = m_pane->docTypeBox->currentData().toLongLong(&ok);
+    m_search->setDocumentType(ok ? type : -1);
+    m_tree->refilter(true);
+    updateLabels();
+}
+
+void ObjectsListController::onWebSearchActionTriggered(QAction *engineAction)
+{
+    IWebSearchEngine *engine = m_webSearchEngines.value(engineAction);
+    if (!engine)
+        return;
+    emit saveWebSearchEngine(engine->id());
+    if (isPaneBuilt() && m_pane->searchLine->text() != m_search->searchText())
+        onSearchClicked();
+    const QString query = m_search->searchText();
+    if (!query.isEmpty())
+        emit openWebUrl(engine->searchUrl(query));
+}
+
+void ObjectsListController::onSortActionTriggered(QAction *sortAction)
+{
+    const int index = m_sortActions.indexOf(sortAction);
+    switch (index) {
+    case 1: m_sort->setSortByTitle(false); break;
+    case 2: m_sort->setSortByTitle(true); break;
+    case 3: m_sort->setSortByCreated(true); break;
+    case 4: m_sort->setSortByModified(true); break;
+    case 5: m_sort->setSortByPriority(false); break;
+    case 6: m_sort->setSortByDate1(false); break;
+    case 7: m_sort->setSortByDate1(true); break;
+    default: m_sort->setSortByType(false); break;
+    }
+    m_tree->resort();
+    updateLabels();
+}
+
+int ObjectsListController::sortingOrder() const
+{
+    return m_sort->sortMode();
+}
+
+bool ObjectsListController::isSortingReversed() const
+{
+    return m_sort->isInversed();
+}
+
+void ObjectsListController::setSorting(int mode, bool reversed)
+{
+    int shown = 0;
+    switch (mode) {
+    case ObjectsSort::ByTitle:
+        shown = reversed ? 2 : 1;
+        m_sort->setSortByTitle(reversed);
+        break;
+    case ObjectsSort::ByCreated:
+        shown = 3;
+        m_sort->setSortByCreated(true);
+        break;
+    case ObjectsSort::ByModified:
+        shown = 4;
+        m_sort->setSortByModified(true);
+        break;
+    case ObjectsSort::ByDate1:
+        shown = reversed ? 7 : 6;
+        m_sort->setSortByDate1(reversed);
+        break;
+    case ObjectsSort::ByPriority:
+        shown = 5;
+        m_sort->setSortByPriority(false);
+        break;
+    default:
+        m_sort->setSortMode(mode, false);
+        break;
+    }
+    if (isPaneBuilt())
+        m_pane->sortButton->setCurrentAction(m_sortActions.at(shown));
+    m_tree->resort();
+    updateLabels();
+}
+
+void ObjectsListController::onViewActionTriggered()
+{
+    ObjectsViewMode mode = m_tree->viewMode();
+    auto *viewAction = qobject_cast<QAction *>(sender());
+    if (viewAction && m_viewActions.contains(viewAction))
+        mode = ObjectsViewMode(viewAction->data().toInt());
+    applyViewMode(mode);
+    emit viewChanged(mode);
+}
+
+void ObjectsListController::setViewMode(ObjectsViewMode mode)
+{
+    applyViewMode(mode);
+}
+
+void ObjectsListController::applyViewMode(ObjectsViewMode mode)
+{
+    if (mode == m_viewMode)
+        return;
+    m_viewMode = mode;
+    m_tree->setViewMode(mode);
+    if (isPaneBuilt() && m_pane->categoriesItem) {
+        m_pane->categoriesItem->setVisible(mode == Objects2PanelView
+                                           || mode == ObjectsSimple2PanelView);
+        m_pane->contentPage->layout()->invalidate();
+    }
+    updateLabels();
+    selectViewAction(mode);
+}
+
+void ObjectsListController::selectViewAction(ObjectsViewMode mode)
+{
+    if (!isPaneBuilt())
+        return;
+    QAction *shown = nullptr;
+    for (QAction *viewAction : m_viewActions) {
+        if (viewAction->data().toInt() == int(mode))
+            shown = viewAction;
+    }
+    m_pane->viewButton->setCurrentAction(shown);
+}
+
+void ObjectsListController::onExpandAllClicked()
+{
+    m_tree->expandAll();
+}
+
+void ObjectsListController::onCollapseAllClicked()
+{
+    m_tree->collapseAll();
+}
+
+QList<qint64> ObjectsListController::lastOpenedDocuments() const
+{
+    return m_tree->lastOpenedDocuments();
+}
+void ObjectsListController::setLastOpenedDocuments(const QList<qint64> &ids)
+{
+    m_tree->setLastOpenedDocuments(ids);
+}
+void ObjectsListController::addToLastOpened(qint64 id)
+{
+    m_tree->addToLastOpened(id);
+}
+void ObjectsListController::showDocumentInPlace(qint64 id)
+{
+    m_tree->showDocumentInPlace(id);
+}
+void ObjectsListController::setServerActionsVisible(bool visible)
+{
+    m_settings.treeSettings.serverActionsVisible = visible;
+    m_tree->setServerActionsVisible(visible);
+}
+qint64 ObjectsListController::currentCategoryId() const
+{
+    return m_tree->currentCategoryId();
+}
+qint64 ObjectsListController::selectedCategoryId() const
+{
+    return m_tree->selectedCategoryId();
+}
+qint64 ObjectsListController::selectedDocumentId() const
+{
+    return m_tree->selectedDocumentId();
+}
+QList<qint64> ObjectsListController::selectedDocumentIds() const
+{
+    QList<qint64> ids;
+    m_tree->selectedDocumentIds(ids);
+    return ids;
+}
+QList<qint64> ObjectsListController::selectedFileIds() const
+{
+    QList<qint64> ids;
+    m_tree->selectedFileIds(ids);
+    return ids;
+}
+
+ObjectLinkSelector *ObjectsListController::createObjectLinkSelector()
+{
+    auto *selector = new ObjectLinkSelector(m_settings.treeSettings);
+    connect(selector, &ObjectLinkSelector::openDocument, this,
+            &ObjectsListController::onOpenDocumentFromSelector);
+    connect(selector, &ObjectLinkSelector::openCategory, m_tree, &ObjectsTree::setCurrentCategory);
+    connect(selector, &ObjectLinkSelector::openFile, this,
+            &ObjectsListController::onOpenServiceFileFromSelector);
+    return selector;
+}
+
+NewObjectLinkSelector *ObjectsListController::createNewObjectLinkSelector()
+{
+    auto *selector = new NewObjectLinkSelector(m_settings.treeSettings);
+    connect(selector, &NewObjectLinkSelector::openDocument, this,
+            &ObjectsListController::onOpenDocumentFromSelector);
+    connect(selector, &NewObjectLinkSelector::createDocument, this,
+            &ObjectsListController::onCreateDocumentFromSelector);
+    return selector;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The map.
+
+void ObjectsListController::onShowDocsOnMap(QList<BaseDocumentDescr *> descrs)
+{
+    OSMaps::IMapsController *maps = m_settings.mapsController;
+    if (!maps)
+        return;
+    removeMapMarks();
+    const int zoom = maps->maxZoom();
+    QList<OSMaps::Mark> marks;
+    QList<qint64> documents;
+    for (const BaseDocumentDescr *descr : descrs) {
+        if (!descr || !descr->geoPos.isSet)
+            continue;
+        const OSMaps::GPixelPoint point =
+            maps->lonLatToPixel(OSMaps::GRealPoint(descr->geoPos.x, descr->geoPos.y), zoom);
+        OSMaps::Mark mark(point, zoom, QStringLiteral("info"), descr->title);
+        mark.setType(0);
+        marks.append(mark);
+        documents.append(descr->id);
+    }
+    if (marks.isEmpty())
+        return;
+    maps->addMarks(marks);
+    for (int i = 0; i < marks.size(); ++i)
+        m_markDocuments.insert(marks.at(i).id, documents.at(i));
+}
+
+void ObjectsListController::onMapMenuActionTriggered(QAction *mapAction, OSMaps::GPixelPoint pt,
+                                                     int zoom)
+{
+    if (mapAction != m_mapCreate || !m_settings.mapsController)
+        return;
+    const OSMaps::GRealPoint point = m_settings.mapsController->pixelToLonLat(pt, zoom);
+    GeoProperty geo;
+    geo.isSet = true;
+    geo.x = point.longitude;
+    geo.y = point.latitude;
+    geo.zoom = quint32(qMax(0, zoom));
+    qint64 id = -1;
+    ObjectType type = 0;
+    createObject(id, type, OfferDocumentTypes, geo);
+}
+
+void ObjectsListController::onMarkMenuActionTriggered(QAction *markAction, qint64 markId)
+{
+    if (!m_markDocuments.contains(markId))
+        return;
+    const qint64 document = m_markDocuments.value(markId);
+    if (markAction == m_mapOpen)
+        emit openObjectRequest(document, m_settings.knowDbId);
+    else if (markAction == m_mapRemove)
+        emit removeDocumentRequest(document);
+    else if (markAction == m_mapEdit)
+        emit editDocumentAttributesRequest(document);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Module actions and the categories editor.
+
+void ObjectsListController::onDocumentActionTriggered()
+{
+    const int index = m_documentActions.indexOf(qobject_cast<QAction *>(sender()));
+    if (index >= 0)
+        emit documentActionTriggered(m_settings.documentActions.at(index).first);
+}
+
+void ObjectsListController::onCategoryActionTriggered()
+{
+    const int index = m_categoryActions.indexOf(qobject_cast<QAction *>(sender()));
+    if (index >= 0)
+        emit categoryActionTriggered(m_settings.categoryActions.at(index).first);
+}
+
+void ObjectsListController::onToolbarActionTriggered()
+{
+    const int index = m_toolbarActions.indexOf(qobject_cast<QAction *>(sender()));
+    if (index >= 0)
+        emit toolbarActionTriggered(m_settings.toolbarActions.at(index));
+}
+
+void ObjectsListController::onCategoriesEditorClicked()
+{
+}
+
+void ObjectsListController::onAddSubCatFromCategoriesEditor(qint64 parentId)
+{
+    BaseCategoryDescr descr;
+    descr.parentId = parentId;
+    emit createCategoryRequest(descr);
+}
+
+void ObjectsListController::onEditCatFromCategoriesEditor(qint64 id)
+{
+    editCategory(id);
+}
+
+void ObjectsListController::onSetCurrentCatFromCategoriesEditor(qint64 id)
+{
+    setCurrentCategory(id);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Object operations.
+
+QWidget *ObjectsListController::dialogParent()
+{
+    return mainWidget();
+}
+
+void ObjectsListController::warn(const QString &text)
+{
+    QMessageBox::warning(dialogParent(), tr2("Warning!"), text, QMessageBox::Ok);
+}
+
+void ObjectsListController::createObject(qint64 &id, ObjectType &objType, ObjectTypes usedTypes)
+{
+    createObject(id, objType, usedTypes, GeoProperty());
+}
+
+void ObjectsListController::createObject(qint64 &id, ObjectType &objType, ObjectTypes usedTypes,
+                                         GeoProperty geoProp)
+{
+    if (usedTypes == 0)
+        return;
+    ITypesConfig *types = m_settings.treeSettings.storages.typesConfig;
+    QList<qint64> documentTypes, categoryTypes;
+    QStringList documentNames, categoryNames;
+    if (types && (usedTypes & OfferDocumentTypes)) {
+        documentTypes = types->creatableDocumentTypes();
+        documentNames = types->creatableDocumentTypeNames();
+    }
+    if (types && (usedTypes & OfferCategoryTypes)) {
+        categoryTypes = types->creatableCategoryTypes();
+        categoryNames = types->creatableCategoryTypeNames();
+    }
+    QPointer<ObjectsListController> alive(this);
+    NewObjectDialog dialog(documentTypes, documentNames, categoryTypes, categoryNames,
+                           usedTypes & OfferFileButtons, dialogParent());
+    if (dialog.exec() != QDialog::Accepted || !alive)
+        return;
+    const qint64 current = m_tree->currentCategoryId();
+    if (dialog.isCategoryChosen()) {
+        objType = 2;
+        BaseCategoryDescr descr;
+        descr.type = dialog.selectedType();
+        descr.parentId = isVirtualCategory(current) ? -1 : current;
+        emit createCategoryRequest(descr);
+        if (descr.id != -1)
+            id = descr.id;
+    } else if (dialog.isAddFileFromFS()) {
+        addFileFromDisk();
+    } else if (dialog.isCreateFile()) {
+        createFileFromTemplate();
+    } else {
+        objType = 1;
+        BaseDocumentDescr descr;
+        descr.type = dialog.selectedType();
+        if (!isVirtualCategory(current))
+            descr.categories = {current};
+        if (geoProp.isSet)
+            descr.geoPos = geoProp;
+        emit createDocumentRequest(descr, nullptr);
+        if (descr.id != -1) {
+            id = descr.id;
+            emit openObjectRequest(id, m_settings.knowDbId);
+        }
+    }
+}
+
+void ObjectsListController::onAddObjectTriggered()
+{
+    qint64 id = -1;
+    ObjectType type = 0;
+    createObject(id, type, OfferDocumentTypes | OfferCategoryTypes | OfferFileButtons);
+}
+
+void ObjectsListController::onCreateDocumentFromSelector(qint64 &id)
+{
+    ObjectType type = 0;
+    createObject(id, type, OfferDocumentTypes);
+}
+
+void ObjectsListController::onCreateChildDocumentTriggered()
+{
+    const qint64 parentId = m_tree->selectedDocumentId();
+    ITypesConfig *types = m_settings.treeSettings.storages.typesConfig;
+    if (parentId == -1 || !types)
+        return;
+    QPointer<ObjectsListController> alive(this);
+    NewObjectDialog dialog(types->creatableDocumentTypes(), types->creatableDocumentTypeNames(),
+                           {}, {}, false, dialogParent());
+    if (dialog.exec() != QDialog::Accepted || !alive || !dialog.isDocumentChosen())
+        return;
+    const qint64 current = m_tree->currentCategoryId();
+    BaseDocumentDescr descr;
+    descr.type = dialog.selectedType();
+    descr.parentId = parentId;
+    if (!isVirtualCategory(current))
+        descr.categories = {current};
+    emit createDocumentRequest(descr, nullptr);
+    if (descr.id != -1)
+        emit openObjectRequest(descr.id, m_settings.knowDbId);
+}
+
+void ObjectsListController::onCreateDocCopyTriggered()
+{
+    const qint64 id = m_tree->selectedDocumentId();
+    const StoragesSet &s = m_settings.treeSettings.storages;
+    if (id == -1 || !s.documentsManager || !s.typesConfig)
+        return;
+    BaseDocumentDescr descr;
+    descr.id = id;
+    if (!s.documentsManager->getObjectDescr(descr))
+        return;
+    std::unique_ptr<BaseData> data(s.typesConfig->createDocumentData(descr.type));
+    if (!data || !s.documentsManager->getObjectData(descr, data.get()))
+        return;
+    RawData raw;
+    if (!s.typesConfig->exportDataToRaw(descr, data.get(), &raw))
+        return;
+    descr.id = -1;
+    descr.parentId = -1;
+    if (!s.typesConfig->importDataFromRaw(descr, data.get(), &raw))
+        return;
+    emit createDocumentRequest(descr, data.get());
+}
+
+void ObjectsListController::addFileFromDisk()
+{
+    if (!m_settings.treeSettings.storages.filesManager)
+        return;
+    const QString path = m_openFileChooser
+                             ? m_openFileChooser(dialogParent())
+                             : QFileDialog::getOpenFileName(dialogParent());
+    addFileFromPath(path);
+}
+
+void ObjectsListController::addFileFromPath(const QString &path)
+{
+    IFilesStorageManager *files = m_settings.treeSettings.storages.filesManager;
+    const QFileInfo info(path);
+    // Only a regular file: a folder cannot be copied and a FIFO would never end.
+    if (!files || path.isEmpty() || info.fileName().isEmpty() || !info.exists()
+        || !info.isFile())
+        return;
+    BaseFileDescr descr;
+    descr.title = info.fileName();
+    if (!files->addObject(descr))
+        return;
+    RawData empty;
+    files->setObjectData(descr, &empty);
+    const QString target = files->getFilePath(descr);
+    QPointer<ObjectsListController> alive(this);
+    SingleFileOperationDialog copy(path, target, 0, dialogParent());
+    const bool copied = copy.exec() == QDialog::Accepted;
+    if (!alive)
+        return;
+    if (!copied) {
+        files->deleteObject(descr.id);
+        return;
+    }
+    FilePropertiesDialog properties(descr, nullptr, dialogParent());
+    if (properties.exec() != QDialog::Accepted || !alive)
+        return;
+    properties.saveToDescr(descr);
+    if (!descr.title.isEmpty())
+        files->setObjectDescr(descr);
+}
+
+void ObjectsListController::createFileFromTemplate()
+{
+    IFilesStorageManager *files = m_settings.treeSettings.storages.filesManager;
+    if (!files)
+        return;
+    std::unique_ptr<IFileSystemTemplate> templates(
+        m_templatesFactory ? m_templatesFactory() : createFileSystemTemplate());
+    if (!templates)
+        return;
+    QPointer<ObjectsListController> alive(this);
+    FileSystemTemplateSelectDialog select(templates.get(), dialogParent());
+    if (select.exec() != QDialog::Accepted || !alive)
+        return;
+    const QString name = select.selectedName();
+    BaseFileDescr descr;
+    descr.title = name;
+    FilePropertiesDialog properties(descr, nullptr, dialogParent());
+    if (properties.exec() != QDialog::Accepted || !alive)
+        return;
+    properties.saveToDescr(descr);
+    QByteArray bytes;
+    if (descr.title.isEmpty() || !templates->templateData(name, bytes))
+        return;
+    if (!files->addObject(descr))
+        return;
+    const QString path = files->getFilePath(descr);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(bytes) != bytes.size() || !file.flush()) {
+        file.close();
+        // No empty file object stays behind a template that could not be written.
+        files->deleteObject(descr.id);
+        return;
+    }
+    file.close();
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void ObjectsListController::onDelTriggered()
+{
+    QList<qint64> documents, categories, files;
+    m_tree->selectedDocumentIds(documents);
+    m_tree->selectedCategoryIds(categories);
+    m_tree->selectedFileIds(files);
+    if (documents.isEmpty() && categories.isEmpty() && files.isEmpty())
+        return;
+    QPointer<ObjectsListController> alive(this);
+    const auto answer = QMessageBox::question(
+        dialogParent(), tr2("Are you sure?"),
+        tr2("Do you wan't to delete selected documents/categories?"),
+        QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes || !alive)
+        return;
+    for (qint64 id : documents)
+        emit removeDocumentRequest(id);
+    for (qint64 id : categories)
+        emit removeCategoryRequest(id);
+    if (IFilesStorageManager *manager = m_settings.treeSettings.storages.filesManager) {
+        for (qint64 id : files)
+            manager->deleteObject(id);
+    }
+}
+
+void ObjectsListController::onDelCatTriggered()
+{
+    QList<qint64> categories;
+    m_tree->selectedCategoryIds(categories);
+    if (categories.isEmpty())
+        return;
+    QPointer<ObjectsListController> alive(this);
+    const auto answer = QMessageBox::question(dialogParent(), tr2("Are you sure?"),
+                                              tr2("Do you wan't to delete selected categories?"),
+                                              QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes || !alive)
+        return;
+    for (qint64 id : categories)
+        emit removeCategoryRequest(id);
+}
+
+void ObjectsListController::onDelFromCatTriggered()
+{
+    const qint64 current = m_tree->currentCategoryId();
+    IDocumentsStorageManager *documents = m_settings.treeSettings.storages.documentsManager;
+    if (isVirtualCategory(current) || !documents)
+        return;
+    for (qint64 id : selectedDocumentIds()) {
+        BaseDocumentDescr descr;
+        descr.id = id;
+        if (!documents->getObjectDescr(descr))
+            continue;
+        descr.categories.removeAll(current);
+        if (descr.categories.isEmpty())
+            descr.categories = {-1};
+        documents->setObjectDescr(descr);
+    }
+}
+
+void ObjectsListController::onMoveToCategoryTriggered()
+{
+    const QList<qint64> ids = selectedDocumentIds();
+    const StoragesSet &s = m_settings.treeSettings.storages;
+    if (ids.isEmpty() || !s.documentsManager)
+        return;
+    QPointer<ObjectsListController> alive(this);
+    const auto answer = QMessageBox::question(
+        dialogParent(), tr2("Sure?"),
+        tr2("Documents will be removed from all other categories! Move documents?"),
+        QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes || !alive)
+        return;
+    SingleCategorySelectDialog dialog(s.categoriesManager, dialogParent());
+    dialog.setCurrentCategory(m_tree->currentCategoryId());
+    if (dialog.exec() != QDialog::Accepted || !alive)
+        return;
+    const qint64 category = dialog.currentCategory();
+    if (isVirtualCategory(category))
+        return;
+    for (qint64 id : ids) {
+        BaseDocumentDescr descr = m_tree->documentDescr(id);
+        if (descr.id != id)
+            continue;
+        descr.categories = {category};
+        s.documentsManager->setObjectDescr(descr);
+    }
+}
+
+void ObjectsListController::onMakeLinkToCategoryTriggered()
+{
+    const QList<qint64> ids = selectedDocumentIds();
+    const StoragesSet &s = m_settings.treeSettings.storages;
+    if (ids.isEmpty() || !s.documentsManager)
+        return;
+    QPointer<ObjectsListController> alive(this);
+    CategorySelectDialog dialog(s.categoriesManager, dialogParent());
+    if (dialog.exec() != QDialog::Accepted || !alive)
+        return;
+    const QList<qint64> checked = dialog.checkedCategories();
+    for (qint64 id : ids) {
+        BaseDocumentDescr descr = m_tree->documentDescr(id);
+        if (descr.id != id)
+            continue;
+        for (qint64 category : checked) {
+            if (!descr.categories.contains(category))
+                descr.categories.append(category);
+        }
+        s.documentsManager->setObjectDescr(descr);
+    }
+}
+
+void ObjectsListController::onEditPropsTriggered()
+{
+    const qint64 document = m_tree->selectedDocumentId();
+    if (document != -1) {
+        emit editDocumentAttributesRequest(document);
+        return;
+    }
+    const qint64 category = m_tree->selectedCategoryId();
+    if (category != -1) {
+        emit editCategoryAttributesRequest(category);
+        return;
+    }
+    const qint64 file = m_tree->selectedFileId();
+    IFilesStorageManager *files = m_settings.treeSettings.storages.filesManager;
+    if (file == -1 || !files)
+        return;
+    BaseFileDescr descr;
+    descr.id = file;
+    if (!files->getObjectDescr(descr)) {
+        warn(tr2("Internal error: ") + files->lastError());
+        return;
+    }
+    QPointer<ObjectsListController> alive(this);
+    FilePropertiesDialog dialog(descr, nullptr, dialogParent());
+    if (dialog.exec() != QDialog::Accepted || !alive)
+        return;
+    dialog.saveToDescr(descr);
+    if (!descr.title.isEmpty() && !files->setObjectDescr(descr))
+        warn(tr2("Internal error: ") + files->lastError());
+}
+
+void ObjectsListController::onEditCatPropsTriggered()
+{
+    const qint64 id = m_tree->selectedCategoryId();
+    if (id != -1)
+        editCategory(id);
+}
+
+void ObjectsListController::editCategory(qint64 id)
+{
+    ICategoriesStorageManager *categories = m_settings.treeSettings.storages.categoriesManager;
+    if (!categories || !m_tree->categoryNode(id))
+        return;
+    BaseCategoryDescr descr = m_tree->categoryDescr(id);
+    QPointer<ObjectsListController> alive(this);
+    CategoryPropertiesDialog dialog(descr, nullptr, categories, dialogParent());
+    // A category cannot become its own parent or the parent of an ancestor.
+    dialog.excludeCategory(id);
+    if (dialog.exec() != QDialog::Accepted || !alive)
+        return;
+    dialog.saveToDescr(descr);
+    if (!categories->setObjectDescr(descr))
+        warn(tr2("Manager error: ") + categories->lastError());
+}
+
+namespace {
+// One object's upload or download through the manager of its kind; the warning text on
+// failure, empty on success.
+template <class T>
+QString transfer(IObjectsStorageManager<T> *manager, qint64 id, bool upload, bool uploadWithout)
+{
+    const QString prefix = upload ? CommonsTranslator::text(className, "Upload error: ")
+                                  : CommonsTranslator::text(className, "Download error: ");
+    if (!manager)
+        return QString();
+    SyncObject record;
+    record.localId = id;
+    QStringList errors;
+    const bool found = manager->getSyncObjectByLocalId(record);
+    if (!found) {
+        errors.append(prefix + manager->lastError());
+        if (!upload || !uploadWithout)
+            return errors.join(QLatin1Char('\n'));
+        record = SyncObject();
+        record.localId = id;
+    }
+    if (upload) {
+        ObjectsSynchronizer<T> synchronizer(manager);
+        if (!synchronizer.uploadObject(record, true)) {
+            const QString reason =
+                synchronizer.lastError().isEmpty() ? manager->lastError() : synchronizer.lastError();
+            errors.append(prefix + reason);
+        }
+    } else if (!manager->downloadObject(record)) {
+        errors.append(prefix + manager->lastError());
+    }
+    return errors.join(QLatin1Char('\n'));
+}
+} // namespace
+
+void ObjectsListController::uploadDocument(qint64 id)
+{
+    showWait();
+    const QString error = transfer<BaseDocumentDescr>(
+        m_settings.treeSettings.storages.documentsManager, id, true, false);
+    if (!error.isEmpty())
+        warn(error);
+    showContent();
+}
+
+void ObjectsListController::uploadCategory(qint64 id)
+{
+    showWait();
+    const QString error = transfer<BaseCategoryDescr>(
+        m_settings.treeSettings.storages.categoriesManager, id, true, false);
+    if (!error.isEmpty())
+        warn(error);
+    showContent();
+}
+
+void ObjectsListController::uploadFile(qint64 id)
+{
+    showWait();
+    IFilesStorageManager *files = m_settings.treeSettings.storages.filesManager;
+    const QString prefix = tr2("Upload error: ");
+    if (files) {
+        SyncObject record;
+        record.localId = id;
+        if (!files->getSyncObjectByLocalId(record)) {
+            // A file without a record is still offered to the service: its record is made
+            // by the upload.
+            warn(prefix + files->lastError());
+            record = SyncObject();
+            record.localId = id;
+        }
+        ObjectsSynchronizer<BaseFileDescr> synchronizer(files);
+        if (!synchronizer.uploadObject(record, true))
+            warn(prefix
+                 + (synchronizer.lastError().isEmpty() ? files->lastError()
+                                                       : synchronizer.lastError()));
+    }
+    showContent();
+}
+
+void ObjectsListController::downloadDocument(qint64 id)
+{
+    showWait();
+    const QString error = transfer<BaseDocumentDescr>(
+        m_settings.treeSettings.storages.documentsManager, id, false, false);
+    if (!error.isEmpty())
+        warn(error);
+    showContent();
+}
+
+void ObjectsListController::downloadCategory(qint64 id)
+{
+    showWait();
+    const QString error = transfer<BaseCategoryDescr>(
+        m_settings.treeSettings.storages.categoriesManager, id, false, false);
+    if (!error.isEmpty())
+        warn(error);
+    showContent();
+}
+
+void ObjectsListController::downloadFile(qint64 id)
+{
+    showWait();
+    const QString error = transfer<BaseFileDescr>(m_settings.treeSettings.storages.filesManager,
+                                                  id, false, false);
+    if (!error.isEmpty())
+        warn(error);
+    showContent();
+}
+
+void ObjectsListController::onUploadTriggered()
+{
+    QList<qint64> documents, categories, files;
+    m_tree->selectedDocumentIds(documents);
+    m_tree->selectedCategoryIds(categories);
+    m_tree->selectedFileIds(files);
+    QPointer<ObjectsListController> alive(this);
+    showWait();
+    for (qint64 id : documents) {
+        if (!alive)
+            return;
+        uploadDocument(id);
+    }
+    for (qint64 id : categories) {
+        if (!alive)
+            return;
+        uploadCategory(id);
+    }
+    for (qint64 id : files) {
+        if (!alive)
+            return;
+        uploadFile(id);
+    }
+    if (alive)
+        showContent();
+}
+
+void ObjectsListController::onDownloadTriggered()
+{
+    QList<qint64> documents, categories, files;
+    m_tree->selectedDocumentIds(documents);
+    m_tree->selectedCategoryIds(categories);
+    m_tree->selectedFileIds(files);
+    QPointer<ObjectsListController> alive(this);
+    showWait();
+    for (qint64 id : documents) {
+        if (!alive)
+            return;
+        downloadDocument(id);
+    }
+    for (qint64 id : categories) {
+        if (!alive)
+            return;
+        downloadCategory(id);
+    }
+    for (qint64 id : files) {
+        if (!alive)
+            return;
+        downloadFile(id);
+    }
+    if (alive)
+        showContent();
+}
+
+void ObjectsListController::onViewInBrowserTriggered()
+{
+    const StoragesSet &s = m_settings.treeSettings.storages;
+    const qint64 category = m_tree->selectedCategoryId();
+    SyncObject record;
+    if (category == -1) {
+        const qint64 document = m_tree->selectedDocumentId();
+        if (document == -1 || !s.documentsManager)
+            return;
+        record.localId = document;
+        if (s.documentsManager->getSyncObjectByLocalId(record) && record.serverId != -1)
+            emit viewDocInBrowser(record.serverId);
+        return;
+    }
+    if (!s.categoriesManager)
+        return;
+    record.localId = category;
+    if (s.categoriesManager->getSyncObjectByLocalId(record) && record.serverId != -1)
+        emit viewCatInBrowser(record.serverId);
+}
+
+void ObjectsListController::onOpenDocumentInDialogTriggered()
+{
+    const qint64 id = m_tree->selectedDocumentId();
+    if (id != -1)
+        emit openObjectInNewWindowRequest(id, m_settings.knowDbId);
+}
+
+void ObjectsListController::onDocumentOpenedFromModel(qint64 id)
+{
+    emit openObjectRequest(id, m_settings.knowDbId);
+}
+
+void ObjectsListController::onOpenDocumentFromSelector(qint64 id)
+{
+    emit openObjectRequest(id, -1);
+}
+
+void ObjectsListController::onOpenBackupsManagerTriggered()
+{
+    const qint64 id = m_tree->selectedDocumentId();
+    if (id == -1)
+        return;
+    BackupsManager dialog(id, m_settings.treeSettings.storages, dialogParent());
+    dialog.exec();
+}
+
+void ObjectsListController::onFileOpenedFromModel(qint64 id)
+{
+    openFileWithSystem(id);
+}
+
+void ObjectsListController::onOpenServiceFileFromSelector(qint64 id)
+{
+    openFileWithSystem(id);
+}
+
+void ObjectsListController::openFileWithSystem(qint64 id)
+{
+    IFilesStorageManager *files = m_settings.treeSettings.storages.filesManager;
+    if (!files)
+        return;
+    BaseFileDescr descr;
+    descr.id = id;
+    if (!files->getObjectDescr(descr))
+        return;
+    const QString path = files->getFilePath(descr);
+    if (!path.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
