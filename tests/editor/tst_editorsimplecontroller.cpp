@@ -3,6 +3,8 @@
 #include "editordocument.h"
 #include "editorsimplecontroller.h"
 #include "editorsimplewidget.h"
+#include "browserlinkselectormaker.h"
+#include "editorfontdialog.h"
 #include "editortoolbar.h"
 #include "fakehttpservice.h"
 #include "iimageeditor.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QDir>
 #include <QInputDialog>
 #include <QLabel>
@@ -24,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -185,6 +189,7 @@ private slots:
     void cleanup()
     {
         registerImageEditorMaker(nullptr);
+        QBrows::registerBrowserLinkSelectorMaker(nullptr);
         m_images.reset();
         m_dir.reset();
     }
@@ -572,6 +577,110 @@ private slots:
         QCOMPARE(areas.size(), 1);
         QCOMPARE(areas.first().link, QStringLiteral("https://example.org/"));
         QCOMPARE(areas.first().rect, QRect(1, 2, 30, 40));
+    }
+
+    void colourDialogsColourTheText_data()
+    {
+        QTest::addColumn<bool>("background");
+        QTest::newRow("text") << false;
+        QTest::newRow("background") << true;
+    }
+    void colourDialogsColourTheText()
+    {
+        QFETCH(bool, background);
+        auto editor = makeEditor();
+        DialogAnswerer answers;
+        QString title;
+        answers.handle([&title](QDialog *dialog) {
+            auto *colours = qobject_cast<QColorDialog *>(dialog);
+            QVERIFY(colours);
+            title = colours->windowTitle();
+            QVERIFY(colours->testOption(QColorDialog::ShowAlphaChannel));
+            colours->setCurrentColor(QColor(10, 20, 30));
+            colours->accept();
+        });
+        if (background)
+            emit editor->toolbar()->setTextBGColor();
+        else
+            emit editor->toolbar()->setTextColor();
+        QCOMPARE(answers.unexpectedCount(), 0);
+        QCOMPARE(title, QStringLiteral("Select text color"));
+        const QTextCharFormat format = editor->textEdit()->currentCharFormat();
+        QCOMPARE(background ? format.background().color() : format.foreground().color(),
+                 QColor(10, 20, 30));
+
+        // Cancelled: the colour stays.
+        answers.handle([](QDialog *dialog) { dialog->reject(); });
+        emit editor->toolbar()->setTextColor();
+        QCOMPARE(editor->textEdit()->currentCharFormat().foreground().color(),
+                 format.foreground().color());
+    }
+
+    void fontDialogSetsFamilyAndSize()
+    {
+        auto editor = makeEditor();
+        DialogAnswerer answers;
+        QString family;
+        int size = 0;
+        answers.handle([&](QDialog *dialog) {
+            auto *fonts = qobject_cast<EditorFontDialog *>(dialog);
+            QVERIFY(fonts);
+            family = fonts->family();
+            size = fonts->pointSize();
+            fonts->accept();
+        });
+        emit editor->toolbar()->setFontStyle();
+        QCOMPARE(answers.unexpectedCount(), 0);
+        QVERIFY(!family.isEmpty());
+        const QTextCharFormat format = editor->textEdit()->currentCharFormat();
+        QCOMPARE(format.fontFamily(), family);
+        if (size > 0)
+            QCOMPARE(int(format.fontPointSize()), size);
+    }
+
+    void registeredBrowserSelectorIsAppended()
+    {
+        {
+            auto editor = makeEditor();
+            QCOMPARE(editor->settings().linkSelectors, QList<ILinkSelector *>{&m_web});
+        }
+        QString icon;
+        QBrows::registerBrowserLinkSelectorMaker(
+            [&icon](const QString &iconPath, const QBrows::BrowserParams &,
+                    const QList<IWebSearchEngine *> &, QObject *parent) -> ILinkSelector * {
+                icon = iconPath;
+                auto *selector = new WebSelector;
+                selector->setParent(parent);
+                return selector;
+            });
+        auto editor = makeEditor();
+        QBrows::registerBrowserLinkSelectorMaker(nullptr);
+        QCOMPARE(editor->settings().linkSelectors.size(), 2);
+        QCOMPARE(editor->settings().linkSelectors.first(), static_cast<ILinkSelector *>(&m_web));
+        QCOMPARE(editor->settings().linkSelectors.last()->parent(), editor.get());
+        QCOMPARE(icon, QStringLiteral(":/editor/url.png"));
+    }
+
+    void insertHtmlWithParseStoresPictures()
+    {
+        FakeHttpService http;
+        QVERIFY(http.listen());
+        const QByteArray png = pngBytes(Qt::green);
+        http.route("GET", "/pic.png", [png](const FakeHttpRequest &) {
+            return FakeHttpReply::text(200, png, "image/png");
+        });
+        auto editor = makeEditor();
+        editor->insertHtmlWithParse(
+            QStringLiteral("<html><body><p>x<img src=\"%1\"></p></body></html>")
+                .arg(http.url(QStringLiteral("/pic.png")).toString()));
+        QCOMPARE(editor->newImageIds().size(), 1);
+        QCOMPARE(imageFragments(editor->textEdit()->document()), 1);
+        QCOMPARE(editor->stack()->currentWidget(), static_cast<QWidget *>(editor->textEdit()));
+        // A bare fragment goes in with its markup read by the text edit.
+        editor->clear();
+        editor->insertHtmlWithParse(QStringLiteral("just <b>text</b>"));
+        QCOMPARE(editor->textEdit()->toPlainText(), QStringLiteral("just text"));
+        QVERIFY(editor->newImageIds().isEmpty());
     }
 
     void savedDocumentIsTheTextsHtml()
