@@ -10,6 +10,7 @@
 #include "editorsimplewidget.h"
 #include "iconchangingbutton.h"
 #include "managersfixture.h"
+#include "storiestranslator.h"
 #include "testhome.h"
 #include "widthadjustingtreewidget.h"
 #include "zadetypesconfig.h"
@@ -562,6 +563,25 @@ private slots:
         auto *viewer = qobject_cast<DocFragmentViewerReadOnly *>(
             paster.quotesList()->itemWidget(paster.quotesList()->topLevelItem(0), 0));
         QCOMPARE(viewer->viewer()->toPlainText(), QStringLiteral("new text"));
+    }
+
+    void textsFollowTheLanguage()
+    {
+        QuotesFixture f;
+        DocFragmentsController c(f.settings());
+        DocFragmentsPaster paster(&c);
+        StoriesTranslator::instance()->setLocale(QLocale(QLocale::Russian));
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(&paster, &change);
+        QApplication::sendEvent(&c, &change);
+        const QString keep = paster.insertKeepButton()->text();
+        const QString save = c.saveToDocumentButton()->text();
+        const QString inlineAdd = c.addQuoteButton()->text();
+        StoriesTranslator::instance()->setLocale(QLocale(QLocale::English));
+        QCOMPARE(keep, QString::fromUtf8("Вставить и оставить"));
+        QCOMPARE(save, QString::fromUtf8("Сохранить в документ"));
+        // The inline button keeps its English text.
+        QCOMPARE(inlineAdd, QStringLiteral("Add new quote"));
     }
 
     void selectionIsMirrored()
