@@ -173,6 +173,9 @@ DocFragmentsController::~DocFragmentsController()
     m_updating = true;
     m_shortList->clear();
     m_fullList->clear();
+    // Pasters that outlive the page drop their views of the texts before the texts go.
+    for (auto it = m_quotes.cbegin(); it != m_quotes.cend(); ++it)
+        emit deleteDocItem(it.key());
     delete m_editorDialog;
     for (auto &texts : m_textByCategory)
         qDeleteAll(texts);
