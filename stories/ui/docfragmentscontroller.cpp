@@ -546,6 +546,7 @@ void DocFragmentsController::onCatDeleted(qint64 id)
         m_textByCategory[-1][it.key()] = it.value();
     if (m_currentCategory == id || (m_currentCategory == -1 && !moved.isEmpty())) {
         m_currentCategory = -1;
+        m_categorySelector->setCurrentIndex(0);
         renderList();
     }
     emit categoryDeleted(id, i);

@@ -323,7 +323,9 @@ private slots:
         QCOMPARE(answers.lastSeen().text, QStringLiteral("Remove category?"));
         QVERIFY(c.categories().isEmpty());
         QCOMPARE(c.currentCategory(), qint64(-1));
+        QCOMPARE(c.categorySelector()->currentIndex(), 0);
         QCOMPARE(paster.currentCategory(), qint64(-1));
+        QCOMPARE(paster.categorySelector()->currentIndex(), 0);
         QCOMPARE(selectorTexts(paster.categorySelector()), QStringList{"<Unsorted>"});
     }
 
