@@ -245,6 +245,7 @@ void EditorController::buildUi(bool withLinkButtons)
     m_loadingMovie = new QMovie(QStringLiteral(":/editor/loading.gif"), QByteArray(), this);
     m_loadingLabel->setMovie(m_loadingMovie);
     m_progressLabel = new QLabel(busyPage);
+    m_progressLabel->setObjectName(QStringLiteral("EditorImportProgress"));
     m_progressLabel->setAlignment(Qt::AlignCenter);
     busyLayout->addStretch(1);
     busyLayout->addWidget(m_loadingLabel);

@@ -38,6 +38,7 @@
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -909,7 +910,22 @@ void TestEditorController::pasteFetchesRemotePictures()
     mime->setHtml(QStringLiteral("<p>remote</p><img src=\"%1\"><img src=\"%2\">")
                       .arg(m_http.url("/big.png").toString(), m_http.url("/small.png").toString()));
     setClipboard(mime);
+    // The busy page tells which picture is being fetched.
+    QStringList shown;
+    auto *label = c->findChild<QLabel *>("EditorImportProgress");
+    QVERIFY(label);
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (c->isBusy() && !label->text().isEmpty() && !shown.contains(label->text()))
+            shown << label->text();
+    });
+    watch.start(5);
+    m_http.setLatency(150);
     c->onPasteFromBuffer();
+    watch.stop();
+    m_http.setLatency(0);
+    QCOMPARE(shown, (QStringList{"Picture 1 of 2", "Picture 2 of 2"}));
+    QVERIFY(label->text().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(body(c.get()).contains("remote"), 10000);
     QCOMPARE(m_http.count("GET", "/big.png") + m_http.count("GET", "/small.png"), fetched + 2);
     QCOMPARE(c->addedImageIds().size(), 2);
@@ -1408,6 +1424,17 @@ void TestEditorController::quoteSurvivesCloseDuringRead()
     c->onMakeDocFragment();
     QVERIFY(!watched);
     QCOMPARE(fragment.count(), 0);
+
+    // The window closed while its link dialog runs.
+    auto *closing = make("<p>link me</p>").release();
+    QVERIFY(closing);
+    QPointer<EditorController> closingWatch = closing;
+    {
+        DialogAnswerer answerer;
+        answerer.handle([closing](QDialog *) { closing->deleteLater(); });
+        closing->onAddUrl();
+        QTRY_VERIFY(!closingWatch);
+    }
 
     auto other = make("<p>quote me</p>");
     QVERIFY(other);

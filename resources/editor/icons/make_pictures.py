@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the rich-text editor's default toolbar pictures into this folder: the undo, redo,
 save, image, link, close, edit and view buttons, the bold, italic and underline marks, the
-special styles menu and the four alignment marks. The editor's resources name them under
-":/editor/".
+special styles menu and the four alignment marks, and the editor window's photo album icon,
+map error tile (errorTile.png) and busy animation (loading.gif). The editor's resources name
+them under ":/editor/".
 
 Only the Python standard library is used, so the pictures can be drawn again on any machine
 with python3:  python3 resources/editor/icons/make_pictures.py
