@@ -16,7 +16,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 const QString ImagesDatabase::linksAttribute = QStringLiteral("image_links");
@@ -125,20 +124,25 @@ qint64 ImagesDatabase::idFromImagePath(const QString &path) const
 {
     if (m_storagePath.isEmpty())
         return -1;
-    static const char *const suffixes[] = {"/([0-9]+)\\.png$", "/([0-9]+)\\.jpg$",
-                                           "/([0-9]+)\\.preview\\.png$",
-                                           "/([0-9]+)\\.preview\\.jpg$"};
-    const QString prefix = QLatin1Char('^') + QRegularExpression::escape(m_storagePath);
-    for (const char *suffix : suffixes) {
-        const QRegularExpression pattern(prefix + QLatin1String(suffix));
-        const QRegularExpressionMatch match = pattern.match(path);
-        if (!match.hasMatch())
-            continue;
-        bool ok = false;
-        const qint64 id = match.captured(1).toLongLong(&ok);
-        return ok ? id : -1;
-    }
-    return -1;
+    // Plain string tests rather than patterns: documents ask this for every picture they show,
+    // and compiling a pattern per question cost more than the rest of a save.
+    const QString prefix = m_storagePath + QLatin1Char('/');
+    if (!path.startsWith(prefix))
+        return -1;
+    const QStringRef name = path.midRef(prefix.size());
+    int digits = 0;
+    while (digits < name.size() && name.at(digits) >= QLatin1Char('0')
+           && name.at(digits) <= QLatin1Char('9'))
+        ++digits;
+    if (digits == 0)
+        return -1;
+    const QStringRef suffix = name.mid(digits);
+    if (suffix != QLatin1String(".png") && suffix != QLatin1String(".jpg")
+        && suffix != QLatin1String(".preview.png") && suffix != QLatin1String(".preview.jpg"))
+        return -1;
+    bool ok = false;
+    const qint64 id = name.left(digits).toLongLong(&ok);
+    return ok ? id : -1;
 }
 
 bool ImagesDatabase::addImage(qint64 &id, const QPixmap &image, const QPixmap &preview)

@@ -177,6 +177,82 @@
             <source>internal error</source>
             <translation>внутренняя ошибка</translation>
         </message>
+        <message>
+            <source>can&apos;t open file</source>
+            <translation>не удаётся открыть файл</translation>
+        </message>
+        <message>
+            <source>can&apos;t write file</source>
+            <translation>не удаётся записать файл</translation>
+        </message>
+        <message>
+            <source>can&apos;t read document archive</source>
+            <translation>не удаётся прочитать архив документа</translation>
+        </message>
+        <message>
+            <source>can&apos;t read document package</source>
+            <translation>не удаётся прочитать пакет документа</translation>
+        </message>
+        <message>
+            <source>document package has no readable content</source>
+            <translation>в пакете документа нет читаемого содержимого</translation>
+        </message>
+        <message>
+            <source>note file is not UTF-8 text</source>
+            <translation>файл заметки не является текстом UTF-8</translation>
+        </message>
+        <message>
+            <source>bookmark file is not a picture</source>
+            <translation>файл закладки не является изображением</translation>
+        </message>
+        <message>
+            <source>can&apos;t save graphic data</source>
+            <translation>не удаётся сохранить данные графика</translation>
+        </message>
+        <message>
+            <source>can&apos;t save math data</source>
+            <translation>не удаётся сохранить математические данные</translation>
+        </message>
+        <message>
+            <source>can&apos;t save todo data</source>
+            <translation>не удаётся сохранить список дел</translation>
+        </message>
+        <message>
+            <source>can&apos;t parse graphic file</source>
+            <translation>не удаётся разобрать файл графика</translation>
+        </message>
+        <message>
+            <source>can&apos;t parse math file</source>
+            <translation>не удаётся разобрать математический файл</translation>
+        </message>
+        <message>
+            <source>can&apos;t parse todo file</source>
+            <translation>не удаётся разобрать файл списка дел</translation>
+        </message>
+        <message>
+            <source>can&apos;t parse iot dashboard file</source>
+            <translation>не удаётся разобрать файл IoT-панели</translation>
+        </message>
+        <message>
+            <source>can&apos;t create graphic file</source>
+            <translation>не удаётся создать файл графика</translation>
+        </message>
+        <message>
+            <source>can&apos;t create math file</source>
+            <translation>не удаётся создать математический файл</translation>
+        </message>
+        <message>
+            <source>can&apos;t create todo file</source>
+            <translation>не удаётся создать файл списка дел</translation>
+        </message>
+        <message>
+            <source>Can&apos;t upload document&apos;s images: </source>
+            <translation>Не удаётся выгрузить изображения документа: </translation>
+        </message>
+        <message>
+            <source>Can&apos;t download document&apos;s images: </source>
+            <translation>Не удаётся загрузить изображения документа: </translation>
+        </message>
     </context>
     <context>
         <name>DocEditorsTabWidget</name>
