@@ -335,7 +335,7 @@ void NotesController::clear()
         delete page.editor.data();
         delete page.list;
     }
-    if (m_tabBar) {
+    if (m_page) {
         const QSignalBlocker blocker(m_tabBar);
         while (m_tabBar->count() > 0)
             m_tabBar->removeTab(0);
@@ -628,7 +628,7 @@ void NotesController::onAddCatClicked()
 
 void NotesController::onEditCatClicked()
 {
-    if (!m_tabBar || m_tabBar->currentIndex() < 0 || !m_categories)
+    if (!m_page || m_tabBar->currentIndex() < 0 || !m_categories)
         return;
     const int tab = m_tabBar->currentIndex();
     const qint64 id = m_tabBar->tabData(tab).toLongLong();
@@ -651,13 +651,13 @@ void NotesController::onEditCatClicked()
     const int page = pageIndex(id);
     if (page >= 0)
         m_pages[page].title = title;
-    if (m_tabBar && tab < m_tabBar->count())
+    if (m_page && tab < m_tabBar->count())
         m_tabBar->setTabText(tab, title);
 }
 
 void NotesController::onDelCatClicked()
 {
-    if (!m_tabBar || m_tabBar->currentIndex() < 0 || !m_categories || !m_documents)
+    if (!m_page || m_tabBar->currentIndex() < 0 || !m_categories || !m_documents)
         return;
     const qint64 id = m_tabBar->tabData(m_tabBar->currentIndex()).toLongLong();
     if (id == -1)
@@ -685,7 +685,7 @@ void NotesController::onDelCatClicked()
 
 void NotesController::onTurnClicked()
 {
-    if (!m_content)
+    if (!m_page)
         return;
     m_content->setDirection(m_content->direction() == QBoxLayout::TopToBottom
                                 ? QBoxLayout::LeftToRight
@@ -694,7 +694,7 @@ void NotesController::onTurnClicked()
 
 void NotesController::onCurrentTabChanged()
 {
-    if (!m_tabBar || m_tabBar->currentIndex() < 0)
+    if (!m_page || m_tabBar->currentIndex() < 0)
         return;
     const qint64 id = m_tabBar->tabData(m_tabBar->currentIndex()).toLongLong();
     const int index = pageIndex(id);

@@ -122,6 +122,8 @@ private:
     NotesListController *m_currentList = nullptr;
     QPointer<QTextBrowser> m_currentEditor;
 
+    // The page may be deleted by whoever holds it; the pointers below are valid only while
+    // it exists.
     QPointer<QStackedWidget> m_page;
     QTabBar *m_tabBar = nullptr;
     QBoxLayout *m_content = nullptr;

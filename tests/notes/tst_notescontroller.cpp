@@ -76,6 +76,7 @@ private slots:
     void notebookIsCreatedOnTheService();
     void serviceFailures_data();
     void serviceFailures();
+    void notebookReadBackFailure();
 
 private:
     void signIn(User user);
@@ -637,6 +638,7 @@ void TestNotesController::editsSurviveTheTearDownOfTheirList_data()
     QTest::newRow("clear") << "clear";
     QTest::newRow("notebook deleted") << "delete notebook";
     QTest::newRow("controller deleted") << "delete controller";
+    QTest::newRow("page deleted by its holder") << "delete page";
 }
 
 void TestNotesController::editsSurviveTheTearDownOfTheirList()
@@ -661,6 +663,8 @@ void TestNotesController::editsSurviveTheTearDownOfTheirList()
     } else if (how == QLatin1String("delete notebook")) {
         m_answers->pressButton(QMessageBox::Yes);
         m_controller->onDelCatClicked();
+    } else if (how == QLatin1String("delete page")) {
+        delete m_controller->widget();
     } else {
         m_controller.reset();
     }
@@ -668,6 +672,17 @@ void TestNotesController::editsSurviveTheTearDownOfTheirList()
     QCOMPARE(storedText(second), QStringLiteral("second, edited"));
     if (!m_controller)
         return;
+    if (how == QLatin1String("delete page")) {
+        // Built again on demand, with every page and note.
+        m_controller->clear();
+        m_controller->reload();
+        QVERIFY(m_controller->widget());
+        QCOMPARE(m_controller->tabBar()->count(), 2);
+        QCOMPARE(box(a, second)->textView()->toPlainText(), QStringLiteral("second, edited"));
+        m_controller->onEditCatClicked();
+        m_controller->onTurnClicked();
+        return;
+    }
     if (how != QLatin1String("clear")) {
         const qint64 page = how == QLatin1String("reload") ? a : -1;
         QCOMPARE(box(page, first)->textView()->toPlainText(), QStringLiteral("first, edited"));
@@ -831,6 +846,30 @@ void TestNotesController::serviceFailures()
         for (const BaseCategoryDescr &category : qAsConst(categories))
             QVERIFY(category.type != 1 || fault != QLatin1String("local write refused"));
     }
+}
+
+void TestNotesController::notebookReadBackFailure()
+{
+    signIn(User::NetworkOnline);
+    makeController(true);
+    m_controller->reload();
+    // A first notebook counts the reads of the chain; the second fails at its last one.
+    categoriesFaults().faults().resetCalls();
+    m_answers->enterText(QStringLiteral("First"));
+    m_controller->onAddCatClicked();
+    QCOMPARE(m_controller->notebooks().size(), 1);
+    const int reads = categoriesFaults().faults().calls(CategoriesFaults::GetObjectDescr);
+    QVERIFY(reads >= 1);
+    categoriesFaults().faults().failOn(CategoriesFaults::GetObjectDescr, QStringLiteral("unreadable"),
+                                       reads - 1);
+    m_answers->enterText(QStringLiteral("Second")).pressButton(QMessageBox::Ok);
+    m_controller->onAddCatClicked();
+    QCOMPARE(m_answers->lastSeen().title, QStringLiteral("manager error: "));
+    QVERIFY2(m_answers->lastSeen().text.contains(QStringLiteral("unreadable")),
+             qPrintable(m_answers->lastSeen().text));
+    QCOMPARE(m_controller->notebooks().size(), 1);
+    QCOMPARE(m_controller->tabBar()->count(), 2);
+    QCOMPARE(m_controller->currentView(), int(NotesController::MainView));
 }
 
 LUMENHALL_TEST_MAIN(TestNotesController)
