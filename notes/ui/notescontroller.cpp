@@ -117,7 +117,7 @@ NotesListController *NotesController::pageList(qint64 notebookId) const
 
 int NotesController::currentView() const
 {
-    return m_page ? m_page->currentIndex() : -1;
+    return m_page ? m_stack->currentIndex() : -1;
 }
 
 IconChangingButton *NotesController::button(const QString &sourceText) const
@@ -178,6 +178,7 @@ void NotesController::buildPage()
 {
     auto *page = new QStackedWidget;
     m_page = page;
+    m_stack = page;
     page->installEventFilter(this);
     m_buttons.clear();
     const auto makeButton = [this](const char *text, QWidget *parent) {
@@ -293,14 +294,14 @@ void NotesController::showLoading()
     if (!m_page)
         return;
     m_movie->start();
-    m_page->setCurrentIndex(LoadingView);
+    m_stack->setCurrentIndex(LoadingView);
 }
 
 void NotesController::hideLoading()
 {
     if (!m_page)
         return;
-    m_page->setCurrentIndex(MainView);
+    m_stack->setCurrentIndex(MainView);
     m_movie->stop();
 }
 
@@ -501,7 +502,7 @@ void NotesController::onExpandNote(qint64 id)
     m_fullText->setPlainText(m_noteData.at(index)->text);
     m_fullTitle->setText(m_notes.at(index).title);
     m_movie->stop();
-    m_page->setCurrentIndex(FullView);
+    m_stack->setCurrentIndex(FullView);
 }
 
 void NotesController::onCloseFullView()
@@ -513,7 +514,7 @@ void NotesController::onCloseFullView()
     if (id != -1)
         onNoteChanged(id, m_fullText->toPlainText());
     if (m_page)
-        m_page->setCurrentIndex(MainView);
+        m_stack->setCurrentIndex(MainView);
 }
 
 void NotesController::onDelNote(qint64 id)

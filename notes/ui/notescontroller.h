@@ -123,8 +123,10 @@ private:
     QPointer<QTextBrowser> m_currentEditor;
 
     // The page may be deleted by whoever holds it; the pointers below are valid only while
-    // it exists.
-    QPointer<QStackedWidget> m_page;
+    // it exists. The guard is of the base class, which the page still is while its children
+    // go and report their last edits.
+    QPointer<QWidget> m_page;
+    QStackedWidget *m_stack = nullptr;
     QTabBar *m_tabBar = nullptr;
     QBoxLayout *m_content = nullptr;
     QStackedWidget *m_editorStack = nullptr;
