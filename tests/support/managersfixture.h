@@ -50,6 +50,11 @@ public:
     // The same storages over another types table (the program's own, say), which the caller
     // keeps alive longer than the fixture.
     explicit ManagersFixture(ITypesConfig *table, bool online = true);
+    // The same set over other service storages (the real server storages talking to a fake
+    // service), which must outlive the fixture.
+    ManagersFixture(IObjectsServerStorage<BaseDocumentDescr> *documentsService,
+                    IObjectsServerStorage<BaseCategoryDescr> *categoriesService,
+                    bool online = true);
 
     bool isReady() const;
     QString dirPath() const { return m_dir.path(); }
@@ -80,7 +85,7 @@ public:
 
     ManagersTypesConfig types;
     // The table the storages use: types unless another was given.
-    ITypesConfig *const table;
+    ITypesConfig *const table = &types;
     SqlDocumentsStorage documentsSql{table};
     SqlCategoriesStorage categoriesSql{table};
     SqlFilesStorage filesSql{table};
@@ -90,8 +95,17 @@ public:
     MemoryServerStorage<BaseDocumentDescr> documentsServer;
     MemoryServerStorage<BaseCategoryDescr> categoriesServer;
     MemoryServerStorage<BaseFileDescr> filesServer;
-    DiskCategoriesStorageManager categories{&categoriesLocal, &categoriesServer, table};
-    DiskDocumentsStorageManager documents{&documentsLocal, &documentsServer, table, &categories};
+
+private:
+    void open(bool online);
+
+    // The service side of the managers: the memory storages above unless given.
+    IObjectsServerStorage<BaseDocumentDescr> *m_documentsService = &documentsServer;
+    IObjectsServerStorage<BaseCategoryDescr> *m_categoriesService = &categoriesServer;
+
+public:
+    DiskCategoriesStorageManager categories{&categoriesLocal, m_categoriesService, table};
+    DiskDocumentsStorageManager documents{&documentsLocal, m_documentsService, table, &categories};
     DiskFilesStorageManager files{&filesLocal, &filesServer, table, &documents};
     // The documents' pictures, in the fixture's folder.
     ImagesDatabase images;
