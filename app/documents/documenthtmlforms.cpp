@@ -87,6 +87,23 @@ bool DocumentHtmlForms::fail(const QString &text)
     return false;
 }
 
+bool DocumentHtmlForms::convert(QByteArray &html, ImagesUse images,
+                                const std::function<bool(LXmlHtmlDocument &)> &step)
+{
+    m_lastError.clear();
+    // An empty document has nothing to convert, and must still reach the service.
+    if (html.isEmpty())
+        return true;
+    LXmlHtmlDocument doc;
+    if ((images == NeedsImages && !m_images) || !doc.parse(html))
+        return fail();
+    // The caller's HTML changes only when every step succeeded.
+    if (!step(doc))
+        return false;
+    html = doc.toHtml();
+    return true;
+}
+
 int DocumentHtmlForms::transferTimeout() const
 {
     return m_transferTimeoutMs > 0 ? m_transferTimeoutMs : ZADEAuth::instance().transferTimeout();
@@ -136,29 +153,18 @@ QList<qint64> DocumentHtmlForms::collectLocalImageIds(LXmlHtmlDocument &doc) con
 
 bool DocumentHtmlForms::linksToServer(QByteArray &html)
 {
-    m_lastError.clear();
-    // An empty document has nothing to convert, and must still reach the service.
-    if (html.isEmpty())
+    return convert(html, NoImages, [&](LXmlHtmlDocument &doc) {
+        rewriteLinks(doc, m_linkToServer);
         return true;
-    LXmlHtmlDocument doc;
-    if (!doc.parse(html))
-        return fail();
-    rewriteLinks(doc, m_linkToServer);
-    html = doc.toHtml();
-    return true;
+    });
 }
 
 bool DocumentHtmlForms::linksFromServer(QByteArray &html)
 {
-    m_lastError.clear();
-    if (html.isEmpty())
+    return convert(html, NoImages, [&](LXmlHtmlDocument &doc) {
+        rewriteLinks(doc, m_linkFromServer);
         return true;
-    LXmlHtmlDocument doc;
-    if (!doc.parse(html))
-        return fail();
-    rewriteLinks(doc, m_linkFromServer);
-    html = doc.toHtml();
-    return true;
+    });
 }
 
 void DocumentHtmlForms::rewriteLinks(LXmlHtmlDocument &doc, const LinkRewriter &rewriter)
@@ -176,47 +182,25 @@ void DocumentHtmlForms::rewriteLinks(LXmlHtmlDocument &doc, const LinkRewriter &
 
 bool DocumentHtmlForms::toServerForm(QByteArray &html)
 {
-    m_lastError.clear();
-    if (html.isEmpty())
-        return true;
-    // The two steps share one parse; the caller's HTML changes only when both succeeded.
-    LXmlHtmlDocument doc;
-    if (!m_images || !doc.parse(html))
-        return fail();
-    rewriteLinks(doc, m_linkToServer);
-    if (!uploadImagesOf(doc))
-        return false;
-    html = doc.toHtml();
-    return true;
+    return convert(html, NeedsImages, [&](LXmlHtmlDocument &doc) {
+        rewriteLinks(doc, m_linkToServer);
+        return uploadImagesOf(doc);
+    });
 }
 
 bool DocumentHtmlForms::fromServerForm(QByteArray &html)
 {
-    m_lastError.clear();
-    if (html.isEmpty())
-        return true;
-    LXmlHtmlDocument doc;
-    if (!m_images || !doc.parse(html))
-        return fail();
-    rewriteLinks(doc, m_linkFromServer);
-    if (!downloadImagesOf(doc))
-        return false;
-    html = doc.toHtml();
-    return true;
+    return convert(html, NeedsImages, [&](LXmlHtmlDocument &doc) {
+        rewriteLinks(doc, m_linkFromServer);
+        return downloadImagesOf(doc);
+    });
 }
 
 bool DocumentHtmlForms::uploadImages(QByteArray &html)
 {
-    m_lastError.clear();
-    if (html.isEmpty())
-        return true;
-    LXmlHtmlDocument doc;
-    if (!m_images || !doc.parse(html))
-        return fail();
-    if (!uploadImagesOf(doc))
-        return false;
-    html = doc.toHtml();
-    return true;
+    return convert(html, NeedsImages, [&](LXmlHtmlDocument &doc) {
+        return uploadImagesOf(doc);
+    });
 }
 
 bool DocumentHtmlForms::uploadImagesOf(LXmlHtmlDocument &doc)
@@ -275,16 +259,9 @@ bool DocumentHtmlForms::uploadImagesOf(LXmlHtmlDocument &doc)
 
 bool DocumentHtmlForms::downloadImages(QByteArray &html)
 {
-    m_lastError.clear();
-    if (html.isEmpty())
-        return true;
-    LXmlHtmlDocument doc;
-    if (!m_images || !doc.parse(html))
-        return fail();
-    if (!downloadImagesOf(doc))
-        return false;
-    html = doc.toHtml();
-    return true;
+    return convert(html, NeedsImages, [&](LXmlHtmlDocument &doc) {
+        return downloadImagesOf(doc);
+    });
 }
 
 bool DocumentHtmlForms::downloadImagesOf(LXmlHtmlDocument &doc)
@@ -334,15 +311,10 @@ bool DocumentHtmlForms::downloadImagesOf(LXmlHtmlDocument &doc)
 
 bool DocumentHtmlForms::documentLinksToServer(QByteArray &html)
 {
-    m_lastError.clear();
-    if (html.isEmpty())
+    return convert(html, NoImages, [&](LXmlHtmlDocument &doc) {
+        rewriteDocumentLinks(doc);
         return true;
-    LXmlHtmlDocument doc;
-    if (!doc.parse(html))
-        return fail();
-    rewriteDocumentLinks(doc);
-    html = doc.toHtml();
-    return true;
+    });
 }
 
 void DocumentHtmlForms::rewriteDocumentLinks(LXmlHtmlDocument &doc)
@@ -371,16 +343,9 @@ void DocumentHtmlForms::rewriteDocumentLinks(LXmlHtmlDocument &doc)
 
 bool DocumentHtmlForms::exportImages(KZip &zip, QByteArray &html)
 {
-    m_lastError.clear();
-    if (html.isEmpty())
-        return true;
-    LXmlHtmlDocument doc;
-    if (!m_images || !doc.parse(html))
-        return fail();
-    if (!exportImagesOf(zip, doc))
-        return false;
-    html = doc.toHtml();
-    return true;
+    return convert(html, NeedsImages, [&](LXmlHtmlDocument &doc) {
+        return exportImagesOf(zip, doc);
+    });
 }
 
 bool DocumentHtmlForms::exportImagesOf(KZip &zip, LXmlHtmlDocument &doc)
@@ -410,39 +375,35 @@ bool DocumentHtmlForms::exportImagesOf(KZip &zip, LXmlHtmlDocument &doc)
 
 bool DocumentHtmlForms::importImages(const KZip &zip, QByteArray &html)
 {
-    m_lastError.clear();
-    if (html.isEmpty())
-        return true;
-    LXmlHtmlDocument doc;
-    if (!m_images || !doc.parse(html))
-        return fail();
-    static const QRegularExpression positive(QStringLiteral("^[0-9]{1,9}$"));
-    const qint64 limit = maxDownloadBytes();
-    // A number shown twice is one picture, stored once.
-    QMap<int, qint64> added;
-    doc.forEachElement("img", [&](LXmlHtmlNode *img) {
-        const QByteArray value = img->attr("data-export-id");
-        if (value.isEmpty())
-            return;
-        img->removeAttr("data-export-id");
-        if (!positive.match(QString::fromLatin1(value)).hasMatch())
-            return;
-        const int n = value.toInt();
-        if (n <= 0)
-            return;
-        qint64 id = added.value(n, -1);
-        if (id == -1) {
-            QByteArray bytes;
-            if (!readPackageEntry(zip, QString::number(n) + QStringLiteral(".img"), limit, bytes)
-                || bytes.isEmpty() || !m_images->addImageFromData(id, bytes, QByteArray()))
+    return convert(html, NeedsImages, [&](LXmlHtmlDocument &doc) {
+        static const QRegularExpression positive(QStringLiteral("^[0-9]{1,9}$"));
+        const qint64 limit = maxDownloadBytes();
+        // A number shown twice is one picture, stored once.
+        QMap<int, qint64> added;
+        doc.forEachElement("img", [&](LXmlHtmlNode *img) {
+            const QByteArray value = img->attr("data-export-id");
+            if (value.isEmpty())
                 return;
-            added.insert(n, id);
-        }
-        img->setAttr("src", localSrc(id).toUtf8());
-        img->setAttr("data-local-id", QByteArray::number(id));
+            img->removeAttr("data-export-id");
+            if (!positive.match(QString::fromLatin1(value)).hasMatch())
+                return;
+            const int n = value.toInt();
+            if (n <= 0)
+                return;
+            qint64 id = added.value(n, -1);
+            if (id == -1) {
+                QByteArray bytes;
+                const QString entry = QString::number(n) + QStringLiteral(".img");
+                if (!readPackageEntry(zip, entry, limit, bytes) || bytes.isEmpty()
+                    || !m_images->addImageFromData(id, bytes, QByteArray()))
+                    return;
+                added.insert(n, id);
+            }
+            img->setAttr("src", localSrc(id).toUtf8());
+            img->setAttr("data-local-id", QByteArray::number(id));
+        });
+        return true;
     });
-    html = doc.toHtml();
-    return true;
 }
 
 bool DocumentHtmlForms::exportPackage(const QByteArray &html, QByteArray &package)
@@ -465,7 +426,8 @@ bool DocumentHtmlForms::exportPackage(const QByteArray &html, QByteArray &packag
         written = exportImagesOf(zip, doc);
     }
     const QString stepError = m_lastError;
-    written = written && zip.writeFile(QStringLiteral("content.html"), parsed ? doc.toHtml() : html);
+    const QByteArray content = parsed ? doc.toHtml() : html;
+    written = written && zip.writeFile(QStringLiteral("content.html"), content);
     const QString zipError = stepError.isEmpty() ? zip.errorString() : stepError;
     if (!zip.close() || !written)
         return fail(zipError.isEmpty() ? zip.errorString() : zipError);

@@ -74,7 +74,12 @@ public:
     qint64 idFromSrc(const QByteArray &src) const;
 
 private:
+    enum ImagesUse { NoImages, NeedsImages };
+
     bool fail(const QString &text = QString());
+    // Parses the HTML, applies the step and writes the result back; empty HTML passes as it is.
+    bool convert(QByteArray &html, ImagesUse images,
+                 const std::function<bool(LXmlHtmlDocument &)> &step);
     void rewriteDocumentLinks(LXmlHtmlDocument &doc);
     void rewriteLinks(LXmlHtmlDocument &doc, const LinkRewriter &rewriter);
     bool uploadImagesOf(LXmlHtmlDocument &doc);
