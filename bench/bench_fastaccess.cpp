@@ -9,8 +9,9 @@
 #include "customlistwidget.h"
 #include "fastaccesswidget.h"
 #include "managersfixture.h"
+#include "offscreenbenchapp.h"
 #include "onlineservice.h"
-#include "testhome.h"
+#include "peritemreporter.h"
 #include "zadeauth.h"
 
 #include <benchmark/benchmark.h>
@@ -170,45 +171,29 @@ void addDocToFav(benchmark::State &state)
 }
 
 // Prints Google Benchmark's own table, then microseconds per document and the ratios.
-class SummaryReporter : public benchmark::ConsoleReporter
+class SummaryReporter : public PerItemReporter
 {
 public:
-    SummaryReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
-                continue;
-            const std::string name = run.benchmark_name();
-            const auto slash = name.rfind('/');
-            const int n = std::stoi(name.substr(slash + 1));
-            m_perDocument[name.substr(0, slash)][n] = run.GetAdjustedRealTime() * 1e6
-                / benchmark::GetTimeUnitMultiplier(run.time_unit) / n;
-        }
-    }
-
     void printSummary() const
     {
         std::printf("\n%-22s %12s %12s %8s %12s %12s\n", "us/document", "1,000", "10,000",
                     "10k/1k", "/get@1k", "/get@10k");
-        const auto base = m_perDocument.find("get_objects");
-        for (const auto &entry : m_perDocument) {
+        const auto base = m_perItem.find("get_objects");
+        for (const auto &entry : m_perItem) {
             const auto &sizes = entry.second;
             if (!sizes.count(1000) || !sizes.count(10000))
                 continue;
             const double small = sizes.at(1000);
             const double large = sizes.at(10000);
-            const bool hasBase = base != m_perDocument.end() && base->second.count(1000)
+            const bool hasBase = base != m_perItem.end() && base->second.count(1000)
                 && base->second.count(10000);
             std::printf("%-22s %12.3f %12.3f %7.2fx %11.2fx %11.2fx\n", entry.first.c_str(),
                         small, large, large / small,
                         hasBase ? small / base->second.at(1000) : 0,
                         hasBase ? large / base->second.at(10000) : 0);
         }
-        const auto reload = m_perDocument.find("last_created_reload");
-        if (base == m_perDocument.end() || reload == m_perDocument.end())
+        const auto reload = m_perItem.find("last_created_reload");
+        if (base == m_perItem.end() || reload == m_perItem.end())
             return;
         bool met = true;
         for (int n : {1000, 10000}) {
@@ -219,7 +204,7 @@ public:
             std::printf("target: last created reload at %d within 2x of get_objects: %.2fx\n",
                         n, ratio);
         }
-        for (const auto &entry : m_perDocument) {
+        for (const auto &entry : m_perItem) {
             if (entry.second.count(1000) && entry.second.count(10000)) {
                 const double ratio = entry.second.at(10000) / entry.second.at(1000);
                 met = met && ratio <= 1.5;
@@ -229,26 +214,13 @@ public:
         }
         std::printf("targets %s\n", met ? "met" : "MISSED");
     }
-
-private:
-    std::map<std::string, std::map<int, double>> m_perDocument;
 };
-
-void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && !message.contains(QLatin1String("propagateSizeHints")))
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TestHome home;
-    QApplication app(argc, argv);
-    qInstallMessageHandler(quietDebug);
+    OffscreenBenchApp app(argc, argv);
     {
         OnlineService service;
         if (!service.isReady()) {

@@ -11,6 +11,7 @@
 #include "objectssort.h"
 #include "objectstree.h"
 #include "offscreenbenchapp.h"
+#include "peritemreporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -188,44 +189,28 @@ void plainTree(benchmark::State &state)
 }
 
 // Prints Google Benchmark's own table, then microseconds per document and the ratios.
-class SummaryReporter : public benchmark::ConsoleReporter
+class SummaryReporter : public PerItemReporter
 {
 public:
-    SummaryReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
-                continue;
-            const std::string name = run.benchmark_name();
-            const auto slash = name.rfind('/');
-            const int n = std::stoi(name.substr(slash + 1));
-            m_perDocument[name.substr(0, slash)][n] = run.GetAdjustedRealTime() * 1e6
-                / benchmark::GetTimeUnitMultiplier(run.time_unit) / n;
-        }
-    }
-
     void printSummary() const
     {
         std::printf("\n%-22s %12s %12s %12s %8s %10s\n", "us/document", "1,000", "5,000",
                     "20,000", "20k/1k", "/plain@20k");
-        const auto plain = m_perDocument.find("plain_tree");
-        for (const auto &entry : m_perDocument) {
+        const auto plain = m_perItem.find("plain_tree");
+        for (const auto &entry : m_perItem) {
             const auto &sizes = entry.second;
             if (!sizes.count(1000) || !sizes.count(20000))
                 continue;
             const double small = sizes.at(1000);
             const double large = sizes.at(20000);
             const double middle = sizes.count(5000) ? sizes.at(5000) : 0;
-            const double againstPlain = plain != m_perDocument.end() && plain->second.count(20000)
+            const double againstPlain = plain != m_perItem.end() && plain->second.count(20000)
                 ? large / plain->second.at(20000)
                 : 0;
             std::printf("%-22s %12.2f %12.2f %12.2f %7.2fx %9.2fx\n", entry.first.c_str(), small,
                         middle, large, large / small, againstPlain);
         }
-        for (const auto &entry : m_perDocument) {
+        for (const auto &entry : m_perItem) {
             if (entry.second.size() == 1) {
                 const auto only = *entry.second.begin();
                 std::printf("%-22s latency at %d: %.2f ms\n", entry.first.c_str(), only.first,
@@ -233,9 +218,6 @@ public:
             }
         }
     }
-
-private:
-    std::map<std::string, std::map<int, double>> m_perDocument;
 };
 
 } // namespace

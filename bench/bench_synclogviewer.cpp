@@ -8,6 +8,7 @@
 #include "fixturestoragesfactory.h"
 #include "managersfixture.h"
 #include "offscreenbenchapp.h"
+#include "peritemreporter.h"
 #include "synclogviewer.h"
 #include "synclogvieweritem.h"
 
@@ -107,38 +108,22 @@ void plainRows(benchmark::State &state)
 }
 
 // Prints Google Benchmark's own table, then microseconds per record at both sizes.
-class SummaryReporter : public benchmark::ConsoleReporter
+class SummaryReporter : public PerItemReporter
 {
 public:
-    SummaryReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
-                continue;
-            const std::string name = run.benchmark_name();
-            const auto slash = name.rfind('/');
-            const int n = std::stoi(name.substr(slash + 1));
-            m_perRecord[name.substr(0, slash)][n] = run.GetAdjustedRealTime() * 1e6
-                / benchmark::GetTimeUnitMultiplier(run.time_unit) / n;
-        }
-    }
-
     void printSummary() const
     {
         std::printf("\n%-16s %16s %16s %8s\n", "rows", "us/record 1,000", "us/record 10,000",
                     "ratio");
-        for (const auto &entry : m_perRecord) {
+        for (const auto &entry : m_perItem) {
             const double small = entry.second.at(1000);
             const double large = entry.second.at(10000);
             std::printf("%-16s %16.2f %16.2f %7.2fx%s\n", entry.first.c_str(), small, large,
                         large / small, large / small > 1.5 ? "  (over 1.5x)" : "");
         }
-        const auto viewerTimes = m_perRecord.find("viewer");
-        const auto plainTimes = m_perRecord.find("plain_rows");
-        if (viewerTimes == m_perRecord.end() || plainTimes == m_perRecord.end())
+        const auto viewerTimes = m_perItem.find("viewer");
+        const auto plainTimes = m_perItem.find("plain_rows");
+        if (viewerTimes == m_perItem.end() || plainTimes == m_perItem.end())
             return;
         for (int n : {1000, 10000}) {
             const double ratio = viewerTimes->second.at(n) / plainTimes->second.at(n);
@@ -146,9 +131,6 @@ public:
                         ratio > 2.0 ? "  (over 2x)" : "");
         }
     }
-
-private:
-    std::map<std::string, std::map<int, double>> m_perRecord;
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "fileseditor.h"
 #include "managersfixture.h"
 #include "offscreenbenchapp.h"
+#include "peritemreporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -174,31 +175,9 @@ void panelBaseline(benchmark::State &state)
     qDeleteAll(tiles);
 }
 
-class SummaryReporter : public benchmark::ConsoleReporter
+class SummaryReporter : public PerItemReporter
 {
 public:
-    SummaryReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
-                continue;
-            const std::string name = run.benchmark_name();
-            const auto slash = name.rfind('/');
-            const int n = std::stoi(name.substr(slash + 1));
-            m_perTile[name.substr(0, slash)][n] = run.GetAdjustedRealTime() * 1e6
-                / benchmark::GetTimeUnitMultiplier(run.time_unit) / n;
-        }
-    }
-
-    double at(const std::string &name, int n) const
-    {
-        const auto it = m_perTile.find(name);
-        return it != m_perTile.end() && it->second.count(n) ? it->second.at(n) : 0;
-    }
-
     void printSummary() const
     {
         std::printf("\n%-16s %10s %10s %9s %14s %10s\n", "us/tile", "100", "1,000", "1k/100",
@@ -219,9 +198,6 @@ public:
                         std::string(name) == "panel_fill" ? "<= 2x" : "");
         }
     }
-
-private:
-    std::map<std::string, std::map<int, double>> m_perTile;
 };
 
 } // namespace
