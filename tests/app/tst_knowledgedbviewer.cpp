@@ -12,6 +12,7 @@
 #include "mainmoduleresources.h"
 #include "objectstree.h"
 #include "readonlypath.h"
+#include "signedinxmlservice.h"
 #include "testhome.h"
 #include "zadeauth.h"
 #include "zadeeditortranslator.h"
@@ -40,92 +41,6 @@ namespace {
 const char *const password = "secret";
 const char *const ann = "ann@example.org";
 const char *const bob = "bob@example.org";
-
-// Two network users of one host; the XML interface answers the requests of either of them
-// while signed in.
-struct Service
-{
-    Service()
-    {
-        ready = http.listen();
-        signIn.addUser(ann, password, 17);
-        signIn.addUser(bob, password, 18);
-        xml.setAuthorizer([this](const FakeHttpRequest &r) {
-            for (const char *user : {ann, bob}) {
-                const QString token = signIn.tokenOf(user);
-                if (!token.isEmpty() && r.header("Authorization") == "Bearer " + token.toUtf8())
-                    return true;
-            }
-            return false;
-        });
-    }
-
-    bool signInUser(const char *email)
-    {
-        ZADEAuth &auth = ZADEAuth::instance();
-        auth.setHost(signIn.hostUrl().toString());
-        return ready
-            && auth.loginNetworkUserChecked(signIn.hostUrl().toString(), email, password, false, false)
-            && auth.isOnline();
-    }
-
-    // "METHOD /path" of every request to the XML interface.
-    QStringList xmlRequests() const
-    {
-        QStringList lines;
-        for (const FakeHttpRequest &r : http.requests()) {
-            if (r.path.contains("sign_in") || r.path.contains("sign_out") || r.path.contains("user_info"))
-                continue;
-            lines << QString::fromUtf8(r.method) + QLatin1Char(' ') + r.path;
-        }
-        return lines;
-    }
-
-    FakeHttpService http;
-    FakeSignInService signIn{&http};
-    FakeXmlService xml{&http};
-    bool ready = false;
-};
-
-// The content of a document as plain bytes, for the one document type the test's service
-// holds; the program's own kinds come with their modules.
-class BytesKind final : public DocumentDataKind
-{
-public:
-    BaseData *createData() const override { return new RawData; }
-    bool write(ZADETypesConfig &, const BaseDocumentDescr &, BaseData *data, QPixmap &, QString &,
-               const QString &filePath, QString &) override
-    {
-        auto *raw = dynamic_cast<RawData *>(data);
-        QFile file(filePath);
-        return raw && file.open(QIODevice::WriteOnly) && file.write(raw->data) == raw->data.size();
-    }
-    bool read(ZADETypesConfig &, const BaseDocumentDescr &, BaseData *data,
-              const QString &filePath, QString &) override
-    {
-        auto *raw = dynamic_cast<RawData *>(data);
-        QFile file(filePath);
-        if (!raw || !file.open(QIODevice::ReadOnly))
-            return false;
-        raw->data = file.readAll();
-        return true;
-    }
-    bool toServer(ZADETypesConfig &, const BaseDocumentDescr &, BaseData *, QByteArray &,
-                  QByteArray &, QString &error) override
-    {
-        error = QStringLiteral("a knowledge database is never written");
-        return false;
-    }
-    bool fromServer(ZADETypesConfig &, const BaseDocumentDescr &, BaseData *data,
-                    const QByteArray &content, const QByteArray &, QString &) override
-    {
-        auto *raw = dynamic_cast<RawData *>(data);
-        if (!raw)
-            return false;
-        raw->data = content;
-        return true;
-    }
-};
 
 int counterIn(const QString &folder)
 {
@@ -198,7 +113,7 @@ private:
     bool onListPage() const { return contentSwitch()->currentWidget()->objectName() == "knowDbListWidget"; }
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Service> m_service;
+    std::unique_ptr<SignedInXmlService> m_service;
     std::unique_ptr<ZADEStoragesFactory> m_factory;
     std::unique_ptr<KnowledgeDbViewer> m_viewer;
     QStringList m_syncLog;
@@ -213,7 +128,7 @@ void TestKnowledgeDbViewer::init()
     ZADEAuth &auth = ZADEAuth::instance();
     auth.setTransferTimeout(3000);
     auth.setUsersRoot(m_dir->path() + QStringLiteral("/users/"));
-    m_service.reset(new Service);
+    m_service.reset(new SignedInXmlService({ann, bob}, password));
     QVERIFY(m_service->ready);
     m_syncLog.clear();
 }
@@ -280,7 +195,7 @@ bool TestKnowledgeDbViewer::connectDatabase(qint64 id, const QString &title)
         return false;
     // The stack is built now, on the program's own types table.
     if (auto *types = qobject_cast<ZADETypesConfig *>(m_factory->knowDbTypesConfig(id)))
-        types->setDataKind(1, std::make_unique<BytesKind>());
+        types->setDataKind(1, std::make_unique<BytesKind>(BytesKind::FromServiceOnly));
     return true;
 }
 
@@ -371,7 +286,7 @@ void TestKnowledgeDbViewer::openedDatabaseIsSyncedIntoTheTreeAndOnlyRead()
     QVERIFY(m_viewer->findChild<QTreeWidget *>("catsTree")->topLevelItemCount() > 0);
 
     // A knowledge database is only read from the service.
-    const QStringList requests = m_service->xmlRequests();
+    const QStringList requests = m_service->requestLines();
     QVERIFY(!requests.isEmpty());
     for (const QString &line : requests)
         QVERIFY2(line.startsWith(QLatin1String("GET ")) || line.startsWith(QLatin1String("HEAD ")),

@@ -7,6 +7,7 @@
 #include "fakexmlservice.h"
 #include "icategoriesstorage.h"
 #include "messagecapture.h"
+#include "signedinxmlservice.h"
 #include "testhome.h"
 #include "testtypesconfig.h"
 #include "zadeauth.h"
@@ -31,91 +32,6 @@ const char *const email = "ann@example.org";
 const char *const password = "secret";
 
 enum UserKind { Nobody, LocalUser, ExternalUser, NetworkUser };
-
-// The service's sign-in and XML interface on loopback; its XML interface answers only
-// requests that carry the signed-in user's bearer token.
-struct Service
-{
-    Service()
-    {
-        ready = http.listen();
-        signIn.addUser(email, password, 17);
-        xml.setAuthorizer([this](const FakeHttpRequest &r) {
-            const QString token = signIn.tokenOf(email);
-            return !token.isEmpty() && r.header("Authorization") == "Bearer " + token.toUtf8();
-        });
-    }
-
-    bool signInUser()
-    {
-        ZADEAuth &auth = ZADEAuth::instance();
-        auth.setHost(signIn.hostUrl().toString());
-        return ready
-            && auth.loginNetworkUserChecked(signIn.hostUrl().toString(), email, password, false, false)
-            && auth.isOnline();
-    }
-
-    // "METHOD /path" of every request to the XML interface since the last clear.
-    QStringList requestLines() const
-    {
-        QStringList lines;
-        for (const FakeHttpRequest &r : http.requests()) {
-            if (r.path.contains("sign_in") || r.path.contains("sign_out") || r.path.contains("user_info"))
-                continue;
-            lines << QString::fromUtf8(r.method) + QLatin1Char(' ') + r.path;
-        }
-        return lines;
-    }
-
-    FakeHttpService http;
-    FakeSignInService signIn{&http};
-    FakeXmlService xml{&http};
-    bool ready = false;
-};
-
-// Stands in for the data kind of one document type: the content as plain bytes, as the test
-// types table keeps it.
-class BytesKind final : public DocumentDataKind
-{
-public:
-    BaseData *createData() const override { return new RawData; }
-    bool write(ZADETypesConfig &, const BaseDocumentDescr &, BaseData *data, QPixmap &, QString &,
-               const QString &filePath, QString &) override
-    {
-        auto *raw = dynamic_cast<RawData *>(data);
-        QFile file(filePath);
-        return raw && file.open(QIODevice::WriteOnly) && file.write(raw->data) == raw->data.size();
-    }
-    bool read(ZADETypesConfig &, const BaseDocumentDescr &, BaseData *data,
-              const QString &filePath, QString &) override
-    {
-        auto *raw = dynamic_cast<RawData *>(data);
-        QFile file(filePath);
-        if (!raw || !file.open(QIODevice::ReadOnly))
-            return false;
-        raw->data = file.readAll();
-        return true;
-    }
-    bool toServer(ZADETypesConfig &, const BaseDocumentDescr &, BaseData *data, QByteArray &content,
-                  QByteArray &binary, QString &) override
-    {
-        auto *raw = dynamic_cast<RawData *>(data);
-        if (!raw)
-            return false;
-        content = raw->data;
-        binary.clear();
-        return true;
-    }
-    bool fromServer(ZADETypesConfig &, const BaseDocumentDescr &, BaseData *data,
-                    const QByteArray &content, const QByteArray &, QString &) override
-    {
-        auto *raw = dynamic_cast<RawData *>(data);
-        if (!raw)
-            return false;
-        raw->data = content;
-        return true;
-    }
-};
 
 } // namespace
 
@@ -158,7 +74,7 @@ private:
     QString settings() const { return m_dir->path() + QStringLiteral("/settings/"); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Service> m_service;
+    std::unique_ptr<SignedInXmlService> m_service;
     std::unique_ptr<ZADEStoragesFactory> m_factory;
     QStringList m_lines;
     QStringList m_statuses;
@@ -172,7 +88,7 @@ void TestZADEStoragesFactory::init()
     ZADEAuth &auth = ZADEAuth::instance();
     auth.setTransferTimeout(3000);
     auth.setUsersRoot(m_dir->path() + QStringLiteral("/users/"));
-    m_service.reset(new Service);
+    m_service.reset(new SignedInXmlService({email}, password));
     QVERIFY(m_service->ready);
     m_lines.clear();
     m_statuses.clear();
@@ -212,7 +128,7 @@ bool TestZADEStoragesFactory::logIn(UserKind kind)
             && auth.loginExternalUser(QDir(folder).absolutePath());
     }
     case NetworkUser:
-        return m_service->signInUser();
+        return m_service->signInUser(email);
     }
     return false;
 }
