@@ -71,6 +71,27 @@ bool isUtf8(const QByteArray &bytes)
     return state.invalidChars == 0 && state.remainingChars == 0;
 }
 
+// A to-do list in its XML form, each kind through its own writer.
+bool encodeTodo(qint64 type, BaseData *data, QByteArray &bytes)
+{
+    if (type == todoTimedType) {
+        auto *timed = dynamic_cast<TodoTimedData *>(data);
+        return timed && writeTodoTimedData(*timed, bytes);
+    }
+    auto *untimed = dynamic_cast<TodoNoTimedData *>(data);
+    return untimed && writeTodoNoTimedData(*untimed, bytes);
+}
+
+bool decodeTodo(qint64 type, BaseData *data, const QByteArray &bytes)
+{
+    if (type == todoTimedType) {
+        auto *timed = dynamic_cast<TodoTimedData *>(data);
+        return timed && readTodoTimedData(*timed, bytes);
+    }
+    auto *untimed = dynamic_cast<TodoNoTimedData *>(data);
+    return untimed && readTodoNoTimedData(*untimed, bytes);
+}
+
 } // namespace
 
 bool DocumentDataForms::isRichTextType(qint64 type)
@@ -265,12 +286,7 @@ bool DocumentDataForms::write(const BaseDocumentDescr &descr, BaseData *data, QP
     }
     case todoTimedType:
     case todoNoTimedType: {
-        auto *timed = dynamic_cast<TodoTimedData *>(data);
-        auto *untimed = dynamic_cast<TodoNoTimedData *>(data);
-        const bool written = type == todoTimedType
-            ? timed && writeTodoTimedData(*timed, bytes)
-            : untimed && writeTodoNoTimedData(*untimed, bytes);
-        if (!written)
+        if (!encodeTodo(type, data, bytes))
             return fail(trText("can't save todo data"));
         break;
     }
@@ -346,11 +362,7 @@ bool DocumentDataForms::read(const BaseDocumentDescr &descr, BaseData *data,
     }
     case todoTimedType:
     case todoNoTimedType: {
-        auto *timed = dynamic_cast<TodoTimedData *>(data);
-        auto *untimed = dynamic_cast<TodoNoTimedData *>(data);
-        const bool parsed = type == todoTimedType ? timed && readTodoTimedData(*timed, bytes)
-                                                  : untimed && readTodoNoTimedData(*untimed, bytes);
-        return parsed || fail(trText("can't parse todo file"));
+        return decodeTodo(type, data, bytes) || fail(trText("can't parse todo file"));
     }
     case DocumentModuleFormats::graphicType: {
         const DocumentModuleFormats::Graphic *graphic = DocumentModuleFormats::graphic();
@@ -408,12 +420,8 @@ bool DocumentDataForms::toServer(const BaseDocumentDescr &descr, BaseData *data,
     }
     case todoTimedType:
     case todoNoTimedType: {
-        auto *timed = dynamic_cast<TodoTimedData *>(data);
-        auto *untimed = dynamic_cast<TodoNoTimedData *>(data);
         QByteArray bytes;
-        const bool written = type == todoTimedType ? timed && writeTodoTimedData(*timed, bytes)
-                                                   : untimed && writeTodoNoTimedData(*untimed, bytes);
-        if (!written)
+        if (!encodeTodo(type, data, bytes))
             return fail();
         binary = bytes;
         return true;
@@ -481,14 +489,9 @@ bool DocumentDataForms::fromServer(const BaseDocumentDescr &descr, BaseData *dat
             return fail(trText("internal error"));
         return m_html.bookmarkFromServer(descr, *bookmark, content) || fail(m_html.lastError());
     }
-    case todoTimedType: {
-        auto *timed = dynamic_cast<TodoTimedData *>(data);
-        return (timed && readTodoTimedData(*timed, binary)) || fail();
-    }
-    case todoNoTimedType: {
-        auto *untimed = dynamic_cast<TodoNoTimedData *>(data);
-        return (untimed && readTodoNoTimedData(*untimed, binary)) || fail();
-    }
+    case todoTimedType:
+    case todoNoTimedType:
+        return decodeTodo(type, data, binary) || fail();
     case DocumentModuleFormats::graphicType:
         return DocumentModuleFormats::graphic()->readSensorXml(*data, binary) || fail();
     case DocumentModuleFormats::mathType:
@@ -538,11 +541,7 @@ bool DocumentDataForms::exportRaw(const BaseDocumentDescr &descr, BaseData *data
     }
     case todoTimedType:
     case todoNoTimedType: {
-        auto *timed = dynamic_cast<TodoTimedData *>(data);
-        auto *untimed = dynamic_cast<TodoNoTimedData *>(data);
-        const bool written = type == todoTimedType ? timed && writeTodoTimedData(*timed, bytes)
-                                                   : untimed && writeTodoNoTimedData(*untimed, bytes);
-        if (!written)
+        if (!encodeTodo(type, data, bytes))
             return fail(trText("can't create todo file"));
         break;
     }
@@ -605,15 +604,9 @@ bool DocumentDataForms::importRaw(const BaseDocumentDescr &descr, BaseData *data
         bookmark->image = bytes;
         return true;
     }
-    case todoTimedType: {
-        auto *timed = dynamic_cast<TodoTimedData *>(data);
-        return (timed && readTodoTimedData(*timed, bytes)) || fail(trText("can't parse todo file"));
-    }
-    case todoNoTimedType: {
-        auto *untimed = dynamic_cast<TodoNoTimedData *>(data);
-        return (untimed && readTodoNoTimedData(*untimed, bytes))
-            || fail(trText("can't parse todo file"));
-    }
+    case todoTimedType:
+    case todoNoTimedType:
+        return decodeTodo(type, data, bytes) || fail(trText("can't parse todo file"));
     case DocumentModuleFormats::graphicType:
         return DocumentModuleFormats::graphic()->readBinary(*data, bytes)
             || fail(trText("can't parse graphic file"));
