@@ -141,8 +141,6 @@ void MainWindow::createUpdatesCheck()
 {
     m_updatesCheck = new UpdatesCheckSimple(VersionNumber(QString::fromLatin1(programVersion)),
                                             m_app->serverUrl, this);
-    // Builds without an installer on the service offer no update.
-    m_updatesCheck->setInstallerPath(QStringLiteral(LUMENHALL_INSTALLER_PATH));
 }
 
 void MainWindow::setUpAuthentication()

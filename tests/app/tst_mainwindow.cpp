@@ -9,6 +9,9 @@
 #include "cateditorstabwidget.h"
 #include "dataprotection.h"
 #include "dialoganswerer.h"
+#include "fakehttpreply.h"
+#include "fakehttpservice.h"
+#include "fakesigninservice.h"
 #include "doceditorstabwidget.h"
 #include "helpbrowsercontroller.h"
 #include "helpdatabase.h"
@@ -108,6 +111,8 @@ private slots:
     void rememberedUserIsLoggedInWithoutTheDialog();
     void raisedWindowIsMaximised();
 
+    void networkUserStartsOnlineAndMayUpdate_data();
+    void networkUserStartsOnlineAndMayUpdate();
     void startsWithBadInput_data();
     void startsWithBadInput();
     void unwritableSettingsFolderStillStarts();
@@ -540,6 +545,65 @@ void TestMainWindow::raisedWindowIsMaximised()
     QVERIFY(window->isMaximized());
     window->onToggleMaximized();
     QVERIFY(!window->isMaximized());
+}
+
+void TestMainWindow::networkUserStartsOnlineAndMayUpdate_data()
+{
+    QTest::addColumn<QString>("version");   // empty: the version server never answers
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("update declined") << "9.9.9" << false << false;
+    QTest::newRow("no newer version") << "1.4.20" << false << false;
+    QTest::newRow("silent version server") << "" << false << false;
+    QTest::newRow("update accepted") << "9.9.9" << true << true;
+}
+
+void TestMainWindow::networkUserStartsOnlineAndMayUpdate()
+{
+    QFETCH(QString, version);
+    QFETCH(bool, accept);
+    QFETCH(bool, quits);
+    FakeHttpService http;
+    QVERIFY(http.listen());
+    FakeSignInService signIn(&http, QStringLiteral("/api/"));
+    signIn.addUser(QStringLiteral("ann@example.org"), QStringLiteral("secret"), 17);
+    const int versionRoute = http.route("GET", QStringLiteral("/clients/version.txt"),
+                                        [version](const FakeHttpRequest &) {
+                                            return FakeHttpReply::text(200, version.toUtf8());
+                                        });
+    if (version.isEmpty())
+        http.setRouteLatency(versionRoute, 60000);
+    m_context.serverUrl = http.baseUrl().toString();
+    ZADEEditorSettings *settings = ZADEEditorSettings::instance();
+    settings->setValue(QStringLiteral("updateInstallerPath"), QStringLiteral("clients/LumenhallApp.exe"));
+    settings->setValue(QStringLiteral("updateCheckTimeoutMs"), 700);
+    const QString host = signIn.hostUrl().toString();
+    m_answers->handle([host](QDialog *dialog) {
+        child<QTabWidget>(dialog, "tabs")->setCurrentIndex(0);
+        child<QComboBox>(dialog, "hostSelect")->setEditText(host);
+        child<QComboBox>(dialog, "networkLoginSelect")->setEditText(QStringLiteral("ann@example.org"));
+        child<QLineEdit>(dialog, "networkPasswordEdit")->setText(QStringLiteral("secret"));
+        child<QPushButton>(dialog, "loginBtn")->click();
+    });
+    if (version == QLatin1String("9.9.9"))
+        m_answers->pressButton(accept ? QMessageBox::Yes : QMessageBox::No);
+    MainWindow window(&m_context);
+    QCOMPARE(m_answers->pending(), 0);
+    QVERIFY(ZADEAuth::instance().isNetworkUserAuthorized());
+    QVERIFY(ZADEAuth::instance().isOnline());
+    QVERIFY(window.storagesFactory()->isOnline());
+    QCOMPARE(http.count("GET", QStringLiteral("/clients/version.txt")), 1);
+    QCOMPARE(window.isQuitRequested(), quits);
+    QCOMPARE(m_urls->opened.size(), quits ? 1 : 0);
+    QVERIFY(!window.isVisible());
+    if (!quits) {
+        QCOMPARE(window.storagesUserId(), qint64(ZADEAuth::instance().userId()));
+        return;
+    }
+    // The quit asked for before any event loop ran makes every later loop return at once;
+    // one run of the application's own loop takes the request back for the next tests.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
 }
 
 void TestMainWindow::startsWithBadInput_data()
