@@ -264,8 +264,8 @@ void writePreparedPictures(benchmark::State &state)
         clock.start();
         for (int i = 0; i < n; ++i) {
             qint64 id = -1;
-            if (!db.addPreparedImage(id, prepared.at(i)) || !db.setServerId(id, i + 1)
-                || !db.setServerUrl(id, QStringLiteral("/images/%1_image.jpg").arg(i + 1)))
+            if (!db.addDownloadedImage(id, prepared.at(i), i + 1,
+                                       QStringLiteral("/images/%1_image.jpg").arg(i + 1)))
                 state.SkipWithError("storing failed");
         }
         seconds += clock.nsecsElapsed() / 1e9;

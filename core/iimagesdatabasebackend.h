@@ -14,10 +14,11 @@ public:
 
     // An empty folder leaves the store closed; a store that cannot open fails every operation.
     virtual void open(const QString &rootFolder) = 0;
-    // A new record with no service id (-1) and no URL; its id is handed out. beforeCommit,
-    // when given, runs with the new id before the record is stored for good (it writes the
-    // picture's files); when it fails, no record is kept.
-    virtual bool addImage(qint64 &id, const std::function<bool(qint64 id)> &beforeCommit = {}) = 0;
+    // A new record with the given service id and URL (none: -1 and empty); its id is handed
+    // out. beforeCommit, when given, runs with the new id before the record is stored for good
+    // (it writes the picture's files); when it fails, no record is kept.
+    virtual bool addImage(qint64 &id, const std::function<bool(qint64 id)> &beforeCommit = {},
+                          qint64 serverId = -1, const QString &serverUrl = QString()) = 0;
     virtual bool removeImage(qint64 id) = 0;
     virtual bool setServerId(qint64 id, qint64 serverId) = 0;
     virtual bool getServerId(qint64 id, qint64 &serverId) = 0;

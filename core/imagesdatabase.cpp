@@ -16,7 +16,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 const QString ImagesDatabase::linksAttribute = QStringLiteral("image_links");
@@ -125,20 +124,25 @@ qint64 ImagesDatabase::idFromImagePath(const QString &path) const
 {
     if (m_storagePath.isEmpty())
         return -1;
-    static const char *const suffixes[] = {"/([0-9]+)\\.png$", "/([0-9]+)\\.jpg$",
-                                           "/([0-9]+)\\.preview\\.png$",
-                                           "/([0-9]+)\\.preview\\.jpg$"};
-    const QString prefix = QLatin1Char('^') + QRegularExpression::escape(m_storagePath);
-    for (const char *suffix : suffixes) {
-        const QRegularExpression pattern(prefix + QLatin1String(suffix));
-        const QRegularExpressionMatch match = pattern.match(path);
-        if (!match.hasMatch())
-            continue;
-        bool ok = false;
-        const qint64 id = match.captured(1).toLongLong(&ok);
-        return ok ? id : -1;
-    }
-    return -1;
+    // Plain string tests rather than patterns: documents ask this for every picture they show,
+    // and compiling a pattern per question cost more than the rest of a save.
+    const QString prefix = m_storagePath + QLatin1Char('/');
+    if (!path.startsWith(prefix))
+        return -1;
+    const QStringRef name = path.midRef(prefix.size());
+    int digits = 0;
+    while (digits < name.size() && name.at(digits) >= QLatin1Char('0')
+           && name.at(digits) <= QLatin1Char('9'))
+        ++digits;
+    if (digits == 0)
+        return -1;
+    const QStringRef suffix = name.mid(digits);
+    if (suffix != QLatin1String(".png") && suffix != QLatin1String(".jpg")
+        && suffix != QLatin1String(".preview.png") && suffix != QLatin1String(".preview.jpg"))
+        return -1;
+    bool ok = false;
+    const qint64 id = name.left(digits).toLongLong(&ok);
+    return ok ? id : -1;
 }
 
 bool ImagesDatabase::addImage(qint64 &id, const QPixmap &image, const QPixmap &preview)
@@ -214,6 +218,37 @@ ImagesDatabase::PreparedPicture ImagesDatabase::prepareImages(const QImage &imag
 bool ImagesDatabase::addPreparedImage(qint64 &id, const PreparedPicture &prepared)
 {
     m_lastError.clear();
+    return storePrepared(id, prepared, -1, QString());
+}
+
+bool ImagesDatabase::addDownloadedImage(qint64 &id, const PreparedPicture &prepared,
+                                        qint64 serverId, const QString &serverUrl)
+{
+    m_lastError.clear();
+    // The checks of setServerId and setServerUrl, made before anything is written: a download
+    // then costs one record write instead of three (each a sync of the disk).
+    if (m_storagePath.isEmpty())
+        return fail(QStringLiteral("can't add a picture record"));
+    qint64 owner = -1;
+    bool found = false;
+    if (serverId != -1) {
+        if (!m_backend->findByServerId(serverId, owner, found))
+            return fail(QStringLiteral("the picture records can't be read"));
+        if (found)
+            return fail(QStringLiteral("service id %1 belongs to picture %2").arg(serverId).arg(owner));
+    }
+    if (!serverUrl.isEmpty()) {
+        if (!m_backend->findByServerUrl(serverUrl, owner, found))
+            return fail(QStringLiteral("the picture records can't be read"));
+        if (found)
+            return fail(QStringLiteral("service URL %1 belongs to picture %2").arg(serverUrl).arg(owner));
+    }
+    return storePrepared(id, prepared, serverId, serverUrl);
+}
+
+bool ImagesDatabase::storePrepared(qint64 &id, const PreparedPicture &prepared, qint64 serverId,
+                                   const QString &serverUrl)
+{
     if (prepared.isNull())
         return fail(prepared.error.isEmpty() ? QStringLiteral("no picture to add") : prepared.error);
 
@@ -239,7 +274,7 @@ bool ImagesDatabase::addPreparedImage(qint64 &id, const PreparedPicture &prepare
         }
         return written;
     };
-    if (m_storagePath.isEmpty() || !m_backend->addImage(newId, writeFiles)) {
+    if (m_storagePath.isEmpty() || !m_backend->addImage(newId, writeFiles, serverId, serverUrl)) {
         if (!picturePending.isEmpty()) {
             QFile::remove(picturePending);
             QFile::remove(previewPending);

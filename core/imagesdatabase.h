@@ -62,6 +62,10 @@ public:
                                           const QByteArray &previewBytes);
     // Stores what preparePicture made, as addImageFromData does.
     bool addPreparedImage(qint64 &id, const PreparedPicture &prepared);
+    // The same for a picture downloaded from the service: its service id and URL are stored
+    // with the record in one write (refused, nothing stored, when another picture has either).
+    bool addDownloadedImage(qint64 &id, const PreparedPicture &prepared, qint64 serverId,
+                            const QString &serverUrl);
 
     // "<storage>/<id>.jpg" when it exists, else "<storage>/<id>.png"; empty before open.
     QString imagePath(qint64 id) const;
@@ -90,6 +94,8 @@ public:
 
 private:
     static PreparedPicture prepareImages(const QImage &image, const QImage &preview);
+    bool storePrepared(qint64 &id, const PreparedPicture &prepared, qint64 serverId,
+                       const QString &serverUrl);
     bool writePicture(const QString &path, const QByteArray &bytes);
     // Every file of a picture: both variants of picture and preview and the side files.
     bool removePictureFiles(qint64 id);

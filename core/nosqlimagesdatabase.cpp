@@ -112,7 +112,8 @@ bool NoSqlImagesDatabase::writeRecord(qint64 id, const Record &record) const
     return true;
 }
 
-bool NoSqlImagesDatabase::addImage(qint64 &id, const std::function<bool(qint64 id)> &beforeCommit)
+bool NoSqlImagesDatabase::addImage(qint64 &id, const std::function<bool(qint64 id)> &beforeCommit,
+                                   qint64 serverId, const QString &serverUrl)
 {
     if (m_databasePath.isEmpty())
         return false;
@@ -123,7 +124,9 @@ bool NoSqlImagesDatabase::addImage(qint64 &id, const std::function<bool(qint64 i
         return false;
     const qint64 newId = m_nextId;
     m_nextId = newId < std::numeric_limits<qint64>::max() ? newId + 1 : -1;
-    const Record record;
+    Record record;
+    record.serverId = serverId;
+    record.serverUrl = serverUrl;
     // The record file is what makes the picture exist: it comes last.
     if ((beforeCommit && !beforeCommit(newId)) || !writeRecord(newId, record))
         return false;

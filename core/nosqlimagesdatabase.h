@@ -15,7 +15,8 @@ public:
     NoSqlImagesDatabase() = default;
 
     void open(const QString &rootFolder) override;
-    bool addImage(qint64 &id, const std::function<bool(qint64 id)> &beforeCommit = {}) override;
+    bool addImage(qint64 &id, const std::function<bool(qint64 id)> &beforeCommit = {},
+                  qint64 serverId = -1, const QString &serverUrl = QString()) override;
     bool removeImage(qint64 id) override;
     bool setServerId(qint64 id, qint64 serverId) override;
     bool getServerId(qint64 id, qint64 &serverId) override;

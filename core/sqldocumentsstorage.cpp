@@ -71,6 +71,7 @@ void SqlDocumentsStorage::open(const QString &path)
     openDatabase(path, SqlStorageDatabase::Ids::Generated,
                  "SqlDocumentsStorage::SqlDocumentsStorage: ");
     finishInterruptedWrites();
+    m_spares.reset(isOpen() ? m_database.dataDir() : QString());
 }
 
 QString SqlDocumentsStorage::contentPath(qint64 id) const
@@ -173,6 +174,7 @@ bool SqlDocumentsStorage::writeContent(const BaseDocumentDescr &descr, quint64 c
 {
     // Named by the counter the row holds once the write takes effect (see open).
     tempPath = pendingPath(descr.id, counter, QStringLiteral(".zip"));
+    m_spares.takeInto(tempPath);
     if (!m_types->writeDocumentData(descr, data, preview, pretext, tempPath)) {
         QFile::remove(tempPath);
         return fail(translated("Can't write document file: ") + m_types->lastError());
@@ -333,7 +335,14 @@ bool SqlDocumentsStorage::setObjectData(BaseDocumentDescr &descr, BaseData *data
         return fail(QStringLiteral("internal error"));
     }
     crashPoint("sqlDocuments.setData.rowUpdated");
-    if (QFileInfo::exists(tempPath) && !replaceFile(tempPath, contentPath(descr.id), &error)) {
+    // The content it replaces stays a file, to be written again by a later write.
+    const bool written = QFileInfo::exists(tempPath);
+    const QString retired = written ? m_spares.retire(contentPath(descr.id)) : QString();
+    if (!retired.isEmpty())
+        crashPoint("sqlDocuments.setData.contentRetired");
+    if (written && !replaceFile(tempPath, contentPath(descr.id), &error)) {
+        if (!retired.isEmpty())
+            m_spares.restore(retired, contentPath(descr.id));
         dropPending();
         m_database.updateCounter(descr.id, stored.modifiedAt, stored.counter, nullptr);
         return fail(translated("Can't write document file: ") + error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "idocumentsstorage.h"
+#include "sparefiles.h"
 #include "sqlobjectsstorage.h"
 
 #include <QSqlQuery>
@@ -54,4 +55,5 @@ private:
     QString backupFolder(qint64 id, const QByteArray &backupId) const;
 
     ITypesConfig *m_types;
+    SpareFiles m_spares;
 };

@@ -82,7 +82,8 @@ bool SqlImagesDatabase::run(QSqlQuery &query, const QString &statement,
     return true;
 }
 
-bool SqlImagesDatabase::addImage(qint64 &id, const std::function<bool(qint64 id)> &beforeCommit)
+bool SqlImagesDatabase::addImage(qint64 &id, const std::function<bool(qint64 id)> &beforeCommit,
+                                 qint64 serverId, const QString &serverUrl)
 {
     if (!m_db.isOpen())
         return false;
@@ -97,8 +98,10 @@ bool SqlImagesDatabase::addImage(qint64 &id, const std::function<bool(qint64 id)
                                       "serverUrl)values(:serverId,:modified,:modifiedAt,"
                                       ":serverUrl);")))
         return undo();
-    query.bindValue(QStringLiteral(":serverId"), qint64(-1));
-    query.bindValue(QStringLiteral(":serverUrl"), QString(QLatin1String("")));
+    query.bindValue(QStringLiteral(":serverId"), serverId);
+    // A null text would be stored as NULL, which no lookup by URL finds again.
+    query.bindValue(QStringLiteral(":serverUrl"),
+                    serverUrl.isNull() ? QString(QLatin1String("")) : serverUrl);
     query.bindValue(QStringLiteral(":modified"), true);
     query.bindValue(QStringLiteral(":modifiedAt"), QDateTime::currentDateTime());
     if (!query.exec()) {

@@ -72,6 +72,7 @@ ImagesAsyncSynchronizer::~ImagesAsyncSynchronizer()
     m_queuedDownloads.clear();
     m_uploadsAsked.clear();
     m_downloadsAsked.clear();
+    m_rawData.clear();
     for (QNetworkReply *reply : replies) {
         // Aborting finishes the reply at once: it must no longer know this object by then.
         reply->disconnect(this);
@@ -80,6 +81,15 @@ ImagesAsyncSynchronizer::~ImagesAsyncSynchronizer()
     }
     for (QEventLoop *loop : m_uploadWaits + m_downloadWaits)
         loop->quit();
+}
+
+int ImagesAsyncSynchronizer::downloadsInFlight() const
+{
+    int rawDataReplies = 0;
+    for (const RawDataRequest &request : m_rawData)
+        rawDataReplies += request.reply ? 1 : 0;
+    // Every picture being prepared has its entry in m_rawData.
+    return m_pendingDownloads.size() - rawDataReplies + m_rawData.size();
 }
 
 void ImagesAsyncSynchronizer::setTransferTimeout(int ms)
@@ -413,6 +423,7 @@ void ImagesAsyncSynchronizer::handleDownload(QNetworkReply *reply)
     m_preparing.append(Preparing{serverId, serverUrl, watcher});
     watcher->setFuture(
         QtConcurrent::run(&ImagesDatabase::preparePicture, reply->readAll(), QByteArray()));
+    requestRawData(serverId, serverUrl);
 }
 
 void ImagesAsyncSynchronizer::onPicturePrepared()
@@ -438,6 +449,7 @@ void ImagesAsyncSynchronizer::storePicture(qint64 serverId, const QString &serve
 {
     ImagesDatabase *db = m_imagesDatabase;
     if (!db) {
+        dropRawData(serverUrl);
         m_downloadsAsked.remove(serverUrl);
         addError(downloadErrorPrefix, serverUrl + QStringLiteral(": the images database is closed"));
         return;
@@ -446,44 +458,65 @@ void ImagesAsyncSynchronizer::storePicture(qint64 serverId, const QString &serve
     bool known = false;
     if (db->findByServerId(serverId, localId, known) && known) {
         // Already stored under another address: one service picture, one local picture.
+        dropRawData(serverUrl);
         finishDownload(serverId, serverUrl, localId);
         return;
     }
-    if (!db->addPreparedImage(localId, prepared)) {
+    // The record comes with its service id and URL: one write on this thread per picture.
+    if (!db->addDownloadedImage(localId, prepared, serverId, serverUrl)) {
+        dropRawData(serverUrl);
         m_downloadsAsked.remove(serverUrl);
         addError(downloadErrorPrefix, serverUrl + QStringLiteral(": ") + db->lastError());
         return;
     }
-    if (!db->setServerId(localId, serverId) || !db->setServerUrl(localId, serverUrl)) {
-        const QString error = db->lastError();
-        db->removeImage(localId);
-        m_downloadsAsked.remove(serverUrl);
-        addError(downloadErrorPrefix, serverUrl + QStringLiteral(": ") + error);
+    const auto request = m_rawData.find(serverUrl);
+    if (request == m_rawData.end()) {
+        finishDownload(serverId, serverUrl, localId);
         return;
     }
-    if (!requestRawData(localId, serverId, serverUrl))
-        finishDownload(serverId, serverUrl, localId);
+    request->localId = localId;
+    if (!request->reply)
+        finishWithRawData(serverId, serverUrl);
 }
 
-bool ImagesAsyncSynchronizer::requestRawData(qint64 localId, qint64 serverId,
-                                             const QString &serverUrl)
+void ImagesAsyncSynchronizer::requestRawData(qint64 serverId, const QString &serverUrl)
 {
-    qint64 storedId = -1;
-    if (!m_imagesDatabase->getServerId(localId, storedId) || storedId == -1)
-        return false;
     // The second request keeps the download's place, so the direction stays within its limit
     // and no handler ever waits inside another.
-    const QUrl url = serviceUrl(QStringLiteral("images/") + QString::number(storedId)
+    const QUrl url = serviceUrl(QStringLiteral("images/") + QString::number(serverId)
                                 + QStringLiteral(".xml"));
     QNetworkReply *reply = ZADEAuth::instance().networkAccessManager()->get(serviceRequest(url));
     reply->setProperty(rawDataStageProperty, true);
-    reply->setProperty(localIdProperty, localId);
     reply->setProperty(serverIdProperty, serverId);
     reply->setProperty(serverUrlProperty, serverUrl);
     watch(reply);
     connect(reply, &QNetworkReply::finished, this, &ImagesAsyncSynchronizer::onDownloadReplyFinished);
     m_pendingDownloads.insert(reply);
-    return true;
+    RawDataRequest request;
+    request.reply = reply;
+    m_rawData.insert(serverUrl, request);
+}
+
+void ImagesAsyncSynchronizer::dropRawData(const QString &serverUrl)
+{
+    const RawDataRequest request = m_rawData.take(serverUrl);
+    if (!request.reply)
+        return;
+    m_pendingDownloads.remove(request.reply);
+    // Aborting finishes the reply at once: it must no longer know this object by then.
+    request.reply->disconnect(this);
+    request.reply->abort();
+    request.reply->deleteLater();
+}
+
+void ImagesAsyncSynchronizer::finishWithRawData(qint64 serverId, const QString &serverUrl)
+{
+    const RawDataRequest request = m_rawData.take(serverUrl);
+    // The picture is stored already; its links are a bonus that may be missing.
+    if (request.hasLinks && m_imagesDatabase)
+        m_imagesDatabase->setImageAttr(request.localId, ImagesDatabase::linksAttribute,
+                                       request.links);
+    finishDownload(serverId, serverUrl, request.localId);
 }
 
 bool ImagesAsyncSynchronizer::linksFromAuxiliaryData(const QByteArray &rawData, QByteArray &links)
@@ -504,20 +537,21 @@ void ImagesAsyncSynchronizer::handleRawData(QNetworkReply *reply)
     reply->deleteLater();
     const QString serverUrl = reply->property(serverUrlProperty).toString();
     const qint64 serverId = reply->property(serverIdProperty).toLongLong();
-    const qint64 localId = reply->property(localIdProperty).toLongLong();
     logHeaders("IMG 2 REPLY HEADERS: ", reply);
+    const auto request = m_rawData.find(serverUrl);
+    if (request == m_rawData.end() || request->reply != reply)
+        return;
+    request->reply = nullptr;
 
-    // The picture is stored already; its links are a bonus that may be missing.
     QDomDocument doc;
-    QByteArray links;
     if (failureOf(reply).isEmpty() && doc.setContent(reply->readAll())) {
         const QDomElement rawData = doc.firstChildElement(QStringLiteral("image"))
                                         .firstChildElement(QStringLiteral("raw-data"));
-        if (!rawData.isNull() && linksFromAuxiliaryData(rawData.text().toLatin1(), links)
-            && m_imagesDatabase)
-            m_imagesDatabase->setImageAttr(localId, ImagesDatabase::linksAttribute, links);
+        request->hasLinks = !rawData.isNull()
+            && linksFromAuxiliaryData(rawData.text().toLatin1(), request->links);
     }
-    finishDownload(serverId, serverUrl, localId);
+    if (request->localId != -1)
+        finishWithRawData(serverId, serverUrl);
 }
 
 void ImagesAsyncSynchronizer::finishDownload(qint64 serverId, const QString &serverUrl,

@@ -3,6 +3,7 @@
 #include "imagesdatabase.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -55,8 +56,9 @@ public:
     qint64 maxDownloadBytes() const { return m_maxDownloadBytes; }
 
     int uploadsInFlight() const { return m_pendingUploads.size(); }
-    // A downloaded picture keeps its place while it is prepared for storing.
-    int downloadsInFlight() const { return m_pendingDownloads.size() + m_preparing.size(); }
+    // Counted by picture: one that is being prepared, stored or completed by its auxiliary
+    // data keeps its place until it is done.
+    int downloadsInFlight() const;
 
 signals:
     void uploadFinished(qint64 localId);
@@ -81,6 +83,15 @@ private:
         QString serverUrl;
         PictureWatcher *watcher;
     };
+    // A downloaded picture's auxiliary-data request, sent while the picture is prepared and
+    // stored so that the two waits overlap; the picture is done when both have finished.
+    struct RawDataRequest
+    {
+        QNetworkReply *reply = nullptr;   // null once answered
+        QByteArray links;
+        bool hasLinks = false;
+        qint64 localId = -1;              // set once the picture is stored
+    };
 
     void watch(QNetworkReply *reply);
     void handleUpload(QNetworkReply *reply);
@@ -89,7 +100,10 @@ private:
     void storePicture(qint64 serverId, const QString &serverUrl,
                       const ImagesDatabase::PreparedPicture &prepared);
     void finishDownload(qint64 serverId, const QString &serverUrl, qint64 localId);
-    bool requestRawData(qint64 localId, qint64 serverId, const QString &serverUrl);
+    void requestRawData(qint64 serverId, const QString &serverUrl);
+    // The picture is stored and its auxiliary data answered: the links go to the picture.
+    void finishWithRawData(qint64 serverId, const QString &serverUrl);
+    void dropRawData(const QString &serverUrl);
     void startQueuedUploads();
     void startQueuedDownloads();
     void quitWaitsWhenIdle(Direction direction);
@@ -113,6 +127,7 @@ private:
     QSet<QNetworkReply *> m_pendingDownloads;
     // In the order the pictures arrived, which is the order they are stored in.
     QList<Preparing> m_preparing;
+    QHash<QString, RawDataRequest> m_rawData;   // by URL, one per picture past its first reply
     // Queued in the order asked for; the sets keep each picture once.
     QList<qint64> m_queuedUploads;
     QSet<qint64> m_uploadsAsked;          // in flight or queued

@@ -1,6 +1,7 @@
 #include "zadetypesconfig.h"
 
 #include "editordocument.h"
+#include "formsdatakind.h"
 #include "idocumentsstoragemanager.h"
 #include "imagesdatabase.h"
 #include "lxmlhtmldocument.h"
@@ -55,6 +56,8 @@ ZADETypesConfig::ZADETypesConfig(QObject *parent) : ITypesConfig(parent)
             m_dataKinds.insert(it.key(), std::shared_ptr<DocumentDataKind>(std::move(kind)));
     }
     m_dataKinds.insert(placeholderType, std::make_shared<PlaceholderDataKind>());
+    for (qint64 type : FormsDataKind::builtInTypes())
+        m_dataKinds.insert(type, std::make_shared<FormsDataKind>(type));
 
     registerMainModuleResources();
     registerMathResources();

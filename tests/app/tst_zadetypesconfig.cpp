@@ -257,7 +257,6 @@ void TestZADETypesConfig::unknownTypesFailDataOperations_data()
     QTest::newRow("-1") << qint64(-1);
     QTest::newRow("-5") << qint64(-5);
     QTest::newRow("category code 2") << qint64(2);
-    QTest::newRow("note without its kind") << qint64(4);
 }
 
 void TestZADETypesConfig::unknownTypesFailDataOperations()

@@ -53,6 +53,7 @@ const Point points[] = {
     {"sqlDocuments", "setData", "sqlDocuments.setData.contentWritten"},
     {"sqlDocuments", "setData", "sqlDocuments.setData.sideFilesWritten"},
     {"sqlDocuments", "setData", "sqlDocuments.setData.rowUpdated"},
+    {"sqlDocuments", "setData", "sqlDocuments.setData.contentRetired"},
     {"sqlDocuments", "setData", "sqlDocuments.setData.contentRenamed"},
     {"sqlDocuments", "remove", "objectFiles.setAside.partly"},
     {"sqlDocuments", "remove", "sqlDocuments.delete.filesAside"},

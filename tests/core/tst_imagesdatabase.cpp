@@ -378,6 +378,49 @@ private slots:
         QCOMPARE(url, QStringLiteral("https://h/images/4711_x.jpg"));
     }
 
+
+    void downloadedPictureComesWithItsServiceFields()
+    {
+        const ImagesDatabase::PreparedPicture prepared =
+            ImagesDatabase::preparePicture(encoded(picture(QSize(24, 16)), "png"), QByteArray());
+        qint64 id = -1;
+        const QString url = QStringLiteral("/images/31_x.jpg");
+        QVERIFY2(m_db->addDownloadedImage(id, prepared, 31, url), qPrintable(m_db->lastError()));
+        reopen();
+        qint64 serverId = -1;
+        QString storedUrl;
+        QVERIFY(m_db->getServerId(id, serverId));
+        QVERIFY(m_db->getServerUrl(id, storedUrl));
+        QCOMPARE(serverId, qint64(31));
+        QCOMPARE(storedUrl, url);
+        QVERIFY(QFileInfo::exists(m_db->imagePath(id)));
+    }
+
+    void downloadedPictureTakesNoOnesServiceFields_data()
+    {
+        QTest::addColumn<qint64>("serverId");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("id taken") << qint64(40) << QStringLiteral("/images/41_y.jpg");
+        QTest::newRow("URL taken") << qint64(41) << QStringLiteral("/images/40_x.jpg");
+    }
+
+    void downloadedPictureTakesNoOnesServiceFields()
+    {
+        QFETCH(qint64, serverId);
+        QFETCH(QString, url);
+        const qint64 owner = addPicture();
+        QVERIFY(m_db->setServerId(owner, 40));
+        QVERIFY(m_db->setServerUrl(owner, QStringLiteral("/images/40_x.jpg")));
+        const QStringList before = storedFiles();
+        qint64 id = -1;
+        QVERIFY(!m_db->addDownloadedImage(
+            id, ImagesDatabase::preparePicture(encoded(picture(QSize(8, 8)), "png"), QByteArray()),
+            serverId, url));
+        QVERIFY(m_db->lastError().contains(QString::number(owner)));
+        QCOMPARE(id, qint64(-1));
+        QCOMPARE(storedFiles(), before);
+        QVERIFY(!exists(owner + 1));
+    }
     void idFromImagePath_data()
     {
         QTest::addColumn<QString>("path");   // "<s>" stands for the storage folder

@@ -5,12 +5,15 @@
 
 #include <QApplication>
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 #include <QtEndian>
+
+#include <sys/stat.h>
 
 // The shared documents-storage behaviour on the SQLite back-end, plus its own file layout.
 class TestSqlDocumentsStorage : public DocumentsStorageSuite
@@ -50,6 +53,7 @@ private slots:
     void unwritableDataFolderKeepsContentAndCounter();
     void deleteThatCannotRemoveFilesKeepsDocument();
     void reopenSwitchesFolders();
+    void rewriteReusesTheFileItReplaced();
 };
 
 QVariant TestSqlDocumentsStorage::rawQuery(const QString &statement)
@@ -303,6 +307,43 @@ void TestSqlDocumentsStorage::reopenSwitchesFolders()
     sql()->open(storagePath());
     QVERIFY(m_storage->getObjectsIds(ids));
     QCOMPARE(ids.size(), 1);
+}
+
+// A rewrite frees no file: the content it replaces is written again by the next write, emptied
+// first, and such spares are gone once the storage is closed.
+void TestSqlDocumentsStorage::rewriteReusesTheFileItReplaced()
+{
+    const auto inode = [](const QString &path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const auto spares = [this] {
+        return QDir(storagePath() + QStringLiteral("/Storage"))
+            .entryList({QStringLiteral(".spare-*")}, QDir::Files | QDir::Hidden);
+    };
+    BaseDocumentDescr a = addDocument(QStringLiteral("a"));
+    BaseDocumentDescr b = addDocument(QStringLiteral("b"));
+    const ino_t first = inode(dataFile(a.id, ".zip"));
+    QVERIFY(first != 0);
+
+    RawData longer(QByteArray(4000, 'l'));
+    QVERIFY2(m_storage->setObjectData(a, &longer), qPrintable(m_storage->lastError()));
+    QCOMPARE(spares().size(), 1);
+    RawData shorter(QByteArrayLiteral("short"));
+    QVERIFY2(m_storage->setObjectData(b, &shorter), qPrintable(m_storage->lastError()));
+    QCOMPARE(inode(dataFile(b.id, ".zip")), first);
+
+    RawData read;
+    QVERIFY(m_storage->getObjectData(b, &read));
+    QCOMPARE(read.data, QByteArrayLiteral("short"));
+    QVERIFY(m_storage->getObjectData(a, &read));
+    QCOMPARE(read.data, longer.data);
+
+    sql()->open(QString());
+    QVERIFY2(spares().isEmpty(), qPrintable(spares().join(QLatin1Char(' '))));
+    sql()->open(storagePath());
+    QVERIFY(m_storage->getObjectData(b, &read));
+    QCOMPARE(read.data, QByteArrayLiteral("short"));
 }
 
 LUMENHALL_TEST_MAIN(TestSqlDocumentsStorage)

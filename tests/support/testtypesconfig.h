@@ -2,6 +2,8 @@
 
 #include "itypesconfig.h"
 
+#include <QMap>
+
 // A types configuration for tests: every document's content is a RawData, kept in its file
 // behind a small header (magic and length) so a truncated or foreign file is recognised.
 // Tests steer the preview and excerpt it hands back and can make writes fail.
@@ -17,8 +19,8 @@ public:
     BaseData *createDocumentData(qint64) override { return new RawData; }
     BaseData *createCategoryData(qint64) override { return new BaseData; }
     BaseData *createFileData(qint64) override { return new RawData; }
-    QPixmap documentTypeIcon(qint64) override { return QPixmap(); }
-    QPixmap categoryTypeIcon(qint64) override { return QPixmap(); }
+    QPixmap documentTypeIcon(qint64 type) override { return documentIcons.value(type); }
+    QPixmap categoryTypeIcon(qint64 type) override { return categoryIcons.value(type); }
     QPixmap fileTypeIcon(qint64) override { return QPixmap(); }
 
     bool writeDocumentData(const BaseDocumentDescr &descr, BaseData *data, QPixmap &preview,
@@ -46,6 +48,9 @@ public:
     QPixmap nextPreview;
     QString nextPretext;
     bool failWrites = false;
+    // The type icons handed out; none unless a test sets one.
+    QMap<qint64, QPixmap> documentIcons;
+    QMap<qint64, QPixmap> categoryIcons;
     int releasedCount = 0;
     // The names offered with the creatable types; empty by default, which offers no buttons.
     QStringList documentTypeNames;

@@ -378,4 +378,199 @@
             <translation>Переименовать</translation>
         </message>
     </context>
+    <context>
+        <name>ObjectsListController</name>
+        <message>
+            <source>2 panels</source>
+            <translation>2 панели</translation>
+        </message>
+        <message>
+            <source>Add to category</source>
+            <translation>Добавить в категорию</translation>
+        </message>
+        <message>
+            <source>Are you sure?</source>
+            <translation>Вы уверены?</translation>
+        </message>
+        <message>
+            <source>Collapse</source>
+            <translation>Свернуть</translation>
+        </message>
+        <message>
+            <source>Create child document</source>
+            <translation>Создать дочерний документ</translation>
+        </message>
+        <message>
+            <source>Create copy</source>
+            <translation>Создать копию</translation>
+        </message>
+        <message>
+            <source>Create object</source>
+            <translation>Создать объект</translation>
+        </message>
+        <message>
+            <source>Delete</source>
+            <translation>Удалить</translation>
+        </message>
+        <message>
+            <source>Delete object</source>
+            <translation>Удалить объект</translation>
+        </message>
+        <message>
+            <source>Do you wan&apos;t to delete selected categories?</source>
+            <translation>Удалить выбранные категории?</translation>
+        </message>
+        <message>
+            <source>Do you wan&apos;t to delete selected documents/categories?</source>
+            <translation>Удалить выбранные документы и категории?</translation>
+        </message>
+        <message>
+            <source>Documents will be removed from all other categories! Move documents?</source>
+            <translation>Документы будут удалены из всех остальных категорий! Переместить документы?</translation>
+        </message>
+        <message>
+            <source>Download error: </source>
+            <translation>Ошибка загрузки с сервера: </translation>
+        </message>
+        <message>
+            <source>Download from server</source>
+            <translation>Загрузить с сервера</translation>
+        </message>
+        <message>
+            <source>Edit properties</source>
+            <translation>Изменить свойства</translation>
+        </message>
+        <message>
+            <source>Expand</source>
+            <translation>Развернуть</translation>
+        </message>
+        <message>
+            <source>Internal error: </source>
+            <translation>Внутренняя ошибка: </translation>
+        </message>
+        <message>
+            <source>Manage backups</source>
+            <translation>Резервные копии</translation>
+        </message>
+        <message>
+            <source>Manager error: </source>
+            <translation>Ошибка хранилища: </translation>
+        </message>
+        <message>
+            <source>Move to category</source>
+            <translation>Переместить в категорию</translation>
+        </message>
+        <message>
+            <source>My categories</source>
+            <translation>Мои категории</translation>
+        </message>
+        <message>
+            <source>New object</source>
+            <translation>Новый объект</translation>
+        </message>
+        <message>
+            <source>Open</source>
+            <translation>Открыть</translation>
+        </message>
+        <message>
+            <source>Open document in a new window</source>
+            <translation>Открыть документ в новом окне</translation>
+        </message>
+        <message>
+            <source>Remove</source>
+            <translation>Убрать</translation>
+        </message>
+        <message>
+            <source>Remove from category</source>
+            <translation>Убрать из категории</translation>
+        </message>
+        <message>
+            <source>Search results; </source>
+            <translation>Результаты поиска; </translation>
+        </message>
+        <message>
+            <source>Search this document</source>
+            <translation>Искать этот документ</translation>
+        </message>
+        <message>
+            <source>Show in place</source>
+            <translation>Показать на месте</translation>
+        </message>
+        <message>
+            <source>Sort by</source>
+            <translation>Сортировать по</translation>
+        </message>
+        <message>
+            <source>Sure?</source>
+            <translation>Уверены?</translation>
+        </message>
+        <message>
+            <source>Upload error: </source>
+            <translation>Ошибка выгрузки на сервер: </translation>
+        </message>
+        <message>
+            <source>Upload to server</source>
+            <translation>Выгрузить на сервер</translation>
+        </message>
+        <message>
+            <source>View in browser</source>
+            <translation>Открыть в браузере</translation>
+        </message>
+        <message>
+            <source>View: </source>
+            <translation>Вид: </translation>
+        </message>
+        <message>
+            <source>Warning!</source>
+            <translation>Внимание!</translation>
+        </message>
+        <message>
+            <source>assigned date</source>
+            <translation>назначенной дате</translation>
+        </message>
+        <message>
+            <source>assigned date inversed</source>
+            <translation>назначенной дате, обратно</translation>
+        </message>
+        <message>
+            <source>last created</source>
+            <translation>последним созданным</translation>
+        </message>
+        <message>
+            <source>last modified</source>
+            <translation>последним изменённым</translation>
+        </message>
+        <message>
+            <source>list</source>
+            <translation>список</translation>
+        </message>
+        <message>
+            <source>name</source>
+            <translation>имени</translation>
+        </message>
+        <message>
+            <source>name inversed</source>
+            <translation>имени, обратно</translation>
+        </message>
+        <message>
+            <source>priority</source>
+            <translation>приоритету</translation>
+        </message>
+        <message>
+            <source>simple 2 panels</source>
+            <translation>простые 2 панели</translation>
+        </message>
+        <message>
+            <source>simple list</source>
+            <translation>простой список</translation>
+        </message>
+        <message>
+            <source>simple tree</source>
+            <translation>простое дерево</translation>
+        </message>
+        <message>
+            <source>type</source>
+            <translation>типу</translation>
+        </message>
+    </context>
 </TS>

@@ -177,6 +177,82 @@
             <source>internal error</source>
             <translation>внутренняя ошибка</translation>
         </message>
+        <message>
+            <source>can't open file</source>
+            <translation>не удаётся открыть файл</translation>
+        </message>
+        <message>
+            <source>can't write file</source>
+            <translation>не удаётся записать файл</translation>
+        </message>
+        <message>
+            <source>can't read document archive</source>
+            <translation>не удаётся прочитать архив документа</translation>
+        </message>
+        <message>
+            <source>can't read document package</source>
+            <translation>не удаётся прочитать пакет документа</translation>
+        </message>
+        <message>
+            <source>document package has no readable content</source>
+            <translation>в пакете документа нет читаемого содержимого</translation>
+        </message>
+        <message>
+            <source>note file is not UTF-8 text</source>
+            <translation>файл заметки не является текстом UTF-8</translation>
+        </message>
+        <message>
+            <source>bookmark file is not a picture</source>
+            <translation>файл закладки не является изображением</translation>
+        </message>
+        <message>
+            <source>can't save graphic data</source>
+            <translation>не удаётся сохранить данные графика</translation>
+        </message>
+        <message>
+            <source>can't save math data</source>
+            <translation>не удаётся сохранить математические данные</translation>
+        </message>
+        <message>
+            <source>can't save todo data</source>
+            <translation>не удаётся сохранить список дел</translation>
+        </message>
+        <message>
+            <source>can't parse graphic file</source>
+            <translation>не удаётся разобрать файл графика</translation>
+        </message>
+        <message>
+            <source>can't parse math file</source>
+            <translation>не удаётся разобрать математический файл</translation>
+        </message>
+        <message>
+            <source>can't parse todo file</source>
+            <translation>не удаётся разобрать файл списка дел</translation>
+        </message>
+        <message>
+            <source>can't parse iot dashboard file</source>
+            <translation>не удаётся разобрать файл IoT-панели</translation>
+        </message>
+        <message>
+            <source>can't create graphic file</source>
+            <translation>не удаётся создать файл графика</translation>
+        </message>
+        <message>
+            <source>can't create math file</source>
+            <translation>не удаётся создать математический файл</translation>
+        </message>
+        <message>
+            <source>can't create todo file</source>
+            <translation>не удаётся создать файл списка дел</translation>
+        </message>
+        <message>
+            <source>Can't upload document's images: </source>
+            <translation>Не удаётся выгрузить изображения документа: </translation>
+        </message>
+        <message>
+            <source>Can't download document's images: </source>
+            <translation>Не удаётся загрузить изображения документа: </translation>
+        </message>
     </context>
     <context>
         <name>DocEditorsTabWidget</name>
@@ -218,6 +294,96 @@ Close the document anyway? Its changes will be lost.</source>
         <message>
             <source>Create category</source>
             <translation>Создать категорию</translation>
+        </message>
+    </context>
+    <context>
+        <name>FastAccessWidget</name>
+        <message>
+            <source>Local favorite documents</source>
+            <translation>Локальные избранные документы</translation>
+        </message>
+        <message>
+            <source>Synchronized favorite documents</source>
+            <translation>Синхронизируемые избранные документы</translation>
+        </message>
+        <message>
+            <source>Local favorite categories</source>
+            <translation>Локальные избранные категории</translation>
+        </message>
+        <message>
+            <source>Synchronized favorite categories</source>
+            <translation>Синхронизируемые избранные категории</translation>
+        </message>
+        <message>
+            <source>Last created documents</source>
+            <translation>Последние созданные документы</translation>
+        </message>
+        <message>
+            <source>Delete</source>
+            <translation>Удалить</translation>
+        </message>
+        <message>
+            <source>Edit properties</source>
+            <translation>Изменить свойства</translation>
+        </message>
+        <message>
+            <source>Upload to server</source>
+            <translation>Загрузить на сервер</translation>
+        </message>
+        <message>
+            <source>Download from server</source>
+            <translation>Скачать с сервера</translation>
+        </message>
+        <message>
+            <source>Remove from favorites</source>
+            <translation>Убрать из избранного</translation>
+        </message>
+        <message>
+            <source>Search document</source>
+            <translation>Найти документ</translation>
+        </message>
+        <message>
+            <source>Copy to buffer</source>
+            <translation>Копировать в буфер</translation>
+        </message>
+        <message>
+            <source>Manage backups</source>
+            <translation>Резервные копии</translation>
+        </message>
+        <message>
+            <source>Sure?</source>
+            <translation>Вы уверены?</translation>
+        </message>
+        <message>
+            <source>Remove document?</source>
+            <translation>Удалить документ?</translation>
+        </message>
+        <message>
+            <source>Remove category?</source>
+            <translation>Удалить категорию?</translation>
+        </message>
+        <message>
+            <source>Warning!</source>
+            <translation>Внимание!</translation>
+        </message>
+        <message>
+            <source>Can't remove document: </source>
+            <translation>Не удалось удалить документ: </translation>
+        </message>
+        <message>
+            <source>Can't remove category: </source>
+            <translation>Не удалось удалить категорию: </translation>
+        </message>
+        <message>
+            <source>Can't save favorites: </source>
+            <translation>Не удалось сохранить избранное: </translation>
+        </message>
+    </context>
+    <context>
+        <name>BufferViewer</name>
+        <message>
+            <source>Remove</source>
+            <translation>Удалить</translation>
         </message>
     </context>
 </TS>
