@@ -5,10 +5,12 @@
 #include "authdialog.h"
 #include "basecategoriesapi.h"
 #include "benchmark.h"
+#include "bufferviewer.h"
 #include "bingwebsearchengine.h"
 #include "cateditorstabwidget.h"
 #include "doceditorstabwidget.h"
 #include "extwebsearchengines.h"
+#include "fastaccesswidget.h"
 #include "googlewebsearchengine.h"
 #include "helpbrowsercontroller.h"
 #include "helpdatabase.h"
@@ -241,8 +243,16 @@ void MainWindow::createControllers()
     m_help = new HelpBrowserController(this);
     m_help->setHelpFolder(QStringLiteral(":/velmeditor/help"), m_app->settingsDir);
 
-    // 8.-15. Browsers, notes, calendar, bookmarks, quotes, knowledge databases, buffer and
-    // the dispatcher are added here by their modules.
+    // 8.-13. Browsers, notes, calendar, bookmarks, quotes and knowledge databases are added
+    // here by their modules.
+
+    // 14. The buffer's list shows its tree without titles.
+    ObjectsTreeSettings buffer = m_userTreeSettings;
+    buffer.rootTitle.clear();
+    buffer.pathRootTitle.clear();
+    m_bufferViewer = new BufferViewer(buffer, m_storagesFactory, this);
+
+    // 15. The dispatcher is added here by its module.
 
     // 16.
     m_objectsList->reloadObjectsList();
@@ -271,9 +281,8 @@ void MainWindow::buildLayout()
     m_twoPanelSelect->setLeftWidget(m_leftSide);
     m_twoPanelSelect->setLeftStretch(3);
     m_modeSwitchToolbar = new ModeSwitchToolbar(m_leftSide);
-    // Service resources and the local buffer have no pages yet.
+    // Service resources have no pages yet.
     m_modeSwitchToolbar->serviceButton()->hide();
-    m_modeSwitchToolbar->bufferButton()->hide();
     m_leftStack = new QStackedWidget(m_leftSide);
 
     m_rightSide = new QWidget(m_twoPanelSelect);
@@ -288,7 +297,7 @@ void MainWindow::buildLayout()
     m_toolbarsStack->addWidget(m_alienMainToolbar);
     // The page buttons whose pages are not part of the program yet.
     for (SelfMainToolbar::PageButton page :
-         {SelfMainToolbar::Desktop, SelfMainToolbar::WebBrowser, SelfMainToolbar::Calendar,
+         {SelfMainToolbar::WebBrowser, SelfMainToolbar::Calendar,
           SelfMainToolbar::Quotes, SelfMainToolbar::Map, SelfMainToolbar::Notebook,
           SelfMainToolbar::IotDevices})
         m_selfMainToolbar->setPageButtonHidden(page, true);
@@ -304,7 +313,9 @@ void MainWindow::buildLayout()
     m_catEditors = new CatEditorsTabWidget(m_storagesFactory);
     m_catEditors->initControllers();
 
-    // 29. The home page comes with the favourites.
+    // 29.
+    m_fastAccess = new FastAccessWidget(m_storagesFactory->storages(), m_contentStack);
+    m_contentStack->addWidget(m_fastAccess);
     // 30.
     m_viewSyncLog = new ViewSyncLog(m_contentStack);
     m_contentStack->addWidget(m_viewSyncLog);
@@ -317,8 +328,9 @@ void MainWindow::buildLayout()
     m_settingsWidget = new ZADEEditorSettingsWidget(m_extWebSearchEngines, m_app->settingsDir);
     m_settingsScroll->setWidget(m_settingsWidget);
     m_contentStack->addWidget(m_settingsScroll);
-    // 33. Of buffer, public documents, notes, meteo, calendar, quotes, map and knowledge
-    // databases only the objects pane exists yet.
+    // 33. Public documents, notes, meteo, calendar, quotes, the map and the knowledge
+    // databases take their places here with their modules.
+    m_leftStack->addWidget(m_bufferViewer);
     m_objectsPane = m_objectsList->mainWidget();
     m_leftStack->addWidget(m_objectsPane);
 
@@ -347,9 +359,13 @@ void MainWindow::connectSignals()
     connect(m_selfMainToolbar, &SelfMainToolbar::showAbout, this, &MainWindow::onShowAbout);  // 17
     connect(m_selfMainToolbar, &SelfMainToolbar::showDocEditors, this,
             &MainWindow::onSelfMainTbrShowDocEditors);                                  // 21
+    connect(m_selfMainToolbar, &SelfMainToolbar::showFastAccessWidget, this,
+            &MainWindow::onSelfMainTbrShowFastAccessWidget);                            // 25
     connect(m_toggleMaximized, &QAction::triggered, this, &MainWindow::onToggleMaximized);  // 27
     connect(m_modeSwitchToolbar, &ModeSwitchToolbar::showStories, this,
             &MainWindow::onModeSwitchTbrShowSelfContent);                               // 28
+    connect(m_modeSwitchToolbar, &ModeSwitchToolbar::showBuffer, this,
+            &MainWindow::onModeSwitchTbrShowBuffer);                                    // 30
     connect(m_alienMainToolbar, &AlienMainToolbar::openHelp, this, &MainWindow::onShowHelp);  // 33
     connect(m_alienMainToolbar, &AlienMainToolbar::openSettings, this,
             &MainWindow::onShowSettings);                                               // 34
@@ -377,10 +393,33 @@ void MainWindow::connectSignals()
             &MainWindow::onOpenLinkInWebBrowser);                                       // 68
     connect(m_objectsList, &ObjectsListController::saveWebSearchEngine, this,
             &MainWindow::onSaveWebSearchEngine);                                        // 69
+    connect(m_fastAccess, &FastAccessWidget::openCategory, m_objectsList,
+            &ObjectsListController::setCurrentCategory);                                // 74
+    connect(m_fastAccess, &FastAccessWidget::showDocInTree, m_objectsList,
+            &ObjectsListController::showDocInTree);                                     // 77
+    connect(m_fastAccess, &FastAccessWidget::uploadDocument, m_objectsList,
+            &ObjectsListController::uploadDocument);                                    // 80
+    connect(m_fastAccess, &FastAccessWidget::uploadCategory, m_objectsList,
+            &ObjectsListController::uploadCategory);                                    // 81
+    connect(m_fastAccess, &FastAccessWidget::downloadDocument, m_objectsList,
+            &ObjectsListController::downloadDocument);                                  // 82
+    connect(m_fastAccess, &FastAccessWidget::downloadCategory, m_objectsList,
+            &ObjectsListController::downloadCategory);                                  // 83
     connect(m_docEditors, &DocEditorsTabWidget::showMe, this,
             &MainWindow::onSelfMainTbrShowDocEditors);                                  // 84
-    // 85, 86: with the editors area in front, closing its last tab goes back to the home
-    // page; until the home page exists there is no page to go back to, and the area stays.
+    // 85, 86: closing the last tab while its area is in front goes back to the home page.
+    connect(m_docEditors, &DocEditorsTabWidget::noMoreTabs, m_docEditors, [this] {
+        if (m_contentStack->currentWidget() != m_docEditors)
+            return;
+        m_selfMainToolbar->selectDesktop();
+        showContentPage(m_fastAccess);
+    });
+    connect(m_catEditors, &CatEditorsTabWidget::noMoreTabs, m_catEditors, [this] {
+        if (m_contentStack->currentWidget() != m_catEditors)
+            return;
+        m_selfMainToolbar->selectDesktop();
+        showContentPage(m_fastAccess);
+    });
     connect(m_docEditors, &DocEditorsTabWidget::createDocument, m_docEditors, [this] {  // 87
         qint64 id = 0;
         ObjectType type = 0;
@@ -396,9 +435,8 @@ void MainWindow::connectSignals()
 void MainWindow::showStartPages()
 {
     m_leftStack->setCurrentWidget(m_objectsPane);
-    // The home page is the start page once it exists; until then the editors area is.
-    m_contentStack->setCurrentWidget(m_docEditors);
-    m_selfMainToolbar->selectDocEditors();
+    m_contentStack->setCurrentWidget(m_fastAccess);
+    m_selfMainToolbar->selectDesktop();
 }
 
 void MainWindow::finishStartUp()
@@ -531,6 +569,7 @@ void MainWindow::updateDBPathes(qint64 userId, const QString &hostDirName)
     trace.mark();
     m_objectsList->reloadObjectsList();
     trace.mark();
+    m_fastAccess->updateSyncFavorites();
     trace.print();
 }
 
@@ -603,13 +642,30 @@ void MainWindow::onModeSwitchTbrShowSelfContent()
     m_selfMainToolbar->selectDocEditors();
 }
 
+void MainWindow::onModeSwitchTbrShowBuffer()
+{
+    m_toolbarsStack->setCurrentWidget(m_selfMainToolbar);
+    showContentPage(m_docEditors);
+    showLeftPage(m_bufferViewer);
+    m_selfMainToolbar->selectDocEditors();
+}
+
+void MainWindow::onSelfMainTbrShowFastAccessWidget()
+{
+    m_selfMainToolbar->selectDesktop();
+    showContentPage(m_fastAccess);
+}
+
 void MainWindow::onSelfMainTbrShowDocEditors()
 {
     m_twoPanelSelect->showRightSide();
-    // The knowledge databases and the buffer lists keep their place once they exist; until
-    // then the left side always shows the objects pane.
-    m_modeSwitchToolbar->selectPersonal();
-    showLeftPage(m_objectsPane);
+    // The knowledge databases' list keeps its place once it exists.
+    if (m_leftStack->currentWidget() == m_bufferViewer) {
+        m_modeSwitchToolbar->selectBuffer();
+    } else {
+        m_modeSwitchToolbar->selectPersonal();
+        showLeftPage(m_objectsPane);
+    }
     m_selfMainToolbar->selectDocEditors();
     m_toolbarsStack->setCurrentWidget(m_selfMainToolbar);
     showContentPage(m_docEditors);

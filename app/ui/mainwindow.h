@@ -11,9 +11,11 @@
 class AlienMainToolbar;
 class ApplicationContext;
 class BaseCategoriesApi;
+class BufferViewer;
 class CatEditorsTabWidget;
 class DocEditorsTabWidget;
 class ExtWebSearchEngines;
+class FastAccessWidget;
 class HelpBrowserController;
 class ILinkSelector;
 class MenuAction;
@@ -58,6 +60,8 @@ public:
     ObjectsListController *objectsList() const { return m_objectsList; }
     QWidget *objectsPane() const { return m_objectsPane; }
     DocEditorsTabWidget *docEditors() const { return m_docEditors; }
+    FastAccessWidget *fastAccessWidget() const { return m_fastAccess; }
+    BufferViewer *bufferViewer() const { return m_bufferViewer; }
     CatEditorsTabWidget *catEditors() const { return m_catEditors; }
     ViewSyncLog *syncLogView() const { return m_viewSyncLog; }
     QWidget *helpPage() const { return m_helpPage; }
@@ -84,6 +88,8 @@ public slots:
     void checkUpdates();
 
     void onModeSwitchTbrShowSelfContent();
+    void onModeSwitchTbrShowBuffer();
+    void onSelfMainTbrShowFastAccessWidget();
     void onSelfMainTbrShowDocEditors();
     void onShowSettings();
     void onShowHelp();
@@ -172,6 +178,7 @@ private:
     ObjectsListController *m_objectsList = nullptr;
     QList<ILinkSelector *> m_linkSelectors;
     HelpBrowserController *m_help = nullptr;
+    BufferViewer *m_bufferViewer = nullptr;
 
     QAction *m_toggleMaximized = nullptr;
     TwoPanelSelect *m_twoPanelSelect = nullptr;
@@ -184,6 +191,7 @@ private:
     SelfMainToolbar *m_selfMainToolbar = nullptr;
     AlienMainToolbar *m_alienMainToolbar = nullptr;
     DocEditorsTabWidget *m_docEditors = nullptr;
+    FastAccessWidget *m_fastAccess = nullptr;
     CatEditorsTabWidget *m_catEditors = nullptr;
     ViewSyncLog *m_viewSyncLog = nullptr;
     QWidget *m_helpPage = nullptr;

@@ -5,6 +5,7 @@
 #include "alienmaintoolbar.h"
 #include "applicationcontext.h"
 #include "authdialog.h"
+#include "bufferviewer.h"
 #include "buttonwithvariants.h"
 #include "cateditorstabwidget.h"
 #include "dataprotection.h"
@@ -13,6 +14,7 @@
 #include "fakehttpservice.h"
 #include "fakesigninservice.h"
 #include "doceditorstabwidget.h"
+#include "fastaccesswidget.h"
 #include "helpbrowsercontroller.h"
 #include "helpdatabase.h"
 #include "helpdialog.h"
@@ -185,11 +187,11 @@ void TestMainWindow::newLocalUserIsLoggedInThroughTheLoginDialog()
     QVERIFY(window->storagesUserId() != 0);
     QVERIFY(window->storagesFactory()->documentsManager() != nullptr);
     QVERIFY(QDir(auth.userDir()).exists());
-    // The objects pane on the left, the editors area on the right, the personal toolbar on top.
+    // The objects pane on the left, the home page on the right, the personal toolbar on top.
     QCOMPARE(window->leftStack()->currentWidget(), window->objectsPane());
-    QCOMPARE(window->contentStack()->currentWidget(), window->docEditors());
+    QCOMPARE(window->contentStack()->currentWidget(), window->fastAccessWidget());
     QCOMPARE(window->toolbarsStack()->currentWidget(), window->selfMainToolbar());
-    QVERIFY(window->selfMainToolbar()->pageButton(SelfMainToolbar::DocEditors)->isChecked());
+    QVERIFY(window->selfMainToolbar()->pageButton(SelfMainToolbar::Desktop)->isChecked());
     // The user's own tree over the current storages.
     QCOMPARE(window->objectsList()->settings().treeSettings.rootTitle, QStringLiteral("Userspace"));
     QVERIFY(window->objectsList()->settings().treeSettings.documentTypes.contains(16));
@@ -197,6 +199,8 @@ void TestMainWindow::newLocalUserIsLoggedInThroughTheLoginDialog()
     window->showMaximized();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(window->objectsPane()->isVisible());
+    QVERIFY(window->fastAccessWidget()->isVisible());
+    window->onSelfMainTbrShowDocEditors();
     QVERIFY(window->docEditors()->isVisible());
 }
 
@@ -223,13 +227,15 @@ void TestMainWindow::stacksHoldTheExistingPagesInOrder()
 {
     std::unique_ptr<MainWindow> window = buildWithNewUser();
     QCOMPARE(window->contentStack()->objectName(), QStringLiteral("AllContent"));
-    const QList<QWidget *> content = {window->docEditors(), window->syncLogView(),
-                                      window->helpPage(), window->settingsPage()};
+    const QList<QWidget *> content = {window->docEditors(), window->fastAccessWidget(),
+                                      window->syncLogView(), window->helpPage(),
+                                      window->settingsPage()};
     QCOMPARE(window->contentStack()->count(), content.size());
     for (int i = 0; i < content.size(); ++i)
         QCOMPARE(window->contentStack()->widget(i), content.at(i));
-    QCOMPARE(window->leftStack()->count(), 1);
-    QCOMPARE(window->leftStack()->widget(0), window->objectsPane());
+    QCOMPARE(window->leftStack()->count(), 2);
+    QCOMPARE(window->leftStack()->widget(0), window->bufferViewer());
+    QCOMPARE(window->leftStack()->widget(1), window->objectsPane());
     QCOMPARE(window->toolbarsStack()->count(), 2);
     QCOMPARE(window->toolbarsStack()->widget(0), window->selfMainToolbar());
     QCOMPARE(window->toolbarsStack()->widget(1), window->alienMainToolbar());
@@ -248,7 +254,7 @@ void TestMainWindow::buttonsOfAbsentPagesAreHidden()
     window->show();
     SelfMainToolbar *toolbar = window->selfMainToolbar();
     const QList<QPair<SelfMainToolbar::PageButton, bool>> shown = {
-        {SelfMainToolbar::Desktop, false},  {SelfMainToolbar::WebBrowser, false},
+        {SelfMainToolbar::Desktop, true},   {SelfMainToolbar::WebBrowser, false},
         {SelfMainToolbar::Calendar, false}, {SelfMainToolbar::Quotes, false},
         {SelfMainToolbar::Map, false},      {SelfMainToolbar::Notebook, false},
         {SelfMainToolbar::DocEditors, true}, {SelfMainToolbar::IotDevices, false}};
@@ -259,43 +265,68 @@ void TestMainWindow::buttonsOfAbsentPagesAreHidden()
     QVERIFY(toolbar->helpButton()->isVisible());
     QVERIFY(window->modeSwitchToolbar()->personalButton()->isVisible());
     QVERIFY(!window->modeSwitchToolbar()->serviceButton()->isVisible());
-    QVERIFY(!window->modeSwitchToolbar()->bufferButton()->isVisible());
+    QVERIFY(window->modeSwitchToolbar()->bufferButton()->isVisible());
     QVERIFY(window->alienMainToolbar()->browserButton()->isHidden());
 }
 
 void TestMainWindow::pageSlotsShowTheirPages_data()
 {
     QTest::addColumn<QString>("slot");
-    QTest::addColumn<QString>("content");   // "editors", "settings", "help"
-    QTest::addColumn<bool>("editorsButtonChecked");
-    QTest::newRow("self content") << "onModeSwitchTbrShowSelfContent" << "editors" << true;
-    QTest::newRow("doc editors") << "onSelfMainTbrShowDocEditors" << "editors" << true;
-    QTest::newRow("settings") << "onShowSettings" << "settings" << false;
-    QTest::newRow("help") << "onShowHelp" << "help" << false;
+    QTest::addColumn<bool>("fromBuffer");   // the left side shows the buffer before
+    QTest::addColumn<QString>("content");   // "editors", "home", "settings", "help"
+    QTest::addColumn<QString>("left");      // "objects", "buffer"
+    QTest::addColumn<QString>("checked");   // the main toolbar's checked page button
+    QTest::addColumn<QString>("mode");      // the mode switch's checked button, "" untouched
+    QTest::newRow("self content") << "onModeSwitchTbrShowSelfContent" << true << "editors" << "objects" << "editors" << "";
+    QTest::newRow("buffer") << "onModeSwitchTbrShowBuffer" << false << "editors" << "buffer" << "editors" << "";
+    QTest::newRow("doc editors") << "onSelfMainTbrShowDocEditors" << false << "editors" << "objects" << "editors" << "personal";
+    QTest::newRow("doc editors from buffer") << "onSelfMainTbrShowDocEditors" << true << "editors" << "buffer" << "editors" << "buffer";
+    QTest::newRow("home") << "onSelfMainTbrShowFastAccessWidget" << false << "home" << "objects" << "home" << "";
+    QTest::newRow("settings") << "onShowSettings" << false << "settings" << "objects" << "home" << "";
+    QTest::newRow("help") << "onShowHelp" << true << "help" << "buffer" << "home" << "";
 }
 
 void TestMainWindow::pageSlotsShowTheirPages()
 {
     QFETCH(QString, slot);
+    QFETCH(bool, fromBuffer);
     QFETCH(QString, content);
-    QFETCH(bool, editorsButtonChecked);
+    QFETCH(QString, left);
+    QFETCH(QString, checked);
+    QFETCH(QString, mode);
     std::unique_ptr<MainWindow> window = buildWithNewUser();
-    // Start from elsewhere: the sync log page, the service toolbar, the right side hidden.
+    // Start from elsewhere: the sync log page, the service toolbar, the mode switch on the
+    // service, the right side hidden; the home button is checked from the start.
     window->contentStack()->setCurrentWidget(window->syncLogView());
     window->toolbarsStack()->setCurrentWidget(window->alienMainToolbar());
-    window->selfMainToolbar()->selectMap();
+    if (fromBuffer)
+        window->leftStack()->setCurrentWidget(window->bufferViewer());
+    ModeSwitchToolbar *modes = window->modeSwitchToolbar();
+    modes->serviceButton()->setChecked(true);
+    modes->personalButton()->setChecked(false);
+    modes->bufferButton()->setChecked(false);
     window->twoPanelSelect()->showLeftSideOnly();
     QVERIFY(QMetaObject::invokeMethod(window.get(), qPrintable(slot)));
     const QMap<QString, QWidget *> pages = {{"editors", window->docEditors()},
+                                            {"home", window->fastAccessWidget()},
                                             {"settings", window->settingsPage()},
-                                            {"help", window->helpPage()}};
+                                            {"help", window->helpPage()},
+                                            {"objects", window->objectsPane()},
+                                            {"buffer", window->bufferViewer()}};
     QCOMPARE(window->contentStack()->currentWidget(), pages.value(content));
-    QCOMPARE(window->leftStack()->currentWidget(), window->objectsPane());
-    if (editorsButtonChecked) {
+    QCOMPARE(window->leftStack()->currentWidget(), pages.value(left));
+    const QMap<QString, SelfMainToolbar::PageButton> buttons = {
+        {"editors", SelfMainToolbar::DocEditors}, {"home", SelfMainToolbar::Desktop},
+    };
+    QVERIFY(window->selfMainToolbar()->pageButton(buttons.value(checked))->isChecked());
+    if (checked == QLatin1String("editors"))
         QCOMPARE(window->toolbarsStack()->currentWidget(), window->selfMainToolbar());
-        QVERIFY(window->selfMainToolbar()->pageButton(SelfMainToolbar::DocEditors)->isChecked());
-        QVERIFY(window->modeSwitchToolbar()->personalButton()->isChecked());
-    }
+    if (mode == QLatin1String("personal"))
+        QVERIFY(modes->personalButton()->isChecked() && !modes->bufferButton()->isChecked());
+    else if (mode == QLatin1String("buffer"))
+        QVERIFY(modes->bufferButton()->isChecked() && !modes->personalButton()->isChecked());
+    else
+        QVERIFY(modes->serviceButton()->isChecked());
 }
 
 void TestMainWindow::wiredRowsReachTheirReceivers()
@@ -334,10 +365,15 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
          [this] { return m_answers->lastSeen().className == QLatin1String("InfoDialog"); }},
         {21, awayFromEditors, [w] { emit w->selfMainToolbar()->showDocEditors(); },
          [=] { return showing(w->docEditors()); }},
+        {25, awayFromEditors, [w] { emit w->selfMainToolbar()->showFastAccessWidget(); },
+         [=] { return showing(w->fastAccessWidget()); }},
         {27, [w] { w->showNormal(); }, [w] { w->toggleMaximizedAction()->trigger(); },
          [w] { return w->isMaximized(); }},
         {28, awayFromEditors, [w] { emit w->modeSwitchToolbar()->showStories(); },
          [=] { return showing(w->docEditors()); }},
+        {30, [w] { w->leftStack()->setCurrentWidget(w->objectsPane()); },
+         [w] { emit w->modeSwitchToolbar()->showBuffer(); },
+         [w] { return w->leftStack()->currentWidget() == w->bufferViewer(); }},
         {33, awayFromSettings, [w] { emit w->alienMainToolbar()->openHelp(); },
          [=] { return showing(w->helpPage()); }},
         {34, awayFromSettings, [w] { emit w->alienMainToolbar()->openSettings(); },
@@ -377,6 +413,15 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
         {69, [] {}, [w] { emit w->objectsList()->saveWebSearchEngine(QStringLiteral("Bing")); },
          [settings] { return settings->value("objectsList_webSearchEngine").toString() == "Bing"; }},
         {84, awayFromEditors, [w] { emit w->docEditors()->showMe(); },
+         [=] { return showing(w->docEditors()); }},
+        {85, [w] { w->contentStack()->setCurrentWidget(w->docEditors()); },
+         [w] { emit w->docEditors()->noMoreTabs(); },
+         [=] { return showing(w->fastAccessWidget()); }},
+        {85, [w] { w->contentStack()->setCurrentWidget(w->settingsPage()); },
+         [w] { emit w->docEditors()->noMoreTabs(); },
+         [=] { return showing(w->settingsPage()); }},
+        {86, [w] { w->contentStack()->setCurrentWidget(w->docEditors()); },
+         [w] { emit w->catEditors()->noMoreTabs(); },
          [=] { return showing(w->docEditors()); }},
     };
     for (const Row &row : rows) {
