@@ -9,6 +9,8 @@
 #include "bingwebsearchengine.h"
 #include "cateditorstabwidget.h"
 #include "doceditorstabwidget.h"
+#include "docfragmentscontroller.h"
+#include "docfragmentscontrollersettings.h"
 #include "extwebsearchengines.h"
 #include "fastaccesswidget.h"
 #include "googlewebsearchengine.h"
@@ -18,6 +20,7 @@
 #include "icateditorscontroller.h"
 #include "idoceditorscontroller.h"
 #include "infodialog.h"
+#include "knowledgedbviewer.h"
 #include "menuaction.h"
 #include "modeswitchtoolbar.h"
 #include "newobjectlinkselector.h"
@@ -243,8 +246,15 @@ void MainWindow::createControllers()
     m_help = new HelpBrowserController(this);
     m_help->setHelpFolder(QStringLiteral(":/velmeditor/help"), m_app->settingsDir);
 
-    // 8.-13. Browsers, notes, calendar, bookmarks, quotes and knowledge databases are added
-    // here by their modules.
+    // 8.-11. Browsers, notes, calendar and bookmarks are added here by their modules.
+
+    // 12. The quotes page; it joins the content stack with the other pages.
+    DocFragmentsControllerSettings quotes;
+    quotes.storages = m_storagesFactory->storages();
+    m_docFragments = new DocFragmentsController(quotes);
+
+    // 13.
+    m_knowDbViewer = new KnowledgeDbViewer(m_storagesFactory, pane, this);
 
     // 14. The buffer's list shows its tree without titles.
     ObjectsTreeSettings buffer = m_userTreeSettings;
@@ -298,16 +308,15 @@ void MainWindow::buildLayout()
     // The page buttons whose pages are not part of the program yet.
     for (SelfMainToolbar::PageButton page :
          {SelfMainToolbar::WebBrowser, SelfMainToolbar::Calendar,
-          SelfMainToolbar::Quotes, SelfMainToolbar::Map, SelfMainToolbar::Notebook,
+          SelfMainToolbar::Map, SelfMainToolbar::Notebook,
           SelfMainToolbar::IotDevices})
         m_selfMainToolbar->setPageButtonHidden(page, true);
     m_alienMainToolbar->setBrowserButtonHidden(true);
     m_contentStack = new QStackedWidget(m_rightSide);
     m_contentStack->setObjectName(QStringLiteral("AllContent"));
 
-    // 27., 28. The editor areas. Quotes come with their module; editors register their
-    // controllers with the area themselves.
-    m_docEditors = new DocEditorsTabWidget(m_storagesFactory, nullptr, m_storedIotServers,
+    // 27., 28. The editor areas; editors register their controllers with the area themselves.
+    m_docEditors = new DocEditorsTabWidget(m_storagesFactory, m_docFragments, m_storedIotServers,
                                            m_contentStack);
     m_contentStack->addWidget(m_docEditors);
     m_catEditors = new CatEditorsTabWidget(m_storagesFactory);
@@ -328,11 +337,15 @@ void MainWindow::buildLayout()
     m_settingsWidget = new ZADEEditorSettingsWidget(m_extWebSearchEngines, m_app->settingsDir);
     m_settingsScroll->setWidget(m_settingsWidget);
     m_contentStack->addWidget(m_settingsScroll);
-    // 33. Public documents, notes, meteo, calendar, quotes, the map and the knowledge
-    // databases take their places here with their modules.
+    // 33. Public documents, notes, meteo, calendar and the map take their places here with
+    // their modules.
     m_leftStack->addWidget(m_bufferViewer);
+    m_docFragments->setParent(m_contentStack);
+    m_contentStack->addWidget(m_docFragments);
     m_objectsPane = m_objectsList->mainWidget();
     m_leftStack->addWidget(m_objectsPane);
+    m_knowDbViewer->setParent(m_leftStack);
+    m_leftStack->addWidget(m_knowDbViewer);
 
     // 34.
     flushLayout<QHBoxLayout>(central)->addWidget(m_twoPanelSelect);
@@ -359,6 +372,8 @@ void MainWindow::connectSignals()
     connect(m_selfMainToolbar, &SelfMainToolbar::showAbout, this, &MainWindow::onShowAbout);  // 17
     connect(m_selfMainToolbar, &SelfMainToolbar::showDocEditors, this,
             &MainWindow::onSelfMainTbrShowDocEditors);                                  // 21
+    connect(m_selfMainToolbar, &SelfMainToolbar::showDocFragments, this,
+            &MainWindow::onSelfMainTbrShowDocFragments);                                // 24
     connect(m_selfMainToolbar, &SelfMainToolbar::showFastAccessWidget, this,
             &MainWindow::onSelfMainTbrShowFastAccessWidget);                            // 25
     connect(m_toggleMaximized, &QAction::triggered, this, &MainWindow::onToggleMaximized);  // 27
@@ -530,6 +545,7 @@ void MainWindow::onPreAuthChanged()
     if (ICatEditorsController *own = m_catEditors->localController())
         own->closeAllEditors();
     m_objectsList->clearObjectsList();
+    m_docFragments->clear();
     trace.mark();
     trace.print();
 }
@@ -543,7 +559,10 @@ void MainWindow::onAuthChanged()
     m_storagesFactory->stopSync();
     updateDBPathes(qint64(auth.userId()), auth.hostDirName());
     updateWindowTitle();
+    m_knowDbViewer->onKnowDbChanged();
     trace.mark();
+    if (auth.isAuthorized())
+        m_docFragments->reload();
     trace.print();
 }
 
@@ -650,6 +669,20 @@ void MainWindow::onModeSwitchTbrShowBuffer()
     m_selfMainToolbar->selectDocEditors();
 }
 
+void MainWindow::onModeSwitchTbrShowKnowDb()
+{
+    m_toolbarsStack->setCurrentWidget(m_selfMainToolbar);
+    showContentPage(m_docEditors);
+    showLeftPage(m_knowDbViewer);
+    m_selfMainToolbar->selectDocEditors();
+}
+
+void MainWindow::onSelfMainTbrShowDocFragments()
+{
+    m_selfMainToolbar->selectDocFragments();
+    showContentPage(m_docFragments);
+}
+
 void MainWindow::onSelfMainTbrShowFastAccessWidget()
 {
     m_selfMainToolbar->selectDesktop();
@@ -659,8 +692,9 @@ void MainWindow::onSelfMainTbrShowFastAccessWidget()
 void MainWindow::onSelfMainTbrShowDocEditors()
 {
     m_twoPanelSelect->showRightSide();
-    // The knowledge databases' list keeps its place once it exists.
-    if (m_leftStack->currentWidget() == m_bufferViewer) {
+    if (m_leftStack->currentWidget() == m_knowDbViewer) {
+        // The knowledge databases' list keeps its place and the mode buttons their state.
+    } else if (m_leftStack->currentWidget() == m_bufferViewer) {
         m_modeSwitchToolbar->selectBuffer();
     } else {
         m_modeSwitchToolbar->selectPersonal();

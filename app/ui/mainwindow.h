@@ -14,9 +14,11 @@ class BaseCategoriesApi;
 class BufferViewer;
 class CatEditorsTabWidget;
 class DocEditorsTabWidget;
+class DocFragmentsController;
 class ExtWebSearchEngines;
 class FastAccessWidget;
 class HelpBrowserController;
+class KnowledgeDbViewer;
 class ILinkSelector;
 class MenuAction;
 class ModeSwitchToolbar;
@@ -62,6 +64,8 @@ public:
     DocEditorsTabWidget *docEditors() const { return m_docEditors; }
     FastAccessWidget *fastAccessWidget() const { return m_fastAccess; }
     BufferViewer *bufferViewer() const { return m_bufferViewer; }
+    KnowledgeDbViewer *knowledgeDbViewer() const { return m_knowDbViewer; }
+    DocFragmentsController *quotesPage() const { return m_docFragments; }
     CatEditorsTabWidget *catEditors() const { return m_catEditors; }
     ViewSyncLog *syncLogView() const { return m_viewSyncLog; }
     QWidget *helpPage() const { return m_helpPage; }
@@ -89,6 +93,8 @@ public slots:
 
     void onModeSwitchTbrShowSelfContent();
     void onModeSwitchTbrShowBuffer();
+    void onModeSwitchTbrShowKnowDb();
+    void onSelfMainTbrShowDocFragments();
     void onSelfMainTbrShowFastAccessWidget();
     void onSelfMainTbrShowDocEditors();
     void onShowSettings();
@@ -179,6 +185,8 @@ private:
     QList<ILinkSelector *> m_linkSelectors;
     HelpBrowserController *m_help = nullptr;
     BufferViewer *m_bufferViewer = nullptr;
+    KnowledgeDbViewer *m_knowDbViewer = nullptr;
+    DocFragmentsController *m_docFragments = nullptr;
 
     QAction *m_toggleMaximized = nullptr;
     TwoPanelSelect *m_twoPanelSelect = nullptr;

@@ -14,6 +14,7 @@
 #include "fakehttpservice.h"
 #include "fakesigninservice.h"
 #include "doceditorstabwidget.h"
+#include "docfragmentscontroller.h"
 #include "fastaccesswidget.h"
 #include "helpbrowsercontroller.h"
 #include "helpdatabase.h"
@@ -21,6 +22,7 @@
 #include "ilocalauthstorage.h"
 #include "mainwindow.h"
 #include "ilinkselector.h"
+#include "knowledgedbviewer.h"
 #include "objectstree.h"
 #include "memorylocalauthstorage.h"
 #include "menuaction.h"
@@ -229,13 +231,14 @@ void TestMainWindow::stacksHoldTheExistingPagesInOrder()
     QCOMPARE(window->contentStack()->objectName(), QStringLiteral("AllContent"));
     const QList<QWidget *> content = {window->docEditors(), window->fastAccessWidget(),
                                       window->syncLogView(), window->helpPage(),
-                                      window->settingsPage()};
+                                      window->settingsPage(), window->quotesPage()};
     QCOMPARE(window->contentStack()->count(), content.size());
     for (int i = 0; i < content.size(); ++i)
         QCOMPARE(window->contentStack()->widget(i), content.at(i));
-    QCOMPARE(window->leftStack()->count(), 2);
+    QCOMPARE(window->leftStack()->count(), 3);
     QCOMPARE(window->leftStack()->widget(0), window->bufferViewer());
     QCOMPARE(window->leftStack()->widget(1), window->objectsPane());
+    QCOMPARE(window->leftStack()->widget(2), window->knowledgeDbViewer());
     QCOMPARE(window->toolbarsStack()->count(), 2);
     QCOMPARE(window->toolbarsStack()->widget(0), window->selfMainToolbar());
     QCOMPARE(window->toolbarsStack()->widget(1), window->alienMainToolbar());
@@ -255,7 +258,7 @@ void TestMainWindow::buttonsOfAbsentPagesAreHidden()
     SelfMainToolbar *toolbar = window->selfMainToolbar();
     const QList<QPair<SelfMainToolbar::PageButton, bool>> shown = {
         {SelfMainToolbar::Desktop, true},   {SelfMainToolbar::WebBrowser, false},
-        {SelfMainToolbar::Calendar, false}, {SelfMainToolbar::Quotes, false},
+        {SelfMainToolbar::Calendar, false}, {SelfMainToolbar::Quotes, true},
         {SelfMainToolbar::Map, false},      {SelfMainToolbar::Notebook, false},
         {SelfMainToolbar::DocEditors, true}, {SelfMainToolbar::IotDevices, false}};
     for (const auto &page : shown)
@@ -274,13 +277,16 @@ void TestMainWindow::pageSlotsShowTheirPages_data()
     QTest::addColumn<QString>("slot");
     QTest::addColumn<bool>("fromBuffer");   // the left side shows the buffer before
     QTest::addColumn<QString>("content");   // "editors", "home", "settings", "help"
-    QTest::addColumn<QString>("left");      // "objects", "buffer"
+    QTest::addColumn<QString>("left");      // "objects", "buffer", "knowdb"
     QTest::addColumn<QString>("checked");   // the main toolbar's checked page button
     QTest::addColumn<QString>("mode");      // the mode switch's checked button, "" untouched
     QTest::newRow("self content") << "onModeSwitchTbrShowSelfContent" << true << "editors" << "objects" << "editors" << "";
     QTest::newRow("buffer") << "onModeSwitchTbrShowBuffer" << false << "editors" << "buffer" << "editors" << "";
+    QTest::newRow("knowledge databases") << "onModeSwitchTbrShowKnowDb" << false << "editors" << "knowdb" << "editors" << "";
+    QTest::newRow("quotes") << "onSelfMainTbrShowDocFragments" << false << "quotes" << "objects" << "quotes" << "";
     QTest::newRow("doc editors") << "onSelfMainTbrShowDocEditors" << false << "editors" << "objects" << "editors" << "personal";
     QTest::newRow("doc editors from buffer") << "onSelfMainTbrShowDocEditors" << true << "editors" << "buffer" << "editors" << "buffer";
+    QTest::newRow("doc editors from knowledge databases") << "onSelfMainTbrShowDocEditors" << false << "editors" << "knowdb" << "editors" << "";
     QTest::newRow("home") << "onSelfMainTbrShowFastAccessWidget" << false << "home" << "objects" << "home" << "";
     QTest::newRow("settings") << "onShowSettings" << false << "settings" << "objects" << "home" << "";
     QTest::newRow("help") << "onShowHelp" << true << "help" << "buffer" << "home" << "";
@@ -295,12 +301,15 @@ void TestMainWindow::pageSlotsShowTheirPages()
     QFETCH(QString, checked);
     QFETCH(QString, mode);
     std::unique_ptr<MainWindow> window = buildWithNewUser();
+    const bool fromKnowDb = QTest::currentDataTag() == QLatin1String("doc editors from knowledge databases");
     // Start from elsewhere: the sync log page, the service toolbar, the mode switch on the
     // service, the right side hidden; the home button is checked from the start.
     window->contentStack()->setCurrentWidget(window->syncLogView());
     window->toolbarsStack()->setCurrentWidget(window->alienMainToolbar());
     if (fromBuffer)
         window->leftStack()->setCurrentWidget(window->bufferViewer());
+    if (fromKnowDb)
+        window->leftStack()->setCurrentWidget(window->knowledgeDbViewer());
     ModeSwitchToolbar *modes = window->modeSwitchToolbar();
     modes->serviceButton()->setChecked(true);
     modes->personalButton()->setChecked(false);
@@ -312,12 +321,14 @@ void TestMainWindow::pageSlotsShowTheirPages()
                                             {"settings", window->settingsPage()},
                                             {"help", window->helpPage()},
                                             {"objects", window->objectsPane()},
-                                            {"buffer", window->bufferViewer()}};
+                                            {"buffer", window->bufferViewer()},
+                                            {"knowdb", window->knowledgeDbViewer()},
+                                            {"quotes", window->quotesPage()}};
     QCOMPARE(window->contentStack()->currentWidget(), pages.value(content));
     QCOMPARE(window->leftStack()->currentWidget(), pages.value(left));
     const QMap<QString, SelfMainToolbar::PageButton> buttons = {
         {"editors", SelfMainToolbar::DocEditors}, {"home", SelfMainToolbar::Desktop},
-    };
+        {"quotes", SelfMainToolbar::Quotes}};
     QVERIFY(window->selfMainToolbar()->pageButton(buttons.value(checked))->isChecked());
     if (checked == QLatin1String("editors"))
         QCOMPARE(window->toolbarsStack()->currentWidget(), window->selfMainToolbar());
@@ -365,6 +376,8 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
          [this] { return m_answers->lastSeen().className == QLatin1String("InfoDialog"); }},
         {21, awayFromEditors, [w] { emit w->selfMainToolbar()->showDocEditors(); },
          [=] { return showing(w->docEditors()); }},
+        {24, awayFromEditors, [w] { emit w->selfMainToolbar()->showDocFragments(); },
+         [=] { return showing(w->quotesPage()); }},
         {25, awayFromEditors, [w] { emit w->selfMainToolbar()->showFastAccessWidget(); },
          [=] { return showing(w->fastAccessWidget()); }},
         {27, [w] { w->showNormal(); }, [w] { w->toggleMaximizedAction()->trigger(); },
