@@ -8,6 +8,8 @@
 
 int main(int argc, char **argv)
 {
+    // The help pages and the editors are web pages: the engine shares its GL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     LowDelayApplication<QApplication> application(argc, argv);
     std::srand(uint(QDateTime::currentMSecsSinceEpoch()));
 

@@ -136,8 +136,7 @@ int ApplicationContext::run()
     if (window.isQuitRequested())
         return 0;
 
+    // The window listens for a second start itself, from the beginning of its construction.
     window.showMaximized();
-    QObject::connect(SingleInstance::instance(), &SingleInstance::raiseMainWindow, &window,
-                     &MainWindow::onRaiseWindow);
     return QApplication::exec();
 }

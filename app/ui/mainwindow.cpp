@@ -1,12 +1,92 @@
 #include "mainwindow.h"
 
+#include "alienmaintoolbar.h"
 #include "applicationcontext.h"
+#include "authdialog.h"
+#include "basecategoriesapi.h"
+#include "benchmark.h"
+#include "bufferviewer.h"
+#include "bingwebsearchengine.h"
+#include "cateditorstabwidget.h"
+#include "doceditorstabwidget.h"
+#include "docfragmentscontroller.h"
+#include "docfragmentscontrollersettings.h"
+#include "extwebsearchengines.h"
+#include "fastaccesswidget.h"
+#include "googlewebsearchengine.h"
+#include "helpbrowsercontroller.h"
+#include "helpdatabase.h"
+#include "helpdialog.h"
+#include "icateditorscontroller.h"
+#include "idoceditorscontroller.h"
+#include "infodialog.h"
+#include "knowledgedbviewer.h"
+#include "menuaction.h"
+#include "modeswitchtoolbar.h"
+#include "newobjectlinkselector.h"
+#include "objectlinkselector.h"
+#include "objectslistcontroller.h"
+#include "selfmaintoolbar.h"
+#include "singleinstance.h"
+#include "statepixmaps.h"
+#include "synclogviewer.h"
+#include "twopanelselect.h"
+#include "updateschecksimple.h"
+#include "versionnumber.h"
+#include "viewsynclog.h"
+#include "widthfitscrollarea.h"
+#include "win32localauthstorage2.h"
+#include "yahoowebsearchengine.h"
+#include "yandexwebsearchengine.h"
+#include "zadeauth.h"
+#include "zadeeditorsettings.h"
+#include "zadeeditorsettingswidget.h"
+#include "zadeeditortranslator.h"
+#include "zadestoragesfactory.h"
+#include "zadestorediotservers.h"
+#include "zadetypesconfig.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QEventLoop>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QKeySequence>
+#include <QPointer>
+#include <QShortcutEvent>
+#include <QSplashScreen>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWidget>
+
+namespace {
+
+const char *const programVersion = "1.4.20";
+
+QString shellText(const char *text)
+{
+    return ZADEEditorTranslator::text("MainWindow", text);
+}
+
+// Every layout of the window's frame sits flush.
+template <class Layout>
+Layout *flushLayout(QWidget *widget)
+{
+    auto *layout = new Layout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+} // namespace
 
 MainWindow::MainWindow(ApplicationContext *app, QWidget *parent)
     : QMainWindow(parent), m_app(app)
@@ -14,26 +94,684 @@ MainWindow::MainWindow(ApplicationContext *app, QWidget *parent)
     updateWindowTitle();
     setWindowIcon(QIcon(QStringLiteral(":/velmeditor/style/main_icon.ico")));
 
+    m_storagesUserId = 0;
+    m_syncLogShortcut =
+        grabShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+L")), Qt::ApplicationShortcut);
+    m_storagesHostDirName = ZADEAuth::instance().hostDirName();
+    // A second start may ask for the window while the nested event loops of the construction
+    // run; onRaiseWindow keeps the request until the window stands.
+    connect(SingleInstance::instance(), &SingleInstance::raiseMainWindow, this,
+            &MainWindow::onRaiseWindow, Qt::UniqueConnection);
+
+    prepareAccounts();
+    // Whatever is queued (a language change, a wake-up) is handled now, before the texts
+    // exist: retranslateMenus waits for the flag and the raise for the end of construction.
+    m_textsReady = false;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    createUpdatesCheck();
+    setUpAuthentication();
+    m_extWebSearchEngines = new ExtWebSearchEngines(this);
+    m_splitterHide = QPixmap(QStringLiteral(":/velmeditor/style/splitter_hide.png"));
+    m_splitterShow = QPixmap(QStringLiteral(":/velmeditor/style/splitter_show.png"));
+    createActionsAndStorages();
+    createControllers();
+    buildLayout();
+    connectSignals();
+    showStartPages();
+    m_textsReady = true;
+    retranslateMenus();
+    finishStartUp();
+
+    m_constructed = true;
+    if (m_raisePending && !m_quitRequested)
+        QTimer::singleShot(0, this, &MainWindow::onRaiseWindow);
+}
+
+void MainWindow::prepareAccounts()
+{
+    ZADEAuth &auth = ZADEAuth::instance();
+    auth.setUsersRoot(m_app->settingsDir);
+    m_localAuthStorage = new Win32LocalAuthStorage2(this);
+    if (!m_localAuthStorage->open(m_app->settingsDir + QStringLiteral("ZADEAuth")))
+        qWarning("MainWindow: the account storage can't be opened; accounts are kept for this "
+                 "run only");
+    m_storedIotServers = new ZADEStoredIotServers(m_app->settingsDir);
+    // The built-in service is the default host; a logged-in user keeps theirs.
+    if (!auth.isAuthorized())
+        auth.setHost(m_app->serverUrl);
+    m_publicDocumentsAddress = auth.host() + QStringLiteral("documents/public.html");
+}
+
+void MainWindow::createUpdatesCheck()
+{
+    m_updatesCheck = new UpdatesCheckSimple(VersionNumber(QString::fromLatin1(programVersion)),
+                                            m_app->serverUrl, this);
+}
+
+void MainWindow::setUpAuthentication()
+{
+    ZADEAuth &auth = ZADEAuth::instance();
+    // The authentication object takes the storage over; the window keeps it to hand it back
+    // at tear-down.
+    auth.setLocalAuthStorage(m_localAuthStorage);
+    auth.setup(m_app->settingsDir + QStringLiteral("ZADEAuth"),
+               m_app->settingsDir + QStringLiteral("WebEngine"));
+    QWebEngineSettings::defaultSettings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    if (QWebEngineProfile *profile = auth.webProfile())
+        profile->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+}
+
+void MainWindow::createActionsAndStorages()
+{
+    m_copyToBuffer = new MenuAction(this);
+    m_pasteFromBuffer = new MenuAction(this);
+    m_showId = new MenuAction(this);
+    m_knowDbSwitch = new MenuAction(this);
+    m_docToLocalFavorites = new MenuAction(this);
+    m_docToSyncFavorites = new MenuAction(this);
+    m_catToLocalFavorites = new MenuAction(this);
+    m_catToSyncFavorites = new MenuAction(this);
+    m_bufferNoteToUserNotes =
+        new MenuAction(QStringLiteral("bufferStoriesListCopyToSelfAction"), this);
+    m_createPackage = new MenuAction(QStringLiteral("storiesCreatePackageFromEditorAction"), this);
+    m_noteToStory = new MenuAction(QStringLiteral("noteSaveAsStoryAction"), this);
+    m_sendNote = new MenuAction(QStringLiteral("noteSendAction"), this);
+
+    m_storagesFactory = new ZADEStoragesFactory(m_app->settingsDir, this);
+    m_categoriesApi = new BaseCategoriesApi(m_storagesFactory->typesConfig(), this);
+}
+
+void MainWindow::createControllers()
+{
+    ZADEEditorSettings *settings = ZADEEditorSettings::instance();
+
+    // 1. The tree settings of the editors, then of the user's own tree.
+    m_editorsTreeSettings.storages = m_storagesFactory->storages();
+    m_editorsTreeSettings.documentTypes = {7};
+    m_editorsTreeSettings.categoryTypes = {0, 2};
+    m_editorsTreeSettings.rootTitle = QStringLiteral("Empty document");
+    m_editorsTreeSettings.rootIcon =
+        QPixmap(QStringLiteral(":/velmeditor/style/objects_list/root_icon.png"));
+    m_userTreeSettings = m_editorsTreeSettings;
+    m_userTreeSettings.rootTitle = QStringLiteral("Userspace");
+    m_userTreeSettings.pathRootTitle = QStringLiteral("Userspace");
+    m_userTreeSettings.documentTypes = {0, 1, 5, 6, 7, 8, 9, 16, 17};
+    QFont knowDbFont = QApplication::font();
+    knowDbFont.setWeight(75);
+    m_userTreeSettings.categoryFonts.insert(ZADEStoragesFactory::knowledgeDatabaseType,
+                                            knowDbFont);
+    m_userTreeSettings.categoryIcon =
+        QIcon(QStringLiteral(":/velmeditor/style/objects_list/category.png"));
+
+    // 2., 3. The maps of the objects pane and the browsers' parameters come with their
+    // modules; the pane is told no map controller.
+
+    // 4. The objects pane.
+    ObjectsListControllerSettings pane;
+    pane.treeSettings = m_userTreeSettings;
+    pane.webSearchEngineId = settings->value(QStringLiteral("objectsList_webSearchEngine")).toString();
+    pane.webSearchEngines = {new YandexWebSearchEngine(this), new YahooWebSearchEngine(this),
+                             new GoogleWebSearchEngine(this), new BingWebSearchEngine(this)};
+    pane.webSearchEngines += m_extWebSearchEngines->engines(settings->activeWebSearchEngines());
+    pane.viewMode = settings->objectsListViewMode();
+    pane.addIcons = StatePixmaps(":/velmeditor/style/objects_list/add_btn.png");
+    pane.deleteIcons = StatePixmaps(":/velmeditor/style/objects_list/del_btn.png");
+    pane.categoriesEditorIcons = StatePixmaps(":/velmeditor/style/objects_list/cats_editor_btn.png");
+    pane.toolbarMargins = QMargins(2, 2, 2, 2);
+    pane.toolbarSpacing = 2;
+    pane.categoriesPanelMargins = QMargins(4, 8, 4, 4);
+    pane.documentsPanelMargins = QMargins(4, 8, 4, 4);
+    pane.documentActions = {{m_copyToBuffer, 41}, {m_showId, 39},
+                            {m_docToLocalFavorites, 1}, {m_docToSyncFavorites, 17}};
+    pane.categoryActions = {{m_knowDbSwitch, 2}, {m_pasteFromBuffer, 2},
+                            {m_catToLocalFavorites, 2}, {m_catToSyncFavorites, 18}};
+    m_objectsList = new ObjectsListController(pane, this);
+
+    // 5. The link selectors, in the order of the add-link dialog's tabs. The web selector
+    // stands first and the file and service selectors after these two once they exist.
+    ObjectLinkSelector *objectSelector = m_objectsList->createObjectLinkSelector();
+    objectSelector->setParent(this);
+    NewObjectLinkSelector *newObjectSelector = m_objectsList->createNewObjectLinkSelector();
+    newObjectSelector->setParent(this);
+    m_linkSelectors = {objectSelector, newObjectSelector};
+    for (ITypesConfig *types : {m_storagesFactory->typesConfig(),
+                                m_storagesFactory->bufferTypesConfig()}) {
+        if (auto *table = qobject_cast<ZADETypesConfig *>(types))
+            table->linkSelectors = m_linkSelectors;
+    }
+
+    // 6. The editor parameters belong to the editors, which register their controllers.
+
+    // 7. Help. It keeps its "don't show again" flags in the settings folder.
+    m_help = new HelpBrowserController(this);
+    m_help->setHelpFolder(QStringLiteral(":/velmeditor/help"), m_app->settingsDir);
+
+    // 8.-11. Browsers, notes, calendar and bookmarks are added here by their modules.
+
+    // 12. The quotes page; it joins the content stack with the other pages.
+    DocFragmentsControllerSettings quotes;
+    quotes.storages = m_storagesFactory->storages();
+    m_docFragments = new DocFragmentsController(quotes);
+
+    // 13.
+    m_knowDbViewer = new KnowledgeDbViewer(m_storagesFactory, pane, this);
+
+    // 14. The buffer's list shows its tree without titles.
+    ObjectsTreeSettings buffer = m_userTreeSettings;
+    buffer.rootTitle.clear();
+    buffer.pathRootTitle.clear();
+    m_bufferViewer = new BufferViewer(buffer, m_storagesFactory, this);
+
+    // 15. The dispatcher is added here by its module.
+
+    // 16.
+    m_objectsList->reloadObjectsList();
+    m_objectsList->setSearchHistory(
+        settings->value(QStringLiteral("objectsList_searchHistory")).toStringList());
+
+    // 17.-19. Public documents and meteo servers are added here by their modules.
+}
+
+void MainWindow::buildLayout()
+{
     auto *central = new QWidget(this);
     central->setProperty("styleCommonWidget", true);
     setCentralWidget(central);
 
-    auto *toggleMaximized = new QAction(this);
-    toggleMaximized->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
-    connect(toggleMaximized, &QAction::triggered, this, &MainWindow::onToggleMaximized);
-    addAction(toggleMaximized);
+    m_toggleMaximized = new QAction(this);
+    m_toggleMaximized->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    addAction(m_toggleMaximized);
+
+    m_twoPanelSelect = new TwoPanelSelect(StatePixmaps(":/velmeditor/style/splitter_toleft.png"),
+                                          StatePixmaps(":/velmeditor/style/splitter_toright.png"),
+                                          central);
+
+    m_leftSide = new QWidget(m_twoPanelSelect);
+    m_leftSide->setObjectName(QStringLiteral("LeftSideWidget"));
+    m_twoPanelSelect->setLeftWidget(m_leftSide);
+    m_twoPanelSelect->setLeftStretch(3);
+    m_modeSwitchToolbar = new ModeSwitchToolbar(m_leftSide);
+    // Service resources have no pages yet.
+    m_modeSwitchToolbar->serviceButton()->hide();
+    m_leftStack = new QStackedWidget(m_leftSide);
+
+    m_rightSide = new QWidget(m_twoPanelSelect);
+    m_rightSide->setObjectName(QStringLiteral("RightSideWidget"));
+    m_rightSide->setProperty("styleTransparentWidget", true);
+    m_twoPanelSelect->setRightWidget(m_rightSide);
+    m_twoPanelSelect->setRightStretch(5);
+    m_toolbarsStack = new QStackedWidget(m_rightSide);
+    m_selfMainToolbar = new SelfMainToolbar(m_toolbarsStack);
+    m_toolbarsStack->addWidget(m_selfMainToolbar);
+    m_alienMainToolbar = new AlienMainToolbar(m_toolbarsStack);
+    m_toolbarsStack->addWidget(m_alienMainToolbar);
+    // The page buttons whose pages are not part of the program yet.
+    for (SelfMainToolbar::PageButton page :
+         {SelfMainToolbar::WebBrowser, SelfMainToolbar::Calendar,
+          SelfMainToolbar::Map, SelfMainToolbar::Notebook,
+          SelfMainToolbar::IotDevices})
+        m_selfMainToolbar->setPageButtonHidden(page, true);
+    m_alienMainToolbar->setBrowserButtonHidden(true);
+    m_contentStack = new QStackedWidget(m_rightSide);
+    m_contentStack->setObjectName(QStringLiteral("AllContent"));
+
+    // 27., 28. The editor areas; editors register their controllers with the area themselves.
+    m_docEditors = new DocEditorsTabWidget(m_storagesFactory, m_docFragments, m_storedIotServers,
+                                           m_contentStack);
+    m_contentStack->addWidget(m_docEditors);
+    m_catEditors = new CatEditorsTabWidget(m_storagesFactory);
+    m_catEditors->initControllers();
+
+    // 29.
+    m_fastAccess = new FastAccessWidget(m_storagesFactory->storages(), m_contentStack);
+    m_contentStack->addWidget(m_fastAccess);
+    // 30.
+    m_viewSyncLog = new ViewSyncLog(m_contentStack);
+    m_contentStack->addWidget(m_viewSyncLog);
+    // 31. Of the remaining pages only help exists yet. The help controller is older than the
+    // stack, so it is destroyed (and takes its page along) before the stack is.
+    m_helpPage = m_help->widget();
+    m_contentStack->addWidget(m_helpPage);
+    // 32.
+    m_settingsScroll = new WidthFitScrollArea(m_contentStack);
+    m_settingsWidget = new ZADEEditorSettingsWidget(m_extWebSearchEngines, m_app->settingsDir);
+    m_settingsScroll->setWidget(m_settingsWidget);
+    m_contentStack->addWidget(m_settingsScroll);
+    // 33. Public documents, notes, meteo, calendar and the map take their places here with
+    // their modules.
+    m_leftStack->addWidget(m_bufferViewer);
+    m_docFragments->setParent(m_contentStack);
+    m_contentStack->addWidget(m_docFragments);
+    m_objectsPane = m_objectsList->mainWidget();
+    m_leftStack->addWidget(m_objectsPane);
+    m_knowDbViewer->setParent(m_leftStack);
+    m_leftStack->addWidget(m_knowDbViewer);
+
+    // 34.
+    flushLayout<QHBoxLayout>(central)->addWidget(m_twoPanelSelect);
+    auto *left = flushLayout<QVBoxLayout>(m_leftSide);
+    left->addWidget(m_modeSwitchToolbar, 0);
+    left->addWidget(m_leftStack, 1);
+    auto *right = flushLayout<QVBoxLayout>(m_rightSide);
+    right->setSizeConstraint(QLayout::SetNoConstraint);
+    right->addWidget(m_toolbarsStack, 0);
+    right->addWidget(m_contentStack, 1);
 }
 
-MainWindow::~MainWindow() = default;
+void MainWindow::connectSignals()
+{
+    ZADEAuth *auth = &ZADEAuth::instance();
+    ZADEEditorSettings *settings = ZADEEditorSettings::instance();
+    // The numbers are those of the window's wiring table; the rows whose ends do not exist
+    // yet are added by their modules.
+    connect(auth, &ZADEAuth::authChanged, this, &MainWindow::onAuthChanged);            // 1
+    connect(auth, &ZADEAuth::preAuthChanging, this, &MainWindow::onPreAuthChanged);    // 2
+    connect(m_selfMainToolbar, &SelfMainToolbar::openHelp, this, &MainWindow::onShowHelp);  // 14
+    connect(m_selfMainToolbar, &SelfMainToolbar::openSettings, this,
+            &MainWindow::onShowSettings);                                               // 15
+    connect(m_selfMainToolbar, &SelfMainToolbar::showAbout, this, &MainWindow::onShowAbout);  // 17
+    connect(m_selfMainToolbar, &SelfMainToolbar::showDocEditors, this,
+            &MainWindow::onSelfMainTbrShowDocEditors);                                  // 21
+    connect(m_selfMainToolbar, &SelfMainToolbar::showDocFragments, this,
+            &MainWindow::onSelfMainTbrShowDocFragments);                                // 24
+    connect(m_selfMainToolbar, &SelfMainToolbar::showFastAccessWidget, this,
+            &MainWindow::onSelfMainTbrShowFastAccessWidget);                            // 25
+    connect(m_toggleMaximized, &QAction::triggered, this, &MainWindow::onToggleMaximized);  // 27
+    connect(m_modeSwitchToolbar, &ModeSwitchToolbar::showStories, this,
+            &MainWindow::onModeSwitchTbrShowSelfContent);                               // 28
+    connect(m_modeSwitchToolbar, &ModeSwitchToolbar::showBuffer, this,
+            &MainWindow::onModeSwitchTbrShowBuffer);                                    // 30
+    connect(m_alienMainToolbar, &AlienMainToolbar::openHelp, this, &MainWindow::onShowHelp);  // 33
+    connect(m_alienMainToolbar, &AlienMainToolbar::openSettings, this,
+            &MainWindow::onShowSettings);                                               // 34
+    connect(m_alienMainToolbar, &AlienMainToolbar::showAbout, this, &MainWindow::onShowAbout);  // 36
+    connect(settings, &ZADEEditorSettings::setLocaleSignal, m_help,
+            &HelpBrowserController::onSetLocale);                                       // 48
+    connect(settings, &ZADEEditorSettings::objectsListViewModeChanged, this,
+            &MainWindow::onObjectsListViewModeChangedInSettings);                       // 50
+    connect(m_viewSyncLog, &ViewSyncLog::stopSync, this, &MainWindow::onStopSyncClicked);  // 55
+    connect(m_storagesFactory, &ZADEStoragesFactory::writeToSyncLog, m_viewSyncLog,
+            &ViewSyncLog::writeToSyncLog);                                              // 56
+    connect(m_storagesFactory, &ZADEStoragesFactory::updateSyncStatus, m_viewSyncLog,
+            &ViewSyncLog::updateSyncStatus);                                            // 57
+    connect(m_storagesFactory, &ZADEStoragesFactory::clearSyncLog, m_viewSyncLog,
+            &ViewSyncLog::clearSyncLog);                                                // 58
+    connect(m_objectsList, &ObjectsListController::viewChanged, this,
+            &MainWindow::onObjectsListViewModeChangedInList);                           // 62
+    connect(m_objectsList, &ObjectsListController::viewDocInBrowser, this,
+            &MainWindow::onViewDocInBrowser);                                           // 63
+    connect(m_objectsList, &ObjectsListController::viewCatInBrowser, this,
+            &MainWindow::onViewCatInBrowser);                                           // 64
+    connect(m_objectsList, &ObjectsListController::toolbarActionTriggered, this,
+            &MainWindow::onObjectsListToolbarActionTriggered);                          // 67
+    connect(m_objectsList, &ObjectsListController::openWebUrl, this,
+            &MainWindow::onOpenLinkInWebBrowser);                                       // 68
+    connect(m_objectsList, &ObjectsListController::saveWebSearchEngine, this,
+            &MainWindow::onSaveWebSearchEngine);                                        // 69
+    connect(m_fastAccess, &FastAccessWidget::openCategory, m_objectsList,
+            &ObjectsListController::setCurrentCategory);                                // 74
+    connect(m_fastAccess, &FastAccessWidget::showDocInTree, m_objectsList,
+            &ObjectsListController::showDocInTree);                                     // 77
+    connect(m_fastAccess, &FastAccessWidget::uploadDocument, m_objectsList,
+            &ObjectsListController::uploadDocument);                                    // 80
+    connect(m_fastAccess, &FastAccessWidget::uploadCategory, m_objectsList,
+            &ObjectsListController::uploadCategory);                                    // 81
+    connect(m_fastAccess, &FastAccessWidget::downloadDocument, m_objectsList,
+            &ObjectsListController::downloadDocument);                                  // 82
+    connect(m_fastAccess, &FastAccessWidget::downloadCategory, m_objectsList,
+            &ObjectsListController::downloadCategory);                                  // 83
+    connect(m_docEditors, &DocEditorsTabWidget::showMe, this,
+            &MainWindow::onSelfMainTbrShowDocEditors);                                  // 84
+    // 85, 86: closing the last tab while its area is in front goes back to the home page.
+    connect(m_docEditors, &DocEditorsTabWidget::noMoreTabs, m_docEditors, [this] {
+        if (m_contentStack->currentWidget() != m_docEditors)
+            return;
+        m_selfMainToolbar->selectDesktop();
+        showContentPage(m_fastAccess);
+    });
+    connect(m_catEditors, &CatEditorsTabWidget::noMoreTabs, m_catEditors, [this] {
+        if (m_contentStack->currentWidget() != m_catEditors)
+            return;
+        m_selfMainToolbar->selectDesktop();
+        showContentPage(m_fastAccess);
+    });
+    connect(m_docEditors, &DocEditorsTabWidget::createDocument, m_docEditors, [this] {  // 87
+        qint64 id = 0;
+        ObjectType type = 0;
+        m_objectsList->createObject(id, type, OfferDocumentTypes);
+    });
+    connect(m_catEditors, &CatEditorsTabWidget::createCat, m_catEditors, [this] {       // 88
+        qint64 id = 0;
+        ObjectType type = 0;
+        m_objectsList->createObject(id, type, OfferCategoryTypes);
+    });
+}
+
+void MainWindow::showStartPages()
+{
+    m_leftStack->setCurrentWidget(m_objectsPane);
+    m_contentStack->setCurrentWidget(m_fastAccess);
+    m_selfMainToolbar->selectDesktop();
+}
+
+void MainWindow::finishStartUp()
+{
+    ZADEAuth &auth = ZADEAuth::instance();
+    if (!auth.isAuthorized()) {
+        AuthDialog dialog;
+        dialog.exec();
+    }
+    m_storagesFactory->setOnline(auth.isOnline());
+    if (auth.isOnline() && m_updatesCheck->checkUpdates()) {
+        requestQuit();
+        return;
+    }
+    if (auth.isAuthorized()) {
+        onAuthChanged();
+        m_selfMainToolbar->onAuthChanged();
+    }
+}
+
+MainWindow::~MainWindow()
+{
+    onPreAuthChanged();
+    // The tear-down takes a moment; the start-up picture says the program is busy.
+    QSplashScreen splash(QPixmap(QStringLiteral(":/velmeditor/style/wait.png")));
+    splash.show();
+    // The authentication object deletes the storage it was given and goes on with one in
+    // memory.
+    ZADEAuth::instance().setLocalAuthStorage(nullptr);
+    m_localAuthStorage = nullptr;
+    ZADEEditorSettings::instance()->setValue(QStringLiteral("objectsList_searchHistory"),
+                                             m_objectsList->searchHistory());
+    delete m_docEditors;
+    m_docEditors = nullptr;
+    delete m_catEditors;
+    m_catEditors = nullptr;
+    delete m_objectsList;
+    m_objectsList = nullptr;
+    delete m_storedIotServers;
+    m_storedIotServers = nullptr;
+    splash.close();
+}
+
+QList<MenuAction *> MainWindow::menuActions() const
+{
+    return {m_copyToBuffer,         m_pasteFromBuffer,     m_showId,
+            m_knowDbSwitch,         m_docToLocalFavorites, m_docToSyncFavorites,
+            m_catToLocalFavorites,  m_catToSyncFavorites,  m_bufferNoteToUserNotes,
+            m_createPackage,        m_noteToStory,         m_sendNote};
+}
+
+void MainWindow::retranslateMenus()
+{
+    if (!m_textsReady)
+        return;
+    updateWindowTitle();
+    m_copyToBuffer->setText(shellText("Copy to local buffer"));
+    m_pasteFromBuffer->setText(shellText("Paste from local buffer"));
+    m_showId->setText(shellText("Show id"));
+    m_bufferNoteToUserNotes->setText(shellText("Copy note to user notes"));
+    m_createPackage->setText(shellText("Create package"));
+    m_noteToStory->setToolTip(shellText("Save as a story"));
+    m_sendNote->setToolTip(shellText("Send with communicator"));
+    m_knowDbSwitch->setText(shellText("Common category to/from knowledge database"));
+    m_docToLocalFavorites->setText(shellText("Add document to local favorites"));
+    m_docToSyncFavorites->setText(shellText("Add document to synchronized favorites"));
+    m_catToLocalFavorites->setText(shellText("Add category to local favorites"));
+    m_catToSyncFavorites->setText(shellText("Add category to synchronized favorites"));
+}
 
 void MainWindow::updateWindowTitle()
 {
-    // The current service host and user name follow once a user can be logged in.
-    setWindowTitle(m_app->applicationName + QStringLiteral(" main window"));
+    const ZADEAuth &auth = ZADEAuth::instance();
+    setWindowTitle(m_app->applicationName + QStringLiteral(" main window ") + auth.host()
+                   + QStringLiteral(": ") + auth.login());
+}
+
+void MainWindow::onPreAuthChanged()
+{
+    Benchmark trace;
+    trace.start(QStringLiteral("MainWindow::onPreAuthChanged"), {QStringLiteral("PRE AUTH FINISH")});
+    m_storagesFactory->stopSync();
+    trace.mark();
+    for (IDocEditorsController *controller :
+         {m_docEditors->storiesController(), m_docEditors->graphicsController(),
+          m_docEditors->iotController()}) {
+        if (controller)
+            controller->closeAllEditors();
+    }
+    m_catEditors->removeKnowDbControllers();
+    if (ICatEditorsController *own = m_catEditors->localController())
+        own->closeAllEditors();
+    m_objectsList->clearObjectsList();
+    m_docFragments->clear();
+    trace.mark();
+    trace.print();
+}
+
+void MainWindow::onAuthChanged()
+{
+    ZADEAuth &auth = ZADEAuth::instance();
+    Benchmark trace;
+    trace.start(QStringLiteral("MainWindow::onAuthChanged"), {QStringLiteral("STAGE 1")});
+    trace.mark();
+    m_storagesFactory->stopSync();
+    updateDBPathes(qint64(auth.userId()), auth.hostDirName());
+    updateWindowTitle();
+    m_knowDbViewer->onKnowDbChanged();
+    trace.mark();
+    if (auth.isAuthorized())
+        m_docFragments->reload();
+    trace.print();
+}
+
+void MainWindow::updateDBPathes(qint64 userId, const QString &hostDirName)
+{
+    if (userId == m_storagesUserId && hostDirName == m_storagesHostDirName)
+        return;
+    Benchmark trace;
+    trace.start(QStringLiteral("MainWindow::updateDBPathes"),
+                {QStringLiteral("SAVE ALL"), QStringLiteral("SWITCH DB"),
+                 QStringLiteral("RELOAD OBJECTS LIST")});
+    trace.mark();
+    m_storagesUserId = userId;
+    m_storagesHostDirName = hostDirName;
+    for (IDocEditorsController *controller :
+         {m_docEditors->storiesController(), m_docEditors->iotController(),
+          m_docEditors->graphicsController()}) {
+        if (controller)
+            controller->closeAllEditors();
+    }
+    trace.mark();
+    m_storagesFactory->updateStoragesPaths();
+    trace.mark();
+    m_objectsList->reloadObjectsList();
+    trace.mark();
+    m_fastAccess->updateSyncFavorites();
+    trace.print();
+}
+
+void MainWindow::onStopSyncClicked()
+{
+    m_storagesFactory->stopSync();
+}
+
+void MainWindow::onObjectsListViewModeChangedInList(ObjectsViewMode mode)
+{
+    ZADEEditorSettings::instance()->setObjectsListViewMode(mode);
+}
+
+void MainWindow::onObjectsListViewModeChangedInSettings()
+{
+    m_settingsWidget->updateViewMode();
+    m_objectsList->setViewMode(ZADEEditorSettings::instance()->objectsListViewMode());
+}
+
+void MainWindow::onSaveWebSearchEngine(const QString &name)
+{
+    ZADEEditorSettings::instance()->setValue(QStringLiteral("objectsList_webSearchEngine"), name);
+}
+
+void MainWindow::onOpenLinkInWebBrowser(const QString &url)
+{
+    const QUrl address(url);
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        qDebug("MainWindow: not opening an address that is not a web page");
+        return;
+    }
+    QDesktopServices::openUrl(address);
+}
+
+QString MainWindow::serviceAddress() const
+{
+    // Local users have no host of their own; their service is the built-in one.
+    const QString host = ZADEAuth::instance().host();
+    return host.isEmpty() ? m_app->serverUrl : host;
+}
+
+void MainWindow::onViewDocInBrowser(qint64 serverId)
+{
+    onOpenLinkInWebBrowser(serviceAddress() + QStringLiteral("documents/")
+                           + QString::number(serverId) + QStringLiteral(".html"));
+}
+
+void MainWindow::onViewCatInBrowser(qint64 serverId)
+{
+    onOpenLinkInWebBrowser(serviceAddress() + QStringLiteral("categories/")
+                           + QString::number(serverId) + QStringLiteral(".html"));
+}
+
+void MainWindow::showContentPage(QWidget *page)
+{
+    m_contentStack->setCurrentWidget(page);
+}
+
+void MainWindow::showLeftPage(QWidget *page)
+{
+    m_leftStack->setCurrentWidget(page);
+}
+
+void MainWindow::onModeSwitchTbrShowSelfContent()
+{
+    m_toolbarsStack->setCurrentWidget(m_selfMainToolbar);
+    showContentPage(m_docEditors);
+    showLeftPage(m_objectsPane);
+    m_selfMainToolbar->selectDocEditors();
+}
+
+void MainWindow::onModeSwitchTbrShowBuffer()
+{
+    m_toolbarsStack->setCurrentWidget(m_selfMainToolbar);
+    showContentPage(m_docEditors);
+    showLeftPage(m_bufferViewer);
+    m_selfMainToolbar->selectDocEditors();
+}
+
+void MainWindow::onModeSwitchTbrShowKnowDb()
+{
+    m_toolbarsStack->setCurrentWidget(m_selfMainToolbar);
+    showContentPage(m_docEditors);
+    showLeftPage(m_knowDbViewer);
+    m_selfMainToolbar->selectDocEditors();
+}
+
+void MainWindow::onSelfMainTbrShowDocFragments()
+{
+    m_selfMainToolbar->selectDocFragments();
+    showContentPage(m_docFragments);
+}
+
+void MainWindow::onSelfMainTbrShowFastAccessWidget()
+{
+    m_selfMainToolbar->selectDesktop();
+    showContentPage(m_fastAccess);
+}
+
+void MainWindow::onSelfMainTbrShowDocEditors()
+{
+    m_twoPanelSelect->showRightSide();
+    if (m_leftStack->currentWidget() == m_knowDbViewer) {
+        // The knowledge databases' list keeps its place and the mode buttons their state.
+    } else if (m_leftStack->currentWidget() == m_bufferViewer) {
+        m_modeSwitchToolbar->selectBuffer();
+    } else {
+        m_modeSwitchToolbar->selectPersonal();
+        showLeftPage(m_objectsPane);
+    }
+    m_selfMainToolbar->selectDocEditors();
+    m_toolbarsStack->setCurrentWidget(m_selfMainToolbar);
+    showContentPage(m_docEditors);
+}
+
+void MainWindow::onShowSettings()
+{
+    showContentPage(m_settingsScroll);
+}
+
+void MainWindow::onShowHelp()
+{
+    showContentPage(m_helpPage);
+}
+
+void MainWindow::onShowAbout()
+{
+    InfoDialog dialog(m_app, this);
+    dialog.exec();
+    if (dialog.isUpdateRequested())
+        checkUpdates();
+}
+
+void MainWindow::checkUpdates()
+{
+    if (ZADEAuth::instance().isOnline() && m_updatesCheck->checkUpdates())
+        requestQuit();
+}
+
+void MainWindow::openSyncLogViewer()
+{
+    SyncLogViewer viewer(m_storagesFactory, this);
+    viewer.setWindowState(viewer.windowState() | Qt::WindowMaximized);
+    viewer.exec();
+    showContentPage(m_viewSyncLog);
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateMenus();
+    } else if (event->type() == QEvent::Shortcut && m_constructed) {
+        auto *shortcut = static_cast<QShortcutEvent *>(event);
+        if (shortcut->shortcutId() == m_syncLogShortcut) {
+            openSyncLogViewer();
+            return true;
+        }
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Offered once per run: restoring a minimised window shows it again without the help.
+    if (m_helpOffered)
+        return;
+    m_helpOffered = true;
+    const QString page = QStringLiteral("main");
+    if (ZADEEditorSettings::instance()->showHelp() && m_help->database()->isShowPage(page)) {
+        HelpDialog dialog(m_help->database(), this);
+        dialog.showPage(page);
+        dialog.exec();
+    }
 }
 
 void MainWindow::onRaiseWindow()
 {
+    if (!m_constructed) {
+        m_raisePending = true;
+        return;
+    }
     showMaximized();
     raise();
     activateWindow();

@@ -1,11 +1,43 @@
 #pragma once
 
-#include <QMainWindow>
+#include "objectstreesettings.h"
+#include "objectsviewmode.h"
 
+#include <QList>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QString>
+
+class AlienMainToolbar;
 class ApplicationContext;
+class BaseCategoriesApi;
+class BufferViewer;
+class CatEditorsTabWidget;
+class DocEditorsTabWidget;
+class DocFragmentsController;
+class ExtWebSearchEngines;
+class FastAccessWidget;
+class HelpBrowserController;
+class KnowledgeDbViewer;
+class ILinkSelector;
+class MenuAction;
+class ModeSwitchToolbar;
+class ObjectsListController;
+class QAction;
+class QStackedWidget;
+class SelfMainToolbar;
+class TwoPanelSelect;
+class UpdatesCheckSimple;
+class ViewSyncLog;
+class Win32LocalAuthStorage2;
+class WidthFitScrollArea;
+class ZADEEditorSettingsWidget;
+class ZADEStoragesFactory;
+class ZADEStoredIotServers;
 
 // The application's one window: it owns the module controllers, pages, toolbars and editor
-// areas that are built into it. The run routine shows it maximised once a user is logged in.
+// areas that are built into it, the storages factory and the local account storage. The run
+// routine shows it maximised once a user is logged in.
 class MainWindow final : public QMainWindow
 {
     Q_OBJECT
@@ -16,19 +48,162 @@ public:
     // Set when the window asked to end the application while it was being built (an
     // accepted update offer); the run routine then neither shows it nor runs the event loop.
     bool isQuitRequested() const { return m_quitRequested; }
+    // False while the constructor runs.
+    bool isConstructed() const { return m_constructed; }
+
+    // The window's parts, for the run routine and tests.
+    QStackedWidget *leftStack() const { return m_leftStack; }
+    QStackedWidget *toolbarsStack() const { return m_toolbarsStack; }
+    QStackedWidget *contentStack() const { return m_contentStack; }
+    TwoPanelSelect *twoPanelSelect() const { return m_twoPanelSelect; }
+    SelfMainToolbar *selfMainToolbar() const { return m_selfMainToolbar; }
+    AlienMainToolbar *alienMainToolbar() const { return m_alienMainToolbar; }
+    ModeSwitchToolbar *modeSwitchToolbar() const { return m_modeSwitchToolbar; }
+    ObjectsListController *objectsList() const { return m_objectsList; }
+    QWidget *objectsPane() const { return m_objectsPane; }
+    DocEditorsTabWidget *docEditors() const { return m_docEditors; }
+    FastAccessWidget *fastAccessWidget() const { return m_fastAccess; }
+    BufferViewer *bufferViewer() const { return m_bufferViewer; }
+    KnowledgeDbViewer *knowledgeDbViewer() const { return m_knowDbViewer; }
+    DocFragmentsController *quotesPage() const { return m_docFragments; }
+    CatEditorsTabWidget *catEditors() const { return m_catEditors; }
+    ViewSyncLog *syncLogView() const { return m_viewSyncLog; }
+    QWidget *helpPage() const { return m_helpPage; }
+    WidthFitScrollArea *settingsPage() const { return m_settingsScroll; }
+    ZADEEditorSettingsWidget *settingsWidget() const { return m_settingsWidget; }
+    HelpBrowserController *helpController() const { return m_help; }
+    ZADEStoragesFactory *storagesFactory() const { return m_storagesFactory; }
+    ZADEStoredIotServers *storedIotServers() const { return m_storedIotServers; }
+    UpdatesCheckSimple *updatesCheck() const { return m_updatesCheck; }
+    QList<ILinkSelector *> linkSelectors() const { return m_linkSelectors; }
+    QList<MenuAction *> menuActions() const;
+    QAction *toggleMaximizedAction() const { return m_toggleMaximized; }
+    int syncLogShortcutId() const { return m_syncLogShortcut; }
+    QString publicDocumentsAddress() const { return m_publicDocumentsAddress; }
+    qint64 storagesUserId() const { return m_storagesUserId; }
+    QString storagesHostDirName() const { return m_storagesHostDirName; }
 
 public slots:
-    // A later start of the program asked for this window.
+    // A later start of the program asked for this window. While the window is being built
+    // the request waits until construction has ended.
     void onRaiseWindow();
     void onToggleMaximized();
+    void onShowAbout();
+    void checkUpdates();
+
+    void onModeSwitchTbrShowSelfContent();
+    void onModeSwitchTbrShowBuffer();
+    void onModeSwitchTbrShowKnowDb();
+    void onSelfMainTbrShowDocFragments();
+    void onSelfMainTbrShowFastAccessWidget();
+    void onSelfMainTbrShowDocEditors();
+    void onShowSettings();
+    void onShowHelp();
+
+    void onPreAuthChanged();
+    void onAuthChanged();
+    void onStopSyncClicked();
+    void onObjectsListViewModeChangedInList(ObjectsViewMode mode);
+    void onObjectsListViewModeChangedInSettings();
+    void onSaveWebSearchEngine(const QString &name);
+    // Addresses that belong in the main web browser, until it exists: http and https ones
+    // open in the system's browser, anything else is ignored.
+    void onOpenLinkInWebBrowser(const QString &url);
+    void onViewDocInBrowser(qint64 serverId);
+    void onViewCatInBrowser(qint64 serverId);
+
+    // Slots that do nothing.
+    void onSelfControlTbrShowBuffer() {}
+    void onShowCommunicator() {}
+    void onObjectsListToolbarActionTriggered(MenuAction *) {}
 
 protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     // Ends the application: at once when its event loop runs, before it starts otherwise.
     void requestQuit();
 
 private:
+    // The construction, in its order; a step whose module is not part of the program yet is
+    // left out where it would stand.
+    void prepareAccounts();
+    void createUpdatesCheck();
+    void setUpAuthentication();
+    void createActionsAndStorages();
+    void createControllers();
+    void buildLayout();
+    void connectSignals();
+    void showStartPages();
+    void finishStartUp();
+
+    void retranslateMenus();
     void updateWindowTitle();
+    void updateDBPathes(qint64 userId, const QString &hostDirName);
+    void openSyncLogViewer();
+    void showContentPage(QWidget *page);
+    void showLeftPage(QWidget *page);
+    QString serviceAddress() const;
 
     ApplicationContext *m_app;
     bool m_quitRequested = false;
+    bool m_constructed = false;
+    bool m_raisePending = false;
+    bool m_textsReady = false;
+    bool m_helpOffered = false;
+
+    qint64 m_storagesUserId = 0;
+    QString m_storagesHostDirName;
+    int m_syncLogShortcut = 0;
+    QString m_publicDocumentsAddress;
+
+    ObjectsTreeSettings m_editorsTreeSettings;
+    ObjectsTreeSettings m_userTreeSettings;
+
+    Win32LocalAuthStorage2 *m_localAuthStorage = nullptr;
+    ZADEStoredIotServers *m_storedIotServers = nullptr;
+    UpdatesCheckSimple *m_updatesCheck = nullptr;
+    ExtWebSearchEngines *m_extWebSearchEngines = nullptr;
+    QPixmap m_splitterHide;
+    QPixmap m_splitterShow;
+
+    MenuAction *m_copyToBuffer = nullptr;
+    MenuAction *m_pasteFromBuffer = nullptr;
+    MenuAction *m_showId = nullptr;
+    MenuAction *m_knowDbSwitch = nullptr;
+    MenuAction *m_docToLocalFavorites = nullptr;
+    MenuAction *m_docToSyncFavorites = nullptr;
+    MenuAction *m_catToLocalFavorites = nullptr;
+    MenuAction *m_catToSyncFavorites = nullptr;
+    MenuAction *m_bufferNoteToUserNotes = nullptr;
+    MenuAction *m_createPackage = nullptr;
+    MenuAction *m_noteToStory = nullptr;
+    MenuAction *m_sendNote = nullptr;
+    ZADEStoragesFactory *m_storagesFactory = nullptr;
+    BaseCategoriesApi *m_categoriesApi = nullptr;
+
+    ObjectsListController *m_objectsList = nullptr;
+    QList<ILinkSelector *> m_linkSelectors;
+    HelpBrowserController *m_help = nullptr;
+    BufferViewer *m_bufferViewer = nullptr;
+    KnowledgeDbViewer *m_knowDbViewer = nullptr;
+    DocFragmentsController *m_docFragments = nullptr;
+
+    QAction *m_toggleMaximized = nullptr;
+    TwoPanelSelect *m_twoPanelSelect = nullptr;
+    QWidget *m_leftSide = nullptr;
+    QWidget *m_rightSide = nullptr;
+    ModeSwitchToolbar *m_modeSwitchToolbar = nullptr;
+    QStackedWidget *m_leftStack = nullptr;
+    QStackedWidget *m_toolbarsStack = nullptr;
+    QStackedWidget *m_contentStack = nullptr;
+    SelfMainToolbar *m_selfMainToolbar = nullptr;
+    AlienMainToolbar *m_alienMainToolbar = nullptr;
+    DocEditorsTabWidget *m_docEditors = nullptr;
+    FastAccessWidget *m_fastAccess = nullptr;
+    CatEditorsTabWidget *m_catEditors = nullptr;
+    ViewSyncLog *m_viewSyncLog = nullptr;
+    QWidget *m_helpPage = nullptr;
+    WidthFitScrollArea *m_settingsScroll = nullptr;
+    ZADEEditorSettingsWidget *m_settingsWidget = nullptr;
+    QWidget *m_objectsPane = nullptr;
 };

@@ -4,10 +4,14 @@
 //                                     main window, print "raised" for every wake-up until
 //                                     standard input is closed; message boxes are answered
 //                                     with their first button and printed as "message box: "
+//   lumenhall_testdriver run          start-up and run routine as the program does them, with
+//                                     the real main window; the login dialog is closed as the
+//                                     window manager would and printed as "login dialog"
 //   lumenhall_testdriver log <type>   install the message handler and log one message of that
 //                                     type (debug, warning, critical, info, fatal)
 
 #include "applicationcontext.h"
+#include "authdialog.h"
 #include "messagehandler.h"
 #include "singleinstance.h"
 
@@ -32,7 +36,13 @@ void answerMessageBoxes(QApplication &application)
 {
     auto *timer = new QTimer(&application);
     QObject::connect(timer, &QTimer::timeout, [] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *login = qobject_cast<AuthDialog *>(modal)) {
+            say("login dialog");
+            login->close();
+            return;
+        }
+        auto *box = qobject_cast<QMessageBox *>(modal);
         if (!box || box->buttons().isEmpty())
             return;
         say("message box: " + box->windowTitle().toUtf8() + ": " + box->text().toUtf8());
@@ -63,6 +73,23 @@ int runInstance(QApplication &application)
     return application.exec();
 }
 
+int runProgram(QApplication &application)
+{
+    answerMessageBoxes(application);
+    ApplicationContext context;
+    fillApplicationContext(context);
+    int result = context.startUp();
+    if (result == -1)
+        result = context.run();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->isVisible())
+            say("visible window: " + QByteArray(window->metaObject()->className()));
+    }
+    say("run ended with " + QByteArray::number(result));
+    return result;
+}
+
 int logOne(const QByteArray &type)
 {
     qInstallMessageHandler(messageHandler);
@@ -86,12 +113,15 @@ int logOne(const QByteArray &type)
 
 int main(int argc, char **argv)
 {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (mode == "instance")
         return runInstance(application);
+    if (mode == "run")
+        return runProgram(application);
     if (mode == "log" && argc > 2)
         return logOne(argv[2]);
-    std::fprintf(stderr, "usage: %s instance | log <type>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s instance | run | log <type>\n", argv[0]);
     return 2;
 }

@@ -1,10 +1,10 @@
 // The application record, the start-up routine inside one process (settings, style sheet and
-// the locale of every module translator), the shell's resources and the run routine.
+// the locale of every module translator) and the shell's resources; the run routine
+// is tested with the main window.
 
 #include "applicationcontext.h"
 #include "dataprotection.h"
 #include "mainmoduleresources.h"
-#include "mainwindow.h"
 #include "moduletranslator.h"
 #include "moduletranslators.h"
 #include "singleinstance.h"
@@ -43,8 +43,6 @@ private slots:
     void moduleTranslationFilesAreInTheirPrefix_data();
     void moduleTranslationFilesAreInTheirPrefix();
 
-    void runWithNobodyLoggedInShowsNoWindow();
-    void raisedWindowIsMaximised();
 
 private:
     // A context over a fresh settings folder, with the guard kept inside the test folder.
@@ -302,29 +300,6 @@ void TestApplicationContext::moduleTranslationFilesAreInTheirPrefix()
     QCOMPARE(translator->translate("MainWindow", "Sure?"), QStringLiteral("Sure?"));
     QCOMPARE(QFile::exists(englishFile), shipped);
     QCOMPARE(QFile::exists(russianFile), shipped);
-}
-
-void TestApplicationContext::runWithNobodyLoggedInShowsNoWindow()
-{
-    ApplicationContext context = makeContext(QStringLiteral("run"));
-    QCOMPARE(context.startUp(), -1);
-    QCOMPARE(context.run(), 0);
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows)
-        QVERIFY2(!window->isVisible(), window->metaObject()->className());
-}
-
-void TestApplicationContext::raisedWindowIsMaximised()
-{
-    ApplicationContext context = makeContext(QStringLiteral("raise"));
-    MainWindow window(&context);
-    QCOMPARE(window.windowTitle(), QStringLiteral("LumenhallTest main window"));
-    QVERIFY(!window.isQuitRequested());
-    window.onRaiseWindow();
-    QVERIFY(window.isVisible());
-    QVERIFY(window.isMaximized());
-    window.onToggleMaximized();
-    QVERIFY(!window.isMaximized());
 }
 
 LUMENHALL_TEST_MAIN(TestApplicationContext)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +31,10 @@ public:
         env.insert(QStringLiteral("HOME"), home);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The main window holds web pages: the engine's rules for tests apply.
+        env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        if (::geteuid() == 0)
+            env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
         process.setProcessEnvironment(env);
         process.start(program, arguments);
     }
@@ -86,6 +91,7 @@ private slots:
     void messagesReachTheirStreams();
     void missingSqliteDriverEndsWithOne();
     void settingsFolderIsPrivateUnderMask022();
+    void cancelledLoginEndsWithZeroAndNoWindow();
 
 private:
     QTemporaryDir m_dir;
@@ -229,6 +235,21 @@ void TestStartUpProcess::settingsFolderIsPrivateUnderMask022()
     QVERIFY2(text.contains("\nUmask:\t0077\n"), text.constData());
     child.process.closeWriteChannel();
     QVERIFY(child.finish());
+}
+
+void TestStartUpProcess::cancelledLoginEndsWithZeroAndNoWindow()
+{
+    const QString home = m_dir.filePath(QStringLiteral("cancelled"));
+    makeHome(home);
+    Child child(home, {QStringLiteral("run")});
+    QVERIFY(child.finish());
+    QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.process.exitCode(), 0);
+    QVERIFY2(child.out.contains("login dialog\n"), child.out.constData());
+    QVERIFY2(child.out.contains("run ended with 0\n"), child.out.constData());
+    QVERIFY2(!child.out.contains("visible window"), child.out.constData());
+    // The window was built: its account store and the storages' folders exist.
+    QVERIFY(QFileInfo(home + QStringLiteral("/.LumenhallApp/ZADEAuth")).isDir());
 }
 
 LUMENHALL_TEST_MAIN(TestStartUpProcess)

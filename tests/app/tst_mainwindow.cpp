@@ -1,0 +1,731 @@
+// The main window as the run routine builds it: a throw-away settings folder, the real
+// storages factory, objects pane, editor areas and toolbars, a local user created through the
+// login dialog; its pages, page slots, wiring, shortcuts, tear-down and bad start-up input.
+
+#include "alienmaintoolbar.h"
+#include "applicationcontext.h"
+#include "authdialog.h"
+#include "bufferviewer.h"
+#include "buttonwithvariants.h"
+#include "cateditorstabwidget.h"
+#include "dataprotection.h"
+#include "dialoganswerer.h"
+#include "fakehttpreply.h"
+#include "fakehttpservice.h"
+#include "fakesigninservice.h"
+#include "doceditorstabwidget.h"
+#include "docfragmentscontroller.h"
+#include "fastaccesswidget.h"
+#include "helpbrowsercontroller.h"
+#include "helpdatabase.h"
+#include "helpdialog.h"
+#include "ilocalauthstorage.h"
+#include "mainwindow.h"
+#include "ilinkselector.h"
+#include "knowledgedbviewer.h"
+#include "objectstree.h"
+#include "memorylocalauthstorage.h"
+#include "menuaction.h"
+#include "modeswitchtoolbar.h"
+#include "objectslistcontroller.h"
+#include "readonlypath.h"
+#include "selfmaintoolbar.h"
+#include "singleinstance.h"
+#include "synclogviewer.h"
+#include "twopanelselect.h"
+#include "urlcatcher.h"
+#include "viewsynclog.h"
+#include "webenginetestmain.h"
+#include "widthfitscrollarea.h"
+#include "zadeauth.h"
+#include "zadeeditorsettings.h"
+#include "zadeeditorsettingswidget.h"
+#include "zadestoragesfactory.h"
+#include "zadetypesconfig.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcutEvent>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+template <class T>
+T *child(QWidget *parent, const char *name)
+{
+    T *widget = parent->findChild<T *>(QLatin1String(name));
+    if (!widget)
+        qFatal("no child %s", name);
+    return widget;
+}
+
+// Creates a local user on the login dialog's local page and logs them in.
+DialogAnswerer::Handler createLocalUser(const QString &login, const QString &password,
+                                        std::function<void()> meanwhile = {})
+{
+    return [=](QDialog *dialog) {
+        QVERIFY(qobject_cast<AuthDialog *>(dialog));
+        if (meanwhile)
+            meanwhile();
+        child<QTabWidget>(dialog, "tabs")->setCurrentIndex(1);
+        child<QComboBox>(dialog, "localLoginSelect")->setEditText(login);
+        child<QLineEdit>(dialog, "localPasswordEdit")->setText(password);
+        child<QCheckBox>(dialog, "localAutoLoginCheck")->setChecked(true);
+        child<QPushButton>(dialog, "createLocalUserBtn")->click();
+    };
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void newLocalUserIsLoggedInThroughTheLoginDialog();
+    void cancelledLoginLeavesNobodyAndRunShowsNoWindow();
+    void stacksHoldTheExistingPagesInOrder();
+    void buttonsOfAbsentPagesAreHidden();
+    void pageSlotsShowTheirPages_data();
+    void pageSlotsShowTheirPages();
+    void wiredRowsReachTheirReceivers();
+    void menuActionsGetTheirTextsAndMasks();
+    void linkSelectorsReachTheTypesTables();
+    void syncLogShortcutOpensTheViewerThenTheLivePage();
+    void helpIsOfferedAtTheFirstShowOnly();
+    void helpKeepsItsFlagsInTheSettingsFolder();
+    void raiseAndLanguageChangeDuringConstructionWait();
+    void tearDownHandsTheAccountsBackAndKeepsTheHistory();
+    void rememberedUserIsLoggedInWithoutTheDialog();
+    void raisedWindowIsMaximised();
+
+    void networkUserStartsOnlineAndMayUpdate_data();
+    void networkUserStartsOnlineAndMayUpdate();
+    void startsWithBadInput_data();
+    void startsWithBadInput();
+    void unwritableSettingsFolderStillStarts();
+
+private:
+    ApplicationContext makeContext();
+    std::unique_ptr<MainWindow> buildWithNewUser(const QString &login = QStringLiteral("dora"));
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DialogAnswerer> m_answers;
+    std::unique_ptr<UrlCatcher> m_urls;
+    ApplicationContext m_context;
+};
+
+void TestMainWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    ZADEAuth::resetInstance();
+    DataProtection::reset();
+    DataProtection::setEntropy("TestEntropy4Accounts0123456");
+    DataProtection::setKeyFolder(m_dir->filePath(QStringLiteral("keys")));
+    m_context = makeContext();
+    ZADEEditorSettings::instance()->load(m_context.settingsDir);
+    ZADEEditorSettings::instance()->setShowHelp(false);
+    m_answers = std::make_unique<DialogAnswerer>();
+    m_urls = std::make_unique<UrlCatcher>();
+}
+
+void TestMainWindow::cleanup()
+{
+    QCOMPARE(m_answers->unexpectedCount(), 0);
+    m_answers.reset();
+    m_urls.reset();
+    ZADEAuth::resetInstance();
+    ZADEEditorSettings::instance()->reset();
+    DataProtection::reset();
+    m_dir.reset();
+}
+
+ApplicationContext TestMainWindow::makeContext()
+{
+    ApplicationContext context;
+    context.applicationName = QStringLiteral("LumenhallTest");
+    context.setSettingsDir(m_dir->filePath(QStringLiteral(".LumenhallApp")));
+    // No service answers here: the window must not wait for one.
+    context.serverUrl = QStringLiteral("http://127.0.0.1:9/");
+    return context;
+}
+
+std::unique_ptr<MainWindow> TestMainWindow::buildWithNewUser(const QString &login)
+{
+    m_answers->handle(createLocalUser(login, QStringLiteral("secret12")));
+    auto window = std::make_unique<MainWindow>(&m_context);
+    return window;
+}
+
+void TestMainWindow::newLocalUserIsLoggedInThroughTheLoginDialog()
+{
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    QCOMPARE(m_answers->pending(), 0);
+    ZADEAuth &auth = ZADEAuth::instance();
+    QVERIFY(auth.isLocalUserAuthorized());
+    QCOMPARE(auth.login(), QStringLiteral("dora"));
+    QVERIFY(window->isConstructed());
+    QVERIFY(!window->isQuitRequested());
+    QCOMPARE(window->windowTitle(),
+             QStringLiteral("LumenhallTest main window ") + auth.host() + QStringLiteral(": dora"));
+    // The storages now point at the user's folders.
+    QCOMPARE(window->storagesUserId(), qint64(auth.userId()));
+    QVERIFY(window->storagesUserId() != 0);
+    QVERIFY(window->storagesFactory()->documentsManager() != nullptr);
+    QVERIFY(QDir(auth.userDir()).exists());
+    // The objects pane on the left, the home page on the right, the personal toolbar on top.
+    QCOMPARE(window->leftStack()->currentWidget(), window->objectsPane());
+    QCOMPARE(window->contentStack()->currentWidget(), window->fastAccessWidget());
+    QCOMPARE(window->toolbarsStack()->currentWidget(), window->selfMainToolbar());
+    QVERIFY(window->selfMainToolbar()->pageButton(SelfMainToolbar::Desktop)->isChecked());
+    // The user's own tree over the current storages.
+    QCOMPARE(window->objectsList()->settings().treeSettings.rootTitle, QStringLiteral("Userspace"));
+    QVERIFY(window->objectsList()->settings().treeSettings.documentTypes.contains(16));
+    QVERIFY(window->objectsList()->settings().treeSettings.categoryFonts.value(2).bold());
+    window->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->objectsPane()->isVisible());
+    QVERIFY(window->fastAccessWidget()->isVisible());
+    window->onSelfMainTbrShowDocEditors();
+    QVERIFY(window->docEditors()->isVisible());
+}
+
+void TestMainWindow::cancelledLoginLeavesNobodyAndRunShowsNoWindow()
+{
+    {
+        m_answers->handle([](QDialog *dialog) { dialog->reject(); });
+        MainWindow window(&m_context);
+        QVERIFY(!ZADEAuth::instance().isAuthorized());
+        QVERIFY(window.isConstructed());
+        // No per-user step ran.
+        QCOMPARE(window.storagesUserId(), qint64(0));
+        QVERIFY(!window.isVisible());
+    }
+    // The run routine builds the window and ends without showing it.
+    m_answers->handle([](QDialog *dialog) { dialog->close(); });
+    QCOMPARE(m_context.run(), 0);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows)
+        QVERIFY2(!window->isVisible(), window->metaObject()->className());
+}
+
+void TestMainWindow::stacksHoldTheExistingPagesInOrder()
+{
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    QCOMPARE(window->contentStack()->objectName(), QStringLiteral("AllContent"));
+    const QList<QWidget *> content = {window->docEditors(), window->fastAccessWidget(),
+                                      window->syncLogView(), window->helpPage(),
+                                      window->settingsPage(), window->quotesPage()};
+    QCOMPARE(window->contentStack()->count(), content.size());
+    for (int i = 0; i < content.size(); ++i)
+        QCOMPARE(window->contentStack()->widget(i), content.at(i));
+    QCOMPARE(window->leftStack()->count(), 3);
+    QCOMPARE(window->leftStack()->widget(0), window->bufferViewer());
+    QCOMPARE(window->leftStack()->widget(1), window->objectsPane());
+    QCOMPARE(window->leftStack()->widget(2), window->knowledgeDbViewer());
+    QCOMPARE(window->toolbarsStack()->count(), 2);
+    QCOMPARE(window->toolbarsStack()->widget(0), window->selfMainToolbar());
+    QCOMPARE(window->toolbarsStack()->widget(1), window->alienMainToolbar());
+    QCOMPARE(window->settingsPage()->widget(), window->settingsWidget());
+    // The category editors area stands apart.
+    QVERIFY(window->catEditors()->parent() == nullptr);
+    QVERIFY(window->findChild<QWidget *>(QStringLiteral("LeftSideWidget")));
+    QWidget *right = window->findChild<QWidget *>(QStringLiteral("RightSideWidget"));
+    QVERIFY(right && right->property("styleTransparentWidget").toBool());
+    QVERIFY(window->centralWidget()->property("styleCommonWidget").toBool());
+}
+
+void TestMainWindow::buttonsOfAbsentPagesAreHidden()
+{
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    window->show();
+    SelfMainToolbar *toolbar = window->selfMainToolbar();
+    const QList<QPair<SelfMainToolbar::PageButton, bool>> shown = {
+        {SelfMainToolbar::Desktop, true},   {SelfMainToolbar::WebBrowser, false},
+        {SelfMainToolbar::Calendar, false}, {SelfMainToolbar::Quotes, true},
+        {SelfMainToolbar::Map, false},      {SelfMainToolbar::Notebook, false},
+        {SelfMainToolbar::DocEditors, true}, {SelfMainToolbar::IotDevices, false}};
+    for (const auto &page : shown)
+        QVERIFY2(toolbar->pageButton(page.first)->isVisible() == page.second,
+                 qPrintable(QString::number(page.first)));
+    QVERIFY(toolbar->settingsButton()->isVisible());
+    QVERIFY(toolbar->helpButton()->isVisible());
+    QVERIFY(window->modeSwitchToolbar()->personalButton()->isVisible());
+    QVERIFY(!window->modeSwitchToolbar()->serviceButton()->isVisible());
+    QVERIFY(window->modeSwitchToolbar()->bufferButton()->isVisible());
+    QVERIFY(window->alienMainToolbar()->browserButton()->isHidden());
+}
+
+void TestMainWindow::pageSlotsShowTheirPages_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<bool>("fromBuffer");   // the left side shows the buffer before
+    QTest::addColumn<QString>("content");   // "editors", "home", "settings", "help"
+    QTest::addColumn<QString>("left");      // "objects", "buffer", "knowdb"
+    QTest::addColumn<QString>("checked");   // the main toolbar's checked page button
+    QTest::addColumn<QString>("mode");      // the mode switch's checked button, "" untouched
+    QTest::newRow("self content") << "onModeSwitchTbrShowSelfContent" << true << "editors" << "objects" << "editors" << "";
+    QTest::newRow("buffer") << "onModeSwitchTbrShowBuffer" << false << "editors" << "buffer" << "editors" << "";
+    QTest::newRow("knowledge databases") << "onModeSwitchTbrShowKnowDb" << false << "editors" << "knowdb" << "editors" << "";
+    QTest::newRow("quotes") << "onSelfMainTbrShowDocFragments" << false << "quotes" << "objects" << "quotes" << "";
+    QTest::newRow("doc editors") << "onSelfMainTbrShowDocEditors" << false << "editors" << "objects" << "editors" << "personal";
+    QTest::newRow("doc editors from buffer") << "onSelfMainTbrShowDocEditors" << true << "editors" << "buffer" << "editors" << "buffer";
+    QTest::newRow("doc editors from knowledge databases") << "onSelfMainTbrShowDocEditors" << false << "editors" << "knowdb" << "editors" << "";
+    QTest::newRow("home") << "onSelfMainTbrShowFastAccessWidget" << false << "home" << "objects" << "home" << "";
+    QTest::newRow("settings") << "onShowSettings" << false << "settings" << "objects" << "home" << "";
+    QTest::newRow("help") << "onShowHelp" << true << "help" << "buffer" << "home" << "";
+}
+
+void TestMainWindow::pageSlotsShowTheirPages()
+{
+    QFETCH(QString, slot);
+    QFETCH(bool, fromBuffer);
+    QFETCH(QString, content);
+    QFETCH(QString, left);
+    QFETCH(QString, checked);
+    QFETCH(QString, mode);
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    const bool fromKnowDb = QTest::currentDataTag() == QLatin1String("doc editors from knowledge databases");
+    // Start from elsewhere: the sync log page, the service toolbar, the mode switch on the
+    // service, the right side hidden; the home button is checked from the start.
+    window->contentStack()->setCurrentWidget(window->syncLogView());
+    window->toolbarsStack()->setCurrentWidget(window->alienMainToolbar());
+    if (fromBuffer)
+        window->leftStack()->setCurrentWidget(window->bufferViewer());
+    if (fromKnowDb)
+        window->leftStack()->setCurrentWidget(window->knowledgeDbViewer());
+    ModeSwitchToolbar *modes = window->modeSwitchToolbar();
+    modes->serviceButton()->setChecked(true);
+    modes->personalButton()->setChecked(false);
+    modes->bufferButton()->setChecked(false);
+    window->twoPanelSelect()->showLeftSideOnly();
+    QVERIFY(QMetaObject::invokeMethod(window.get(), qPrintable(slot)));
+    const QMap<QString, QWidget *> pages = {{"editors", window->docEditors()},
+                                            {"home", window->fastAccessWidget()},
+                                            {"settings", window->settingsPage()},
+                                            {"help", window->helpPage()},
+                                            {"objects", window->objectsPane()},
+                                            {"buffer", window->bufferViewer()},
+                                            {"knowdb", window->knowledgeDbViewer()},
+                                            {"quotes", window->quotesPage()}};
+    QCOMPARE(window->contentStack()->currentWidget(), pages.value(content));
+    QCOMPARE(window->leftStack()->currentWidget(), pages.value(left));
+    const QMap<QString, SelfMainToolbar::PageButton> buttons = {
+        {"editors", SelfMainToolbar::DocEditors}, {"home", SelfMainToolbar::Desktop},
+        {"quotes", SelfMainToolbar::Quotes}};
+    QVERIFY(window->selfMainToolbar()->pageButton(buttons.value(checked))->isChecked());
+    if (checked == QLatin1String("editors"))
+        QCOMPARE(window->toolbarsStack()->currentWidget(), window->selfMainToolbar());
+    if (mode == QLatin1String("personal"))
+        QVERIFY(modes->personalButton()->isChecked() && !modes->bufferButton()->isChecked());
+    else if (mode == QLatin1String("buffer"))
+        QVERIFY(modes->bufferButton()->isChecked() && !modes->personalButton()->isChecked());
+    else
+        QVERIFY(modes->serviceButton()->isChecked());
+}
+
+void TestMainWindow::wiredRowsReachTheirReceivers()
+{
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    MainWindow *w = window.get();
+    ZADEEditorSettings *settings = ZADEEditorSettings::instance();
+    const auto showing = [w](QWidget *page) { return w->contentStack()->currentWidget() == page; };
+    const auto awayFromEditors = [w] { w->contentStack()->setCurrentWidget(w->syncLogView()); };
+    const auto awayFromSettings = [w] { w->contentStack()->setCurrentWidget(w->docEditors()); };
+
+    struct Row
+    {
+        int number;
+        std::function<void()> before;
+        std::function<void()> emitSignal;
+        std::function<bool()> effect;
+    };
+    const QList<Row> rows = {
+        {1, [] {}, [] { emit ZADEAuth::instance().authChanged(); },
+         [w] { return w->windowTitle().endsWith(QStringLiteral(": dora")); }},
+        {2, [w] { w->objectsList()->reloadObjectsList(); },
+         [] { emit ZADEAuth::instance().preAuthChanging(); },
+         [w] {
+             int items = 0;
+             for (QTreeWidget *tree : w->objectsPane()->findChildren<QTreeWidget *>())
+                 items += tree->topLevelItemCount();
+             return items == 0;
+         }},
+        {14, awayFromSettings, [w] { emit w->selfMainToolbar()->openHelp(); },
+         [=] { return showing(w->helpPage()); }},
+        {15, awayFromSettings, [w] { emit w->selfMainToolbar()->openSettings(); },
+         [=] { return showing(w->settingsPage()); }},
+        {17, [this] { m_answers->handle([](QDialog *d) { d->reject(); }); },
+         [w] { emit w->selfMainToolbar()->showAbout(); },
+         [this] { return m_answers->lastSeen().className == QLatin1String("InfoDialog"); }},
+        {21, awayFromEditors, [w] { emit w->selfMainToolbar()->showDocEditors(); },
+         [=] { return showing(w->docEditors()); }},
+        {24, awayFromEditors, [w] { emit w->selfMainToolbar()->showDocFragments(); },
+         [=] { return showing(w->quotesPage()); }},
+        {25, awayFromEditors, [w] { emit w->selfMainToolbar()->showFastAccessWidget(); },
+         [=] { return showing(w->fastAccessWidget()); }},
+        {27, [w] { w->showNormal(); }, [w] { w->toggleMaximizedAction()->trigger(); },
+         [w] { return w->isMaximized(); }},
+        {28, awayFromEditors, [w] { emit w->modeSwitchToolbar()->showStories(); },
+         [=] { return showing(w->docEditors()); }},
+        {30, [w] { w->leftStack()->setCurrentWidget(w->objectsPane()); },
+         [w] { emit w->modeSwitchToolbar()->showBuffer(); },
+         [w] { return w->leftStack()->currentWidget() == w->bufferViewer(); }},
+        {33, awayFromSettings, [w] { emit w->alienMainToolbar()->openHelp(); },
+         [=] { return showing(w->helpPage()); }},
+        {34, awayFromSettings, [w] { emit w->alienMainToolbar()->openSettings(); },
+         [=] { return showing(w->settingsPage()); }},
+        {36, [this] { m_answers->handle([](QDialog *d) { d->reject(); }); },
+         [w] { emit w->alienMainToolbar()->showAbout(); },
+         [this] { return m_answers->lastSeen().className == QLatin1String("InfoDialog"); }},
+        {48, [] {}, [settings] { emit settings->setLocaleSignal(QLocale(QLocale::Russian)); },
+         [w] { return w->helpController()->database()->language() == QLatin1String("rus")
+                      || !w->helpController()->database()->languages().contains("rus"); }},
+        {50, [w] { w->objectsList()->setViewMode(Objects2PanelView); },
+         [settings] { settings->setObjectsListViewMode(ObjectsTreeView); },
+         [w] { return w->objectsList()->tree()->viewMode() == ObjectsTreeView; }},
+        {55, [w] { w->storagesFactory()->syncAll(); },
+         [w] { emit w->syncLogView()->stopSync(); },
+         [w] { return w->storagesFactory()->isStopRequested(); }},
+        // 56 and 58 reach the running log, which is only shown with the log switch.
+        {57, [] {}, [w] { emit w->storagesFactory()->updateSyncStatus(QStringLiteral("row 57")); },
+         [w] {
+             for (QLabel *label : w->syncLogView()->findChildren<QLabel *>()) {
+                 if (label->text() == QLatin1String("row 57"))
+                     return true;
+             }
+             return false;
+         }},
+        {62, [] {}, [w] { emit w->objectsList()->viewChanged(ObjectsTreeView); },
+         [settings] { return settings->objectsListViewMode() == ObjectsTreeView; }},
+        {63, [this] { m_urls->opened.clear(); }, [w] { emit w->objectsList()->viewDocInBrowser(12); },
+         [this] { return m_urls->opened.size() == 1
+                         && m_urls->opened.first().path().endsWith("/documents/12.html"); }},
+        {64, [this] { m_urls->opened.clear(); }, [w] { emit w->objectsList()->viewCatInBrowser(5); },
+         [this] { return m_urls->opened.size() == 1
+                         && m_urls->opened.first().path().endsWith("/categories/5.html"); }},
+        {68, [this] { m_urls->opened.clear(); },
+         [w] { emit w->objectsList()->openWebUrl(QStringLiteral("https://example.org/a")); },
+         [this] { return m_urls->opened == QList<QUrl>{QUrl("https://example.org/a")}; }},
+        {69, [] {}, [w] { emit w->objectsList()->saveWebSearchEngine(QStringLiteral("Bing")); },
+         [settings] { return settings->value("objectsList_webSearchEngine").toString() == "Bing"; }},
+        {84, awayFromEditors, [w] { emit w->docEditors()->showMe(); },
+         [=] { return showing(w->docEditors()); }},
+        {85, [w] { w->contentStack()->setCurrentWidget(w->docEditors()); },
+         [w] { emit w->docEditors()->noMoreTabs(); },
+         [=] { return showing(w->fastAccessWidget()); }},
+        {85, [w] { w->contentStack()->setCurrentWidget(w->settingsPage()); },
+         [w] { emit w->docEditors()->noMoreTabs(); },
+         [=] { return showing(w->settingsPage()); }},
+        {86, [w] { w->contentStack()->setCurrentWidget(w->docEditors()); },
+         [w] { emit w->catEditors()->noMoreTabs(); },
+         [=] { return showing(w->docEditors()); }},
+    };
+    for (const Row &row : rows) {
+        row.before();
+        row.emitSignal();
+        QVERIFY2(row.effect(), qPrintable(QStringLiteral("row %1").arg(row.number)));
+    }
+    // An address that is no web page goes nowhere.
+    m_urls->opened.clear();
+    emit w->objectsList()->openWebUrl(QStringLiteral("file:///etc/passwd"));
+    emit w->objectsList()->openWebUrl(QStringLiteral("javascript:alert(1)"));
+    QVERIFY(m_urls->opened.isEmpty());
+}
+
+void TestMainWindow::menuActionsGetTheirTextsAndMasks()
+{
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    const QList<MenuAction *> actions = window->menuActions();
+    QCOMPARE(actions.size(), 12);
+    const QStringList texts = {"Copy to local buffer", "Paste from local buffer", "Show id",
+                               "Common category to/from knowledge database",
+                               "Add document to local favorites",
+                               "Add document to synchronized favorites",
+                               "Add category to local favorites",
+                               "Add category to synchronized favorites",
+                               "Copy note to user notes", "Create package",
+                               "noteSaveAsStoryAction", "noteSendAction"};
+    for (int i = 0; i < texts.size(); ++i)
+        QCOMPARE(actions.at(i)->text(), texts.at(i));
+    QCOMPARE(actions.at(10)->toolTip(), QStringLiteral("Save as a story"));
+    QCOMPARE(actions.at(11)->toolTip(), QStringLiteral("Send with communicator"));
+    const ObjectsListControllerSettings &pane = window->objectsList()->settings();
+    const QList<QPair<MenuAction *, int>> documents = {
+        {actions.at(0), 41}, {actions.at(2), 39}, {actions.at(4), 1}, {actions.at(5), 17}};
+    const QList<QPair<MenuAction *, int>> categories = {
+        {actions.at(3), 2}, {actions.at(1), 2}, {actions.at(6), 2}, {actions.at(7), 18}};
+    QCOMPARE(pane.documentActions, documents);
+    QCOMPARE(pane.categoryActions, categories);
+}
+
+void TestMainWindow::linkSelectorsReachTheTypesTables()
+{
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    const QList<ILinkSelector *> selectors = window->linkSelectors();
+    QCOMPARE(selectors.size(), 2);
+    QCOMPARE(selectors.at(0)->metaObject()->className(), "ObjectLinkSelector");
+    QCOMPARE(selectors.at(1)->metaObject()->className(), "NewObjectLinkSelector");
+    for (ITypesConfig *types : {window->storagesFactory()->typesConfig(),
+                                window->storagesFactory()->bufferTypesConfig()}) {
+        auto *table = qobject_cast<ZADETypesConfig *>(types);
+        QVERIFY(table);
+        QCOMPARE(table->linkSelectors, selectors);
+    }
+}
+
+void TestMainWindow::syncLogShortcutOpensTheViewerThenTheLivePage()
+{
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    QVERIFY(window->syncLogShortcutId() != 0);
+    window->contentStack()->setCurrentWidget(window->docEditors());
+    bool maximised = false;
+    m_answers->handle([&](QDialog *dialog) {
+        QVERIFY(qobject_cast<SyncLogViewer *>(dialog));
+        maximised = dialog->windowState() & Qt::WindowMaximized;
+        dialog->reject();
+    });
+    QShortcutEvent event(QKeySequence(QStringLiteral("Ctrl+Shift+L")), window->syncLogShortcutId());
+    QApplication::sendEvent(window.get(), &event);
+    QCOMPARE(m_answers->pending(), 0);
+    QVERIFY(maximised);
+    QCOMPARE(window->contentStack()->currentWidget(), window->syncLogView());
+}
+
+void TestMainWindow::helpIsOfferedAtTheFirstShowOnly()
+{
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    ZADEEditorSettings::instance()->setShowHelp(true);
+    if (!window->helpController()->database()->isShowPage(QStringLiteral("main")))
+        QSKIP("the help folder offers no start page");
+    QString shownPage;
+    m_answers->handle([&](QDialog *dialog) {
+        auto *help = qobject_cast<HelpDialog *>(dialog);
+        QVERIFY(help);
+        shownPage = help->page().id;
+        dialog->reject();
+    });
+    window->show();
+    QTRY_COMPARE(m_answers->pending(), 0);
+    QCOMPARE(shownPage, QStringLiteral("main"));
+    // Minimised and restored: no second offer (the answerer would count it as unexpected).
+    window->showMinimized();
+    window->showNormal();
+    window->hide();
+    window->show();
+    QTest::qWait(100);
+    QCOMPARE(m_answers->seen().size(), 2);
+}
+
+void TestMainWindow::helpKeepsItsFlagsInTheSettingsFolder()
+{
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    HelpDatabase *help = window->helpController()->database();
+    QCOMPARE(help->settingsFolder(), m_context.settingsDir);
+    help->setShowPage(false, QStringLiteral("main"));
+    QVERIFY(!help->isShowPage(QStringLiteral("main")));
+    window.reset();
+    // A later window of the same settings folder still knows "don't show again".
+    m_answers->handle([](QDialog *dialog) { dialog->reject(); });
+    ZADEAuth::resetInstance();
+    MainWindow again(&m_context);
+    QVERIFY(!again.helpController()->database()->isShowPage(QStringLiteral("main")));
+}
+
+void TestMainWindow::raiseAndLanguageChangeDuringConstructionWait()
+{
+    m_answers->handle(createLocalUser(QStringLiteral("rita"), QStringLiteral("secret12"), [] {
+        emit SingleInstance::instance()->raiseMainWindow();
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget *window : windows)
+            QCoreApplication::postEvent(window, new QEvent(QEvent::LanguageChange));
+        QCoreApplication::processEvents();
+    }));
+    MainWindow window(&m_context);
+    QVERIFY(ZADEAuth::instance().isAuthorized());
+    // Nothing was raised while the window was half-built; it is raised once it stands.
+    QVERIFY(!window.isVisible());
+    QTRY_VERIFY(window.isVisible());
+    QVERIFY(window.isMaximized());
+    QCOMPARE(window.menuActions().first()->text(), QStringLiteral("Copy to local buffer"));
+}
+
+void TestMainWindow::tearDownHandsTheAccountsBackAndKeepsTheHistory()
+{
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    window->objectsList()->setSearchHistory({QStringLiteral("alpha"), QStringLiteral("beta")});
+    QVERIFY(ZADEAuth::instance().localAuthStorage() != nullptr);
+    QPointer<DocEditorsTabWidget> docEditors = window->docEditors();
+    QPointer<CatEditorsTabWidget> catEditors = window->catEditors();
+    QPointer<ObjectsListController> objectsList = window->objectsList();
+    window.reset();
+    QVERIFY(docEditors.isNull());
+    QVERIFY(catEditors.isNull());
+    QVERIFY(objectsList.isNull());
+    QVERIFY(qobject_cast<MemoryLocalAuthStorage *>(
+        dynamic_cast<QObject *>(ZADEAuth::instance().localAuthStorage())));
+    QCOMPARE(ZADEEditorSettings::instance()->value("objectsList_searchHistory").toStringList(),
+             (QStringList{"alpha", "beta"}));
+}
+
+void TestMainWindow::rememberedUserIsLoggedInWithoutTheDialog()
+{
+    buildWithNewUser(QStringLiteral("sam")).reset();
+    ZADEAuth::resetInstance();
+    // The automatic login of the remembered user: no dialog is queued, none may appear.
+    MainWindow window(&m_context);
+    QVERIFY(ZADEAuth::instance().isLocalUserAuthorized());
+    QCOMPARE(ZADEAuth::instance().login(), QStringLiteral("sam"));
+    QVERIFY(window.storagesUserId() != 0);
+}
+
+void TestMainWindow::raisedWindowIsMaximised()
+{
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    window->onRaiseWindow();
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isMaximized());
+    window->onToggleMaximized();
+    QVERIFY(!window->isMaximized());
+}
+
+void TestMainWindow::networkUserStartsOnlineAndMayUpdate_data()
+{
+    QTest::addColumn<QString>("version");   // empty: the version server never answers
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("update declined") << "9.9.9" << false << false;
+    QTest::newRow("no newer version") << "1.4.20" << false << false;
+    QTest::newRow("silent version server") << "" << false << false;
+    QTest::newRow("update accepted") << "9.9.9" << true << true;
+}
+
+void TestMainWindow::networkUserStartsOnlineAndMayUpdate()
+{
+    QFETCH(QString, version);
+    QFETCH(bool, accept);
+    QFETCH(bool, quits);
+    FakeHttpService http;
+    QVERIFY(http.listen());
+    FakeSignInService signIn(&http, QStringLiteral("/api/"));
+    signIn.addUser(QStringLiteral("ann@example.org"), QStringLiteral("secret"), 17);
+    const int versionRoute = http.route("GET", QStringLiteral("/clients/version.txt"),
+                                        [version](const FakeHttpRequest &) {
+                                            return FakeHttpReply::text(200, version.toUtf8());
+                                        });
+    if (version.isEmpty())
+        http.setRouteLatency(versionRoute, 60000);
+    m_context.serverUrl = http.baseUrl().toString();
+    ZADEEditorSettings *settings = ZADEEditorSettings::instance();
+    settings->setValue(QStringLiteral("updateInstallerPath"), QStringLiteral("clients/LumenhallApp.exe"));
+    settings->setValue(QStringLiteral("updateCheckTimeoutMs"), 700);
+    const QString host = signIn.hostUrl().toString();
+    m_answers->handle([host](QDialog *dialog) {
+        child<QTabWidget>(dialog, "tabs")->setCurrentIndex(0);
+        child<QComboBox>(dialog, "hostSelect")->setEditText(host);
+        child<QComboBox>(dialog, "networkLoginSelect")->setEditText(QStringLiteral("ann@example.org"));
+        child<QLineEdit>(dialog, "networkPasswordEdit")->setText(QStringLiteral("secret"));
+        child<QPushButton>(dialog, "loginBtn")->click();
+    });
+    if (version == QLatin1String("9.9.9"))
+        m_answers->pressButton(accept ? QMessageBox::Yes : QMessageBox::No);
+    MainWindow window(&m_context);
+    QCOMPARE(m_answers->pending(), 0);
+    QVERIFY(ZADEAuth::instance().isNetworkUserAuthorized());
+    QVERIFY(ZADEAuth::instance().isOnline());
+    QVERIFY(window.storagesFactory()->isOnline());
+    QCOMPARE(http.count("GET", QStringLiteral("/clients/version.txt")), 1);
+    QCOMPARE(window.isQuitRequested(), quits);
+    QCOMPARE(m_urls->opened.size(), quits ? 1 : 0);
+    QVERIFY(!window.isVisible());
+    if (!quits) {
+        QCOMPARE(window.storagesUserId(), qint64(ZADEAuth::instance().userId()));
+        return;
+    }
+    // The quit asked for before any event loop ran makes every later loop return at once;
+    // one run of the application's own loop takes the request back for the next tests.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
+void TestMainWindow::startsWithBadInput_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("damaged accounts config") << "config";
+    QTest::newRow("unreadable accounts config") << "unreadable";
+    QTest::newRow("remembered user's folder deleted") << "folder";
+    QTest::newRow("damaged account storage") << "accounts";
+}
+
+void TestMainWindow::startsWithBadInput()
+{
+    QFETCH(QString, damage);
+    buildWithNewUser(QStringLiteral("vic")).reset();
+    const QString userDir = m_context.settingsDir;
+    ZADEAuth::resetInstance();
+    const QString authFolder = m_context.settingsDir + QStringLiteral("ZADEAuth/");
+    std::unique_ptr<ReadOnlyPath> locked;
+    if (damage == "config") {
+        QFile file(authFolder + QStringLiteral("config.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("\x00\xff[[[=\n\x01garbage", 16);
+    } else if (damage == "unreadable") {
+        QFile file(authFolder + QStringLiteral("config.ini"));
+        QVERIFY(file.exists());
+        QVERIFY(file.setPermissions(QFileDevice::Permissions()));
+        if (::geteuid() == 0)
+            QVERIFY(file.remove() && QDir().mkpath(file.fileName()));   // a folder: unreadable for all
+    } else if (damage == "folder") {
+        QVERIFY(QDir(m_context.settingsDir + QStringLiteral("hosts")).removeRecursively());
+    } else if (damage == "accounts") {
+        QFile file(authFolder + QStringLiteral("accounts.dat"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not an account file");
+    }
+    Q_UNUSED(userDir)
+    // Whether the remembered user survives the damage or not, the window stands and either
+    // logs somebody in or asks.
+    m_answers->handle(createLocalUser(QStringLiteral("wendy"), QStringLiteral("secret12")));
+    MainWindow window(&m_context);
+    QVERIFY(window.isConstructed());
+    QVERIFY(ZADEAuth::instance().isAuthorized());
+    QCOMPARE(window.storagesUserId(), qint64(ZADEAuth::instance().userId()));
+    QVERIFY(QDir(ZADEAuth::instance().userDir()).exists());
+    // The login dialog was only needed when the remembered user was lost.
+    if (m_answers->pending() == 1)
+        m_answers.reset(new DialogAnswerer);
+    window.show();
+    QCOMPARE(window.leftStack()->currentWidget(), window.objectsPane());
+}
+
+void TestMainWindow::unwritableSettingsFolderStillStarts()
+{
+    QVERIFY(QDir().mkpath(m_context.settingsDir));
+    ReadOnlyPath locked(m_context.settingsDir);
+    if (!locked.isActive())
+        QSKIP("the folder can't be made read-only here");
+    m_answers->handle([](QDialog *dialog) { dialog->reject(); });
+    MainWindow window(&m_context);
+    QVERIFY(window.isConstructed());
+    QVERIFY(!window.isQuitRequested());
+    QCOMPARE(window.leftStack()->currentWidget(), window.objectsPane());
+}
+
+LUMENHALL_WEBENGINE_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
