@@ -1,6 +1,11 @@
 #include "managersfixture.h"
 
-ManagersFixture::ManagersFixture(bool online)
+ManagersFixture::ManagersFixture(bool online) : ManagersFixture(nullptr, online)
+{
+}
+
+ManagersFixture::ManagersFixture(ITypesConfig *table, bool online)
+    : table(table ? table : &types)
 {
     documentsSql.open(localPath(QStringLiteral("Documents")));
     categoriesSql.open(localPath(QStringLiteral("Categories")));

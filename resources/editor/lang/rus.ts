@@ -67,4 +67,46 @@
         <translation>Адрес не может быть пустым</translation>
     </message>
 </context>
+<context>
+    <name>EditorSimpleController</name>
+    <message>
+        <source>Select images</source>
+        <translation>Выберите изображения</translation>
+    </message>
+    <message>
+        <source>Qr code size</source>
+        <translation>Размер QR-кода</translation>
+    </message>
+    <message>
+        <source>size (px)</source>
+        <translation>размер (пикс.)</translation>
+    </message>
+    <message>
+        <source>cols</source>
+        <translation>столбцы</translation>
+    </message>
+    <message>
+        <source>rows</source>
+        <translation>строки</translation>
+    </message>
+    <message>
+        <source>Select text color</source>
+        <translation>Выберите цвет текста</translation>
+    </message>
+</context>
+<context>
+    <name>EditorSimpleWidget</name>
+    <message>
+        <source>Paste</source>
+        <translation>Вставить</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Вырезать</translation>
+    </message>
+</context>
 </TS>
