@@ -31,7 +31,8 @@ public:
     virtual void setImage(const QImage &image) = 0;
     // Loads existing link areas.
     virtual void setLinks(const QList<ImageLink> &links) = 0;
-    // The editor's main widget, made on first use; the caller re-parents it into its dialog.
+    // The editor's main widget, made on first use and deleted with the editor. The caller
+    // re-parents it into its dialog and takes it out again (setParent(nullptr)) when done.
     virtual QWidget *widget() = 0;
     virtual QImage resultImage() = 0;
     // The picture scaled to fit `max` (aspect kept, smooth) only when both its width and its
@@ -61,7 +62,8 @@ inline bool canMakeImageEditor()
     return bool(registeredImageEditorMaker());
 }
 
-// A new editor owned by the caller (a QObject implementation is parented to `parent`), or null.
+// A new editor, or null. The caller deletes it; `parent` is only the parent of a QObject
+// implementation.
 inline IImageEditor *makeImageEditor(const ImageEditorParams &params, QObject *parent)
 {
     const ImageEditorMaker &maker = registeredImageEditorMaker();

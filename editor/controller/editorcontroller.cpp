@@ -89,6 +89,31 @@ QEvent::Type layoutEventType()
     return type;
 }
 
+// A dialog parented to the window, deleted at the end of the scope unless the window, and the
+// dialog with it, went away while it ran.
+template <typename Dialog>
+class ScopedDialog
+{
+public:
+    template <typename... Args>
+    explicit ScopedDialog(Args &&...args) : m_dialog(new Dialog(std::forward<Args>(args)...))
+    {
+    }
+    ~ScopedDialog() { delete m_dialog.data(); }
+    Dialog *operator->() const { return m_dialog.data(); }
+    bool isAlive() const { return !m_dialog.isNull(); }
+    // Runs it; false when it was rejected or deleted meanwhile.
+    bool exec()
+    {
+        const int result = m_dialog->exec();
+        return m_dialog && result == QDialog::Accepted;
+    }
+
+private:
+    Q_DISABLE_COPY(ScopedDialog)
+    QPointer<Dialog> m_dialog;
+};
+
 } // namespace
 
 EditorController::EditorController(EditorControllerParams params,
@@ -533,7 +558,9 @@ void EditorController::rebuildActionsTree()
 
 void EditorController::loadDocument(const EditorDocument &doc)
 {
-    clear();
+    // The page is not emptied first: a second replacement while the first one is still being
+    // applied would be dropped by the page, leaving it empty.
+    clearState(false);
     showWait();
     if (m_mainEditor)
         m_mainEditor->setHtml(doc.html);
@@ -562,8 +589,13 @@ void EditorController::insertHtml(const QString &html)
 
 void EditorController::clear()
 {
+    clearState(true);
+}
+
+void EditorController::clearState(bool clearPage)
+{
     resetModified();
-    if (m_mainEditor)
+    if (m_mainEditor && clearPage)
         m_mainEditor->clear();
     m_modified = false;
     setCurrentEditor(m_mainEditor);
@@ -1131,13 +1163,13 @@ void EditorController::onDelComment(qint64 id)
 {
     if (m_readOnly)
         return;
-    QMessageBox box(QMessageBox::Question, text("Are your sure?"),
-                    text("Do you wan't to delete comment?"), QMessageBox::Yes | QMessageBox::No,
-                    this);
-    box.setDefaultButton(QMessageBox::NoButton);
+    ScopedDialog<QMessageBox> box(QMessageBox::Question, text("Are your sure?"),
+                                  text("Do you wan't to delete comment?"),
+                                  QMessageBox::Yes | QMessageBox::No, this);
+    box->setDefaultButton(QMessageBox::NoButton);
     QPointer<EditorController> self(this);
-    const int answer = box.exec();
-    if (!self || answer != QMessageBox::Yes)
+    const int answer = box->exec();
+    if (!self || !box.isAlive() || answer != QMessageBox::Yes)
         return;
     if (CommentWidget *tab = commentTab(id)) {
         const bool wasCurrent = m_currentEditor == tab->controller()->editorWidget();
@@ -1161,10 +1193,10 @@ void EditorController::onAddUrl()
         return;
     QPointer<EditorController> self(this);
     QPointer<EditorWidget> editor = m_currentEditor;
-    AddLinkDialog dialog(m_params.linkSelectors, this);
-    if (dialog.exec() != QDialog::Accepted || !self || !editor)
+    ScopedDialog<AddLinkDialog> dialog(m_params.linkSelectors, this);
+    if (!dialog.exec() || !self || !editor)
         return;
-    const QString link = dialog.link();
+    const QString link = dialog->link();
     // insertLink reads the selection with user input going on: the tab may close meanwhile.
     editor->insertLink(link);
 }
@@ -1175,11 +1207,11 @@ void EditorController::onEditLink(const QString &href)
     if (!editor)
         editor = m_currentEditor;
     QPointer<EditorController> self(this);
-    AddLinkDialog dialog(m_params.linkSelectors, this);
-    dialog.setLink(href);
-    if (dialog.exec() != QDialog::Accepted || !self)
+    ScopedDialog<AddLinkDialog> dialog(m_params.linkSelectors, this);
+    dialog->setLink(href);
+    if (!dialog.exec() || !self)
         return;
-    const QString link = dialog.link();
+    const QString link = dialog->link();
     if (link.isEmpty() || !editor)
         return;
     editor->setCurrentLink(link);
@@ -1237,9 +1269,9 @@ void EditorController::onSetTextBGColor()
 void EditorController::onSetFontStyle()
 {
     QPointer<EditorWidget> editor = m_currentEditor;
-    EditorFontDialog dialog(this);
-    if (dialog.exec() == QDialog::Accepted && editor)
-        editor->setFontFamilyAndSize(dialog.family(), dialog.pointSize());
+    ScopedDialog<EditorFontDialog> dialog(this);
+    if (dialog.exec() && editor)
+        editor->setFontFamilyAndSize(dialog->family(), dialog->pointSize());
 }
 
 void EditorController::onInsertTable()
@@ -1278,22 +1310,25 @@ void EditorController::insertFrame(int kind)
         return;
     QPointer<EditorWidget> editor = m_currentEditor;
     QPointer<EditorController> self(this);
-    FrameParamsDialog dialog(this);
+    ScopedDialog<FrameParamsDialog> dialog(this);
     if (kind == 2)
-        dialog.setSizeSpecified(false);
-    if (dialog.exec() != QDialog::Accepted || !self || !editor)
+        dialog->setSizeSpecified(false);
+    if (!dialog.exec() || !self || !editor)
         return;
     // The addresses keep any scheme; the editor's cleaner drops script ones on insertion.
-    const QString url = dialog.url();
-    const bool sized = dialog.sizeSpecified();
+    const QString url = dialog->url();
+    const bool sized = dialog->sizeSpecified();
+    const int width = dialog->width();
+    const int height = dialog->height();
+    const bool widthInPx = dialog->widthInPx();
     if (kind == 0) {
         if (sized)
-            editor->insertIframe(url, dialog.width(), dialog.height(), dialog.widthInPx());
+            editor->insertIframe(url, width, height, widthInPx);
         else
             editor->insertIframe(url);
     } else if (kind == 1) {
         if (sized)
-            editor->insertVideo(url, dialog.width(), dialog.height(), dialog.widthInPx());
+            editor->insertVideo(url, width, height, widthInPx);
         else
             editor->insertVideo(url);
     } else {
@@ -1699,7 +1734,8 @@ void EditorController::onAddMap()
     position.latitude = m_lastMapLatitude;
     position.zoom = m_lastMapZoom;
     m_maps->goToPosition(position);
-    m_mapDialog->showMaximized();
+    // Maximised before it is shown: exec() makes only a hidden dialog modal.
+    m_mapDialog->setWindowState(m_mapDialog->windowState() | Qt::WindowMaximized);
     m_mapDialog->exec();
 }
 
@@ -1722,9 +1758,11 @@ QString EditorController::mapEmbedHtml(const QString &host, double west, double 
                                        double east, double north)
 {
     const auto number = [](double value) { return QString::number(value, 'g', 6); };
-    return QStringLiteral("<iframe src=\"https://%1/export/embed.html?bbox=%2%2c%3%2c%4%2c%5\" "
-                          "width=\"800\" height=\"600\" scrolling=\"no\"></iframe>")
-        .arg(host, number(west), number(south), number(east), number(north));
+    // "%2c" is the escaped comma of the address, so the box is joined rather than filled in.
+    const QString box = QStringList{number(west), number(south), number(east), number(north)}
+                            .join(QStringLiteral("%2c"));
+    return QStringLiteral("<iframe src=\"https://") + host + QStringLiteral("/export/embed.html?bbox=")
+           + box + QStringLiteral("\" width=\"800\" height=\"600\" scrolling=\"no\"></iframe>");
 }
 
 void EditorController::onInsertMapObject()

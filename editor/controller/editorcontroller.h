@@ -220,6 +220,7 @@ protected:
 
 private:
     void buildMap();
+    void clearState(bool clearPage);
     void buildUi(bool withLinkButtons);
     QAction *addOwnAction(const QString &key, int icon, void (EditorController::*slot)());
     void registerEditor(EditorWidget *editor, bool main);
