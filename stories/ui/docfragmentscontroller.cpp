@@ -173,6 +173,9 @@ DocFragmentsController::~DocFragmentsController()
     m_updating = true;
     m_shortList->clear();
     m_fullList->clear();
+    // Pasters that outlive the page drop their views of the texts before the texts go.
+    for (auto it = m_quotes.cbegin(); it != m_quotes.cend(); ++it)
+        emit deleteDocItem(it.key());
     delete m_editorDialog;
     for (auto &texts : m_textByCategory)
         qDeleteAll(texts);
@@ -543,6 +546,7 @@ void DocFragmentsController::onCatDeleted(qint64 id)
         m_textByCategory[-1][it.key()] = it.value();
     if (m_currentCategory == id || (m_currentCategory == -1 && !moved.isEmpty())) {
         m_currentCategory = -1;
+        m_categorySelector->setCurrentIndex(0);
         renderList();
     }
     emit categoryDeleted(id, i);

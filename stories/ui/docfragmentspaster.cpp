@@ -55,6 +55,10 @@ DocFragmentsPaster::DocFragmentsPaster(DocFragmentsController *controller, QWidg
             &DocFragmentsPaster::onDeleteDocItem);
     connect(controller, &DocFragmentsController::docDeleted, this,
             &DocFragmentsPaster::onDocDeleted);
+    connect(controller, &QObject::destroyed, this, [this] {
+        m_quotesList->clear();
+        m_items.clear();
+    });
     connect(m_categorySelector, QOverload<int>::of(&QComboBox::activated), this,
             &DocFragmentsPaster::onCatSelected);
     connect(m_insertKeepButton, &QPushButton::clicked, this, &DocFragmentsPaster::onAddQuotesClicked);
@@ -102,6 +106,8 @@ bool DocFragmentsPaster::setChecked(qint64 id, bool checked)
 void DocFragmentsPaster::onDocsReloaded()
 {
     m_categorySelector->clear();
+    if (!m_controller)
+        return;
     m_categorySelector->addItem(QStringLiteral("<Unsorted>"), qint64(-1));
     for (const BaseCategoryDescr *category : m_controller->categories())
         m_categorySelector->addItem(category->title, category->id);
@@ -113,6 +119,8 @@ void DocFragmentsPaster::renderDocs()
 {
     m_quotesList->clear();
     m_items.clear();
+    if (!m_controller)
+        return;
     if (m_currentCategory != -1 && m_controller->categoryIndex(m_currentCategory) == -1) {
         m_categorySelector->setCurrentIndex(0);
         m_currentCategory = -1;
@@ -199,6 +207,8 @@ void DocFragmentsPaster::onAddQuotesAndDelClicked()
 
 void DocFragmentsPaster::insertQuotes(bool remove)
 {
+    if (!m_controller)
+        return;
     IDocumentsStorageManager *documents = m_controller->settings().storages.documentsManager;
     QByteArray html;
     QList<qint64> emitted;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QPointer>
 #include <QWidget>
 
 class DocFragmentsController;
@@ -56,7 +57,8 @@ private:
     void retranslate();
     void insertQuotes(bool remove);
 
-    DocFragmentsController *m_controller;
+    // Null once the quotes page is gone; the paster then shows and inserts nothing.
+    QPointer<DocFragmentsController> m_controller;
     QMap<qint64, QTreeWidgetItem *> m_items;
     qint64 m_currentCategory = -1;
     QComboBox *m_categorySelector;

@@ -30,6 +30,7 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextList>
 #include <QTextTable>
@@ -377,6 +378,30 @@ private slots:
         QVERIFY(editor->newImageIds().isEmpty());
         QCOMPARE(storedFiles(), 0);
         QVERIFY(editor->textEdit()->toPlainText().contains(QLatin1Char('x')));
+    }
+
+    void editorClosedDuringDownloadKeepsNoPicture()
+    {
+        FakeHttpService http;
+        QVERIFY(http.listen());
+        const QByteArray png = pngBytes(Qt::green);
+        http.route("GET", "/slow.png", [png](const FakeHttpRequest &) {
+            return FakeHttpReply::text(200, png, "image/png");
+        }, 300);
+        http.route("GET", "/fast.png", [png](const FakeHttpRequest &) {
+            return FakeHttpReply::text(200, png, "image/png");
+        });
+        auto *editor = makeEditor().release();
+        auto *mime = new QMimeData;
+        mime->setHtml(QStringLiteral("<html><body><img src=\"%1\"><img src=\"%2\"></body></html>")
+                          .arg(http.url(QStringLiteral("/fast.png")).toString(),
+                               http.url(QStringLiteral("/slow.png")).toString()));
+        QApplication::clipboard()->setMimeData(mime);
+        QPointer<EditorSimpleController> alive(editor);
+        QTimer::singleShot(100, editor, [editor] { delete editor; });
+        editor->onPasteFromBuffer();
+        QVERIFY(!alive);
+        QCOMPARE(storedFiles(), 0);
     }
 
     void unparseableHtmlInsertsNoHalf()

@@ -323,7 +323,9 @@ private slots:
         QCOMPARE(answers.lastSeen().text, QStringLiteral("Remove category?"));
         QVERIFY(c.categories().isEmpty());
         QCOMPARE(c.currentCategory(), qint64(-1));
+        QCOMPARE(c.categorySelector()->currentIndex(), 0);
         QCOMPARE(paster.currentCategory(), qint64(-1));
+        QCOMPARE(paster.categorySelector()->currentIndex(), 0);
         QCOMPARE(selectorTexts(paster.categorySelector()), QStringList{"<Unsorted>"});
     }
 
@@ -582,6 +584,24 @@ private slots:
         QCOMPARE(save, QString::fromUtf8("Сохранить в документ"));
         // The inline button keeps its English text.
         QCOMPARE(inlineAdd, QStringLiteral("Add new quote"));
+    }
+
+    void pasterOutlivesThePage()
+    {
+        QuotesFixture f;
+        const qint64 a = f.addQuote("<p>a</p>");
+        auto c = std::make_unique<DocFragmentsController>(f.settings());
+        DocFragmentsPaster paster(c.get());
+        paster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&paster));
+        QCOMPARE(paster.shownQuotes(), QList<qint64>{a});
+        c.reset();
+        QVERIFY(paster.shownQuotes().isEmpty());
+        QSignalSpy inserted(&paster, &DocFragmentsPaster::insertIntoDocument);
+        paster.insertRemoveButton()->click();
+        QCOMPARE(inserted.count(), 0);
+        QTest::qWait(20);
+        QCOMPARE(f.quotes().size(), 1);
     }
 
     void selectionIsMirrored()

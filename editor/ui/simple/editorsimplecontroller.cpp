@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMovie>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -173,8 +174,11 @@ void EditorSimpleController::insertHtmlWithParse(const QString &html)
     timing.mark();
     QByteArray bytes = html.toUtf8();
     QList<qint64> newIds;
+    QPointer<EditorSimpleController> alive(this);
     // HTML that is no document goes in as it came: the text edit reads any markup safely.
     importHtml(bytes, newIds);
+    if (!alive)
+        return;
     timing.mark();
     insertHtml(QString::fromUtf8(bytes));
     m_newImageIds += newIds;
@@ -231,8 +235,25 @@ void EditorSimpleController::onInsertImage()
 
 bool EditorSimpleController::importHtml(QByteArray &html, QList<qint64> &newIds)
 {
-    return importPastedHtml(html, ZADEAuth::instance().networkAccessManager(), newIds, m_images,
-                            false);
+    // The downloads wait in a nested event loop, in which this editor may be closed.
+    QPointer<EditorSimpleController> alive(this);
+    ImagesDatabase *images = m_images;
+    const bool imported = importPastedHtml(html, ZADEAuth::instance().networkAccessManager(),
+                                           newIds, images, false);
+    if (!alive) {
+        for (qint64 id : qAsConst(newIds))
+            images->removeImage(id);
+        newIds.clear();
+        return false;
+    }
+    return imported;
+}
+
+void EditorSimpleController::insertTextParagraph(const QString &text)
+{
+    m_textEdit->insertPlainText(QStringLiteral("\n"));
+    m_textEdit->textCursor().insertHtml(plainTextAsHtml(text));
+    m_textEdit->insertPlainText(QStringLiteral("\n"));
 }
 
 void EditorSimpleController::onPasteFromBuffer()
@@ -240,23 +261,26 @@ void EditorSimpleController::onPasteFromBuffer()
     const QMimeData *mime = QApplication::clipboard()->mimeData();
     if (!mime)
         return;
+    // Read now: the clipboard may change while pictures download.
+    const bool hasText = mime->hasText();
+    const QString text = hasText ? mime->text() : QString();
     if (mime->hasHtml()) {
         QByteArray html = mime->html().toUtf8();
         QList<qint64> newIds;
-        if (importHtml(html, newIds)) {
+        QPointer<EditorSimpleController> alive(this);
+        const bool imported = importHtml(html, newIds);
+        if (!alive)
+            return;
+        if (imported) {
             m_textEdit->textCursor().insertHtml(QString::fromUtf8(html));
             m_newImageIds += newIds;
             m_modified = true;
-        } else if (mime->hasText()) {
+        } else if (hasText) {
             // What is no HTML document is taken as the text it carries.
-            m_textEdit->insertPlainText(QStringLiteral("\n"));
-            m_textEdit->textCursor().insertHtml(plainTextAsHtml(mime->text()));
-            m_textEdit->insertPlainText(QStringLiteral("\n"));
+            insertTextParagraph(text);
         }
-    } else if (mime->hasText()) {
-        m_textEdit->insertPlainText(QStringLiteral("\n"));
-        m_textEdit->textCursor().insertHtml(plainTextAsHtml(mime->text()));
-        m_textEdit->insertPlainText(QStringLiteral("\n"));
+    } else if (hasText) {
+        insertTextParagraph(text);
     } else if (mime->hasImage()) {
         insertImage(QPixmap::fromImage(qvariant_cast<QImage>(mime->imageData())));
     }

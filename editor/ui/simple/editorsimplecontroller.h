@@ -76,6 +76,8 @@ private:
     // Inserts a stored picture between two line breaks; the image format names the preview
     // file, so no path is ever spelled into markup.
     void insertStoredImage(qint64 id);
+    // The text as one escaped paragraph between two line breaks.
+    void insertTextParagraph(const QString &text);
     // Imports HTML from outside (pictures into the database); false when it is no HTML.
     bool importHtml(QByteArray &html, QList<qint64> &newIds);
     void showBusy(bool busy);
