@@ -1,7 +1,6 @@
 #include "filesexternaleditor.h"
 
 #include "fileseditor.h"
-#include "iconchangingbutton.h"
 
 #include <QAction>
 #include <QFont>
@@ -41,13 +40,8 @@ void FilesExternalEditor::applyReadOnly()
 {
     if (!m_filesList)
         return;
+    // The list turns its two adding buttons off and hides them itself.
     m_filesList->setReadOnly(m_readOnly);
-    for (IconChangingButton *button : {m_filesList->addButton(), m_filesList->createButton()}) {
-        if (!button)
-            continue;
-        button->setEnabled(!m_readOnly);
-        button->setVisible(!m_readOnly);
-    }
 }
 
 void FilesExternalEditor::setDocId(qint64 id)
