@@ -5,6 +5,7 @@
 #include "documentpropertiesdialog.h"
 #include "editordocument.h"
 #include "idocumentsstoragemanager.h"
+#include "imagesdatabase.h"
 #include "itypesconfig.h"
 #include "mapscontrollermaker.h"
 #include "menuaction.h"
@@ -13,9 +14,11 @@
 #include "storiesresources.h"
 #include "storiestranslator.h"
 #include "storyeditor.h"
+#include "zadetypesconfig.h"
 
 #include <QDebug>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
@@ -148,6 +151,14 @@ void StoriesController::copyTemplate(BaseDocumentDescr &descr, qint64 templateId
     EditorDocument doc;
     if (!documents->getObjectData(templateDescr, &doc))
         return;
+    // A copy would point at the template's own pictures where the files are gone, and the
+    // new document's clean-up could then take them from the template.
+    if (ImagesDatabase *images = storages().imagesDatabase) {
+        for (qint64 imageId : ZADETypesConfig::shownImageIds(doc.html, images)) {
+            if (!QFileInfo::exists(images->imagePath(imageId)))
+                return;
+        }
+    }
     // Through the raw form the new document gets its own copies of the template's pictures.
     RawData raw;
     if (!types->exportDataToRaw(templateDescr, &doc, &raw))
