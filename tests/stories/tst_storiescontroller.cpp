@@ -9,6 +9,7 @@
 #include "editorcontroller.h"
 #include "editordocument.h"
 #include "editorwidget.h"
+#include "editortoolbar.h"
 #include "fileseditor.h"
 #include "filesexternaleditor.h"
 #include "iconchangingbutton.h"
@@ -155,6 +156,8 @@ private slots:
     void editorPanelsFollowReadOnly();
     void editorWithoutQuotesHasTwoPanels();
     void editorRequestsCarryDocumentId();
+    void commentOpensAsTabAndClosesWithTitle();
+    void commentFromSelectionCancelledMakesNothing();
 
 private:
     StoryEditor *open(StoriesFixture &fx, qint64 id);
@@ -597,12 +600,15 @@ void TestStoriesController::advertisementSaveFailureWarns()
     AdDialog dialog(EditorControllerParams(), 5, &fx.managers.images);
     dialog.setPrintSetup([](QPrinter *, QWidget *) { return true; });
     QCOMPARE(dialog.setupPage(), 1);
-    dialog.setSaveFileChooser([](QWidget *) { return QStringLiteral("/proc/no/such/folder/code.jpg"); });
+    QTemporaryDir dir;
+    const QString unwritable = dir.filePath("missing folder/code.jpg");
+    dialog.setSaveFileChooser([&](QWidget *) { return unwritable; });
     DialogAnswerer answerer;
     answerer.pressButton(QMessageBox::Ok);
     dialog.onSaveCodeClicked();
     QCOMPARE(answerer.pending(), 0);
     QCOMPARE(answerer.lastSeen().title, QStringLiteral("Save code as image"));
+    QVERIFY(!QFile::exists(unwritable));
 }
 
 void TestStoriesController::advertisementPrintsReadableCode()
@@ -876,6 +882,66 @@ void TestStoriesController::editorRequestsCarryDocumentId()
     QVERIFY(blank);
     emit blank->editorController()->copyLinkToDocument();
     QCOMPARE(link.count(), 1);
+}
+
+void TestStoriesController::commentOpensAsTabAndClosesWithTitle()
+{
+    StoriesFixture fx;
+    const BaseDocumentDescr story = fx.add("<p>story</p>", 0, -1, "story");
+    const BaseDocumentDescr comment = fx.add("<p>remark</p>", 0, story.id, "remark");
+    std::unique_ptr<StoryEditor> editor(open(fx, story.id));
+    QVERIFY(editor);
+    QCOMPARE(editor->editorController()->commentsList()->count(), 1);
+
+    // Ids that are not children of the story open nothing.
+    editor->onOpenComment(story.id);
+    QVERIFY(editor->childEditors().isEmpty());
+
+    editor->onOpenComment(comment.id);
+    QCOMPARE(editor->childEditors().size(), 1);
+    auto *child = qobject_cast<StoryEditor *>(editor->childEditors().first());
+    QVERIFY(child);
+    QVERIFY(editor->editorController()->commentTab(comment.id));
+    QVERIFY(!child->editorController()->toolbar() || !child->editorController()->toolbar()->isVisibleTo(child));
+
+    // Renamed elsewhere, then closed: the list shows the current title.
+    BaseDocumentDescr renamed = fx.descr(comment.id);
+    renamed.title = "renamed remark";
+    QVERIFY(fx.managers.documents.setObjectDescr(renamed));
+    editor->onCloseComment(comment.id);
+    QCoreApplication::processEvents();
+    QVERIFY(editor->childEditors().isEmpty());
+    QVERIFY(!editor->editorController()->commentTab(comment.id));
+    QTreeWidgetItem *item = editor->editorController()->commentsList()->item(comment.id);
+    QVERIFY(item);
+    QVERIFY2(item->text(0).contains("renamed remark"), qPrintable(item->text(0)));
+
+    // A new child of another type is not listed; a new comment is.
+    fx.add("<p>t</p>", 7, story.id, "template child");
+    fx.add("<p>c</p>", 1, story.id, "second remark");
+    QTRY_COMPARE(editor->editorController()->commentsList()->count(), 2);
+}
+
+void TestStoriesController::commentFromSelectionCancelledMakesNothing()
+{
+    StoriesFixture fx;
+    const BaseDocumentDescr story = fx.add("<p>story</p>", 0, -1, "story");
+    std::unique_ptr<StoryEditor> editor(open(fx, story.id));
+    QVERIFY(editor);
+    DialogAnswerer answerer;
+    answerer.handle([](QDialog *dialog) { dialog->reject(); });
+    editor->onCreateCommentFromContent("<p>selected</p>");
+    QList<qint64> children;
+    QVERIFY(fx.managers.documents.getChildrenIds(story.id, children));
+    QVERIFY(children.isEmpty());
+    QVERIFY(editor->childEditors().isEmpty());
+
+    answerer.handle([](QDialog *dialog) { dialog->accept(); });
+    editor->onCreateCommentFromContent("<p>selected</p>");
+    QVERIFY(fx.managers.documents.getChildrenIds(story.id, children));
+    QCOMPARE(children.size(), 1);
+    QVERIFY(fx.html(children.first()).contains("selected"));
+    QCOMPARE(editor->childEditors().size(), 1);
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestStoriesController)
