@@ -1,6 +1,11 @@
 #include "doceditorstabwidget.h"
 
+#include "doceditorscontrollermakers.h"
 #include "doceditorscontrollersfactory.h"
+#include "graphicscontrollermaker.h"
+#include "iotdevicescontrollermaker.h"
+#include "istoragesfactory.h"
+#include "zadeeditorsettings.h"
 #include "iconchangingbutton.h"
 #include "idoceditor.h"
 #include "idoceditorscontroller.h"
@@ -135,6 +140,113 @@ IDocEditorsController *DocEditorsTabWidget::controllerForType(StorageKind storag
         break;
     }
     return m_knowDbTypeMaps.value(knowDbId).value(type, nullptr);
+}
+
+DocEditorsTabWidget::ControllerSet DocEditorsTabWidget::makeControllerSet(
+    StorageKind storage, qint64 knowDbId, const StoragesSet &storages,
+    const EditorControllerParams &editorParams, const QBrows::BrowserParams &browserParams,
+    const ObjectsTreeSettings &treeSettings)
+{
+    ControllerSet set;
+    DocEditorsControllersFactory *factory = controllersFactory(storage, knowDbId);
+    if (!factory)
+        return set;
+
+    if (const GraphicsControllerMaker &maker = registeredGraphicsControllerMaker()) {
+        GraphicsControllerSettings settings;
+        settings.typesConfig = storages.typesConfig;
+        settings.storages = storages;
+        if (ZADEEditorSettings *appSettings = ZADEEditorSettings::instance()) {
+            settings.octaveServerHost = appSettings->octaveServerHost();
+            settings.octaveServerPort = quint16(appSettings->octaveServerPort());
+        }
+        // The browser record carries no extra toolbar actions, so the copy needs no emptying.
+        settings.browserParams = browserParams;
+        settings.zoomInIcon = StatePixmaps(":/velmeditor/style/math_editor/graphic_zoomup.png");
+        settings.zoomOutIcon = StatePixmaps(":/velmeditor/style/math_editor/graphic_zoomdown.png");
+        settings.editorParams = editorParams;
+        set.graphics = maker(settings, factory, this, this);
+        registerController(set.graphics, storage, knowDbId);
+    }
+
+    if (const StoriesControllerMaker &maker = registeredStoriesControllerMaker()) {
+        StoriesControllerParams params;
+        params.editorParams = editorParams;
+        params.storages = storages;
+        params.browserParams = browserParams;
+        params.icons[StoriesControllerParams::PropertiesIcon] =
+            StatePixmaps(":/velmeditor/style/editor/properties.png");
+        params.icons[StoriesControllerParams::QuotesIcon] =
+            StatePixmaps(":/velmeditor/style/editor/doc_fragments.png");
+        params.icons[StoriesControllerParams::FilesIcon] =
+            StatePixmaps(":/velmeditor/style/editor/files.png");
+        params.icons[StoriesControllerParams::FilesHighlightedIcon] =
+            StatePixmaps(":/velmeditor/style/editor/files_highlighted.png");
+        params.treeSettings = treeSettings;
+        if (storage == KnowDbStorage)
+            params.treeSettings.storages = storages;
+        set.stories = maker(params, factory, this,
+                            storage == OwnStorage ? m_docFragmentsController : nullptr, this);
+        registerController(set.stories, storage, knowDbId);
+    }
+
+    // Knowledge databases hold no dashboards of their own.
+    if (storage != KnowDbStorage) {
+        if (const IotDevicesControllerMaker &maker = registeredIotDevicesControllerMaker()) {
+            set.iot = maker(storages, factory, editorParams.linkSelectors, m_storedIotServers, this,
+                            this);
+            registerController(set.iot, storage, knowDbId);
+        }
+    }
+    return set;
+}
+
+void DocEditorsTabWidget::initControllers(const EditorControllerParams &editorParams,
+                                          const QBrows::BrowserParams &browserParams,
+                                          const ObjectsTreeSettings &treeSettings)
+{
+    if (m_storiesController || !m_storagesFactory)
+        return;
+    const ControllerSet set = makeControllerSet(OwnStorage, -1, m_storagesFactory->storages(),
+                                                editorParams, browserParams, treeSettings);
+    setOwnControllers(set.graphics, set.stories, set.iot);
+}
+
+void DocEditorsTabWidget::initBufferControllers(const EditorControllerParams &editorParams,
+                                                const QBrows::BrowserParams &browserParams,
+                                                const ObjectsTreeSettings &treeSettings)
+{
+    if (m_bufferStoriesController || !m_storagesFactory)
+        return;
+    const ControllerSet set =
+        makeControllerSet(BufferStorage, -1, m_storagesFactory->bufferStorages(), editorParams,
+                          browserParams, treeSettings);
+    setBufferControllers(set.graphics, set.stories, set.iot);
+    // Graphics made from the buffer's sensor data go into the user's own storage.
+    if (set.iot && m_graphicsController) {
+        connect(set.iot, SIGNAL(saveMathDocument(GraphicData)), m_graphicsController,
+                SLOT(onCreateGraphicFromData(GraphicData)));
+    }
+}
+
+void DocEditorsTabWidget::initKnowDbControllers(qint64 knowDbId,
+                                                const EditorControllerParams &editorParams,
+                                                const QBrows::BrowserParams &browserParams,
+                                                const ObjectsTreeSettings &treeSettings)
+{
+    if (knowDbId == -1 || m_knowDbFactories.contains(knowDbId) || !m_storagesFactory)
+        return;
+    makeControllerSet(KnowDbStorage, knowDbId, m_storagesFactory->knowDbStorages(knowDbId),
+                      editorParams, browserParams, treeSettings);
+}
+
+void DocEditorsTabWidget::removeKnowDbControllers()
+{
+    const QMap<qint64, DocEditorsControllersFactory *> factories = m_knowDbFactories;
+    m_knowDbFactories.clear();
+    m_knowDbTypeMaps.clear();
+    // Each factory's controllers close their editors, which takes their tabs and windows.
+    qDeleteAll(factories);
 }
 
 void DocEditorsTabWidget::setOwnControllers(IDocEditorsController *graphics,

@@ -2,7 +2,10 @@
 
 #include <QMap>
 #include <QPointer>
+#include "browserparams.h"
+#include "editorcontrollerparams.h"
 #include "editorsareabase.h"
+#include "objectstreesettings.h"
 
 class DocEditorsControllersFactory;
 class DocFragmentsController;
@@ -45,6 +48,22 @@ public:
     IDocEditorsController *controllerForType(StorageKind storage, qint64 type,
                                              qint64 knowDbId = -1) const;
 
+    // The controller sets (graphics, stories, IoT, in that order) of the own storage, the
+    // buffer and one knowledge database; each is made once. Controllers whose module has
+    // registered no maker are left out.
+    void initControllers(const EditorControllerParams &editorParams,
+                         const QBrows::BrowserParams &browserParams,
+                         const ObjectsTreeSettings &treeSettings);
+    void initBufferControllers(const EditorControllerParams &editorParams,
+                               const QBrows::BrowserParams &browserParams,
+                               const ObjectsTreeSettings &treeSettings);
+    void initKnowDbControllers(qint64 knowDbId, const EditorControllerParams &editorParams,
+                               const QBrows::BrowserParams &browserParams,
+                               const ObjectsTreeSettings &treeSettings);
+    // Closes every knowledge-database editor and drops those sets; the own and buffer sets stay.
+    void removeKnowDbControllers();
+    QMap<qint64, DocEditorsControllersFactory *> knowDbFactories() const { return m_knowDbFactories; }
+
     void setOwnControllers(IDocEditorsController *graphics, IDocEditorsController *stories,
                            IDocEditorsController *iot);
     void setBufferControllers(IDocEditorsController *graphics, IDocEditorsController *stories,
@@ -80,6 +99,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct ControllerSet
+    {
+        IDocEditorsController *graphics = nullptr;
+        IDocEditorsController *stories = nullptr;
+        IDocEditorsController *iot = nullptr;
+    };
+    ControllerSet makeControllerSet(StorageKind storage, qint64 knowDbId, const StoragesSet &storages,
+                                    const EditorControllerParams &editorParams,
+                                    const QBrows::BrowserParams &browserParams,
+                                    const ObjectsTreeSettings &treeSettings);
     void retranslate();
     QMap<qint64, IDocEditorsController *> *typeMap(StorageKind storage, qint64 knowDbId);
     // Saves the editor before its tab or window closes; on failure the user decides whether

@@ -71,4 +71,70 @@
         <translation>Вставить и удалить</translation>
     </message>
 </context>
+<context>
+    <name>AdDialog</name>
+    <message>
+        <source>Insert code</source>
+        <translation>Вставить код</translation>
+    </message>
+    <message>
+        <source>Save code as image</source>
+        <translation>Сохранить код как изображение</translation>
+    </message>
+    <message>
+        <source>Print ad</source>
+        <translation>Печатать объявление</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Qr code size</source>
+        <translation>Размер QR-кода</translation>
+    </message>
+    <message>
+        <source>Size (% from page width)</source>
+        <translation>Размер (% от ширины страницы)</translation>
+    </message>
+    <message>
+        <source>Can&apos;t write the file: </source>
+        <translation>Не удалось записать файл: </translation>
+    </message>
+</context>
+<context>
+    <name>StoriesController</name>
+    <message>
+        <source>Create advertisment</source>
+        <translation>Создать объявление</translation>
+    </message>
+    <message>
+        <source>Edit properties</source>
+        <translation>Изменить свойства</translation>
+    </message>
+    <message>
+        <source>warning!</source>
+        <translation>внимание!</translation>
+    </message>
+    <message>
+        <source>can&apos;t add document: </source>
+        <translation>не удалось добавить документ: </translation>
+    </message>
+    <message>
+        <source>can&apos;t set document data: </source>
+        <translation>не удалось записать содержимое документа: </translation>
+    </message>
+    <message>
+        <source>Error!</source>
+        <translation>Ошибка!</translation>
+    </message>
+    <message>
+        <source>Warning!</source>
+        <translation>Внимание!</translation>
+    </message>
+    <message>
+        <source>Can&apos;t create link (and qr code) for local note</source>
+        <translation>Нельзя создать ссылку (и QR-код) для локальной заметки</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "browserparams.h"
+#include "editorcontrollerparams.h"
+#include "statepixmaps.h"
+#include "storagesset.h"
+
+#include <QHostAddress>
+
+class ITypesConfig;
+
+// What the document editors area gives the graphics controller of one storage.
+struct GraphicsControllerSettings
+{
+    ITypesConfig *typesConfig = nullptr;
+    StoragesSet storages;
+    QBrows::BrowserParams browserParams;
+    EditorControllerParams editorParams;
+    QHostAddress octaveServerHost = QHostAddress(QHostAddress::LocalHost);
+    quint16 octaveServerPort = 12521;
+    StatePixmaps zoomInIcon;
+    StatePixmaps zoomOutIcon;
+};
