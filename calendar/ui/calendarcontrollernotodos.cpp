@@ -210,12 +210,20 @@ void CalendarControllerNoTodos::refilter(const QDate &date)
     m_tree->refilter(true);
 }
 
-void CalendarControllerNoTodos::afterNotification()
+bool CalendarControllerNoTodos::isListed(const BaseDocumentDescr &descr)
+{
+    return descr.id >= 0 && m_filter->acceptsDocument(descr);
+}
+
+void CalendarControllerNoTodos::afterNotification(bool listed)
 {
     if (!m_page)
         return;
     m_calendar->repaintCells();
-    refilter(m_selectedDate);
+    // Refiltering walks the whole tree; a document that neither was nor becomes one of the
+    // day's leaves the list as it is.
+    if (listed)
+        refilter(m_selectedDate);
 }
 
 void CalendarControllerNoTodos::onDocCreated(const BaseDocumentDescr &descr)
@@ -223,6 +231,7 @@ void CalendarControllerNoTodos::onDocCreated(const BaseDocumentDescr &descr)
     if (m_busy)
         return;
     // The list is the tree's, which follows the storage only through its host.
+    const bool listed = isListed(descr);
     m_tree->addDocument(descr);
     if (!isTodoList(descr.type)) {
         // A repeated notice must not count the document twice.
@@ -233,13 +242,14 @@ void CalendarControllerNoTodos::onDocCreated(const BaseDocumentDescr &descr)
         if (m_calendar)
             m_calendar->documentAdded(descr);
     }
-    afterNotification();
+    afterNotification(listed);
 }
 
 void CalendarControllerNoTodos::onDocChanged(const BaseDocumentDescr &descr)
 {
     if (m_busy)
         return;
+    const bool listed = isListed(m_tree->documentDescr(descr.id)) || isListed(descr);
     m_tree->documentChanged(descr);
     auto it = m_documents.find(descr.id);
     if (it != m_documents.end()) {
@@ -252,13 +262,14 @@ void CalendarControllerNoTodos::onDocChanged(const BaseDocumentDescr &descr)
         if (m_calendar)
             m_calendar->documentAdded(descr);
     }
-    afterNotification();
+    afterNotification(listed);
 }
 
 void CalendarControllerNoTodos::onDocDeleted(qint64 id)
 {
     if (m_busy)
         return;
+    const bool listed = isListed(m_tree->documentDescr(id));
     m_tree->delDocument(id);
     auto it = m_documents.find(id);
     if (it != m_documents.end()) {
@@ -266,7 +277,7 @@ void CalendarControllerNoTodos::onDocDeleted(qint64 id)
             m_calendar->documentRemoved(*it);
         m_documents.erase(it);
     }
-    afterNotification();
+    afterNotification(listed);
 }
 
 void CalendarControllerNoTodos::onDateSelected(const QDate &d)

@@ -67,7 +67,9 @@ private:
     void buildPage();
     void retranslate();
     void updateListTitle();
-    void afterNotification();
+    // Whether the document belongs to the list shown now.
+    bool isListed(const BaseDocumentDescr &descr);
+    void afterNotification(bool listed);
     void refilter(const QDate &date);
 
     CalendarControllerSettings m_settings;

@@ -294,6 +294,9 @@ void TestCalendar::notificationsFollowTheStorage()
     m_controller->modeButtons().at(0)->click();
     const qint64 id = addDocument(QStringLiteral("New"), day(9), QDate());
     QCOMPARE(cellColour(day(9)), strong);
+    QVERIFY(listedTitles().isEmpty());
+    addDocument(QStringLiteral("On the day"), day(m_selectedDay), QDate());
+    QCOMPARE(listedTitles(), QStringList{QStringLiteral("On the day")});
     BaseDocumentDescr d;
     d.id = id;
     QVERIFY(m_f->documents.getObjectDescr(d));
@@ -312,6 +315,8 @@ void TestCalendar::notificationsFollowTheStorage()
     QVERIFY(m_f->documents.deleteObject(id));
     QCOMPARE(cellColour(day(10)), QColor(Qt::white));
     QVERIFY(listedTitles().isEmpty());
+    m_controller->onDateSelected(day(m_selectedDay));
+    QCOMPARE(listedTitles(), QStringList{QStringLiteral("On the day")});
 }
 
 void TestCalendar::invalidDatesAreNeverHighlighted()
