@@ -2,6 +2,19 @@
 
 ManagersFixture::ManagersFixture(bool online)
 {
+    open(online);
+}
+
+ManagersFixture::ManagersFixture(IObjectsServerStorage<BaseDocumentDescr> *documentsService,
+                                 IObjectsServerStorage<BaseCategoryDescr> *categoriesService,
+                                 bool online)
+    : m_documentsService(documentsService), m_categoriesService(categoriesService)
+{
+    open(online);
+}
+
+void ManagersFixture::open(bool online)
+{
     documentsSql.open(localPath(QStringLiteral("Documents")));
     categoriesSql.open(localPath(QStringLiteral("Categories")));
     filesSql.open(localPath(QStringLiteral("Files")));

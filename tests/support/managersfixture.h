@@ -47,6 +47,11 @@ class ManagersFixture
 
 public:
     explicit ManagersFixture(bool online = true);
+    // The same set over other service storages (the real server storages talking to a fake
+    // service), which must outlive the fixture.
+    ManagersFixture(IObjectsServerStorage<BaseDocumentDescr> *documentsService,
+                    IObjectsServerStorage<BaseCategoryDescr> *categoriesService,
+                    bool online = true);
 
     bool isReady() const;
     QString dirPath() const { return m_dir.path(); }
@@ -85,8 +90,17 @@ public:
     MemoryServerStorage<BaseDocumentDescr> documentsServer;
     MemoryServerStorage<BaseCategoryDescr> categoriesServer;
     MemoryServerStorage<BaseFileDescr> filesServer;
-    DiskCategoriesStorageManager categories{&categoriesLocal, &categoriesServer, &types};
-    DiskDocumentsStorageManager documents{&documentsLocal, &documentsServer, &types, &categories};
+
+private:
+    void open(bool online);
+
+    // The service side of the managers: the memory storages above unless given.
+    IObjectsServerStorage<BaseDocumentDescr> *m_documentsService = &documentsServer;
+    IObjectsServerStorage<BaseCategoryDescr> *m_categoriesService = &categoriesServer;
+
+public:
+    DiskCategoriesStorageManager categories{&categoriesLocal, m_categoriesService, &types};
+    DiskDocumentsStorageManager documents{&documentsLocal, m_documentsService, &types, &categories};
     DiskFilesStorageManager files{&filesLocal, &filesServer, &types, &documents};
     // The documents' pictures, in the fixture's folder.
     ImagesDatabase images;
