@@ -3,7 +3,8 @@
 // repaint at 1,000 and 10,000, over real SQLite storages. Documents are spread over the year
 // around the shown month, a third of them with a range of days. The table at the end gives
 // the ratios the targets name: the repaint at 10,000 within 2x of the empty calendar's, the
-// notification with its repaint at 10,000 within 1.5x of its cost at 1,000.
+// notification with its repaint at 10,000 within 1.5x of its cost at 1,000. The changed
+// document stays off the selected day's list, the common case.
 // Run: bench_calendar
 #include "calendarcontrollernotodos.h"
 #include "fixturestoragesfactory.h"

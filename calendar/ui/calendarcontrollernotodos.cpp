@@ -185,6 +185,7 @@ void CalendarControllerNoTodos::updateListTitle()
 void CalendarControllerNoTodos::reloadDocuments()
 {
     m_busy = true;
+    m_pendingTreeChanges.clear();
     m_tree->rebuild();
     m_documents.clear();
     if (m_documentsManager && m_documentsManager->getObjectsMap(m_documents)) {
@@ -203,8 +204,18 @@ void CalendarControllerNoTodos::reloadDocuments()
     onDateSelected(m_selectedDate);
 }
 
+BaseDocumentDescr CalendarControllerNoTodos::treeDescr(qint64 id) const
+{
+    const auto it = m_pendingTreeChanges.constFind(id);
+    return it != m_pendingTreeChanges.constEnd() ? *it : m_tree->documentDescr(id);
+}
+
 void CalendarControllerNoTodos::refilter(const QDate &date)
 {
+    const QMap<qint64, BaseDocumentDescr> pending = m_pendingTreeChanges;
+    m_pendingTreeChanges.clear();
+    for (const BaseDocumentDescr &descr : pending)
+        m_tree->documentChanged(descr);
     m_filter->mode = m_calendar->highlightMode();
     m_filter->date = date;
     m_tree->refilter(true);
@@ -249,8 +260,17 @@ void CalendarControllerNoTodos::onDocChanged(const BaseDocumentDescr &descr)
 {
     if (m_busy)
         return;
-    const bool listed = isListed(m_tree->documentDescr(descr.id)) || isListed(descr);
-    m_tree->documentChanged(descr);
+    const BaseDocumentDescr old = treeDescr(descr.id);
+    const bool listed = isListed(old) || isListed(descr);
+    // Placing a document anew walks the whole tree; one that stays off the day's list and
+    // keeps its place waits for the next refilter.
+    if (!listed && old.id == descr.id && old.parentId == descr.parentId
+        && old.categories == descr.categories) {
+        m_pendingTreeChanges.insert(descr.id, descr);
+    } else {
+        m_pendingTreeChanges.remove(descr.id);
+        m_tree->documentChanged(descr);
+    }
     auto it = m_documents.find(descr.id);
     if (it != m_documents.end()) {
         if (m_calendar)
@@ -269,7 +289,8 @@ void CalendarControllerNoTodos::onDocDeleted(qint64 id)
 {
     if (m_busy)
         return;
-    const bool listed = isListed(m_tree->documentDescr(id));
+    const bool listed = isListed(treeDescr(id));
+    m_pendingTreeChanges.remove(id);
     m_tree->delDocument(id);
     auto it = m_documents.find(id);
     if (it != m_documents.end()) {

@@ -67,6 +67,8 @@ private:
     void buildPage();
     void retranslate();
     void updateListTitle();
+    // The tree's copy of the document, or its change not yet given to the tree.
+    BaseDocumentDescr treeDescr(qint64 id) const;
     // Whether the document belongs to the list shown now.
     bool isListed(const BaseDocumentDescr &descr);
     void afterNotification(bool listed);
@@ -77,6 +79,8 @@ private:
     QMap<qint64, BaseDocumentDescr> m_documents;
     QDate m_selectedDate;
     bool m_busy = false;
+    // Changes of documents off the day's list, given to the tree at the next refilter.
+    QMap<qint64, BaseDocumentDescr> m_pendingTreeChanges;
 
     QPointer<QWidget> m_page;
     QPointer<ZADECalendarWidget> m_calendar;
