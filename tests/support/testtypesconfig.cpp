@@ -16,6 +16,10 @@ static bool contentOf(BaseData *data, QByteArray &bytes)
         bytes = note->text.toUtf8();
         return true;
     }
+    if (auto *bookmark = dynamic_cast<InetBookmarkData *>(data)) {
+        bytes = bookmark->image;
+        return true;
+    }
     return false;
 }
 
@@ -27,6 +31,10 @@ static bool setContent(BaseData *data, const QByteArray &bytes)
     }
     if (auto *note = dynamic_cast<NoteData *>(data)) {
         note->text = QString::fromUtf8(bytes);
+        return true;
+    }
+    if (auto *bookmark = dynamic_cast<InetBookmarkData *>(data)) {
+        bookmark->image = bytes;
         return true;
     }
     return false;

@@ -5,7 +5,7 @@
 #include <QMap>
 
 // A types configuration for tests: every document's content is a RawData (a note's, type 4, a
-// NoteData held as its UTF-8 text), kept in its file behind a small header (magic and length)
+// NoteData held as its UTF-8 text, a bookmark's, type 5, its preview bytes), kept in its file behind a small header (magic and length)
 // so a truncated or foreign file is recognised.
 // Tests steer the preview and excerpt it hands back and can make writes fail.
 class TestTypesConfig : public ITypesConfig
@@ -19,7 +19,9 @@ public:
     const QList<qint64> &fileTypes() override { return m_fileTypes; }
     BaseData *createDocumentData(qint64 type) override
     {
-        return type == 4 ? static_cast<BaseData *>(new NoteData) : new RawData;
+        if (type == 4)
+            return new NoteData;
+        return type == 5 ? static_cast<BaseData *>(new InetBookmarkData) : new RawData;
     }
     BaseData *createCategoryData(qint64) override { return new BaseData; }
     BaseData *createFileData(qint64) override { return new RawData; }
