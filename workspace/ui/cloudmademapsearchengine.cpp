@@ -79,6 +79,9 @@ QString readTitle(const QDomElement &properties)
         else if (key == QLatin1String("is_in"))
             isIn = e.text();
     }
+    // A place without a name of its own is no place to list, whatever its address.
+    if (name.isEmpty())
+        return QString();
     QString address = isIn;
     if (!street.isEmpty()) {
         if (!address.isEmpty())
