@@ -7,10 +7,13 @@
 #include "onlineservice.h"
 #include "recordingmapscontroller.h"
 #include "simplesearchforalienstories.h"
+#include "storyclasseswidget.h"
 #include "testhome.h"
 #include "zadeauth.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +61,7 @@ private slots:
     void searchQueryWithClasses_data();
     void searchQueryWithClasses();
     void emptySearchSendsNothing();
+    void classesFilterDialog();
     void pagingReusesReadPages();
     void pageButtons_data();
     void pageButtons();
@@ -284,6 +288,29 @@ void TestAlienStories::emptySearchSendsNothing()
     QVERIFY(!m_pane->prevButton()->isEnabled());
 }
 
+void TestAlienStories::classesFilterDialog()
+{
+    makePane();
+    m_engine->setClassFilter({"#@003", "garden"});
+    QStringList shownTicked;
+    DialogAnswerer answerer;
+    answerer.handle([&shownTicked](QDialog *dialog) {
+        auto *classes = dialog->findChild<StoryClassesWidget *>();
+        shownTicked = classes->checkedClasses();
+        for (const StoryClassesWidget::Row &row : classes->rows()) {
+            if (row.code == QLatin1String("#@011") || row.code == QLatin1String("#@003"))
+                static_cast<QCheckBox *>(row.widget)->toggle();
+        }
+        QPushButton *close = dialog->findChild<QPushButton *>();
+        QCOMPARE(close->text(), QStringLiteral("Close"));
+        close->click();
+    });
+    m_engine->onClassesFilterClicked();
+    QCOMPARE(answerer.pending(), 0);
+    QCOMPARE(shownTicked, QStringList{"#@003"});
+    QCOMPARE(m_engine->classFilter(), QStringList{"#@011"});
+}
+
 void TestAlienStories::pagingReusesReadPages()
 {
     servePage(1, {addDocument(QStringLiteral("one"))}, pagination(1, 3, 3));
@@ -374,6 +401,7 @@ void TestAlienStories::badReplies_data()
         << "Invalid pagination header";
     QTest::newRow("another page") << 200 << pagination(2, 40, 2) << good
                                   << "invalid page returned";
+    QTest::newRow("peer hangs up") << -1 << header << good << "connection error: ";
     QTest::newRow("not found") << 404 << header << QByteArray("<html>gone</html>")
                                << "connection error: ";
 }
@@ -390,8 +418,9 @@ void TestAlienStories::badReplies()
         body = pageBody({placed});
     else if (body == "cut")
         body = pageBody({placed}).left(pageBody({placed}).size() / 2);
-    FakeHttpReply reply = FakeHttpReply::xml(body, status);
+    FakeHttpReply reply = FakeHttpReply::xml(body, qMax(status, 200));
     reply.withHeader("X-Pagination", header);
+    reply.hangUp = status == -1;
     m_replies.insert(1, reply);
     makePane();
 
