@@ -7,6 +7,7 @@
 #include "graphicstranslator.h"
 #include "imageeditortranslator.h"
 #include "inetbookmarkstranslator.h"
+#include "notestranslator.h"
 #include "osmapstranslator.h"
 #include "qbrowstranslator.h"
 #include "storiestranslator.h"
@@ -32,5 +33,6 @@ QList<ModuleTranslator *> moduleTranslators()
         InetBookmarksTranslator::instance(),
         GraphicsTranslator::instance(),
         CalendarTranslator::instance(),
+        NotesTranslator::instance(),
     };
 }

@@ -3,7 +3,9 @@
 #include "mapsgeometry.h"
 #include "mark.h"
 
+#include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QString>
 
 #include <memory>
@@ -72,6 +74,24 @@ public:
     // The map view and its control panel registered under the id, made on first request.
     virtual QWidget *mapWidget(const QString &id) = 0;
     virtual QWidget *controlWidget(const QString &id) = 0;
+
+    // Where the view is: its centre and zoom.
+    struct ViewPosition
+    {
+        double longitude = 0;
+        double latitude = 0;
+        int zoom = 0;
+    };
+    virtual ViewPosition viewPosition() { return ViewPosition(); }
+    // Centres the view on the position at the zoom.
+    virtual void goToPosition(const ViewPosition &position)
+    {
+        goTo(position.longitude, position.latitude);
+    }
+    // The current view rendered into a picture of the view's size; null without a view.
+    virtual QPixmap viewScreenshot() { return QPixmap(); }
+    // Drawn where a tile cannot be had; other sizes than 256 x 256 are ignored.
+    virtual void setErrorTile(const QImage &) {}
 };
 
 } // namespace OSMaps

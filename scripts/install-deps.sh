@@ -18,6 +18,8 @@ packages=(
     poppler-utils
     # benchmarks
     libbenchmark-dev
+    # a font for the offscreen widget tests, which measure text
+    fonts-dejavu-core
 )
 
 # The editor page scripts need Node.js with npm; a Node.js that brings its own npm is kept.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class QWidget;
 
@@ -16,4 +17,10 @@ public:
     virtual QWidget *createSelectWidget() = 0;
     // The template picked in a chooser made by createSelectWidget, or -1.
     virtual qint64 selectedTemplateId(QWidget *selectWidget) = 0;
+    // The HTML a new document of the template starts with; empty for an unknown id.
+    virtual QString templateHtml(qint64 id)
+    {
+        Q_UNUSED(id)
+        return QString();
+    }
 };

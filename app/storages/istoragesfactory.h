@@ -3,6 +3,7 @@
 #include "storagesset.h"
 
 #include <QObject>
+#include <QString>
 #include <QtGlobal>
 
 class ICategoriesStorage;
@@ -47,4 +48,12 @@ public:
     virtual ImagesDatabase *knowDbImagesDatabase(qint64 id) = 0;
     virtual StoragesSet knowDbStorages(qint64 id) = 0;
     virtual ITypesConfig *knowDbTypesConfig(qint64 id) = 0;
+    // Why the last knowledge-database stack asked for could not be built (its set is then
+    // empty); empty when it was.
+    virtual QString knowDbLastError() const { return QString(); }
+
+signals:
+    // A knowledge database's stack is about to be destroyed: whoever still shows its storages
+    // lets go of them now.
+    void knowDbStoragesDestroying(qint64 id);
 };

@@ -19,6 +19,7 @@
 #include "zadeauth.h"
 #include "zadetypesconfig.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QSettings>
 
@@ -253,6 +254,7 @@ void ZADEStoragesFactory::createKnowDbStorages(qint64 id)
 {
     if (m_knowledgeStacks.contains(id))
         return;
+    m_knowDbLastError.clear();
     const QString folder = knowledgeDatabaseFolder(id);
     m_upgrade.upgrade(folder + QLatin1Char('/'), true);
 
@@ -280,15 +282,35 @@ void ZADEStoragesFactory::createKnowDbStorages(qint64 id)
     filesServer->setParent(stack.filesManager);
     stack.imagesDatabase = new ImagesDatabase(this);
 
+    // A stack that cannot open is not handed out: an empty tree over closed storages would look
+    // like an empty database. Opening stops at the first failure so that nothing more is made
+    // on disk, and the caller gets the storage's own reason.
+    auto fail = [&](const QString &kind, const QString &error) {
+        m_knowDbLastError = folder + QLatin1Char('/') + kind + QStringLiteral(": ") + error;
+        qDebug() << "ZADEStoragesFactory: can't open knowledge database" << id << m_knowDbLastError;
+        deleteStack(stack);
+    };
     // A knowledge database is read from the service, never written to it; its records stay
     // when an object is deleted here.
     documentsLocal->open(folder + QStringLiteral("/Documents"));
+    if (!documentsLocal->isOpen()) {
+        fail(QStringLiteral("Documents"), documentsLocal->lastError());
+        return;
+    }
     documentsServer->setKnowledgeDatabaseId(id);
     stack.documentsManager->openSyncDb(folder + QStringLiteral("/Documents"), true, false);
     categoriesLocal->open(folder + QStringLiteral("/Categories"));
+    if (!categoriesLocal->isOpen()) {
+        fail(QStringLiteral("Categories"), categoriesLocal->lastError());
+        return;
+    }
     categoriesServer->setKnowledgeDatabaseId(id);
     stack.categoriesManager->openSyncDb(folder + QStringLiteral("/Categories"), true, false);
     filesLocal->open(folder + QStringLiteral("/Files"));
+    if (!filesLocal->isOpen()) {
+        fail(QStringLiteral("Files"), filesLocal->lastError());
+        return;
+    }
     filesServer->setKnowledgeDatabaseId(id);
     stack.filesManager->openSyncDb(folder + QStringLiteral("/Files"), true, false);
     stack.imagesDatabase->open(folder + QStringLiteral("/Images"), true);
@@ -312,8 +334,18 @@ void ZADEStoragesFactory::createKnowDbStorages(qint64 id)
 
 void ZADEStoragesFactory::destroyKnowledgeStack(qint64 id)
 {
+    if (!m_knowledgeStacks.contains(id))
+        return;
+    // Views over these managers (a viewer's tree, an open document) drop them first; the
+    // stack stays registered until they have, so a lookup meanwhile still finds live objects.
+    emit knowDbStoragesDestroying(id);
     const KnowledgeStack stack = m_knowledgeStacks.take(id);
     m_knowledgeDatabaseIds.removeAll(id);
+    deleteStack(stack);
+}
+
+void ZADEStoragesFactory::deleteStack(const KnowledgeStack &stack)
+{
     delete stack.documentsManager;
     delete stack.categoriesManager;
     delete stack.imagesDatabase;
@@ -348,7 +380,8 @@ void ZADEStoragesFactory::onKnowDbAdded(const BaseCategoryDescr &descr)
     const QString folder = knowledgeDatabaseFolder(descr.id);
     {
         QSettings counter(counterFile(folder), QSettings::IniFormat);
-        counter.setValue(counterKey, counter.value(counterKey, 0).toInt() + 1);
+        // A damaged count ("abc", below 0) reads as 0, as a missing one does.
+        counter.setValue(counterKey, qMax(counter.value(counterKey, 0).toInt(), 0) + 1);
         counter.sync();
     }
     createKnowDbStorages(descr.id);

@@ -67,6 +67,7 @@ public:
     ImagesDatabase *knowDbImagesDatabase(qint64 id) override;
     StoragesSet knowDbStorages(qint64 id) override;
     ITypesConfig *knowDbTypesConfig(qint64 id) override;
+    QString knowDbLastError() const override { return m_knowDbLastError; }
 
     // Drops the knowledge-database stacks and points the user's stack at the current user's
     // folders (closed while nobody is logged in). Asked for during a synchronisation run, it
@@ -115,6 +116,7 @@ private:
 
     ITypesConfig *newTypesConfig();
     void createKnowDbStorages(qint64 id);
+    static void deleteStack(const KnowledgeStack &stack);
     void destroyKnowledgeStack(qint64 id);
     void dropKnowledgeDatabaseFolder(const QString &folder);
     void openUserStack();
@@ -156,6 +158,7 @@ private:
     // The connected knowledge databases whose stacks exist, in the order they were built.
     QList<qint64> m_knowledgeDatabaseIds;
     QMap<qint64, KnowledgeStack> m_knowledgeStacks;
+    QString m_knowDbLastError;
 
     int m_runDepth = 0;
     bool m_pathsUpdatePending = false;

@@ -34,6 +34,7 @@ public:
     QList<QAction *> systemMenuActions() const { return m_systemActions; }
     QAction *undoAction() const { return m_undo; }
     QAction *redoAction() const { return m_redo; }
+    QAction *newImageAction() const { return m_newImageAction; }
     IconChangingButton *systemMenuButton() const { return m_systemButton; }
     IconChangingButton *saveButton() const { return m_saveButton; }
     IconChangingButton *modeButton() const { return m_modeButton; }

@@ -226,7 +226,7 @@ void TestApplicationContext::translatorsAreWiredInStartUpOrder()
         "ZADEEditorTranslator", "StoriesTranslator", "OSMaps::OSMapsTranslator",
         "QBrows::QBrowsTranslator", "EditorTranslator", "ImageEditorTranslator",
         "ZADEAuthTranslator", "CommonsTranslator", "TracksTranslator", "GeoNotesTranslator", "ZADEStoragesTranslator",
-        "InetBookmarksTranslator", "GraphicsTranslator", "CalendarTranslator",
+        "InetBookmarksTranslator", "GraphicsTranslator", "CalendarTranslator", "NotesTranslator",
     };
     QStringList names;
     const QList<ModuleTranslator *> translators = moduleTranslators();
@@ -277,7 +277,7 @@ void TestApplicationContext::moduleTranslationFilesAreInTheirPrefix_data()
         {":/velmauth/langs/eng.qm", true},  {":/commons/langs/eng.qm", true},    {"", false},
         {"", false},                         {":/ZADEStorages/langs/eng.qm", false},
         {":/inetbookm/langs/eng.qm", true},  {":/math/langs/eng.qm", true},
-        {":/calendar/langs/eng.qm", true},
+        {":/calendar/langs/eng.qm", true},  {":/notes/langs/eng.qm", false},
     };
     for (int i = 0; i < files.size(); ++i) {
         QTest::newRow(moduleTranslators().at(i)->metaObject()->className())

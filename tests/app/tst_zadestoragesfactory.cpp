@@ -17,7 +17,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -145,6 +147,9 @@ private slots:
     void unknownKnowledgeDatabaseWritesNothing();
     void removalDuringKnowledgeRunWaitsForItsEnd();
     void knowledgeManagersFollowTheOnlineSwitch();
+    void knowledgeStackIsAnnouncedBeforeItGoes_data();
+    void knowledgeStackIsAnnouncedBeforeItGoes();
+    void failedKnowledgeStackIsNotHandedOut();
 
 private:
     void makeFactory();
@@ -664,6 +669,65 @@ void TestZADEStoragesFactory::knowledgeManagersFollowTheOnlineSwitch()
     QVERIFY(m_factory->documentsManager()->isStopRequested());
     // Going offline stops the managers, not the factory's own run.
     QVERIFY(!m_factory->isStopRequested());
+}
+
+void TestZADEStoragesFactory::knowledgeStackIsAnnouncedBeforeItGoes_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("disconnection") << QStringLiteral("disconnection");
+    QTest::newRow("change of user") << QStringLiteral("change of user");
+    QTest::newRow("end of the factory") << QStringLiteral("end of the factory");
+}
+
+void TestZADEStoragesFactory::knowledgeStackIsAnnouncedBeforeItGoes()
+{
+    QFETCH(QString, how);
+    QVERIFY(logIn(NetworkUser));
+    makeFactory();
+    const qint64 id = connectKnowledgeDatabase();
+    QPointer<QObject> manager(m_factory->knowDbDocumentsManager(id));
+    QList<qint64> announced;
+    bool aliveWhenAnnounced = false;
+    connect(m_factory.get(), &IStoragesFactory::knowDbStoragesDestroying, this, [&](qint64 gone) {
+        announced << gone;
+        aliveWhenAnnounced = !manager.isNull();
+    });
+    if (how == QLatin1String("disconnection"))
+        QVERIFY(m_factory->knowDbListStorage()->deleteObject(id));
+    else if (how == QLatin1String("change of user"))
+        m_factory->updateStoragesPaths();
+    else
+        m_factory.reset();
+    QCOMPARE(announced, QList<qint64>{id});
+    QVERIFY(aliveWhenAnnounced);
+    QVERIFY(manager.isNull());
+}
+
+void TestZADEStoragesFactory::failedKnowledgeStackIsNotHandedOut()
+{
+    QVERIFY(logIn(NetworkUser));
+    makeFactory();
+    const QString folder = m_factory->knowledgeDatabaseFolder(55);
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/Documents")));
+    QFile damaged(folder + QStringLiteral("/Documents/db.sqlite"));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a database at all, not even close to one");
+    damaged.close();
+    QSignalSpy announced(m_factory.get(), &IStoragesFactory::knowDbStoragesDestroying);
+    const StoragesSet set = m_factory->knowDbStorages(55);
+    QVERIFY(!set.documentsManager && !set.categoriesManager && !set.typesConfig);
+    QVERIFY2(m_factory->knowDbLastError().contains(QLatin1String("can't open database")),
+             qPrintable(m_factory->knowDbLastError()));
+    QVERIFY(m_factory->knowledgeDatabaseIds().isEmpty());
+    // Opening stopped at the documents: the later kinds made nothing.
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Categories")));
+    m_factory->syncKnowledgeDatabase(55);
+    QVERIFY(m_lines.isEmpty());
+    QCOMPARE(announced.count(), 0);
+    // Once the file is mended, the next request builds the stack.
+    QVERIFY(QFile::remove(folder + QStringLiteral("/Documents/db.sqlite")));
+    QVERIFY(m_factory->knowDbStorages(55).documentsManager);
+    QVERIFY(m_factory->knowDbLastError().isEmpty());
 }
 
 LUMENHALL_TEST_MAIN(TestZADEStoragesFactory)

@@ -69,8 +69,9 @@ private slots:
         bool saving = false;
         answerNext<QFileDialog>([&](QFileDialog *dialog) {
             saving = dialog->acceptMode() == QFileDialog::AcceptSave;
-            const QList<QLineEdit *> edits = dialog->findChildren<QLineEdit *>();
-            offered = edits.isEmpty() ? QString() : edits.first()->text();
+            // The dialog's own name field; other line edits come and go with its views.
+            const auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            offered = edit ? edit->text() : QString();
             if (!accept) {
                 dialog->reject();
                 return;

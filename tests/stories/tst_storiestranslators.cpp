@@ -40,7 +40,7 @@ void TestStoriesTranslators::storiesTextsFallBackToTheSource_data()
     QTest::addColumn<QString>("context");
     QTest::addColumn<QString>("source");
     QTest::newRow("german") << "de" << "StoriesController" << "Create advertisment";
-    QTest::newRow("missing from the russian file") << "ru" << "DocFragmentsPaster" << "Insert and keep";
+    QTest::newRow("missing from the russian file") << "ru" << "DocFragmentsPaster" << "No such text";
     QTest::newRow("english") << "en" << "AdDialog" << "Qr code size";
     QTest::newRow("utf-8 source") << "de" << "AdDialog" << QString::fromUtf8("Печать");
 }

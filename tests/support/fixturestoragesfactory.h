@@ -16,9 +16,9 @@ public:
     ImagesDatabase *imagesDatabase() override { return nullptr; }
     StoragesSet storages() override
     {
-        return StoragesSet(&m_f->documents, &m_f->categories, &m_f->files, nullptr, &m_f->types);
+        return StoragesSet(&m_f->documents, &m_f->categories, &m_f->files, nullptr, m_f->table);
     }
-    ITypesConfig *typesConfig() override { return &m_f->types; }
+    ITypesConfig *typesConfig() override { return m_f->table; }
 
     IDocumentsStorageManager *bufferDocumentsManager() override { return nullptr; }
     ICategoriesStorageManager *bufferCategoriesManager() override { return nullptr; }

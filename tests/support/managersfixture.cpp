@@ -1,6 +1,25 @@
 #include "managersfixture.h"
 
 ManagersFixture::ManagersFixture(bool online)
+    : ManagersFixture(static_cast<ITypesConfig *>(nullptr), online)
+{
+}
+
+ManagersFixture::ManagersFixture(ITypesConfig *table, bool online)
+    : table(table ? table : &types)
+{
+    open(online);
+}
+
+ManagersFixture::ManagersFixture(IObjectsServerStorage<BaseDocumentDescr> *documentsService,
+                                 IObjectsServerStorage<BaseCategoryDescr> *categoriesService,
+                                 bool online)
+    : m_documentsService(documentsService), m_categoriesService(categoriesService)
+{
+    open(online);
+}
+
+void ManagersFixture::open(bool online)
 {
     documentsSql.open(localPath(QStringLiteral("Documents")));
     categoriesSql.open(localPath(QStringLiteral("Categories")));

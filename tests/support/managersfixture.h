@@ -47,6 +47,14 @@ class ManagersFixture
 
 public:
     explicit ManagersFixture(bool online = true);
+    // The same storages over another types table (the program's own, say), which the caller
+    // keeps alive longer than the fixture.
+    explicit ManagersFixture(ITypesConfig *table, bool online = true);
+    // The same set over other service storages (the real server storages talking to a fake
+    // service), which must outlive the fixture.
+    ManagersFixture(IObjectsServerStorage<BaseDocumentDescr> *documentsService,
+                    IObjectsServerStorage<BaseCategoryDescr> *categoriesService,
+                    bool online = true);
 
     bool isReady() const;
     QString dirPath() const { return m_dir.path(); }
@@ -76,24 +84,35 @@ public:
     QList<DocumentBackup> backups(qint64 id);
 
     ManagersTypesConfig types;
-    SqlDocumentsStorage documentsSql{&types};
-    SqlCategoriesStorage categoriesSql{&types};
-    SqlFilesStorage filesSql{&types};
+    // The table the storages use: types unless another was given.
+    ITypesConfig *const table = &types;
+    SqlDocumentsStorage documentsSql{table};
+    SqlCategoriesStorage categoriesSql{table};
+    SqlFilesStorage filesSql{table};
     FaultyDocumentsStorage documentsLocal{&documentsSql};
     FaultyLocalStorage<ICategoriesStorage> categoriesLocal{&categoriesSql};
     FaultyFilesStorage filesLocal{&filesSql};
     MemoryServerStorage<BaseDocumentDescr> documentsServer;
     MemoryServerStorage<BaseCategoryDescr> categoriesServer;
     MemoryServerStorage<BaseFileDescr> filesServer;
-    DiskCategoriesStorageManager categories{&categoriesLocal, &categoriesServer, &types};
-    DiskDocumentsStorageManager documents{&documentsLocal, &documentsServer, &types, &categories};
-    DiskFilesStorageManager files{&filesLocal, &filesServer, &types, &documents};
+
+private:
+    void open(bool online);
+
+    // The service side of the managers: the memory storages above unless given.
+    IObjectsServerStorage<BaseDocumentDescr> *m_documentsService = &documentsServer;
+    IObjectsServerStorage<BaseCategoryDescr> *m_categoriesService = &categoriesServer;
+
+public:
+    DiskCategoriesStorageManager categories{&categoriesLocal, m_categoriesService, table};
+    DiskDocumentsStorageManager documents{&documentsLocal, m_documentsService, table, &categories};
+    DiskFilesStorageManager files{&filesLocal, &filesServer, table, &documents};
     // The documents' pictures, in the fixture's folder.
     ImagesDatabase images;
 
     // The five storages as the editors and controllers receive them.
     StoragesSet storages()
     {
-        return StoragesSet(&documents, &categories, &files, &images, &types);
+        return StoragesSet(&documents, &categories, &files, &images, table);
     }
 };

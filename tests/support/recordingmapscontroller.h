@@ -107,6 +107,36 @@ signals:
     void markMenuActionTriggered(QAction *action, qint64 markId);
 
 public:
+    // The editor's calls: "position" reads, "goToPosition <lon> <lat> <zoom>", "screenshot",
+    // "errorTile <w>x<h>". The view stays where the test puts it and the screenshot is the
+    // picture the test sets.
+    ViewPosition position;
+    QPixmap screenshot;
+    QImage errorTile;
+
+    ViewPosition viewPosition() override
+    {
+        calls.append(QStringLiteral("position"));
+        return position;
+    }
+    void goToPosition(const ViewPosition &to) override
+    {
+        calls.append(QStringLiteral("goToPosition %1 %2 %3")
+                         .arg(to.longitude).arg(to.latitude).arg(to.zoom));
+        position = to;
+    }
+    QPixmap viewScreenshot() override
+    {
+        calls.append(QStringLiteral("screenshot"));
+        return screenshot;
+    }
+    void setErrorTile(const QImage &tile) override
+    {
+        calls.append(QStringLiteral("errorTile %1x%2").arg(tile.width()).arg(tile.height()));
+        if (tile.size() == QSize(256, 256))
+            errorTile = tile;
+    }
+
     void goTo(double longitude, double latitude) override
     {
         calls.append(QStringLiteral("goTo %1 %2").arg(longitude).arg(latitude));

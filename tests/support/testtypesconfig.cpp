@@ -5,6 +5,33 @@
 
 static const char magic[] = "LHRAW1";
 
+// The bytes of a raw content or of a note's text; false for any other data kind.
+static bool contentOf(BaseData *data, QByteArray &bytes)
+{
+    if (auto *raw = dynamic_cast<RawData *>(data)) {
+        bytes = raw->data;
+        return true;
+    }
+    if (auto *note = dynamic_cast<NoteData *>(data)) {
+        bytes = note->text.toUtf8();
+        return true;
+    }
+    return false;
+}
+
+static bool setContent(BaseData *data, const QByteArray &bytes)
+{
+    if (auto *raw = dynamic_cast<RawData *>(data)) {
+        raw->data = bytes;
+        return true;
+    }
+    if (auto *note = dynamic_cast<NoteData *>(data)) {
+        note->text = QString::fromUtf8(bytes);
+        return true;
+    }
+    return false;
+}
+
 TestTypesConfig::TestTypesConfig(QObject *parent) : ITypesConfig(parent) {}
 
 QByteArray TestTypesConfig::encode(const QByteArray &content)
@@ -19,8 +46,8 @@ bool TestTypesConfig::writeDocumentData(const BaseDocumentDescr &, BaseData *dat
                                         const QString &filePath)
 {
     m_lastError.clear();
-    auto *raw = dynamic_cast<RawData *>(data);
-    if (!raw) {
+    QByteArray content;
+    if (!contentOf(data, content)) {
         m_lastError = QStringLiteral("unknown document type");
         return false;
     }
@@ -29,7 +56,7 @@ bool TestTypesConfig::writeDocumentData(const BaseDocumentDescr &, BaseData *dat
         return false;
     }
     QFile file(filePath);
-    const QByteArray bytes = encode(raw->data);
+    const QByteArray bytes = encode(content);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         m_lastError = file.errorString();
         return false;
@@ -43,9 +70,9 @@ bool TestTypesConfig::readDocumentData(const BaseDocumentDescr &, BaseData *data
                                        const QString &filePath)
 {
     m_lastError.clear();
-    auto *raw = dynamic_cast<RawData *>(data);
+    QByteArray unused;
     QFile file(filePath);
-    if (!raw || !file.open(QIODevice::ReadOnly)) {
+    if (!contentOf(data, unused) || !file.open(QIODevice::ReadOnly)) {
         m_lastError = QStringLiteral("can't open ") + filePath;
         return false;
     }
@@ -58,7 +85,7 @@ bool TestTypesConfig::readDocumentData(const BaseDocumentDescr &, BaseData *data
         m_lastError = QStringLiteral("damaged content file");
         return false;
     }
-    raw->data = bytes.mid(header);
+    setContent(data, bytes.mid(header));
     return true;
 }
 
@@ -80,12 +107,10 @@ bool TestTypesConfig::checkDocumentFile(const BaseDocumentDescr &, BaseData *, c
 bool TestTypesConfig::dataToServerFormat(const BaseDocumentDescr &, BaseData *data,
                                          QByteArray &content, QByteArray &binary)
 {
-    auto *raw = dynamic_cast<RawData *>(data);
-    if (!raw) {
+    if (!contentOf(data, content)) {
         m_lastError = QStringLiteral("unknown document type");
         return false;
     }
-    content = raw->data;
     binary.clear();
     return true;
 }
@@ -93,12 +118,10 @@ bool TestTypesConfig::dataToServerFormat(const BaseDocumentDescr &, BaseData *da
 bool TestTypesConfig::dataFromServerFormat(const BaseDocumentDescr &, BaseData *data,
                                            const QByteArray &content, const QByteArray &)
 {
-    auto *raw = dynamic_cast<RawData *>(data);
-    if (!raw) {
+    if (!setContent(data, content)) {
         m_lastError = QStringLiteral("unknown document type");
         return false;
     }
-    raw->data = content;
     return true;
 }
 

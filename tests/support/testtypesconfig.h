@@ -4,8 +4,9 @@
 
 #include <QMap>
 
-// A types configuration for tests: every document's content is a RawData, kept in its file
-// behind a small header (magic and length) so a truncated or foreign file is recognised.
+// A types configuration for tests: every document's content is a RawData (a note's, type 4, a
+// NoteData held as its UTF-8 text), kept in its file behind a small header (magic and length)
+// so a truncated or foreign file is recognised.
 // Tests steer the preview and excerpt it hands back and can make writes fail.
 class TestTypesConfig : public ITypesConfig
 {
@@ -16,7 +17,10 @@ public:
     const QList<qint64> &documentTypes() override { return m_documentTypes; }
     const QList<qint64> &categoryTypes() override { return m_categoryTypes; }
     const QList<qint64> &fileTypes() override { return m_fileTypes; }
-    BaseData *createDocumentData(qint64) override { return new RawData; }
+    BaseData *createDocumentData(qint64 type) override
+    {
+        return type == 4 ? static_cast<BaseData *>(new NoteData) : new RawData;
+    }
     BaseData *createCategoryData(qint64) override { return new BaseData; }
     BaseData *createFileData(qint64) override { return new RawData; }
     QPixmap documentTypeIcon(qint64 type) override { return documentIcons.value(type); }

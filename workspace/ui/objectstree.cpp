@@ -58,6 +58,17 @@ qint64 categoryIdOf(const ObjectsTreeCategoryNode *node)
     return node && node->descr ? node->descr->id : -1;
 }
 
+// The placement of a document or file directly in the given category, if it has one there.
+template <typename Placement>
+const Placement *placementInCategory(const QList<Placement *> &placements, qint64 categoryId)
+{
+    for (const Placement *placement : placements) {
+        if (placement->category && categoryIdOf(placement->category) == categoryId)
+            return placement;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 ObjectsTree::ObjectsTree(IObjectFilter *filter, ObjectsSort *sort,
@@ -1243,12 +1254,10 @@ void ObjectsTree::showDocumentInPlace(qint64 id)
     ObjectsTreeDocumentNode *node = m_documentNodes.value(id);
     if (!node || node->placements.isEmpty())
         return;
-    for (ObjectsTreeDocumentPlacement *placement : qAsConst(node->placements)) {
-        if (placement->category && categoryIdOf(placement->category) == m_currentCategory) {
-            if (placement->item)
-                selectAlone(placement->item);
-            return;
-        }
+    if (const auto *placement = placementInCategory(node->placements, m_currentCategory)) {
+        if (placement->item)
+            selectAlone(placement->item);
+        return;
     }
     ObjectsTreeDocumentPlacement *top = node->placements.first();
     while (top->parent)
@@ -1269,12 +1278,10 @@ void ObjectsTree::showFileInPlace(qint64 id)
     ObjectsTreeFileNode *node = m_fileNodes.value(id);
     if (!node || node->placements.isEmpty())
         return;
-    for (ObjectsTreeFilePlacement *placement : qAsConst(node->placements)) {
-        if (placement->category && categoryIdOf(placement->category) == m_currentCategory) {
-            if (placement->item)
-                selectAlone(placement->item);
-            return;
-        }
+    if (const auto *placement = placementInCategory(node->placements, m_currentCategory)) {
+        if (placement->item)
+            selectAlone(placement->item);
+        return;
     }
     ObjectsTreeFilePlacement *first = node->placements.first();
     ObjectsTreeCategoryNode *category = first->category;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the rich-text editor's default toolbar pictures into this folder: the undo, redo,
 save, image, link, close, edit and view buttons, the bold, italic and underline marks, the
-special styles menu and the four alignment marks. The editor's resources name them under
-":/editor/".
+special styles menu and the four alignment marks, and the editor window's photo album icon,
+map error tile (errorTile.png) and busy animation (loading.gif). The editor's resources name
+them under ":/editor/".
 
 Only the Python standard library is used, so the pictures can be drawn again on any machine
 with python3:  python3 resources/editor/icons/make_pictures.py
@@ -17,7 +18,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "scripts"))
 
-from picturekit import render, segment_distance, write_png  # noqa: E402
+from picturekit import render, segment_distance, write_gif, write_png  # noqa: E402
 
 SIZE = 24
 INK = (60, 72, 90)
@@ -126,6 +127,54 @@ def main():
     save("alignright.png", lines([18, 12, 16, 10], "right"))
     save("aligncenter.png", lines([18, 12, 16, 10], "center"))
     save("alignjustify.png", lines([18, 18, 18, 18], "left"))
+
+    # A photo album: a framed picture with a hill and a sun.
+    album = union(minus(box(3, 5, 21, 19), box(4.8, 6.8, 19.2, 17.2)),
+                  strokes([((5, 17), (10, 11)), ((10, 11), (14, 15)), ((13, 14), (16, 12)),
+                           ((16, 12), (19, 16))], 1.8),
+                  lambda x, y: 1.0 if math.hypot(x - 15.5, y - 9.5) <= 1.6 else 0.0)
+    save("album.png", album)
+
+    draw_error_tile()
+    draw_loading()
+
+
+def draw_error_tile():
+    """The map tile shown where a tile cannot be had: light grey with a darker cross."""
+    size = 256
+    rows = []
+    for y in range(size):
+        row = bytearray()
+        for x in range(size):
+            on_cross = abs(x - y) < 3 or abs(x + y - size + 1) < 3
+            edge = x < 2 or y < 2 or x >= size - 2 or y >= size - 2
+            v = 150 if on_cross or edge else 224
+            row += bytes((v, v, v))
+        rows.append(bytes(row))
+    write_png(os.path.join(HERE, "errorTile.png"), size, size, rows, channels=3)
+
+
+def draw_loading():
+    """A 64x64 ring of eight dots, the darkest running clockwise."""
+    size, dots, radius, dot_r = 64, 8, 22, 5.5
+    palette = [(255, 255, 255)]
+    for i in range(dots):
+        t = i / (dots - 1)
+        palette.append(tuple(int(round(a + (b - a) * t)) for a, b in zip((29, 85, 116), (213, 227, 238))))
+    palette += [(255, 255, 255)] * (16 - len(palette))
+    centres = [(32 + radius * math.sin(2 * math.pi * k / dots),
+                32 - radius * math.cos(2 * math.pi * k / dots)) for k in range(dots)]
+    owner = []
+    for y in range(size):
+        for x in range(size):
+            found = -1
+            for k, (cx, cy) in enumerate(centres):
+                if math.hypot(x + 0.5 - cx, y + 0.5 - cy) <= dot_r:
+                    found = k
+                    break
+            owner.append(found)
+    frames = [[0 if k < 0 else 1 + (f - k) % dots for k in owner] for f in range(dots)]
+    write_gif(os.path.join(HERE, "loading.gif"), size, size, palette, frames, 8, 0)
 
 
 if __name__ == "__main__":

@@ -386,4 +386,35 @@ Close the document anyway? Its changes will be lost.</source>
             <translation>Удалить</translation>
         </message>
     </context>
+    <context>
+        <name>KnowledgeDbViewer</name>
+        <message>
+            <source>Select database</source>
+            <translation>Выбрать базу</translation>
+        </message>
+        <message>
+            <source>Syncronize</source>
+            <translation>Синхронизировать</translation>
+        </message>
+        <message>
+            <source>Disconnect</source>
+            <translation>Отключить</translation>
+        </message>
+        <message>
+            <source>Knowledge database</source>
+            <translation>База знаний</translation>
+        </message>
+        <message>
+            <source>Can't open the knowledge database "%1": %2</source>
+            <translation>Не удалось открыть базу знаний «%1»: %2</translation>
+        </message>
+        <message>
+            <source>unknown error</source>
+            <translation>неизвестная ошибка</translation>
+        </message>
+        <message>
+            <source>Can't disconnect the knowledge database: %1</source>
+            <translation>Не удалось отключить базу знаний: %1</translation>
+        </message>
+    </context>
 </TS>
