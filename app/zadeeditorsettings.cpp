@@ -246,3 +246,25 @@ void ZADEEditorSettings::setActiveWebSearchEngines(const QStringList &ids)
 {
     setValue(webSearchKey, ids);
 }
+
+QString ZADEEditorSettings::geocodingScheme() const
+{
+    const QString scheme = m_values.value(QStringLiteral("geocodingScheme")).toString();
+    return scheme.isEmpty() ? QStringLiteral("https") : scheme;
+}
+
+QString ZADEEditorSettings::geocodingHost() const
+{
+    return m_values.value(QStringLiteral("geocodingHost")).toString();
+}
+
+QString ZADEEditorSettings::geocodingKey() const
+{
+    return m_values.value(QStringLiteral("geocodingKey")).toString();
+}
+
+QString ZADEEditorSettings::publicDocumentsUrl(const QString &fallback) const
+{
+    const QString url = m_values.value(QStringLiteral("publicDocumentsUrl")).toString();
+    return url.isEmpty() ? fallback : url;
+}

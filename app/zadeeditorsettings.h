@@ -54,6 +54,13 @@ public:
     void setEditorFontSize(int size);
     QStringList activeWebSearchEngines() const;
     void setActiveWebSearchEngines(const QStringList &ids);
+    // The place search's geocoding service: scheme ("https" unless set), host (with an
+    // optional ":port") and the client key; host and key are empty until configured.
+    QString geocodingScheme() const;
+    QString geocodingHost() const;
+    QString geocodingKey() const;
+    // The prefix of the public documents' requests and links; `fallback` while unset.
+    QString publicDocumentsUrl(const QString &fallback) const;
 
 signals:
     void setLocaleSignal(QLocale locale);

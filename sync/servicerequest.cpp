@@ -99,6 +99,7 @@ ServiceRequest::Reply ServiceRequest::send(QNetworkAccessManager::Operation oper
         return result;
     }
     result.body = reply->readAll();
+    result.headers = reply->rawHeaderPairs();
     if (reply->error() != QNetworkReply::NoError) {
         result.errorString = reply->errorString();
         return result;

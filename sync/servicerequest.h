@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QNetworkAccessManager>
 #include <QString>
 #include <QUrl>
@@ -22,6 +24,7 @@ public:
         int status = 0;           // HTTP status; 0 when no answer came
         QString errorString;      // why it failed (transport, HTTP, time-out, redirect)
         QByteArray body;          // also kept for failed requests
+        QList<QPair<QByteArray, QByteArray>> headers;   // of the answer, as received
     };
 
     // The host of the current account with the relative path appended as text.
