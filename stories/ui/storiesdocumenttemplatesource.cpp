@@ -75,6 +75,8 @@ qint64 StoriesDocumentTemplateSource::selectedTemplateId(QWidget *chooser)
 void StoriesDocumentTemplateSource::onTreeDestroying()
 {
     QObject *widget = sender();
-    // The tree holds the widget behind a guarded pointer, so it lets go of it by itself.
-    delete m_trees.take(widget);
+    // The widget is half destroyed here and no tree widget any more; the tree goes once it is
+    // gone, when its guarded pointers are empty.
+    if (ObjectsTree *tree = m_trees.take(widget))
+        tree->deleteLater();
 }

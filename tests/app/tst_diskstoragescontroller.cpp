@@ -201,7 +201,8 @@ private slots:
 
     void notAnIniFileIsLeftAlone()
     {
-        const QByteArray garbage("\x89PNG\r\n\x1a\n\x00\x00[[[storages\xff\xfe=\n=", 30);
+        static const char garbageBytes[] = "\x89PNG\r\n\x1a\n\x00\x00[[[storages\xff\xfe=\n=";
+        const QByteArray garbage(garbageBytes, sizeof garbageBytes - 1);
         QFile file(iniPath());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(garbage);

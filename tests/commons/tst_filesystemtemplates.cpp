@@ -132,7 +132,8 @@ void TestFileSystemTemplates::listsRegularVisibleFilesInNameOrder()
 void TestFileSystemTemplates::templateDataIsTheFilesBytes()
 {
     const QString folder = makeFolder(QStringLiteral("Templates"));
-    const QByteArray odf("PK\x03\x04\0\0mimetypeapplication/vnd.oasis.opendocument.text", 56);
+    static const char odfBytes[] = "PK\x03\x04\0\0mimetypeapplication/vnd.oasis.opendocument.text";
+    const QByteArray odf(odfBytes, sizeof odfBytes - 1);
     QVERIFY(writeFile(folder + QStringLiteral("/Document.odt"), odf));
     QVERIFY(writeFile(folder + QStringLiteral("/Empty"), QByteArray()));
     XdgFileSystemTemplate templates(folder);

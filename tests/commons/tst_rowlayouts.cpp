@@ -66,7 +66,7 @@ void TestRowLayouts::fixedPositionsPlaceAndSize_data()
         << QList<QRect>{{40, 40, 0, 0}} << QList<QRect>{{40, 40, 0, 0}} << QSize(1, 1);
     QTest::newRow("no rectangles") << QList<QRect>{} << QList<QRect>{} << QSize(1, 1);
     QTest::newRow("huge")
-        << QList<QRect>{{2000000000, 2000000000, 2000000000, 2000000000}}
+        << QList<QRect>{{1000000000, 1000000000, 1000000000, 1000000000}}
         << QList<QRect>{} << QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 

@@ -534,6 +534,7 @@ void ObjectsTree::setTreeWidgets(QTreeWidget *categoriesTree, QTreeWidget *docum
             tree->clear();
     }
     forgetAllItems();
+    m_documentsViewport = nullptr;
     m_documentsTree = documentsTree;
     // One widget cannot be both panels.
     m_categoriesTree = documentsTree && categoriesTree != documentsTree ? categoriesTree : nullptr;
@@ -552,7 +553,8 @@ void ObjectsTree::setTreeWidgets(QTreeWidget *categoriesTree, QTreeWidget *docum
         connect(m_documentsTree, &QWidget::customContextMenuRequested, this,
                 &ObjectsTree::onTreeContextMenuRequested);
         m_documentsTree->installEventFilter(this);
-        m_documentsTree->viewport()->installEventFilter(this);
+        m_documentsViewport = m_documentsTree->viewport();
+        m_documentsViewport->installEventFilter(this);
     }
     if (m_categoriesTree) {
         m_categoriesTree->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -584,6 +586,7 @@ void ObjectsTree::onTreeDestroying()
     m_categoriesTree = nullptr;
     m_documentsTreeObject = nullptr;
     m_categoriesTreeObject = nullptr;
+    m_documentsViewport = nullptr;
     m_busy = false;
     runPending();
 }
@@ -1399,14 +1402,16 @@ void ObjectsTree::startDrag()
 
 bool ObjectsTree::eventFilter(QObject *watched, QEvent *event)
 {
+    // Events still come while a tree widget is being destroyed, when it is no QTreeWidget any
+    // more: the widgets are told apart by address only.
     if (event->type() == QEvent::FocusIn) {
-        if (watched == m_documentsTree)
+        if (watched == m_documentsTreeObject)
             m_categoriesFocused = false;
-        else if (watched == m_categoriesTree)
+        else if (watched == m_categoriesTreeObject)
             m_categoriesFocused = true;
         return false;
     }
-    if (!m_documentsTree || watched != m_documentsTree->viewport())
+    if (!m_documentsViewport || watched != m_documentsViewport.data())
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

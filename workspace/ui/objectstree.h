@@ -212,6 +212,8 @@ private:
 
     QPointer<QTreeWidget> m_documentsTree;
     QPointer<QTreeWidget> m_categoriesTree;
+    // The documents tree's viewport, which the drag start watches.
+    QPointer<QWidget> m_documentsViewport;
     // The same widgets as plain objects: while one is being destroyed it is no longer a
     // QTreeWidget, and only its address may be compared.
     const QObject *m_documentsTreeObject = nullptr;
