@@ -148,8 +148,9 @@ void TestStoriesOnline::editedStoryReachesTheService()
     QVERIFY(target);
     QTest::keyClicks(target, "typed online");
     QTRY_VERIFY_WITH_TIMEOUT(body().contains("typed online"), 10000);
-    // The page records its undo step a moment after the keys.
-    QTest::qWait(1000);
+    // The page records its undo step when typing pauses, which a loaded machine can put off
+    // past any wait: the pause is asked for, as the page's own typing timer would.
+    runner.exec(page->editorPage(), QStringLiteral("editor.fire('saveSnapshot'); true"), true);
     QTRY_VERIFY_WITH_TIMEOUT(editor->isModified(), 10000);
 
     area.onCloseTab(0);
