@@ -17,6 +17,7 @@
 #include "docfragmentscontroller.h"
 #include "documentpropertiesdialog.h"
 #include "idocumentsstoragemanager.h"
+#include "newobjectdialog.h"
 #include "objectssyncronizer.h"
 #include "storyeditor.h"
 #include "fastaccesswidget.h"
@@ -53,6 +54,7 @@
 #include <QTreeWidget>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcutEvent>
@@ -467,18 +469,33 @@ void TestMainWindow::documentCreatedInThePaneOpensInAStoryEditor()
     QVERIFY(window->dispatcher());
     QVERIFY(window->docEditors()->storiesController());
 
-    // The pane asks for a text document; its properties dialog is filled in as a user would.
+    // The user picks a text document in the pane's new-object dialog, then names it in its
+    // properties dialog.
+    m_answers->handle([](QDialog *dialog) {
+        auto *newObject = qobject_cast<NewObjectDialog *>(dialog);
+        QVERIFY(newObject && newObject->documentsBox());
+        for (QPushButton *button : newObject->documentsBox()->findChildren<QPushButton *>()) {
+            if (button->property("typeId").toLongLong() == 0) {
+                button->click();
+                return;
+            }
+        }
+        dialog->reject();
+    });
     m_answers->handle([](QDialog *dialog) {
         auto *properties = qobject_cast<DocumentPropertiesDialog *>(dialog);
         QVERIFY(properties);
         properties->form()->titleEdit()->setText(QStringLiteral("first story"));
         dialog->accept();
     });
-    BaseDocumentDescr descr;
-    descr.type = 0;
-    emit window->objectsList()->createDocumentRequest(descr, nullptr);
+    qint64 id = 0;
+    ObjectType objectType = 0;
+    window->objectsList()->createObject(id, objectType, OfferDocumentTypes);
     QCOMPARE(m_answers->pending(), 0);
-    QVERIFY(descr.id > 0);
+    QCOMPARE(objectType, ObjectType(1));
+    QVERIFY(id > 0);
+    BaseDocumentDescr descr;
+    descr.id = id;
 
     // Stored in the user's documents and open in a story editor tab, the editors in front.
     BaseDocumentDescr stored;
