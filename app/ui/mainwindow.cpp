@@ -26,8 +26,10 @@
 #include "newobjectlinkselector.h"
 #include "objectlinkselector.h"
 #include "objectslistcontroller.h"
+#include "objectssyncronizer.h"
 #include "selfmaintoolbar.h"
 #include "singleinstance.h"
+#include "storiescontroller.h"
 #include "statepixmaps.h"
 #include "synclogviewer.h"
 #include "twopanelselect.h"
@@ -184,6 +186,8 @@ void MainWindow::createActionsAndStorages()
 void MainWindow::createControllers()
 {
     ZADEEditorSettings *settings = ZADEEditorSettings::instance();
+    // The editor areas build their controllers from the registered makers.
+    registerStoriesControllerMaker();
 
     // 1. The tree settings of the editors, then of the user's own tree.
     m_editorsTreeSettings.storages = m_storagesFactory->storages();
@@ -240,7 +244,9 @@ void MainWindow::createControllers()
             table->linkSelectors = m_linkSelectors;
     }
 
-    // 6. The editor parameters belong to the editors, which register their controllers.
+    // 6. The editor parameters keep their defaults until the editors' own records are filled
+    // here; the link selectors already go with them.
+    m_editorParams.linkSelectors = m_linkSelectors;
 
     // 7. Help. It keeps its "don't show again" flags in the settings folder.
     m_help = new HelpBrowserController(this);
@@ -262,7 +268,9 @@ void MainWindow::createControllers()
     buffer.pathRootTitle.clear();
     m_bufferViewer = new BufferViewer(buffer, m_storagesFactory, this);
 
-    // 15. The dispatcher is added here by its module.
+    // 15. Notes, bookmarks and the calendar have no pages in the window yet.
+    m_dispatcher = new ObjectsSyncronizer(m_objectsList, nullptr, nullptr, nullptr,
+                                          m_storagesFactory, this);
 
     // 16.
     m_objectsList->reloadObjectsList();
@@ -315,12 +323,16 @@ void MainWindow::buildLayout()
     m_contentStack = new QStackedWidget(m_rightSide);
     m_contentStack->setObjectName(QStringLiteral("AllContent"));
 
-    // 27., 28. The editor areas; editors register their controllers with the area themselves.
+    // 27., 28. The editor areas build their controllers from the makers the editor modules
+    // registered.
     m_docEditors = new DocEditorsTabWidget(m_storagesFactory, m_docFragments, m_storedIotServers,
                                            m_contentStack);
+    m_docEditors->initControllers(m_editorParams, QBrows::BrowserParams(), m_editorsTreeSettings);
     m_contentStack->addWidget(m_docEditors);
+    m_dispatcher->setDocEditorsTabWidget(m_docEditors);
     m_catEditors = new CatEditorsTabWidget(m_storagesFactory);
     m_catEditors->initControllers();
+    m_dispatcher->setCatEditorsTabWidget(m_catEditors);
 
     // 29.
     m_fastAccess = new FastAccessWidget(m_storagesFactory->storages(), m_contentStack);
@@ -385,6 +397,10 @@ void MainWindow::connectSignals()
     connect(m_alienMainToolbar, &AlienMainToolbar::openSettings, this,
             &MainWindow::onShowSettings);                                               // 34
     connect(m_alienMainToolbar, &AlienMainToolbar::showAbout, this, &MainWindow::onShowAbout);  // 36
+    connect(m_dispatcher, &ObjectsSyncronizer::showEditors, this,
+            &MainWindow::onSelfMainTbrShowDocEditors);                                  // 44
+    connect(m_dispatcher, &ObjectsSyncronizer::openLink, this,
+            &MainWindow::onOpenLinkInWebBrowser);                                       // 47
     connect(settings, &ZADEEditorSettings::setLocaleSignal, m_help,
             &HelpBrowserController::onSetLocale);                                       // 48
     connect(settings, &ZADEEditorSettings::objectsListViewModeChanged, this,
@@ -396,6 +412,8 @@ void MainWindow::connectSignals()
             &ViewSyncLog::updateSyncStatus);                                            // 57
     connect(m_storagesFactory, &ZADEStoragesFactory::clearSyncLog, m_viewSyncLog,
             &ViewSyncLog::clearSyncLog);                                                // 58
+    connect(m_knowDbViewer, &KnowledgeDbViewer::openDocument, this,
+            &MainWindow::openDocumentFromKnowDb);                                       // 60
     connect(m_objectsList, &ObjectsListController::viewChanged, this,
             &MainWindow::onObjectsListViewModeChangedInList);                           // 62
     connect(m_objectsList, &ObjectsListController::viewDocInBrowser, this,
@@ -408,8 +426,18 @@ void MainWindow::connectSignals()
             &MainWindow::onOpenLinkInWebBrowser);                                       // 68
     connect(m_objectsList, &ObjectsListController::saveWebSearchEngine, this,
             &MainWindow::onSaveWebSearchEngine);                                        // 69
+    connect(m_bufferViewer, &BufferViewer::openDocument, this,
+            &MainWindow::openDocumentFromBuffer);                                       // 70
+    connect(m_fastAccess, &FastAccessWidget::createDocByType, m_dispatcher,
+            &ObjectsSyncronizer::createDocFromFastAccessWidget);                        // 72
+    connect(m_fastAccess, &FastAccessWidget::openDocument, m_dispatcher,
+            &ObjectsSyncronizer::openDocument);                                         // 73
     connect(m_fastAccess, &FastAccessWidget::openCategory, m_objectsList,
             &ObjectsListController::setCurrentCategory);                                // 74
+    connect(m_fastAccess, &FastAccessWidget::editDocProperties, m_dispatcher,
+            &ObjectsSyncronizer::editDocumentProperties);                               // 75
+    connect(m_fastAccess, &FastAccessWidget::editCatProperties, m_dispatcher,
+            &ObjectsSyncronizer::editCategoryProperties);                               // 76
     connect(m_fastAccess, &FastAccessWidget::showDocInTree, m_objectsList,
             &ObjectsListController::showDocInTree);                                     // 77
     connect(m_fastAccess, &FastAccessWidget::uploadDocument, m_objectsList,
@@ -490,9 +518,28 @@ MainWindow::~MainWindow()
     m_catEditors = nullptr;
     delete m_objectsList;
     m_objectsList = nullptr;
+    delete m_dispatcher;
+    m_dispatcher = nullptr;
     delete m_storedIotServers;
     m_storedIotServers = nullptr;
     splash.close();
+}
+
+void MainWindow::openDocumentFromBuffer(qint64 id)
+{
+    // The buffer's read-only controllers are made on the first buffer document opened.
+    m_docEditors->initBufferControllers(m_editorParams, QBrows::BrowserParams(),
+                                        m_editorsTreeSettings);
+    m_catEditors->initBufferControllers();
+    m_dispatcher->openBufferDocument(id);
+}
+
+void MainWindow::openDocumentFromKnowDb(qint64 id, qint64 knowDbId)
+{
+    m_docEditors->initKnowDbControllers(knowDbId, m_editorParams, QBrows::BrowserParams(),
+                                        m_editorsTreeSettings);
+    m_catEditors->initKnowDbControllers(knowDbId);
+    m_dispatcher->openDocumentFromKnowDb(id, knowDbId);
 }
 
 QList<MenuAction *> MainWindow::menuActions() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editorcontrollerparams.h"
 #include "objectstreesettings.h"
 #include "objectsviewmode.h"
 
@@ -23,6 +24,7 @@ class ILinkSelector;
 class MenuAction;
 class ModeSwitchToolbar;
 class ObjectsListController;
+class ObjectsSyncronizer;
 class QAction;
 class QStackedWidget;
 class SelfMainToolbar;
@@ -62,6 +64,7 @@ public:
     ObjectsListController *objectsList() const { return m_objectsList; }
     QWidget *objectsPane() const { return m_objectsPane; }
     DocEditorsTabWidget *docEditors() const { return m_docEditors; }
+    ObjectsSyncronizer *dispatcher() const { return m_dispatcher; }
     FastAccessWidget *fastAccessWidget() const { return m_fastAccess; }
     BufferViewer *bufferViewer() const { return m_bufferViewer; }
     KnowledgeDbViewer *knowledgeDbViewer() const { return m_knowDbViewer; }
@@ -109,6 +112,8 @@ public slots:
     // Addresses that belong in the main web browser, until it exists: http and https ones
     // open in the system's browser, anything else is ignored.
     void onOpenLinkInWebBrowser(const QString &url);
+    void openDocumentFromBuffer(qint64 id);
+    void openDocumentFromKnowDb(qint64 id, qint64 knowDbId);
     void onViewDocInBrowser(qint64 serverId);
     void onViewCatInBrowser(qint64 serverId);
 
@@ -182,6 +187,8 @@ private:
     BaseCategoriesApi *m_categoriesApi = nullptr;
 
     ObjectsListController *m_objectsList = nullptr;
+    ObjectsSyncronizer *m_dispatcher = nullptr;
+    EditorControllerParams m_editorParams;
     QList<ILinkSelector *> m_linkSelectors;
     HelpBrowserController *m_help = nullptr;
     BufferViewer *m_bufferViewer = nullptr;

@@ -15,6 +15,11 @@
 #include "fakesigninservice.h"
 #include "doceditorstabwidget.h"
 #include "docfragmentscontroller.h"
+#include "documentpropertiesdialog.h"
+#include "idocumentsstoragemanager.h"
+#include "newobjectdialog.h"
+#include "objectssyncronizer.h"
+#include "storyeditor.h"
 #include "fastaccesswidget.h"
 #include "helpbrowsercontroller.h"
 #include "helpdatabase.h"
@@ -49,6 +54,7 @@
 #include <QTreeWidget>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcutEvent>
@@ -105,6 +111,7 @@ private slots:
     void pageSlotsShowTheirPages_data();
     void pageSlotsShowTheirPages();
     void wiredRowsReachTheirReceivers();
+    void documentCreatedInThePaneOpensInAStoryEditor();
     void menuActionsGetTheirTextsAndMasks();
     void linkSelectorsReachTheTypesTables();
     void syncLogShortcutOpensTheViewerThenTheLivePage();
@@ -394,6 +401,11 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
         {36, [this] { m_answers->handle([](QDialog *d) { d->reject(); }); },
          [w] { emit w->alienMainToolbar()->showAbout(); },
          [this] { return m_answers->lastSeen().className == QLatin1String("InfoDialog"); }},
+        {44, awayFromEditors, [w] { emit w->dispatcher()->showEditors(); },
+         [=] { return showing(w->docEditors()); }},
+        {47, [this] { m_urls->opened.clear(); },
+         [w] { emit w->dispatcher()->openLink(QStringLiteral("https://example.org/b")); },
+         [this] { return m_urls->opened == QList<QUrl>{QUrl("https://example.org/b")}; }},
         {48, [] {}, [settings] { emit settings->setLocaleSignal(QLocale(QLocale::Russian)); },
          [w] { return w->helpController()->database()->language() == QLatin1String("rus")
                       || !w->helpController()->database()->languages().contains("rus"); }},
@@ -447,6 +459,55 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
     emit w->objectsList()->openWebUrl(QStringLiteral("file:///etc/passwd"));
     emit w->objectsList()->openWebUrl(QStringLiteral("javascript:alert(1)"));
     QVERIFY(m_urls->opened.isEmpty());
+}
+
+void TestMainWindow::documentCreatedInThePaneOpensInAStoryEditor()
+{
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    window->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->dispatcher());
+    QVERIFY(window->docEditors()->storiesController());
+
+    // The user picks a text document in the pane's new-object dialog, then names it in its
+    // properties dialog.
+    m_answers->handle([](QDialog *dialog) {
+        auto *newObject = qobject_cast<NewObjectDialog *>(dialog);
+        QVERIFY(newObject && newObject->documentsBox());
+        for (QPushButton *button : newObject->documentsBox()->findChildren<QPushButton *>()) {
+            if (button->property("typeId").toLongLong() == 0) {
+                button->click();
+                return;
+            }
+        }
+        dialog->reject();
+    });
+    m_answers->handle([](QDialog *dialog) {
+        auto *properties = qobject_cast<DocumentPropertiesDialog *>(dialog);
+        QVERIFY(properties);
+        properties->form()->titleEdit()->setText(QStringLiteral("first story"));
+        dialog->accept();
+    });
+    qint64 id = 0;
+    ObjectType objectType = 0;
+    window->objectsList()->createObject(id, objectType, OfferDocumentTypes);
+    QCOMPARE(m_answers->pending(), 0);
+    QCOMPARE(objectType, ObjectType(1));
+    QVERIFY(id > 0);
+    BaseDocumentDescr descr;
+    descr.id = id;
+
+    // Stored in the user's documents and open in a story editor tab, the editors in front.
+    BaseDocumentDescr stored;
+    stored.id = descr.id;
+    QVERIFY(window->storagesFactory()->documentsManager()->getObjectDescr(stored));
+    QCOMPARE(stored.title, QStringLiteral("first story"));
+    QCOMPARE(window->contentStack()->currentWidget(), window->docEditors());
+    QTRY_COMPARE(window->docEditors()->subWindowOfEditor().size(), 1);
+    auto *editor =
+        qobject_cast<StoryEditor *>(window->docEditors()->subWindowOfEditor().keys().first());
+    QVERIFY(editor);
+    QCOMPARE(editor->docId(), descr.id);
 }
 
 void TestMainWindow::menuActionsGetTheirTextsAndMasks()
