@@ -10,7 +10,7 @@ namespace {
 QString xdgConfigFolder()
 {
     const QString fromEnvironment = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The base directory specification says relative values are to be ignored.
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as desktop programs do.
     if (!fromEnvironment.isEmpty() && QDir::isAbsolutePath(fromEnvironment))
         return fromEnvironment;
     return QDir::homePath() + QStringLiteral("/.config");
