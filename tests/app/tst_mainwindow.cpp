@@ -3,10 +3,13 @@
 // login dialog; its pages, page slots, wiring, shortcuts, tear-down and bad start-up input.
 
 #include "alienmaintoolbar.h"
+#include "alienobjectscontroller.h"
 #include "applicationcontext.h"
 #include "authdialog.h"
 #include "bufferviewer.h"
 #include "buttonwithvariants.h"
+#include "calendarcontrollernotodos.h"
+#include "cloudmademapsearchengine.h"
 #include "cateditorstabwidget.h"
 #include "dataprotection.h"
 #include "dialoganswerer.h"
@@ -18,6 +21,7 @@
 #include "documentpropertiesdialog.h"
 #include "idocumentsstoragemanager.h"
 #include "newobjectdialog.h"
+#include "notescontroller.h"
 #include "objectssyncronizer.h"
 #include "storyeditor.h"
 #include "fastaccesswidget.h"
@@ -35,6 +39,7 @@
 #include "objectslistcontroller.h"
 #include "readonlypath.h"
 #include "selfmaintoolbar.h"
+#include "simplesearchforalienstories.h"
 #include "singleinstance.h"
 #include "synclogviewer.h"
 #include "twopanelselect.h"
@@ -107,6 +112,8 @@ private slots:
     void newLocalUserIsLoggedInThroughTheLoginDialog();
     void cancelledLoginLeavesNobodyAndRunShowsNoWindow();
     void stacksHoldTheExistingPagesInOrder();
+    void publicDocumentsAndPlaceSearchAreSetUp_data();
+    void publicDocumentsAndPlaceSearchAreSetUp();
     void buttonsOfAbsentPagesAreHidden();
     void pageSlotsShowTheirPages_data();
     void pageSlotsShowTheirPages();
@@ -236,16 +243,25 @@ void TestMainWindow::stacksHoldTheExistingPagesInOrder()
 {
     std::unique_ptr<MainWindow> window = buildWithNewUser();
     QCOMPARE(window->contentStack()->objectName(), QStringLiteral("AllContent"));
-    const QList<QWidget *> content = {window->docEditors(), window->fastAccessWidget(),
-                                      window->syncLogView(), window->helpPage(),
-                                      window->settingsPage(), window->quotesPage()};
+    QVERIFY(window->notesPage() && window->calendarPage());
+    QVERIFY(window->alienContentPage() && window->alienListPage());
+    QCOMPARE(window->notesPage(), window->notesController()->widget());
+    QCOMPARE(window->calendarPage(), window->calendarController()->widget());
+    QCOMPARE(window->alienContentPage(), window->alienObjects()->contentWidget());
+    QCOMPARE(window->alienListPage(), window->alienObjects()->resultsWidget());
+    const QList<QWidget *> content = {window->docEditors(),      window->fastAccessWidget(),
+                                      window->syncLogView(),     window->helpPage(),
+                                      window->settingsPage(),    window->alienContentPage(),
+                                      window->notesPage(),       window->calendarPage(),
+                                      window->quotesPage()};
     QCOMPARE(window->contentStack()->count(), content.size());
     for (int i = 0; i < content.size(); ++i)
         QCOMPARE(window->contentStack()->widget(i), content.at(i));
-    QCOMPARE(window->leftStack()->count(), 3);
-    QCOMPARE(window->leftStack()->widget(0), window->bufferViewer());
-    QCOMPARE(window->leftStack()->widget(1), window->objectsPane());
-    QCOMPARE(window->leftStack()->widget(2), window->knowledgeDbViewer());
+    const QList<QWidget *> left = {window->bufferViewer(), window->alienListPage(),
+                                   window->objectsPane(), window->knowledgeDbViewer()};
+    QCOMPARE(window->leftStack()->count(), left.size());
+    for (int i = 0; i < left.size(); ++i)
+        QCOMPARE(window->leftStack()->widget(i), left.at(i));
     QCOMPARE(window->toolbarsStack()->count(), 2);
     QCOMPARE(window->toolbarsStack()->widget(0), window->selfMainToolbar());
     QCOMPARE(window->toolbarsStack()->widget(1), window->alienMainToolbar());
@@ -256,6 +272,38 @@ void TestMainWindow::stacksHoldTheExistingPagesInOrder()
     QWidget *right = window->findChild<QWidget *>(QStringLiteral("RightSideWidget"));
     QVERIFY(right && right->property("styleTransparentWidget").toBool());
     QVERIFY(window->centralWidget()->property("styleCommonWidget").toBool());
+}
+
+void TestMainWindow::publicDocumentsAndPlaceSearchAreSetUp_data()
+{
+    QTest::addColumn<QString>("setting");   // the public documents' address setting
+    QTest::addColumn<QString>("expected");  // empty: the service's address
+    QTest::newRow("unset") << "" << "";
+    QTest::newRow("own address") << "http://127.0.0.1:1/public/" << "http://127.0.0.1:1/public/";
+    QTest::newRow("slash added") << "http://127.0.0.1:1/p" << "http://127.0.0.1:1/p/";
+}
+
+void TestMainWindow::publicDocumentsAndPlaceSearchAreSetUp()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, expected);
+    if (!setting.isEmpty())
+        ZADEEditorSettings::instance()->setValue(QStringLiteral("publicDocumentsUrl"), setting);
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    QVERIFY(window->alienSearch());
+    QCOMPARE(window->alienSearch()->baseUrl(), expected.isEmpty() ? m_context.serverUrl : expected);
+    QCOMPARE(window->alienSearch()->pane(), window->alienObjects());
+    // One place search by name in the record every map of the window is made from.
+    const OSMaps::MapsSettings &maps = window->mapsSettings();
+    QCOMPARE(maps.searchEngines.size(), 1);
+    QVERIFY(qobject_cast<CloudmadeMapSearchEngine *>(maps.searchEngines.first()));
+    QCOMPARE(maps.searchEngines.first()->parent(), window.get());
+    QCOMPARE(window->objectsList()->settings().mapsSettings.searchEngines, maps.searchEngines);
+    QCOMPARE(maps.panelMargins, QMargins(0, 0, 0, 5));
+    QCOMPARE(maps.goIconPath, QStringLiteral(":/velmeditor/style/osmaps/go.png"));
+    // The controllers of the pages are there for the dispatcher and the window's slots.
+    QVERIFY(window->notesController() && window->calendarController());
+    QVERIFY(window->bookmarksController());
 }
 
 void TestMainWindow::buttonsOfAbsentPagesAreHidden()
