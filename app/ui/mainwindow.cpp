@@ -364,8 +364,6 @@ void MainWindow::buildLayout()
     m_twoPanelSelect->setLeftWidget(m_leftSide);
     m_twoPanelSelect->setLeftStretch(3);
     m_modeSwitchToolbar = new ModeSwitchToolbar(m_leftSide);
-    // Service resources have no pages yet.
-    m_modeSwitchToolbar->serviceButton()->hide();
     m_leftStack = new QStackedWidget(m_leftSide);
 
     m_rightSide = new QWidget(m_twoPanelSelect);
@@ -380,11 +378,11 @@ void MainWindow::buildLayout()
     m_toolbarsStack->addWidget(m_alienMainToolbar);
     // The page buttons whose pages are not part of the program yet.
     for (SelfMainToolbar::PageButton page :
-         {SelfMainToolbar::WebBrowser, SelfMainToolbar::Calendar,
-          SelfMainToolbar::Map, SelfMainToolbar::Notebook,
-          SelfMainToolbar::IotDevices})
+         {SelfMainToolbar::WebBrowser, SelfMainToolbar::Map, SelfMainToolbar::IotDevices})
         m_selfMainToolbar->setPageButtonHidden(page, true);
     m_alienMainToolbar->setBrowserButtonHidden(true);
+    // The public documents' map exists only when a maps module made one for the pane.
+    m_alienMainToolbar->setMapButtonHidden(!m_alienObjects->mapsController());
     m_contentStack = new QStackedWidget(m_rightSide);
     m_contentStack->setObjectName(QStringLiteral("AllContent"));
 
@@ -523,6 +521,7 @@ void MainWindow::connectSignals()
             &ObjectsListController::downloadCategory);                                  // 83
     connect(m_docEditors, &DocEditorsTabWidget::showMe, this,
             &MainWindow::onSelfMainTbrShowDocEditors);                                  // 84
+    connectPageModuleSignals();
     // 85, 86: closing the last tab while its area is in front goes back to the home page.
     connect(m_docEditors, &DocEditorsTabWidget::noMoreTabs, m_docEditors, [this] {
         if (m_contentStack->currentWidget() != m_docEditors)
@@ -546,6 +545,30 @@ void MainWindow::connectSignals()
         ObjectType type = 0;
         m_objectsList->createObject(id, type, OfferCategoryTypes);
     });
+}
+
+// The rows of the notes, calendar and public documents pages. The public documents' links
+// belong in the main web browser; until it exists they go to the one handler of addresses.
+void MainWindow::connectPageModuleSignals()
+{
+    connect(m_selfMainToolbar, &SelfMainToolbar::showNotebook, this,
+            &MainWindow::onSelfMainTbrShowNotebook);                                    // 22
+    connect(m_selfMainToolbar, &SelfMainToolbar::showCalendar, this,
+            &MainWindow::onSelfMainTbrShowCalendar);                                    // 23
+    connect(m_modeSwitchToolbar, &ModeSwitchToolbar::showAlienStories, this,
+            &MainWindow::onModeSwitchTbrShowAlienContent);                              // 29
+    connect(m_notes, &NotesController::linkClicked, this,
+            &MainWindow::onOpenLinkInWebBrowser);                                       // 32
+    connect(m_alienMainToolbar, &AlienMainToolbar::showMap, this,
+            &MainWindow::onAlienMainToolbarShowMap);                                    // 37
+    connect(m_alienObjects, &AlienObjectsController::mapShown, m_alienMainToolbar,
+            &AlienMainToolbar::selectMap);                                              // 38
+    connect(m_alienObjects, &AlienObjectsController::saveDocument, m_dispatcher,
+            &ObjectsSyncronizer::saveAlienDocument);                                    // 39
+    connect(m_alienObjects, &AlienObjectsController::openLink, this,
+            &MainWindow::onOpenLinkInWebBrowser);                                       // 41
+    connect(m_dispatcher, &ObjectsSyncronizer::showNotes, this,
+            &MainWindow::onSelfMainTbrShowNotebook);                                    // 46
 }
 
 void MainWindow::showStartPages()
@@ -832,6 +855,55 @@ void MainWindow::onSelfMainTbrShowDocEditors()
     m_selfMainToolbar->selectDocEditors();
     m_toolbarsStack->setCurrentWidget(m_selfMainToolbar);
     showContentPage(m_docEditors);
+}
+
+void MainWindow::onModeSwitchTbrShowAlienContent()
+{
+    m_toolbarsStack->setCurrentWidget(m_alienMainToolbar);
+    m_alienObjects->showMap();
+    m_alienMainToolbar->selectMap();
+    showContentPage(m_alienContent);
+    showLeftPage(m_alienList);
+    // The latest public documents are read the first time only; a search made since stays.
+    m_alienSearch->showLastDocumentsIfEmpty();
+}
+
+void MainWindow::onSelfMainTbrShowCalendar()
+{
+    m_twoPanelSelect->showRightSide();
+    if (m_leftStack->currentWidget() != m_knowDbViewer)
+        m_modeSwitchToolbar->selectPersonal();
+    m_selfMainToolbar->selectCalendar();
+    showContentPage(m_calendarPage);
+}
+
+void MainWindow::onSelfMainTbrShowNotebook()
+{
+    m_twoPanelSelect->showRightSide();
+    if (m_leftStack->currentWidget() != m_knowDbViewer)
+        m_modeSwitchToolbar->selectPersonal();
+    m_selfMainToolbar->selectNotebook();
+    showContentPage(m_notesPage);
+}
+
+void MainWindow::onAlienControlTbrShowSearch()
+{
+    showContentPage(m_alienContent);
+    showLeftPage(m_alienList);
+}
+
+void MainWindow::onAlienMainToolbarShowMap()
+{
+    showLeftPage(m_alienList);
+    showContentPage(m_alienContent);
+    m_alienObjects->showMap();
+}
+
+void MainWindow::onGeoNoteLinkOpened()
+{
+    if (m_leftStack->currentWidget() != m_knowDbViewer)
+        m_modeSwitchToolbar->selectPersonal();
+    m_selfMainToolbar->selectMap();
 }
 
 void MainWindow::onShowSettings()

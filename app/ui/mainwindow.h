@@ -123,6 +123,15 @@ public slots:
     void onShowSettings();
     void onShowHelp();
 
+    // --- Page slots of the notes, calendar and public documents pages ---
+    void onModeSwitchTbrShowAlienContent();
+    void onSelfMainTbrShowCalendar();
+    void onSelfMainTbrShowNotebook();
+    void onAlienControlTbrShowSearch();
+    void onAlienMainToolbarShowMap();
+    void onGeoNoteLinkOpened();
+    // --- end of page slots of the notes, calendar and public documents pages ---
+
     void onPreAuthChanged();
     void onAuthChanged();
     void onStopSyncClicked();
@@ -160,6 +169,7 @@ private:
     void connectSignals();
     void showStartPages();
     void finishStartUp();
+    void connectPageModuleSignals();   // the rows of the notes, calendar and public documents
 
     void retranslateMenus();
     void updateWindowTitle();

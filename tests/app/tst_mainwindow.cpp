@@ -16,6 +16,7 @@
 #include "fakehttpreply.h"
 #include "fakehttpservice.h"
 #include "fakesigninservice.h"
+#include "fakexmlservice.h"
 #include "doceditorstabwidget.h"
 #include "docfragmentscontroller.h"
 #include "documentpropertiesdialog.h"
@@ -28,16 +29,19 @@
 #include "helpbrowsercontroller.h"
 #include "helpdatabase.h"
 #include "helpdialog.h"
+#include "iconchangingbutton.h"
 #include "ilocalauthstorage.h"
 #include "mainwindow.h"
 #include "ilinkselector.h"
 #include "knowledgedbviewer.h"
+#include "mapscontrollermaker.h"
 #include "objectstree.h"
 #include "memorylocalauthstorage.h"
 #include "menuaction.h"
 #include "modeswitchtoolbar.h"
 #include "objectslistcontroller.h"
 #include "readonlypath.h"
+#include "recordingmapscontroller.h"
 #include "selfmaintoolbar.h"
 #include "simplesearchforalienstories.h"
 #include "singleinstance.h"
@@ -114,6 +118,7 @@ private slots:
     void stacksHoldTheExistingPagesInOrder();
     void publicDocumentsAndPlaceSearchAreSetUp_data();
     void publicDocumentsAndPlaceSearchAreSetUp();
+    void buttonsOfAbsentPagesAreHidden_data();
     void buttonsOfAbsentPagesAreHidden();
     void pageSlotsShowTheirPages_data();
     void pageSlotsShowTheirPages();
@@ -137,11 +142,17 @@ private slots:
 
 private:
     ApplicationContext makeContext();
+    // Maps from the recording fake instead of none, until cleanup.
+    void registerRecordingMaps();
+    // A public documents service with an empty first page, at the address the public
+    // documents search of windows built later uses.
+    void servePublicDocuments();
     std::unique_ptr<MainWindow> buildWithNewUser(const QString &login = QStringLiteral("dora"));
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<DialogAnswerer> m_answers;
     std::unique_ptr<UrlCatcher> m_urls;
+    std::unique_ptr<FakeHttpService> m_public;
     ApplicationContext m_context;
 };
 
@@ -164,10 +175,42 @@ void TestMainWindow::cleanup()
     QCOMPARE(m_answers->unexpectedCount(), 0);
     m_answers.reset();
     m_urls.reset();
+    OSMaps::registerMapsControllerMaker({});
     ZADEAuth::resetInstance();
     ZADEEditorSettings::instance()->reset();
     DataProtection::reset();
+    m_public.reset();
     m_dir.reset();
+}
+
+void TestMainWindow::registerRecordingMaps()
+{
+    OSMaps::registerMapsControllerMaker(
+        [](int, const OSMaps::MapsSettings &settings, QObject *parent) -> OSMaps::IMapsController * {
+            auto *maps = new RecordingMapsController;
+            maps->setParent(parent);
+            maps->setObjectName(settings.name);
+            return maps;
+        });
+}
+
+void TestMainWindow::servePublicDocuments()
+{
+    m_public = std::make_unique<FakeHttpService>();
+    QVERIFY(m_public->listen());
+    // The service's own XML interface lies elsewhere; it only makes the document's element.
+    FakeXmlService xml(m_public.get(), QStringLiteral("/unused/"));
+    const qint64 id = xml.add(FakeXmlService::Documents, {{"title", "public one"}, {"types", "0"}});
+    const QByteArray one = FakeXmlService::objectXml(QStringLiteral("document"),
+                                                     xml.fields(FakeXmlService::Documents, id));
+    const QByteArray body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<documents type=\"array\">\n"
+        + one.mid(one.indexOf("<document")) + "</documents>\n";
+    m_public->route("GET", QStringLiteral("/documents/public.xml"), [body](const FakeHttpRequest &) {
+        return FakeHttpReply::xml(body).withHeader(
+            "X-Pagination", "{\"current_page\":1,\"total\":1,\"total_pages\":1}");
+    });
+    ZADEEditorSettings::instance()->setValue(QStringLiteral("publicDocumentsUrl"),
+                                             m_public->baseUrl().toString());
 }
 
 ApplicationContext TestMainWindow::makeContext()
@@ -306,15 +349,25 @@ void TestMainWindow::publicDocumentsAndPlaceSearchAreSetUp()
     QVERIFY(window->bookmarksController());
 }
 
+void TestMainWindow::buttonsOfAbsentPagesAreHidden_data()
+{
+    QTest::addColumn<bool>("withMaps");   // a maps module makes the maps
+    QTest::newRow("no maps") << false;
+    QTest::newRow("maps") << true;
+}
+
 void TestMainWindow::buttonsOfAbsentPagesAreHidden()
 {
+    QFETCH(bool, withMaps);
+    if (withMaps)
+        registerRecordingMaps();
     std::unique_ptr<MainWindow> window = buildWithNewUser();
     window->show();
     SelfMainToolbar *toolbar = window->selfMainToolbar();
     const QList<QPair<SelfMainToolbar::PageButton, bool>> shown = {
         {SelfMainToolbar::Desktop, true},   {SelfMainToolbar::WebBrowser, false},
-        {SelfMainToolbar::Calendar, false}, {SelfMainToolbar::Quotes, true},
-        {SelfMainToolbar::Map, false},      {SelfMainToolbar::Notebook, false},
+        {SelfMainToolbar::Calendar, true},  {SelfMainToolbar::Quotes, true},
+        {SelfMainToolbar::Map, false},      {SelfMainToolbar::Notebook, true},
         {SelfMainToolbar::DocEditors, true}, {SelfMainToolbar::IotDevices, false}};
     for (const auto &page : shown)
         QVERIFY2(toolbar->pageButton(page.first)->isVisible() == page.second,
@@ -322,9 +375,12 @@ void TestMainWindow::buttonsOfAbsentPagesAreHidden()
     QVERIFY(toolbar->settingsButton()->isVisible());
     QVERIFY(toolbar->helpButton()->isVisible());
     QVERIFY(window->modeSwitchToolbar()->personalButton()->isVisible());
-    QVERIFY(!window->modeSwitchToolbar()->serviceButton()->isVisible());
+    QVERIFY(window->modeSwitchToolbar()->serviceButton()->isVisible());
     QVERIFY(window->modeSwitchToolbar()->bufferButton()->isVisible());
     QVERIFY(window->alienMainToolbar()->browserButton()->isHidden());
+    // The public documents' map button stands only beside a map.
+    QCOMPARE(window->alienObjects()->mapsController() != nullptr, withMaps);
+    QCOMPARE(window->alienMainToolbar()->mapButton()->isHidden(), !withMaps);
 }
 
 void TestMainWindow::pageSlotsShowTheirPages_data()
@@ -345,6 +401,16 @@ void TestMainWindow::pageSlotsShowTheirPages_data()
     QTest::newRow("home") << "onSelfMainTbrShowFastAccessWidget" << false << "home" << "objects" << "home" << "";
     QTest::newRow("settings") << "onShowSettings" << false << "settings" << "objects" << "home" << "";
     QTest::newRow("help") << "onShowHelp" << true << "help" << "buffer" << "home" << "";
+    QTest::newRow("service content") << "onModeSwitchTbrShowAlienContent" << false << "public" << "public list" << "service" << "";
+    QTest::newRow("calendar") << "onSelfMainTbrShowCalendar" << false << "calendar" << "objects" << "calendar" << "personal";
+    QTest::newRow("calendar from knowledge databases") << "onSelfMainTbrShowCalendar" << false << "calendar" << "knowdb" << "calendar" << "";
+    QTest::newRow("notebook") << "onSelfMainTbrShowNotebook" << false << "notes" << "objects" << "notebook" << "personal";
+    QTest::newRow("notebook from knowledge databases") << "onSelfMainTbrShowNotebook" << false << "notes" << "knowdb" << "notebook" << "";
+    QTest::newRow("public search") << "onAlienControlTbrShowSearch" << false << "public" << "public list" << "home" << "";
+    QTest::newRow("public map") << "onAlienMainToolbarShowMap" << false << "public" << "public list" << "home" << "";
+    // The map button of the personal toolbar is hidden: nothing there stays checked.
+    QTest::newRow("geo note link") << "onGeoNoteLinkOpened" << false << "log" << "objects" << "" << "personal";
+    QTest::newRow("geo note link from knowledge databases") << "onGeoNoteLinkOpened" << false << "log" << "knowdb" << "" << "";
 }
 
 void TestMainWindow::pageSlotsShowTheirPages()
@@ -355,12 +421,15 @@ void TestMainWindow::pageSlotsShowTheirPages()
     QFETCH(QString, left);
     QFETCH(QString, checked);
     QFETCH(QString, mode);
+    servePublicDocuments();
     std::unique_ptr<MainWindow> window = buildWithNewUser();
-    const bool fromKnowDb = QTest::currentDataTag() == QLatin1String("doc editors from knowledge databases");
-    // Start from elsewhere: the sync log page, the service toolbar, the mode switch on the
-    // service, the right side hidden; the home button is checked from the start.
+    const bool fromKnowDb = left == QLatin1String("knowdb");
+    // Start from elsewhere: the sync log page, the other mode's toolbar, the mode switch on
+    // the service, the right side hidden; the home button is checked from the start.
     window->contentStack()->setCurrentWidget(window->syncLogView());
-    window->toolbarsStack()->setCurrentWidget(window->alienMainToolbar());
+    window->toolbarsStack()->setCurrentWidget(checked == QLatin1String("service")
+                                                  ? static_cast<QWidget *>(window->selfMainToolbar())
+                                                  : window->alienMainToolbar());
     if (fromBuffer)
         window->leftStack()->setCurrentWidget(window->bufferViewer());
     if (fromKnowDb)
@@ -378,15 +447,36 @@ void TestMainWindow::pageSlotsShowTheirPages()
                                             {"objects", window->objectsPane()},
                                             {"buffer", window->bufferViewer()},
                                             {"knowdb", window->knowledgeDbViewer()},
-                                            {"quotes", window->quotesPage()}};
+                                            {"quotes", window->quotesPage()},
+                                            {"log", window->syncLogView()},
+                                            {"calendar", window->calendarPage()},
+                                            {"notes", window->notesPage()},
+                                            {"public", window->alienContentPage()},
+                                            {"public list", window->alienListPage()}};
     QCOMPARE(window->contentStack()->currentWidget(), pages.value(content));
     QCOMPARE(window->leftStack()->currentWidget(), pages.value(left));
     const QMap<QString, SelfMainToolbar::PageButton> buttons = {
         {"editors", SelfMainToolbar::DocEditors}, {"home", SelfMainToolbar::Desktop},
-        {"quotes", SelfMainToolbar::Quotes}};
-    QVERIFY(window->selfMainToolbar()->pageButton(buttons.value(checked))->isChecked());
+        {"quotes", SelfMainToolbar::Quotes}, {"calendar", SelfMainToolbar::Calendar},
+        {"notebook", SelfMainToolbar::Notebook}};
+    if (buttons.contains(checked)) {
+        QVERIFY(window->selfMainToolbar()->pageButton(buttons.value(checked))->isChecked());
+    } else if (checked.isEmpty()) {
+        for (IconChangingButton *button : window->selfMainToolbar()->findChildren<IconChangingButton *>())
+            QVERIFY(!button->isChecked());
+    }
     if (checked == QLatin1String("editors"))
         QCOMPARE(window->toolbarsStack()->currentWidget(), window->selfMainToolbar());
+    // The service mode reads the latest public documents once.
+    const bool service = checked == QLatin1String("service");
+    if (service)
+        QCOMPARE(window->toolbarsStack()->currentWidget(), window->alienMainToolbar());
+    QCOMPARE(m_public->count("GET", QStringLiteral("/documents/public.xml")), service ? 1 : 0);
+    if (service) {
+        QCOMPARE(window->alienObjects()->tree()->topLevelItemCount(), 1);
+        QVERIFY(QMetaObject::invokeMethod(window.get(), qPrintable(slot)));
+        QCOMPARE(m_public->count("GET", QStringLiteral("/documents/public.xml")), 1);
+    }
     if (mode == QLatin1String("personal"))
         QVERIFY(modes->personalButton()->isChecked() && !modes->bufferButton()->isChecked());
     else if (mode == QLatin1String("buffer"))
@@ -397,6 +487,8 @@ void TestMainWindow::pageSlotsShowTheirPages()
 
 void TestMainWindow::wiredRowsReachTheirReceivers()
 {
+    registerRecordingMaps();
+    servePublicDocuments();
     std::unique_ptr<MainWindow> window = buildWithNewUser();
     MainWindow *w = window.get();
     ZADEEditorSettings *settings = ZADEEditorSettings::instance();
@@ -431,6 +523,10 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
          [this] { return m_answers->lastSeen().className == QLatin1String("InfoDialog"); }},
         {21, awayFromEditors, [w] { emit w->selfMainToolbar()->showDocEditors(); },
          [=] { return showing(w->docEditors()); }},
+        {22, awayFromEditors, [w] { emit w->selfMainToolbar()->showNotebook(); },
+         [=] { return showing(w->notesPage()); }},
+        {23, awayFromEditors, [w] { emit w->selfMainToolbar()->showCalendar(); },
+         [=] { return showing(w->calendarPage()); }},
         {24, awayFromEditors, [w] { emit w->selfMainToolbar()->showDocFragments(); },
          [=] { return showing(w->quotesPage()); }},
         {25, awayFromEditors, [w] { emit w->selfMainToolbar()->showFastAccessWidget(); },
@@ -439,9 +535,16 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
          [w] { return w->isMaximized(); }},
         {28, awayFromEditors, [w] { emit w->modeSwitchToolbar()->showStories(); },
          [=] { return showing(w->docEditors()); }},
+        {29, awayFromEditors, [w] { emit w->modeSwitchToolbar()->showAlienStories(); },
+         [=] { return showing(w->alienContentPage())
+                      && w->leftStack()->currentWidget() == w->alienListPage()
+                      && w->toolbarsStack()->currentWidget() == w->alienMainToolbar(); }},
         {30, [w] { w->leftStack()->setCurrentWidget(w->objectsPane()); },
          [w] { emit w->modeSwitchToolbar()->showBuffer(); },
          [w] { return w->leftStack()->currentWidget() == w->bufferViewer(); }},
+        {32, [this] { m_urls->opened.clear(); },
+         [w] { emit w->notesController()->linkClicked(QStringLiteral("https://example.org/n")); },
+         [this] { return m_urls->opened == QList<QUrl>{QUrl("https://example.org/n")}; }},
         {33, awayFromSettings, [w] { emit w->alienMainToolbar()->openHelp(); },
          [=] { return showing(w->helpPage()); }},
         {34, awayFromSettings, [w] { emit w->alienMainToolbar()->openSettings(); },
@@ -449,8 +552,21 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
         {36, [this] { m_answers->handle([](QDialog *d) { d->reject(); }); },
          [w] { emit w->alienMainToolbar()->showAbout(); },
          [this] { return m_answers->lastSeen().className == QLatin1String("InfoDialog"); }},
+        {37, [=] { awayFromEditors(); w->leftStack()->setCurrentWidget(w->objectsPane()); },
+         [w] { emit w->alienMainToolbar()->showMap(); },
+         [=] { return showing(w->alienContentPage())
+                      && w->leftStack()->currentWidget() == w->alienListPage(); }},
+        {38, [w] { w->alienMainToolbar()->selectBrowser(); },
+         [w] { emit w->alienObjects()->mapShown(); },
+         [w] { return w->alienMainToolbar()->mapButton()->isChecked(); }},
+        // 39 needs a signed-in user: publicDocumentIsSavedIntoTheUsersDocuments.
+        {41, [this] { m_urls->opened.clear(); },
+         [w] { emit w->alienObjects()->openLink(QStringLiteral("https://example.org/p")); },
+         [this] { return m_urls->opened == QList<QUrl>{QUrl("https://example.org/p")}; }},
         {44, awayFromEditors, [w] { emit w->dispatcher()->showEditors(); },
          [=] { return showing(w->docEditors()); }},
+        {46, awayFromEditors, [w] { emit w->dispatcher()->showNotes(); },
+         [=] { return showing(w->notesPage()); }},
         {47, [this] { m_urls->opened.clear(); },
          [w] { emit w->dispatcher()->openLink(QStringLiteral("https://example.org/b")); },
          [this] { return m_urls->opened == QList<QUrl>{QUrl("https://example.org/b")}; }},
@@ -502,10 +618,12 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
         row.emitSignal();
         QVERIFY2(row.effect(), qPrintable(QStringLiteral("row %1").arg(row.number)));
     }
-    // An address that is no web page goes nowhere.
+    // An address that is no web page goes nowhere, whoever asks.
     m_urls->opened.clear();
     emit w->objectsList()->openWebUrl(QStringLiteral("file:///etc/passwd"));
     emit w->objectsList()->openWebUrl(QStringLiteral("javascript:alert(1)"));
+    emit w->notesController()->linkClicked(QStringLiteral("file:///etc/passwd"));
+    emit w->alienObjects()->openLink(QStringLiteral("storagefile:1/a.txt"));
     QVERIFY(m_urls->opened.isEmpty());
 }
 
