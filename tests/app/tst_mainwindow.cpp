@@ -43,6 +43,7 @@
 #include "readonlypath.h"
 #include "recordingmapscontroller.h"
 #include "selfmaintoolbar.h"
+#include "signedinxmlservice.h"
 #include "simplesearchforalienstories.h"
 #include "singleinstance.h"
 #include "synclogviewer.h"
@@ -124,6 +125,7 @@ private slots:
     void pageSlotsShowTheirPages();
     void wiredRowsReachTheirReceivers();
     void documentCreatedInThePaneOpensInAStoryEditor();
+    void publicDocumentIsSavedIntoTheUsersDocuments();
     void menuActionsGetTheirTextsAndMasks();
     void linkSelectorsReachTheTypesTables();
     void syncLogShortcutOpensTheViewerThenTheLivePage();
@@ -674,6 +676,42 @@ void TestMainWindow::documentCreatedInThePaneOpensInAStoryEditor()
         qobject_cast<StoryEditor *>(window->docEditors()->subWindowOfEditor().keys().first());
     QVERIFY(editor);
     QCOMPARE(editor->docId(), descr.id);
+}
+
+void TestMainWindow::publicDocumentIsSavedIntoTheUsersDocuments()
+{
+    SignedInXmlService service({"ann@example.org"}, "secret");
+    QVERIFY(service.ready);
+    service.http.route("GET", QStringLiteral("/clients/version.txt"),
+                       [](const FakeHttpRequest &) { return FakeHttpReply::text(200, "1.4.20"); });
+    const qint64 serverId = service.xml.add(
+        FakeXmlService::Documents, {{"title", "public garden"}, {"types", "0"}, {"access", "1"}});
+    service.xml.setContent(serverId, "<html><body>public garden</body></html>");
+    m_context.serverUrl = service.http.baseUrl().toString();
+    const QString host = service.signIn.hostUrl().toString();
+    m_answers->handle([host](QDialog *dialog) {
+        child<QTabWidget>(dialog, "tabs")->setCurrentIndex(0);
+        child<QComboBox>(dialog, "hostSelect")->setEditText(host);
+        child<QComboBox>(dialog, "networkLoginSelect")->setEditText(QStringLiteral("ann@example.org"));
+        child<QLineEdit>(dialog, "networkPasswordEdit")->setText(QStringLiteral("secret"));
+        child<QPushButton>(dialog, "loginBtn")->click();
+    });
+    MainWindow window(&m_context);
+    QVERIFY(ZADEAuth::instance().isNetworkUserAuthorized());
+
+    // "Save local copy" in the public documents pane: the dispatcher reads the document from
+    // the service and the stories controller asks for its properties before keeping it.
+    m_answers->handle([](QDialog *dialog) {
+        QVERIFY(qobject_cast<DocumentPropertiesDialog *>(dialog));
+        dialog->accept();
+    });
+    emit window.alienObjects()->saveDocument(serverId);
+    QCOMPARE(m_answers->pending(), 0);
+    QList<BaseDocumentDescr> stored;
+    QVERIFY(window.storagesFactory()->documentsManager()->getObjects(stored));
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().title, QStringLiteral("public garden"));
+    QCOMPARE(stored.first().access, 0);
 }
 
 void TestMainWindow::menuActionsGetTheirTextsAndMasks()
