@@ -144,6 +144,8 @@ public slots:
     void selectObject(qint64 id);
     void setCurrentCategory(qint64 id);
     void showDocInTree(qint64 id);
+    // Adds a file of the computer as a file object, through the copy and properties dialogs.
+    void addLocalFile(const QString &path) { addFileFromPath(path); }
     void uploadDocument(qint64 id);
     void uploadCategory(qint64 id);
     void uploadFile(qint64 id);
