@@ -545,6 +545,7 @@ void MainWindow::connectSignals()
         ObjectType type = 0;
         m_objectsList->createObject(id, type, OfferCategoryTypes);
     });
+    connectBufferAndLinkSignals();
 }
 
 // The rows of the notes, calendar and public documents pages. The public documents' links

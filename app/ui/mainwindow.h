@@ -11,6 +11,8 @@
 #include <QString>
 
 class AlienMainToolbar;
+class BaseDocumentDescr;
+class EditorController;
 class AlienObjectsController;
 class ApplicationContext;
 class BaseCategoriesApi;
@@ -146,6 +148,27 @@ public slots:
     void onViewDocInBrowser(qint64 serverId);
     void onViewCatInBrowser(qint64 serverId);
 
+    // --- Local buffer, favourites and knowledge databases (mainwindow_buffer.cpp) ---
+    void onObjectsListDocumentActionTriggered(MenuAction *action);
+    void onObjectsListCategoryActionTriggered(MenuAction *action);
+    void onCopyToBufferSingleDocument(qint64 id);
+    // Moves the listed buffer objects into the current storages.
+    void saveObjectsFromBuffer(const QList<qint64> &docIds, const QList<qint64> &fileIds);
+    // Connects a public category of the service (its server id) as a knowledge database.
+    void onSaveAlienCategory(qint64 id);
+    // --- Links, QR codes, quotes and stories (mainwindow_links.cpp) ---
+    void onCopyLinkToDocument(qint64 id);
+    void onMakeQrCodeToDocument(qint64 id);
+    void onShowDocInTree(qint64 id);
+    void onMakeDocFragment(const QString &html);
+    void onCreateStoryFromDocFragments(BaseDocumentDescr &descr, const QByteArray &html);
+    void onNotesActionTriggered(MenuAction *action, qint64 id);
+    // The file browser's own action, called by its slot name.
+    void onFileBrowserAddFilesToCindermoor(const QStringList &paths);
+    void onCustomEditorSystemAction(MenuAction *, EditorController *) {}
+    void onCustomEditorSourcesAction(MenuAction *, EditorController *) {}
+    // --- end of buffer and link slots ---
+
     // Slots that do nothing.
     void onSelfControlTbrShowBuffer() {}
     void onShowCommunicator() {}
@@ -167,6 +190,18 @@ private:
     void createControllers();
     void buildLayout();
     void connectSignals();
+    // --- Buffer and link helpers ---
+    void connectBufferAndLinkSignals();
+    bool copyDocumentToBuffer(qint64 id, QString &title);
+    bool copyFileToBuffer(qint64 id, QString &title);
+    void copySelectionToBuffer();
+    void pasteFromBufferWithDialog();
+    void showSelectedDocumentId();
+    void addSelectionToSyncFavorites(bool document);
+    void switchKnowledgeDatabase();
+    // The document's page on the service, or a null string when it has no server id.
+    QString documentAddress(qint64 id);
+    // --- end of buffer and link helpers ---
     void showStartPages();
     void finishStartUp();
     void connectPageModuleSignals();   // the rows of the notes, calendar and public documents
