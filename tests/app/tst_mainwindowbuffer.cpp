@@ -8,6 +8,11 @@
 #include "basecategoriesapi.h"
 #include "dataprotection.h"
 #include "dialoganswerer.h"
+#include "documentpropertiesdialog.h"
+#include "doceditorstabwidget.h"
+#include "notescontroller.h"
+#include "searchlineedit.h"
+#include "storiescontroller.h"
 #include "docfragmentscontroller.h"
 #include "documentdatakind.h"
 #include "editordocument.h"
@@ -164,6 +169,10 @@ private slots:
     void qrCodeDecodesToTheAddress();
     void oversizedAddressGivesNoQrCode();
     void quoteAndStoryFromHtml();
+    void storiesControllerRowsReachTheWindow();
+    void noteBecomesAStoryWhenConfirmed_data();
+    void noteBecomesAStoryWhenConfirmed();
+    void fileBrowserPathsEndWithDone();
 
 private:
     std::unique_ptr<MainWindow> build(const QString &login = QStringLiteral("ann"));
@@ -790,6 +799,92 @@ void TestMainWindowBuffer::quoteAndStoryFromHtml()
     QCOMPARE(m_answers->pending(), 0);
     QCOMPARE(descr.type, qint64(0));
     QCOMPARE(descr.id, qint64(-1));
+}
+
+void TestMainWindowBuffer::storiesControllerRowsReachTheWindow()
+{
+    auto *stories = qobject_cast<StoriesController *>(m_window->docEditors()->storiesController());
+    QVERIFY(stories);
+    const BaseDocumentDescr memo = addDocument(QStringLiteral("Memo"));
+    setServerId(memo.id, 77);
+    emit stories->copyLinkToStory(memo.id);
+    QCOMPARE(QGuiApplication::clipboard()->text(), m_context.serverUrl + QStringLiteral("documents/77.html"));
+    emit stories->makeQrCodeToStory(memo.id);
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(640, 640));
+    emit stories->showStoryInTree(memo.id);
+    QCOMPARE(m_window->objectsList()->searchLine()->text(), QStringLiteral("$docId=%1").arg(memo.id));
+    const int quotes = m_window->quotesPage()->quotes().size();
+    emit stories->makeDocFragment(QStringLiteral("<p>from the editor</p>"));
+    QTRY_COMPARE(m_window->quotesPage()->quotes().size(), quotes + 1);
+}
+
+void TestMainWindowBuffer::noteBecomesAStoryWhenConfirmed_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestMainWindowBuffer::noteBecomesAStoryWhenConfirmed()
+{
+    QFETCH(bool, confirm);
+    BaseDocumentDescr note;
+    note.type = NotesController::noteType;
+    note.title = QStringLiteral("Note");
+    NoteData text(QStringLiteral("line one\nline <two>"));
+    QVERIFY(userDocuments()->addObject(note) && userDocuments()->setObjectData(note, &text));
+    m_window->onSelfMainTbrShowFastAccessWidget();
+    const int before = documents(userDocuments()).size();
+
+    // Another note action is not this one's business.
+    emit m_window->notesController()->noteActionTriggered(action(11), note.id);
+    QCOMPARE(m_answers->seen().size(), 1);
+
+    m_answers->handle([confirm](QDialog *dialog) {
+        auto *properties = qobject_cast<DocumentPropertiesDialog *>(dialog);
+        QVERIFY(properties);
+        if (!confirm) {
+            dialog->reject();
+            return;
+        }
+        properties->form()->titleEdit()->setText(QStringLiteral("From a note"));
+        dialog->accept();
+    });
+    emit m_window->notesController()->noteActionTriggered(action(10), note.id);
+    QCOMPARE(m_answers->pending(), 0);
+    QCOMPARE(documents(userDocuments()).size(), before + (confirm ? 1 : 0));
+    QCOMPARE(m_window->contentStack()->currentWidget(),
+             confirm ? static_cast<QWidget *>(m_window->docEditors()) : m_window->fastAccessWidget());
+    if (!confirm)
+        return;
+    for (const BaseDocumentDescr &d : documents(userDocuments())) {
+        if (d.title != QLatin1String("From a note"))
+            continue;
+        QCOMPARE(d.type, qint64(0));
+        EditorDocument story;
+        QVERIFY(userDocuments()->getObjectData(d, &story));
+        QVERIFY(story.html.contains("line one"));
+        QVERIFY(story.html.contains("&lt;two&gt;"));
+        return;
+    }
+    QFAIL("no story made from the note");
+}
+
+void TestMainWindowBuffer::fileBrowserPathsEndWithDone()
+{
+    m_answers->pressButton(QMessageBox::Ok);
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "onFileBrowserAddFilesToCindermoor",
+                                      Q_ARG(QStringList, QStringList())));
+    QCOMPARE(m_answers->lastSeen().title, QStringLiteral("Done"));
+    QCOMPARE(m_answers->lastSeen().text, QStringLiteral("Done"));
+    QCOMPARE(m_answers->lastSeen().parent.data(), static_cast<QWidget *>(m_window.get()));
+    // A path that names no file adds nothing and asks nothing.
+    m_answers->pressButton(QMessageBox::Ok);
+    m_window->onFileBrowserAddFilesToCindermoor({m_dir->filePath(QStringLiteral("missing.txt")), m_dir->path()});
+    QCOMPARE(m_answers->pending(), 0);
+    QList<BaseFileDescr> files;
+    QVERIFY(m_window->storagesFactory()->filesManager()->getObjects(files));
+    QVERIFY(files.isEmpty());
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestMainWindowBuffer)
