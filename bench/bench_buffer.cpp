@@ -55,6 +55,13 @@ Context *context = nullptr;
 
 ZADEStoragesFactory *factory() { return context->window->storagesFactory(); }
 
+// What the window's own loops do between documents: pending events without user input;
+// objects deleted later stay until the loop of the caller runs.
+void pumpEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void settle()
 {
     QApplication::processEvents();
@@ -89,16 +96,17 @@ void fillUserDocuments()
         EditorDocument content(html);
         if (!documents->addObject(descr) || !documents->setObjectData(descr, &content))
             qFatal("document not stored");
+        settle();
     }
-    settle();
 }
 
 // Leaves the user with only the documents that came back from the buffer.
 void dropOriginals(const QList<qint64> &originals)
 {
-    for (qint64 id : originals)
+    for (qint64 id : originals) {
         factory()->documentsManager()->deleteObject(id);
-    settle();
+        settle();
+    }
 }
 
 bool moveDocument(qint64 id, IDocumentsStorageManager *from, ITypesConfig *fromTypes,
@@ -131,8 +139,11 @@ void windowCopyAndPaste(benchmark::State &state)
         const QList<qint64> originals = ids(factory()->documentsManager());
         QElapsedTimer timer;
         timer.start();
-        for (qint64 id : originals)
+        // The copy action handles pending events after each document; so does this loop.
+        for (qint64 id : originals) {
             context->window->onCopyToBufferSingleDocument(id);
+            pumpEvents();
+        }
         context->answers.pressButton(QMessageBox::Ok);
         context->window->saveObjectsFromBuffer(ids(factory()->bufferDocumentsManager()), {});
         total += timer.nsecsElapsed() / 1e6;
@@ -153,13 +164,17 @@ void baselineCopyAndPaste(benchmark::State &state)
         const QList<qint64> originals = ids(factory()->documentsManager());
         QElapsedTimer timer;
         timer.start();
-        for (qint64 id : originals)
+        for (qint64 id : originals) {
             moveDocument(id, factory()->documentsManager(), factory()->typesConfig(),
                          factory()->bufferDocumentsManager(), factory()->bufferTypesConfig(),
                          false);
-        for (qint64 id : ids(factory()->bufferDocumentsManager()))
+            pumpEvents();
+        }
+        for (qint64 id : ids(factory()->bufferDocumentsManager())) {
             moveDocument(id, factory()->bufferDocumentsManager(), factory()->bufferTypesConfig(),
                          factory()->documentsManager(), factory()->typesConfig(), true);
+            pumpEvents();
+        }
         total += timer.nsecsElapsed() / 1e6;
         state.PauseTiming();
         dropOriginals(originals);

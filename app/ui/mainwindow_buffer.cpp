@@ -263,6 +263,7 @@ void MainWindow::onCopyToBufferSingleDocument(qint64 id)
 
 void MainWindow::saveObjectsFromBuffer(const QList<qint64> &docIds, const QList<qint64> &fileIds)
 {
+    QPointer<MainWindow> alive(this);
     setCursor(Qt::WaitCursor);
     IDocumentsStorageManager *documents = m_storagesFactory->documentsManager();
     ICategoriesStorageManager *categories = m_storagesFactory->categoriesManager();
@@ -313,6 +314,11 @@ void MainWindow::saveObjectsFromBuffer(const QList<qint64> &docIds, const QList<
         if (!bufferDocuments->deleteObject(id))
             qDebug() << "MainWindow: pasted document stays in the buffer" << id
                      << bufferDocuments->lastError();
+        // The lists following the storages post their updates per document; handled now, as
+        // during a copy, they never pile up into a queue that every new event has to scan.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!alive)
+            return;
     }
 
     QStringList pastedFiles;
@@ -344,9 +350,11 @@ void MainWindow::saveObjectsFromBuffer(const QList<qint64> &docIds, const QList<
         if (!bufferFiles->deleteObject(id))
             qDebug() << "MainWindow: pasted file stays in the buffer" << id
                      << bufferFiles->lastError();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!alive)
+            return;
     }
 
-    QPointer<MainWindow> alive(this);
     QMessageBox::information(this, bufferText("Done"),
                              doneText("Pasted documents:\n", pastedDocuments, "Pasted files:\n",
                                       pastedFiles));
