@@ -2,6 +2,7 @@
 #include "basedocumentsapi.h"
 #include "dialoganswerer.h"
 #include "fixturestoragesfactory.h"
+#include "iconchangingbutton.h"
 #include "managersfixture.h"
 #include "mapscontrollermaker.h"
 #include "onlineservice.h"
@@ -10,12 +11,15 @@
 #include "storyclasseswidget.h"
 #include "testhome.h"
 #include "zadeauth.h"
+#include "zadeeditortranslator.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMovie>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -80,6 +84,8 @@ private slots:
     void secondSwitchSendsNothing();
     void saveEmitsSelectedDocument();
     void endToEndSearchPageAndSave();
+    void defaultPicturesAreShipped();
+    void russianTexts();
 
 private:
     qint64 addDocument(const QString &title, bool withPosition = false, int type = 1,
@@ -713,6 +719,46 @@ void TestAlienStories::endToEndSearchPageAndSave()
     QCOMPARE(local.size(), 1);
     QCOMPARE(local.first().title, QStringLiteral("garden 4"));
     QCOMPARE(m_fixture->localContent(local.first().id), QByteArray("text of garden 4"));
+}
+
+void TestAlienStories::defaultPicturesAreShipped()
+{
+    makePane();
+    for (IconChangingButton *button :
+         {m_pane->saveButton(), m_pane->nextButton(), m_pane->prevButton()}) {
+        QVERIFY(button);
+        QCOMPARE(button->pixmaps().normal.size(), QSize(24, 24));
+        QCOMPARE(button->pixmaps().hover.size(), QSize(24, 24));
+        QVERIFY(button->pixmaps().hover.toImage() != button->pixmaps().normal.toImage());
+    }
+    // The next and previous pictures point opposite ways.
+    QVERIFY(m_pane->nextButton()->pixmaps().normal.toImage()
+            != m_pane->prevButton()->pixmaps().normal.toImage());
+    QCOMPARE(m_pane->nextButton()->pixmaps().normal.toImage().mirrored(true, false),
+             m_pane->prevButton()->pixmaps().normal.toImage());
+    bool animated = false;
+    for (QLabel *label : m_pane->resultsWidget()->findChildren<QLabel *>())
+        animated = animated || (label->movie() && label->movie()->isValid());
+    QVERIFY(animated);
+}
+
+void TestAlienStories::russianTexts()
+{
+    ZADEEditorTranslator::instance()->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    makePane();
+    const QString save = m_pane->saveButton()->toolTip();
+    const QString next = m_pane->nextButton()->buttonText();
+    const QString prev = m_pane->prevButton()->buttonText();
+    QWidget *form = m_engine->widget();
+    QStringList buttons;
+    for (QPushButton *button : form->findChildren<QPushButton *>())
+        buttons << button->text();
+    ZADEEditorTranslator::instance()->reset();
+    QCOMPARE(save, QString::fromUtf8("Сохранить локальную копию"));
+    QCOMPARE(next, QString::fromUtf8("Следующая страница"));
+    QCOMPARE(prev, QString::fromUtf8("Предыдущая страница"));
+    QVERIFY2(buttons.contains(QString::fromUtf8("Последние заметки")), qPrintable(buttons.join(',')));
+    QVERIFY2(buttons.contains(QString::fromUtf8("Найти")), qPrintable(buttons.join(',')));
 }
 
 LUMENHALL_TEST_MAIN(TestAlienStories)
