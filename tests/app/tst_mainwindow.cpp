@@ -140,6 +140,7 @@ private slots:
     void networkUserStartsOnlineAndMayUpdate();
     void startsWithBadInput_data();
     void startsWithBadInput();
+    void unwritableSettingsFolderStillStarts_data();
     void unwritableSettingsFolderStillStarts();
 
 private:
@@ -979,17 +980,37 @@ void TestMainWindow::startsWithBadInput()
     QCOMPARE(window.leftStack()->currentWidget(), window.objectsPane());
 }
 
+void TestMainWindow::unwritableSettingsFolderStillStarts_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("read-only folder") << "read-only";
+    QTest::newRow("folder can't be created") << "under a file";
+}
+
 void TestMainWindow::unwritableSettingsFolderStillStarts()
 {
-    QVERIFY(QDir().mkpath(m_context.settingsDir));
-    ReadOnlyPath locked(m_context.settingsDir);
-    if (!locked.isActive())
-        QSKIP("the folder can't be made read-only here");
+    QFETCH(QString, fault);
+    std::unique_ptr<ReadOnlyPath> locked;
+    if (fault == QLatin1String("read-only")) {
+        QVERIFY(QDir().mkpath(m_context.settingsDir));
+        locked = std::make_unique<ReadOnlyPath>(m_context.settingsDir);
+        if (!locked->isActive())
+            QSKIP("the folder can't be made read-only here");
+    } else {
+        // A plain file stands where the folder's parent should be.
+        QFile blocker(m_dir->filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        m_context.setSettingsDir(blocker.fileName() + QStringLiteral("/.LumenhallApp"));
+        ZADEEditorSettings::instance()->load(m_context.settingsDir);
+        QVERIFY(!QDir(m_context.settingsDir).exists());
+    }
     m_answers->handle([](QDialog *dialog) { dialog->reject(); });
     MainWindow window(&m_context);
     QVERIFY(window.isConstructed());
     QVERIFY(!window.isQuitRequested());
     QCOMPARE(window.leftStack()->currentWidget(), window.objectsPane());
+    QCOMPARE(window.contentStack()->currentWidget(), window.fastAccessWidget());
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestMainWindow)
