@@ -21,6 +21,7 @@
 #include "docfragmentscontroller.h"
 #include "documentpropertiesdialog.h"
 #include "idocumentsstoragemanager.h"
+#include "inetbookmarkscontroller.h"
 #include "newobjectdialog.h"
 #include "notescontroller.h"
 #include "objectssyncronizer.h"
@@ -840,10 +841,23 @@ void TestMainWindow::tearDownHandsTheAccountsBackAndKeepsTheHistory()
     QPointer<DocEditorsTabWidget> docEditors = window->docEditors();
     QPointer<CatEditorsTabWidget> catEditors = window->catEditors();
     QPointer<ObjectsListController> objectsList = window->objectsList();
+    // The pages go with their controllers or with the stacks, each once.
+    QPointer<NotesController> notes = window->notesController();
+    QPointer<CalendarControllerNoTodos> calendar = window->calendarController();
+    QPointer<InetBookmarksController> bookmarks = window->bookmarksController();
+    QPointer<AlienObjectsController> alien = window->alienObjects();
+    QPointer<QWidget> notesPage = window->notesPage();
+    QPointer<QWidget> calendarPage = window->calendarPage();
+    QPointer<QWidget> alienList = window->alienListPage();
     window.reset();
     QVERIFY(docEditors.isNull());
     QVERIFY(catEditors.isNull());
     QVERIFY(objectsList.isNull());
+    for (const QPointer<QObject> &gone :
+         {QPointer<QObject>(notes), QPointer<QObject>(calendar), QPointer<QObject>(bookmarks),
+          QPointer<QObject>(alien), QPointer<QObject>(notesPage), QPointer<QObject>(calendarPage),
+          QPointer<QObject>(alienList)})
+        QVERIFY(gone.isNull());
     QVERIFY(qobject_cast<MemoryLocalAuthStorage *>(
         dynamic_cast<QObject *>(ZADEAuth::instance().localAuthStorage())));
     QCOMPARE(ZADEEditorSettings::instance()->value("objectsList_searchHistory").toStringList(),
