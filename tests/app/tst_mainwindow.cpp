@@ -135,6 +135,7 @@ private slots:
     void raiseAndLanguageChangeDuringConstructionWait();
     void tearDownHandsTheAccountsBackAndKeepsTheHistory();
     void rememberedUserIsLoggedInWithoutTheDialog();
+    void notesAndCalendarShowTheLoggedInUsersDocuments();
     void raisedWindowIsMaximised();
 
     void networkUserStartsOnlineAndMayUpdate_data();
@@ -873,6 +874,30 @@ void TestMainWindow::rememberedUserIsLoggedInWithoutTheDialog()
     QVERIFY(ZADEAuth::instance().isLocalUserAuthorized());
     QCOMPARE(ZADEAuth::instance().login(), QStringLiteral("sam"));
     QVERIFY(window.storagesUserId() != 0);
+}
+
+void TestMainWindow::notesAndCalendarShowTheLoggedInUsersDocuments()
+{
+    BaseDocumentDescr note;
+    note.type = NotesController::noteType;
+    {
+        std::unique_ptr<MainWindow> window = buildWithNewUser(QStringLiteral("sam"));
+        window->notesController()->createNote(note, QStringLiteral("buy seeds"));
+        QVERIFY(note.id > 0);
+    }
+    ZADEAuth::resetInstance();
+    // The remembered user is logged in while the window is built: the pages read their
+    // documents once the storages point at that user's.
+    MainWindow window(&m_context);
+    QVERIFY(ZADEAuth::instance().isLocalUserAuthorized());
+    NotesController *notes = window.notesController();
+    QCOMPARE(notes->notes().size(), 1);
+    QCOMPARE(notes->notes().first().id, note.id);
+    QCOMPARE(notes->noteText(note.id), QStringLiteral("buy seeds"));
+    QVERIFY(window.calendarController()->documents().contains(note.id));
+    // Leaving the user clears the notes page.
+    window.onPreAuthChanged();
+    QVERIFY(notes->pages().isEmpty());
 }
 
 void TestMainWindow::raisedWindowIsMaximised()
