@@ -472,6 +472,10 @@ void TestMainWindow::pageSlotsShowTheirPages()
     }
     if (checked == QLatin1String("editors"))
         QCOMPARE(window->toolbarsStack()->currentWidget(), window->selfMainToolbar());
+    // Only the pages of the personal toolbar's own buttons bring the right side back.
+    const QStringList bothPanels = {"onSelfMainTbrShowDocEditors", "onSelfMainTbrShowCalendar",
+                                    "onSelfMainTbrShowNotebook"};
+    QCOMPARE(window->twoPanelSelect()->isRightShown(), bothPanels.contains(slot));
     // The service mode reads the latest public documents once.
     const bool service = checked == QLatin1String("service");
     if (service)
