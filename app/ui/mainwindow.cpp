@@ -289,7 +289,8 @@ void MainWindow::createControllers()
     notes.listSettings.deleteIconPath = styleOr(
         QStringLiteral(":/velmeditor/style/notes/delete.png"), notes.listSettings.deleteIconPath);
     notes.listSettings.noteActions = {m_noteToStory};
-    notes.listSettings.noteActionsIcons = {StatePixmaps(":/velmeditor/style/notes/save.png")};
+    notes.listSettings.noteActionsIcons = {StatePixmaps(
+        styleOr(QStringLiteral(":/velmeditor/style/notes/save.png"), QStringLiteral(":/editor/save.png")))};
     m_notes = new NotesController(notes, this);
 
     // 10. The calendar lists the user's own documents in the user's tree's looks.
@@ -697,6 +698,7 @@ void MainWindow::onPreAuthChanged()
     m_catEditors->removeKnowDbControllers();
     if (ICatEditorsController *own = m_catEditors->localController())
         own->closeAllEditors();
+    m_notes->clear();
     m_objectsList->clearObjectsList();
     m_docFragments->clear();
     trace.mark();
@@ -736,11 +738,14 @@ void MainWindow::updateDBPathes(qint64 userId, const QString &hostDirName)
         if (controller)
             controller->closeAllEditors();
     }
+    m_notes->clear();
     trace.mark();
     m_storagesFactory->updateStoragesPaths();
     trace.mark();
     m_objectsList->reloadObjectsList();
     trace.mark();
+    m_notes->reload();
+    m_calendar->reloadDocuments();
     m_fastAccess->updateSyncFavorites();
     trace.print();
 }

@@ -21,6 +21,7 @@
 #include "docfragmentscontroller.h"
 #include "documentpropertiesdialog.h"
 #include "idocumentsstoragemanager.h"
+#include "inetbookmarkscontroller.h"
 #include "newobjectdialog.h"
 #include "notescontroller.h"
 #include "objectssyncronizer.h"
@@ -134,12 +135,14 @@ private slots:
     void raiseAndLanguageChangeDuringConstructionWait();
     void tearDownHandsTheAccountsBackAndKeepsTheHistory();
     void rememberedUserIsLoggedInWithoutTheDialog();
+    void notesAndCalendarShowTheLoggedInUsersDocuments();
     void raisedWindowIsMaximised();
 
     void networkUserStartsOnlineAndMayUpdate_data();
     void networkUserStartsOnlineAndMayUpdate();
     void startsWithBadInput_data();
     void startsWithBadInput();
+    void unwritableSettingsFolderStillStarts_data();
     void unwritableSettingsFolderStillStarts();
 
 private:
@@ -469,6 +472,10 @@ void TestMainWindow::pageSlotsShowTheirPages()
     }
     if (checked == QLatin1String("editors"))
         QCOMPARE(window->toolbarsStack()->currentWidget(), window->selfMainToolbar());
+    // Only the pages of the personal toolbar's own buttons bring the right side back.
+    const QStringList bothPanels = {"onSelfMainTbrShowDocEditors", "onSelfMainTbrShowCalendar",
+                                    "onSelfMainTbrShowNotebook"};
+    QCOMPARE(window->twoPanelSelect()->isRightShown(), bothPanels.contains(slot));
     // The service mode reads the latest public documents once.
     const bool service = checked == QLatin1String("service");
     if (service)
@@ -839,10 +846,23 @@ void TestMainWindow::tearDownHandsTheAccountsBackAndKeepsTheHistory()
     QPointer<DocEditorsTabWidget> docEditors = window->docEditors();
     QPointer<CatEditorsTabWidget> catEditors = window->catEditors();
     QPointer<ObjectsListController> objectsList = window->objectsList();
+    // The pages go with their controllers or with the stacks, each once.
+    QPointer<NotesController> notes = window->notesController();
+    QPointer<CalendarControllerNoTodos> calendar = window->calendarController();
+    QPointer<InetBookmarksController> bookmarks = window->bookmarksController();
+    QPointer<AlienObjectsController> alien = window->alienObjects();
+    QPointer<QWidget> notesPage = window->notesPage();
+    QPointer<QWidget> calendarPage = window->calendarPage();
+    QPointer<QWidget> alienList = window->alienListPage();
     window.reset();
     QVERIFY(docEditors.isNull());
     QVERIFY(catEditors.isNull());
     QVERIFY(objectsList.isNull());
+    for (const QPointer<QObject> &gone :
+         {QPointer<QObject>(notes), QPointer<QObject>(calendar), QPointer<QObject>(bookmarks),
+          QPointer<QObject>(alien), QPointer<QObject>(notesPage), QPointer<QObject>(calendarPage),
+          QPointer<QObject>(alienList)})
+        QVERIFY(gone.isNull());
     QVERIFY(qobject_cast<MemoryLocalAuthStorage *>(
         dynamic_cast<QObject *>(ZADEAuth::instance().localAuthStorage())));
     QCOMPARE(ZADEEditorSettings::instance()->value("objectsList_searchHistory").toStringList(),
@@ -858,6 +878,30 @@ void TestMainWindow::rememberedUserIsLoggedInWithoutTheDialog()
     QVERIFY(ZADEAuth::instance().isLocalUserAuthorized());
     QCOMPARE(ZADEAuth::instance().login(), QStringLiteral("sam"));
     QVERIFY(window.storagesUserId() != 0);
+}
+
+void TestMainWindow::notesAndCalendarShowTheLoggedInUsersDocuments()
+{
+    BaseDocumentDescr note;
+    note.type = NotesController::noteType;
+    {
+        std::unique_ptr<MainWindow> window = buildWithNewUser(QStringLiteral("sam"));
+        window->notesController()->createNote(note, QStringLiteral("buy seeds"));
+        QVERIFY(note.id > 0);
+    }
+    ZADEAuth::resetInstance();
+    // The remembered user is logged in while the window is built: the pages read their
+    // documents once the storages point at that user's.
+    MainWindow window(&m_context);
+    QVERIFY(ZADEAuth::instance().isLocalUserAuthorized());
+    NotesController *notes = window.notesController();
+    QCOMPARE(notes->notes().size(), 1);
+    QCOMPARE(notes->notes().first().id, note.id);
+    QCOMPARE(notes->noteText(note.id), QStringLiteral("buy seeds"));
+    QVERIFY(window.calendarController()->documents().contains(note.id));
+    // Leaving the user clears the notes page.
+    window.onPreAuthChanged();
+    QVERIFY(notes->pages().isEmpty());
 }
 
 void TestMainWindow::raisedWindowIsMaximised()
@@ -979,17 +1023,37 @@ void TestMainWindow::startsWithBadInput()
     QCOMPARE(window.leftStack()->currentWidget(), window.objectsPane());
 }
 
+void TestMainWindow::unwritableSettingsFolderStillStarts_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("read-only folder") << "read-only";
+    QTest::newRow("folder can't be created") << "under a file";
+}
+
 void TestMainWindow::unwritableSettingsFolderStillStarts()
 {
-    QVERIFY(QDir().mkpath(m_context.settingsDir));
-    ReadOnlyPath locked(m_context.settingsDir);
-    if (!locked.isActive())
-        QSKIP("the folder can't be made read-only here");
+    QFETCH(QString, fault);
+    std::unique_ptr<ReadOnlyPath> locked;
+    if (fault == QLatin1String("read-only")) {
+        QVERIFY(QDir().mkpath(m_context.settingsDir));
+        locked = std::make_unique<ReadOnlyPath>(m_context.settingsDir);
+        if (!locked->isActive())
+            QSKIP("the folder can't be made read-only here");
+    } else {
+        // A plain file stands where the folder's parent should be.
+        QFile blocker(m_dir->filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        m_context.setSettingsDir(blocker.fileName() + QStringLiteral("/.LumenhallApp"));
+        ZADEEditorSettings::instance()->load(m_context.settingsDir);
+        QVERIFY(!QDir(m_context.settingsDir).exists());
+    }
     m_answers->handle([](QDialog *dialog) { dialog->reject(); });
     MainWindow window(&m_context);
     QVERIFY(window.isConstructed());
     QVERIFY(!window.isQuitRequested());
     QCOMPARE(window.leftStack()->currentWidget(), window.objectsPane());
+    QCOMPARE(window.contentStack()->currentWidget(), window.fastAccessWidget());
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestMainWindow)
