@@ -375,7 +375,7 @@ void MainWindow::connectSignals()
     ZADEEditorSettings *settings = ZADEEditorSettings::instance();
     // The numbers are those of the window's wiring table; the rows whose ends do not exist
     // yet are added by their modules.
-    connectSessionSignals();                                                            // 1-3, 19, 55, 59, 61
+    connectSessionSignals();                                          // 1-3, 19, 55, 59, 61
     connect(m_selfMainToolbar, &SelfMainToolbar::openHelp, this, &MainWindow::onShowHelp);  // 14
     connect(m_selfMainToolbar, &SelfMainToolbar::openSettings, this,
             &MainWindow::onShowSettings);                                               // 15
