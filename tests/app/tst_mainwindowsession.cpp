@@ -93,6 +93,7 @@ private slots:
     void syncAndRetry_data();
     void syncAndRetry();
     void pressedAgainDuringARunDoesNothing();
+    void pressedAgainDuringTheReconnectionDoesNothing();
     void logoutDuringASynchronisation();
     void knowledgeDatabaseSyncEndsOnTheHomePage();
 
@@ -451,6 +452,34 @@ void TestMainWindowSession::pressedAgainDuringARunDoesNothing()
     QCOMPARE(categories.size(), 1);
     QCOMPARE(m_answers->seen().size(), 2);
     QCOMPARE(m_answers->lastSeen().className, QStringLiteral("SyncLogViewer"));
+}
+
+void TestMainWindowSession::pressedAgainDuringTheReconnectionDoesNothing()
+{
+    SignedInXmlService service({"ann@example.org"}, "secret");
+    std::unique_ptr<MainWindow> window = buildWithLocalUser();
+    QVERIFY(service.signInUser("ann@example.org"));
+    service.http.injectStatus("GET", QStringLiteral("/user_info.xml"), 401, 1);
+    service.http.setLatency(150);
+    service.http.clearLog();
+    int pressedDuringWait = 0;
+    QTimer again;
+    again.setInterval(40);
+    connect(&again, &QTimer::timeout, window.get(), [&] {
+        if (!window->isSyncRunning() || window->objectsList()->isSyncMode())
+            return;
+        ++pressedDuringWait;
+        emit window->selfMainToolbar()->syncStories();
+    });
+    again.start();
+    emit window->selfMainToolbar()->syncStories();
+    again.stop();
+    QVERIFY(pressedDuringWait > 0);
+    // One sign-in again, one run: the presses during the wait started nothing.
+    QCOMPARE(service.http.count("POST", QStringLiteral("/users/sign_in/token")), 1);
+    QVERIFY(ZADEAuth::instance().isOnline());
+    QCOMPARE(m_answers->seen().size(), 1);
+    QCOMPARE(window->contentStack()->currentWidget(), window->fastAccessWidget());
 }
 
 void TestMainWindowSession::logoutDuringASynchronisation()
