@@ -20,6 +20,8 @@ public:
     IconChangingButton *mapButton() const { return m_map; }
     // For a window without a web browser page.
     void setBrowserButtonHidden(bool hidden) { m_group.setHidden(m_browser, hidden); }
+    // For a public documents pane without a map.
+    void setMapButtonHidden(bool hidden) { m_group.setHidden(m_map, hidden); }
 
 signals:
     void openWebBrowser();

@@ -1,12 +1,17 @@
 #include "mainwindow.h"
 
 #include "alienmaintoolbar.h"
+#include "alienobjectscontroller.h"
+#include "alienobjectscontrollersettings.h"
 #include "applicationcontext.h"
 #include "authdialog.h"
 #include "basecategoriesapi.h"
 #include "benchmark.h"
 #include "bufferviewer.h"
 #include "bingwebsearchengine.h"
+#include "calendarcontrollernotodos.h"
+#include "calendarcontrollersettings.h"
+#include "cloudmademapsearchengine.h"
 #include "cateditorstabwidget.h"
 #include "doceditorstabwidget.h"
 #include "docfragmentscontroller.h"
@@ -19,15 +24,18 @@
 #include "helpdialog.h"
 #include "icateditorscontroller.h"
 #include "idoceditorscontroller.h"
+#include "inetbookmarkscontroller.h"
 #include "infodialog.h"
 #include "knowledgedbviewer.h"
 #include "menuaction.h"
 #include "modeswitchtoolbar.h"
 #include "newobjectlinkselector.h"
+#include "notescontroller.h"
 #include "objectlinkselector.h"
 #include "objectslistcontroller.h"
 #include "objectssyncronizer.h"
 #include "selfmaintoolbar.h"
+#include "simplesearchforalienstories.h"
 #include "singleinstance.h"
 #include "storiescontroller.h"
 #include "statepixmaps.h"
@@ -55,6 +63,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeySequence>
@@ -86,6 +95,12 @@ Layout *flushLayout(QWidget *widget)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     return layout;
+}
+
+// A picture of the shell's style folder, or the module's own while the style has none.
+QString styleOr(const QString &stylePath, const QString &modulePath)
+{
+    return QFile::exists(stylePath) ? stylePath : modulePath;
 }
 
 } // namespace
@@ -207,12 +222,21 @@ void MainWindow::createControllers()
     m_userTreeSettings.categoryIcon =
         QIcon(QStringLiteral(":/velmeditor/style/objects_list/category.png"));
 
-    // 2., 3. The maps of the objects pane and the browsers' parameters come with their
-    // modules; the pane is told no map controller.
+    // 2. The record every map of the window is made from, with the place search by name. The
+    // objects pane's own map and the browsers' parameters (3.) come with their modules; the
+    // pane is told no map controller.
+    m_mapsSettings.panelMargins = QMargins(0, 0, 0, 5);
+    m_mapsSettings.rowMargins = QMargins(5, 5, 5, 5);
+    m_mapsSettings.extraMargins = QMargins(5, 5, 5, 5);
+    m_mapsSettings.goIconPath = QStringLiteral(":/velmeditor/style/osmaps/go.png");
+    m_mapsSettings.zoomInIconPath = QStringLiteral(":/velmeditor/style/osmaps/slider_plus.png");
+    m_mapsSettings.zoomOutIconPath = QStringLiteral(":/velmeditor/style/osmaps/slider_minus.png");
+    m_mapsSettings.searchEngines = {new CloudmadeMapSearchEngine(this)};
 
     // 4. The objects pane.
     ObjectsListControllerSettings pane;
     pane.treeSettings = m_userTreeSettings;
+    pane.mapsSettings = m_mapsSettings;
     pane.webSearchEngineId = settings->value(QStringLiteral("objectsList_webSearchEngine")).toString();
     pane.webSearchEngines = {new YandexWebSearchEngine(this), new YahooWebSearchEngine(this),
                              new GoogleWebSearchEngine(this), new BingWebSearchEngine(this)};
@@ -252,7 +276,33 @@ void MainWindow::createControllers()
     m_help = new HelpBrowserController(this);
     m_help->setHelpFolder(QStringLiteral(":/velmeditor/help"), m_app->settingsDir);
 
-    // 8.-11. Browsers, notes, calendar and bookmarks are added here by their modules.
+    // 8. The browsers are added here by their module.
+
+    // 9. Notes. The shell's style folder may lack the notes' pictures; the module's own stand
+    // in for those.
+    NotesControllerSettings notes;
+    notes.listSettings.storagesFactory = m_storagesFactory;
+    notes.listSettings.syncIconPath =
+        styleOr(QStringLiteral(":/velmeditor/style/notes/sync.png"), notes.listSettings.syncIconPath);
+    notes.listSettings.expandIconPath = styleOr(
+        QStringLiteral(":/velmeditor/style/notes/expand.png"), notes.listSettings.expandIconPath);
+    notes.listSettings.deleteIconPath = styleOr(
+        QStringLiteral(":/velmeditor/style/notes/delete.png"), notes.listSettings.deleteIconPath);
+    notes.listSettings.noteActions = {m_noteToStory};
+    notes.listSettings.noteActionsIcons = {StatePixmaps(
+        styleOr(QStringLiteral(":/velmeditor/style/notes/save.png"), QStringLiteral(":/editor/save.png")))};
+    m_notes = new NotesController(notes, this);
+
+    // 10. The calendar lists the user's own documents in the user's tree's looks.
+    CalendarControllerSettings calendar;
+    calendar.storagesFactory = m_storagesFactory;
+    calendar.treeSettings = m_userTreeSettings;
+    calendar.treeSettings.storages = m_storagesFactory->storages();
+    m_calendar = new CalendarControllerNoTodos(calendar, this);
+    m_calendar->reloadDocuments();
+
+    // 11. Bookmarks: no map for their positions while the pane has none.
+    m_bookmarks = new InetBookmarksController(m_storagesFactory, pane.mapsController, this, this);
 
     // 12. The quotes page; it joins the content stack with the other pages.
     DocFragmentsControllerSettings quotes;
@@ -268,8 +318,8 @@ void MainWindow::createControllers()
     buffer.pathRootTitle.clear();
     m_bufferViewer = new BufferViewer(buffer, m_storagesFactory, this);
 
-    // 15. Notes, bookmarks and the calendar have no pages in the window yet.
-    m_dispatcher = new ObjectsSyncronizer(m_objectsList, nullptr, nullptr, nullptr,
+    // 15.
+    m_dispatcher = new ObjectsSyncronizer(m_objectsList, m_bookmarks, m_notes, m_calendar,
                                           m_storagesFactory, this);
 
     // 16.
@@ -277,7 +327,23 @@ void MainWindow::createControllers()
     m_objectsList->setSearchHistory(
         settings->value(QStringLiteral("objectsList_searchHistory")).toStringList());
 
-    // 17.-19. Public documents and meteo servers are added here by their modules.
+    // 17. The public documents search; its address is a setting that defaults to the
+    // service's.
+    m_alienSearch = new SimpleSearchForAlienStories(
+        m_storagesFactory, m_storagesFactory->typesConfig(),
+        settings->publicDocumentsUrl(m_app->serverUrl), this);
+
+    // 18. The public documents pane tells the search that it is its pane.
+    AlienObjectsControllerSettings alien;
+    alien.engine = m_alienSearch;
+    alien.mapsSettings = m_mapsSettings;
+    alien.saveIcons = StatePixmaps(":/velmeditor/style/service_resources/save_btn.png");
+    alien.nextPageIcons = StatePixmaps(":/velmeditor/style/service_resources/next_page.png");
+    alien.prevPageIcons = StatePixmaps(":/velmeditor/style/service_resources/prev_page.png");
+    alien.mapMargins = QMargins(10, 10, 10, 10);
+    m_alienObjects = new AlienObjectsController(alien, this);
+
+    // 19. Meteo servers are added here by their module.
 }
 
 void MainWindow::buildLayout()
@@ -299,8 +365,6 @@ void MainWindow::buildLayout()
     m_twoPanelSelect->setLeftWidget(m_leftSide);
     m_twoPanelSelect->setLeftStretch(3);
     m_modeSwitchToolbar = new ModeSwitchToolbar(m_leftSide);
-    // Service resources have no pages yet.
-    m_modeSwitchToolbar->serviceButton()->hide();
     m_leftStack = new QStackedWidget(m_leftSide);
 
     m_rightSide = new QWidget(m_twoPanelSelect);
@@ -315,11 +379,11 @@ void MainWindow::buildLayout()
     m_toolbarsStack->addWidget(m_alienMainToolbar);
     // The page buttons whose pages are not part of the program yet.
     for (SelfMainToolbar::PageButton page :
-         {SelfMainToolbar::WebBrowser, SelfMainToolbar::Calendar,
-          SelfMainToolbar::Map, SelfMainToolbar::Notebook,
-          SelfMainToolbar::IotDevices})
+         {SelfMainToolbar::WebBrowser, SelfMainToolbar::Map, SelfMainToolbar::IotDevices})
         m_selfMainToolbar->setPageButtonHidden(page, true);
     m_alienMainToolbar->setBrowserButtonHidden(true);
+    // The public documents' map exists only when a maps module made one for the pane.
+    m_alienMainToolbar->setMapButtonHidden(!m_alienObjects->mapsController());
     m_contentStack = new QStackedWidget(m_rightSide);
     m_contentStack->setObjectName(QStringLiteral("AllContent"));
 
@@ -349,9 +413,17 @@ void MainWindow::buildLayout()
     m_settingsWidget = new ZADEEditorSettingsWidget(m_extWebSearchEngines, m_app->settingsDir);
     m_settingsScroll->setWidget(m_settingsWidget);
     m_contentStack->addWidget(m_settingsScroll);
-    // 33. Public documents, notes, meteo, calendar and the map take their places here with
-    // their modules.
+    // 33. The meteo servers page and the objects pane's map take their places here with their
+    // modules.
     m_leftStack->addWidget(m_bufferViewer);
+    m_alienContent = m_alienObjects->contentWidget();
+    m_contentStack->addWidget(m_alienContent);
+    m_alienList = m_alienObjects->resultsWidget();
+    m_leftStack->addWidget(m_alienList);
+    m_notesPage = m_notes->widget();
+    m_contentStack->addWidget(m_notesPage);
+    m_calendarPage = m_calendar->widget();
+    m_contentStack->addWidget(m_calendarPage);
     m_docFragments->setParent(m_contentStack);
     m_contentStack->addWidget(m_docFragments);
     m_objectsPane = m_objectsList->mainWidget();
@@ -447,6 +519,7 @@ void MainWindow::connectSignals()
             &ObjectsListController::downloadCategory);                                  // 83
     connect(m_docEditors, &DocEditorsTabWidget::showMe, this,
             &MainWindow::onSelfMainTbrShowDocEditors);                                  // 84
+    connectPageModuleSignals();
     // 85, 86: closing the last tab while its area is in front goes back to the home page.
     connect(m_docEditors, &DocEditorsTabWidget::noMoreTabs, m_docEditors, [this] {
         if (m_contentStack->currentWidget() != m_docEditors)
@@ -470,6 +543,30 @@ void MainWindow::connectSignals()
         ObjectType type = 0;
         m_objectsList->createObject(id, type, OfferCategoryTypes);
     });
+}
+
+// The rows of the notes, calendar and public documents pages. The public documents' links
+// belong in the main web browser; until it exists they go to the one handler of addresses.
+void MainWindow::connectPageModuleSignals()
+{
+    connect(m_selfMainToolbar, &SelfMainToolbar::showNotebook, this,
+            &MainWindow::onSelfMainTbrShowNotebook);                                    // 22
+    connect(m_selfMainToolbar, &SelfMainToolbar::showCalendar, this,
+            &MainWindow::onSelfMainTbrShowCalendar);                                    // 23
+    connect(m_modeSwitchToolbar, &ModeSwitchToolbar::showAlienStories, this,
+            &MainWindow::onModeSwitchTbrShowAlienContent);                              // 29
+    connect(m_notes, &NotesController::linkClicked, this,
+            &MainWindow::onOpenLinkInWebBrowser);                                       // 32
+    connect(m_alienMainToolbar, &AlienMainToolbar::showMap, this,
+            &MainWindow::onAlienMainToolbarShowMap);                                    // 37
+    connect(m_alienObjects, &AlienObjectsController::mapShown, m_alienMainToolbar,
+            &AlienMainToolbar::selectMap);                                              // 38
+    connect(m_alienObjects, &AlienObjectsController::saveDocument, m_dispatcher,
+            &ObjectsSyncronizer::saveAlienDocument);                                    // 39
+    connect(m_alienObjects, &AlienObjectsController::openLink, this,
+            &MainWindow::onOpenLinkInWebBrowser);                                       // 41
+    connect(m_dispatcher, &ObjectsSyncronizer::showNotes, this,
+            &MainWindow::onSelfMainTbrShowNotebook);                                    // 46
 }
 
 void MainWindow::showStartPages()
@@ -515,6 +612,12 @@ MainWindow::~MainWindow()
     m_catEditors = nullptr;
     delete m_objectsList;
     m_objectsList = nullptr;
+    delete m_notes;
+    m_notes = nullptr;
+    delete m_bookmarks;
+    m_bookmarks = nullptr;
+    delete m_calendar;
+    m_calendar = nullptr;
     delete m_dispatcher;
     m_dispatcher = nullptr;
     delete m_storedIotServers;
@@ -559,6 +662,9 @@ void MainWindow::retranslateMenus()
     m_createPackage->setText(shellText("Create package"));
     m_noteToStory->setToolTip(shellText("Save as a story"));
     m_sendNote->setToolTip(shellText("Send with communicator"));
+    for (QObject *module : std::initializer_list<QObject *>{m_notes, m_bookmarks, m_alienObjects,
+                                                            m_alienSearch})
+        QCoreApplication::postEvent(module, new QEvent(QEvent::LanguageChange));
     m_knowDbSwitch->setText(shellText("Common category to/from knowledge database"));
     m_docToLocalFavorites->setText(shellText("Add document to local favorites"));
     m_docToSyncFavorites->setText(shellText("Add document to synchronized favorites"));
@@ -679,6 +785,55 @@ void MainWindow::onSelfMainTbrShowDocEditors()
     m_selfMainToolbar->selectDocEditors();
     m_toolbarsStack->setCurrentWidget(m_selfMainToolbar);
     showContentPage(m_docEditors);
+}
+
+void MainWindow::onModeSwitchTbrShowAlienContent()
+{
+    m_toolbarsStack->setCurrentWidget(m_alienMainToolbar);
+    m_alienObjects->showMap();
+    m_alienMainToolbar->selectMap();
+    showContentPage(m_alienContent);
+    showLeftPage(m_alienList);
+    // The latest public documents are read the first time only; a search made since stays.
+    m_alienSearch->showLastDocumentsIfEmpty();
+}
+
+void MainWindow::onSelfMainTbrShowCalendar()
+{
+    m_twoPanelSelect->showRightSide();
+    if (m_leftStack->currentWidget() != m_knowDbViewer)
+        m_modeSwitchToolbar->selectPersonal();
+    m_selfMainToolbar->selectCalendar();
+    showContentPage(m_calendarPage);
+}
+
+void MainWindow::onSelfMainTbrShowNotebook()
+{
+    m_twoPanelSelect->showRightSide();
+    if (m_leftStack->currentWidget() != m_knowDbViewer)
+        m_modeSwitchToolbar->selectPersonal();
+    m_selfMainToolbar->selectNotebook();
+    showContentPage(m_notesPage);
+}
+
+void MainWindow::onAlienControlTbrShowSearch()
+{
+    showContentPage(m_alienContent);
+    showLeftPage(m_alienList);
+}
+
+void MainWindow::onAlienMainToolbarShowMap()
+{
+    showLeftPage(m_alienList);
+    showContentPage(m_alienContent);
+    m_alienObjects->showMap();
+}
+
+void MainWindow::onGeoNoteLinkOpened()
+{
+    if (m_leftStack->currentWidget() != m_knowDbViewer)
+        m_modeSwitchToolbar->selectPersonal();
+    m_selfMainToolbar->selectMap();
 }
 
 void MainWindow::onShowSettings()

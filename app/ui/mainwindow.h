@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editorcontrollerparams.h"
+#include "mapssettings.h"
 #include "objectstreesettings.h"
 #include "objectsviewmode.h"
 
@@ -10,9 +11,11 @@
 #include <QString>
 
 class AlienMainToolbar;
+class AlienObjectsController;
 class ApplicationContext;
 class BaseCategoriesApi;
 class BufferViewer;
+class CalendarControllerNoTodos;
 class CatEditorsTabWidget;
 class DocEditorsTabWidget;
 class DocFragmentsController;
@@ -21,13 +24,16 @@ class FastAccessWidget;
 class HelpBrowserController;
 class KnowledgeDbViewer;
 class ILinkSelector;
+class InetBookmarksController;
 class MenuAction;
 class ModeSwitchToolbar;
+class NotesController;
 class ObjectsListController;
 class ObjectsSyncronizer;
 class QAction;
 class QStackedWidget;
 class SelfMainToolbar;
+class SimpleSearchForAlienStories;
 class TwoPanelSelect;
 class UpdatesCheckSimple;
 class ViewSyncLog;
@@ -86,6 +92,20 @@ public:
     qint64 storagesUserId() const { return m_storagesUserId; }
     QString storagesHostDirName() const { return m_storagesHostDirName; }
 
+    // --- Notes, calendar, bookmarks and public documents: their controllers and pages ---
+    NotesController *notesController() const { return m_notes; }
+    CalendarControllerNoTodos *calendarController() const { return m_calendar; }
+    InetBookmarksController *bookmarksController() const { return m_bookmarks; }
+    AlienObjectsController *alienObjects() const { return m_alienObjects; }
+    SimpleSearchForAlienStories *alienSearch() const { return m_alienSearch; }
+    QWidget *notesPage() const { return m_notesPage; }
+    QWidget *calendarPage() const { return m_calendarPage; }
+    QWidget *alienContentPage() const { return m_alienContent; }
+    QWidget *alienListPage() const { return m_alienList; }
+    // The record every map of the window is made from; it carries the place search engines.
+    const OSMaps::MapsSettings &mapsSettings() const { return m_mapsSettings; }
+    // --- end of notes, calendar, bookmarks and public documents ---
+
 public slots:
     // A later start of the program asked for this window. While the window is being built
     // the request waits until construction has ended.
@@ -102,6 +122,15 @@ public slots:
     void onSelfMainTbrShowDocEditors();
     void onShowSettings();
     void onShowHelp();
+
+    // --- Page slots of the notes, calendar and public documents pages ---
+    void onModeSwitchTbrShowAlienContent();
+    void onSelfMainTbrShowCalendar();
+    void onSelfMainTbrShowNotebook();
+    void onAlienControlTbrShowSearch();
+    void onAlienMainToolbarShowMap();
+    void onGeoNoteLinkOpened();
+    // --- end of page slots of the notes, calendar and public documents pages ---
 
     void onObjectsListViewModeChangedInList(ObjectsViewMode mode);
     void onObjectsListViewModeChangedInSettings();
@@ -170,6 +199,7 @@ private:
     void connectSignals();
     void showStartPages();
     void finishStartUp();
+    void connectPageModuleSignals();   // the rows of the notes, calendar and public documents
 
     void retranslateMenus();
     void updateWindowTitle();
@@ -242,4 +272,17 @@ private:
     WidthFitScrollArea *m_settingsScroll = nullptr;
     ZADEEditorSettingsWidget *m_settingsWidget = nullptr;
     QWidget *m_objectsPane = nullptr;
+
+    // --- Notes, calendar, bookmarks and public documents ---
+    OSMaps::MapsSettings m_mapsSettings;
+    NotesController *m_notes = nullptr;
+    CalendarControllerNoTodos *m_calendar = nullptr;
+    InetBookmarksController *m_bookmarks = nullptr;
+    SimpleSearchForAlienStories *m_alienSearch = nullptr;
+    AlienObjectsController *m_alienObjects = nullptr;
+    QWidget *m_notesPage = nullptr;
+    QWidget *m_calendarPage = nullptr;
+    QWidget *m_alienContent = nullptr;
+    QWidget *m_alienList = nullptr;
+    // --- end of notes, calendar, bookmarks and public documents ---
 };

@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 
 #include "benchmark.h"
+#include "calendarcontrollernotodos.h"
 #include "cateditorstabwidget.h"
 #include "doceditorstabwidget.h"
 #include "docfragmentscontroller.h"
@@ -15,6 +16,7 @@
 #include "ifilesstoragemanager.h"
 #include "inetworkauthmanager.h"
 #include "knowledgedbviewer.h"
+#include "notescontroller.h"
 #include "objectslistcontroller.h"
 #include "selfmaintoolbar.h"
 #include "synclogviewer.h"
@@ -99,6 +101,7 @@ void MainWindow::onPreAuthChanged()
     m_catEditors->removeKnowDbControllers();
     if (ICatEditorsController *own = m_catEditors->localController())
         own->closeAllEditors();
+    m_notes->clear();
     m_objectsList->clearObjectsList();
     m_docFragments->clear();
     trace.mark();
@@ -168,11 +171,14 @@ bool MainWindow::updateDBPathes(qint64 userId, const QString &hostDirName)
         if (controller)
             controller->closeAllEditors();
     }
+    m_notes->clear();
     trace.mark();
     m_storagesFactory->updateStoragesPaths();
     trace.mark();
     m_objectsList->reloadObjectsList();
     trace.mark();
+    m_notes->reload();
+    m_calendar->reloadDocuments();
     m_fastAccess->updateSyncFavorites();
     trace.mark();
     trace.print();
@@ -270,8 +276,10 @@ void MainWindow::onSyncClicked()
     qDebug().noquote() << QStringLiteral("SYNC TIME: ")
                               + QString::number(double(elapsed.elapsed()) / 1000.0)
                               + QStringLiteral(" sec");
+    m_notes->reload();
     showContentPage(m_fastAccess);
     m_selfMainToolbar->selectDesktop();
+    m_calendar->reloadDocuments();
     m_fastAccess->updateSyncFavorites();
     m_viewSyncLog->stopWait();
     m_objectsList->setSyncMode(false);

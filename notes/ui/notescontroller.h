@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTextBrowser>   // currentEditor() converts its guard inline
 
 class IconChangingButton;
 class ICategoriesStorageManager;
@@ -20,7 +21,6 @@ class QLabel;
 class QMovie;
 class QStackedWidget;
 class QTabBar;
-class QTextBrowser;
 class QWidget;
 
 // What the main window hands to the notes controller.

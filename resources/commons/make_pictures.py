@@ -3,7 +3,9 @@
 the hiding box (downarrow.png, rightarrow.png), the empty icon that keeps action rows aligned
 (void_icon.png), the story picture of the own-object link selector (story.png) and the search
 field's buttons (search.png, clear.png), and the badges of the built-in web search engines
-(web_search_yandex.png, web_search_google.png, web_search_bing.png, web_search_yahoo.png).
+(web_search_yandex.png, web_search_google.png, web_search_bing.png, web_search_yahoo.png),
+and the public documents pane's buttons with their hover variants: save a local copy
+(save.png) and turn the result pages (next.png, prev.png).
 
 Only the Python standard library is used, so the pictures can be drawn again on any machine
 with python3:  python3 resources/commons/make_pictures.py
@@ -110,6 +112,35 @@ def badge(size):
     return coverage
 
 
+def floppy(size):
+    """A diskette: a body with a cut corner, a shutter at the top and a label below, the last
+    two left open so the picture reads at button size."""
+    left, right, top, bottom, cut = size * 0.14, size * 0.86, size * 0.14, size * 0.86, size * 0.16
+
+    def coverage(x, y):
+        if not (left <= x <= right and top <= y <= bottom):
+            return 0.0
+        if x - (right - cut) > y - top:
+            return 0.0
+        shutter = size * 0.32 <= x <= size * 0.64 and top + size * 0.06 <= y <= size * 0.36
+        label = size * 0.26 <= x <= size * 0.74 and size * 0.52 <= y <= bottom - size * 0.06
+        return 0.0 if shutter or label else 1.0
+    return coverage
+
+
+def page_arrow(size, forwards):
+    """An arrow with a shaft, pointing to the next page or back to the previous one."""
+    head = triangle((size * 0.5, size * 0.18), (size * 0.5, size * 0.82), (size * 0.88, size * 0.5))
+    shaft_w = size * 0.11
+
+    def coverage(x, y):
+        if not forwards:
+            x = size - x
+        shaft = 1.0 if size * 0.14 <= x <= size * 0.52 and abs(y - size * 0.5) <= shaft_w else 0.0
+        return max(head(x, y), shaft)
+    return coverage
+
+
 def main():
     ink = hex_colour("#2c5f86")
     write_png(os.path.join(HERE, "downarrow.png"), 12, 12, render(12, arrow(12, True), ink))
@@ -122,6 +153,11 @@ def main():
                          ("yahoo", "#6a2bb0")):
         write_png(os.path.join(HERE, "web_search_" + name + ".png"), 16, 16,
                   render(16, badge(16), hex_colour(colour)))
+    hover = hex_colour("#4a8fc4")
+    for name, shape in (("save", floppy(24)), ("next", page_arrow(24, True)),
+                        ("prev", page_arrow(24, False))):
+        write_png(os.path.join(HERE, name + ".png"), 24, 24, render(24, shape, ink))
+        write_png(os.path.join(HERE, name + "_hover.png"), 24, 24, render(24, shape, hover))
 
 
 if __name__ == "__main__":

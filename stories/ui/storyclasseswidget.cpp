@@ -1,7 +1,8 @@
 #include "storyclasseswidget.h"
 
+#include "storiestranslator.h"
+
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -47,7 +48,9 @@ StoryClassesWidget::StoryClassesWidget(QWidget *parent) : QWidget(parent)
     for (const ClassEntry &entry : classTable) {
         Row row;
         row.isHeading = entry.code == nullptr;
-        row.text = QCoreApplication::translate("QWidget", entry.text);
+        // The program installs no application-wide translator: the module's own one holds
+        // the class texts under the context they are marked with.
+        row.text = StoriesTranslator::text("QWidget", entry.text);
         if (entry.code)
             row.code = QString::fromLatin1(entry.code);
         m_rows.append(row);

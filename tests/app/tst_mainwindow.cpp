@@ -3,38 +3,49 @@
 // login dialog; its pages, page slots, wiring, shortcuts, tear-down and bad start-up input.
 
 #include "alienmaintoolbar.h"
+#include "alienobjectscontroller.h"
 #include "applicationcontext.h"
 #include "authdialog.h"
 #include "bufferviewer.h"
 #include "buttonwithvariants.h"
+#include "calendarcontrollernotodos.h"
+#include "cloudmademapsearchengine.h"
 #include "cateditorstabwidget.h"
 #include "dataprotection.h"
 #include "dialoganswerer.h"
 #include "fakehttpreply.h"
 #include "fakehttpservice.h"
 #include "fakesigninservice.h"
+#include "fakexmlservice.h"
 #include "doceditorstabwidget.h"
 #include "docfragmentscontroller.h"
 #include "documentpropertiesdialog.h"
 #include "idocumentsstoragemanager.h"
+#include "inetbookmarkscontroller.h"
 #include "newobjectdialog.h"
+#include "notescontroller.h"
 #include "objectssyncronizer.h"
 #include "storyeditor.h"
 #include "fastaccesswidget.h"
 #include "helpbrowsercontroller.h"
 #include "helpdatabase.h"
 #include "helpdialog.h"
+#include "iconchangingbutton.h"
 #include "ilocalauthstorage.h"
 #include "mainwindow.h"
 #include "ilinkselector.h"
 #include "knowledgedbviewer.h"
+#include "mapscontrollermaker.h"
 #include "objectstree.h"
 #include "memorylocalauthstorage.h"
 #include "menuaction.h"
 #include "modeswitchtoolbar.h"
 #include "objectslistcontroller.h"
 #include "readonlypath.h"
+#include "recordingmapscontroller.h"
 #include "selfmaintoolbar.h"
+#include "signedinxmlservice.h"
+#include "simplesearchforalienstories.h"
 #include "singleinstance.h"
 #include "synclogviewer.h"
 #include "twopanelselect.h"
@@ -107,11 +118,15 @@ private slots:
     void newLocalUserIsLoggedInThroughTheLoginDialog();
     void cancelledLoginLeavesNobodyAndRunShowsNoWindow();
     void stacksHoldTheExistingPagesInOrder();
+    void publicDocumentsAndPlaceSearchAreSetUp_data();
+    void publicDocumentsAndPlaceSearchAreSetUp();
+    void buttonsOfAbsentPagesAreHidden_data();
     void buttonsOfAbsentPagesAreHidden();
     void pageSlotsShowTheirPages_data();
     void pageSlotsShowTheirPages();
     void wiredRowsReachTheirReceivers();
     void documentCreatedInThePaneOpensInAStoryEditor();
+    void publicDocumentIsSavedIntoTheUsersDocuments();
     void menuActionsGetTheirTextsAndMasks();
     void linkSelectorsReachTheTypesTables();
     void syncLogShortcutOpensTheViewerThenTheLivePage();
@@ -120,21 +135,29 @@ private slots:
     void raiseAndLanguageChangeDuringConstructionWait();
     void tearDownHandsTheAccountsBackAndKeepsTheHistory();
     void rememberedUserIsLoggedInWithoutTheDialog();
+    void notesAndCalendarShowTheLoggedInUsersDocuments();
     void raisedWindowIsMaximised();
 
     void networkUserStartsOnlineAndMayUpdate_data();
     void networkUserStartsOnlineAndMayUpdate();
     void startsWithBadInput_data();
     void startsWithBadInput();
+    void unwritableSettingsFolderStillStarts_data();
     void unwritableSettingsFolderStillStarts();
 
 private:
     ApplicationContext makeContext();
+    // Maps from the recording fake instead of none, until cleanup.
+    void registerRecordingMaps();
+    // A public documents service with an empty first page, at the address the public
+    // documents search of windows built later uses.
+    void servePublicDocuments();
     std::unique_ptr<MainWindow> buildWithNewUser(const QString &login = QStringLiteral("dora"));
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<DialogAnswerer> m_answers;
     std::unique_ptr<UrlCatcher> m_urls;
+    std::unique_ptr<FakeHttpService> m_public;
     ApplicationContext m_context;
 };
 
@@ -157,10 +180,42 @@ void TestMainWindow::cleanup()
     QCOMPARE(m_answers->unexpectedCount(), 0);
     m_answers.reset();
     m_urls.reset();
+    OSMaps::registerMapsControllerMaker({});
     ZADEAuth::resetInstance();
     ZADEEditorSettings::instance()->reset();
     DataProtection::reset();
+    m_public.reset();
     m_dir.reset();
+}
+
+void TestMainWindow::registerRecordingMaps()
+{
+    OSMaps::registerMapsControllerMaker(
+        [](int, const OSMaps::MapsSettings &settings, QObject *parent) -> OSMaps::IMapsController * {
+            auto *maps = new RecordingMapsController;
+            maps->setParent(parent);
+            maps->setObjectName(settings.name);
+            return maps;
+        });
+}
+
+void TestMainWindow::servePublicDocuments()
+{
+    m_public = std::make_unique<FakeHttpService>();
+    QVERIFY(m_public->listen());
+    // The service's own XML interface lies elsewhere; it only makes the document's element.
+    FakeXmlService xml(m_public.get(), QStringLiteral("/unused/"));
+    const qint64 id = xml.add(FakeXmlService::Documents, {{"title", "public one"}, {"types", "0"}});
+    const QByteArray one = FakeXmlService::objectXml(QStringLiteral("document"),
+                                                     xml.fields(FakeXmlService::Documents, id));
+    const QByteArray body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<documents type=\"array\">\n"
+        + one.mid(one.indexOf("<document")) + "</documents>\n";
+    m_public->route("GET", QStringLiteral("/documents/public.xml"), [body](const FakeHttpRequest &) {
+        return FakeHttpReply::xml(body).withHeader(
+            "X-Pagination", "{\"current_page\":1,\"total\":1,\"total_pages\":1}");
+    });
+    ZADEEditorSettings::instance()->setValue(QStringLiteral("publicDocumentsUrl"),
+                                             m_public->baseUrl().toString());
 }
 
 ApplicationContext TestMainWindow::makeContext()
@@ -236,16 +291,25 @@ void TestMainWindow::stacksHoldTheExistingPagesInOrder()
 {
     std::unique_ptr<MainWindow> window = buildWithNewUser();
     QCOMPARE(window->contentStack()->objectName(), QStringLiteral("AllContent"));
-    const QList<QWidget *> content = {window->docEditors(), window->fastAccessWidget(),
-                                      window->syncLogView(), window->helpPage(),
-                                      window->settingsPage(), window->quotesPage()};
+    QVERIFY(window->notesPage() && window->calendarPage());
+    QVERIFY(window->alienContentPage() && window->alienListPage());
+    QCOMPARE(window->notesPage(), window->notesController()->widget());
+    QCOMPARE(window->calendarPage(), window->calendarController()->widget());
+    QCOMPARE(window->alienContentPage(), window->alienObjects()->contentWidget());
+    QCOMPARE(window->alienListPage(), window->alienObjects()->resultsWidget());
+    const QList<QWidget *> content = {window->docEditors(),      window->fastAccessWidget(),
+                                      window->syncLogView(),     window->helpPage(),
+                                      window->settingsPage(),    window->alienContentPage(),
+                                      window->notesPage(),       window->calendarPage(),
+                                      window->quotesPage()};
     QCOMPARE(window->contentStack()->count(), content.size());
     for (int i = 0; i < content.size(); ++i)
         QCOMPARE(window->contentStack()->widget(i), content.at(i));
-    QCOMPARE(window->leftStack()->count(), 3);
-    QCOMPARE(window->leftStack()->widget(0), window->bufferViewer());
-    QCOMPARE(window->leftStack()->widget(1), window->objectsPane());
-    QCOMPARE(window->leftStack()->widget(2), window->knowledgeDbViewer());
+    const QList<QWidget *> left = {window->bufferViewer(), window->alienListPage(),
+                                   window->objectsPane(), window->knowledgeDbViewer()};
+    QCOMPARE(window->leftStack()->count(), left.size());
+    for (int i = 0; i < left.size(); ++i)
+        QCOMPARE(window->leftStack()->widget(i), left.at(i));
     QCOMPARE(window->toolbarsStack()->count(), 2);
     QCOMPARE(window->toolbarsStack()->widget(0), window->selfMainToolbar());
     QCOMPARE(window->toolbarsStack()->widget(1), window->alienMainToolbar());
@@ -258,15 +322,57 @@ void TestMainWindow::stacksHoldTheExistingPagesInOrder()
     QVERIFY(window->centralWidget()->property("styleCommonWidget").toBool());
 }
 
+void TestMainWindow::publicDocumentsAndPlaceSearchAreSetUp_data()
+{
+    QTest::addColumn<QString>("setting");   // the public documents' address setting
+    QTest::addColumn<QString>("expected");  // empty: the service's address
+    QTest::newRow("unset") << "" << "";
+    QTest::newRow("own address") << "http://127.0.0.1:1/public/" << "http://127.0.0.1:1/public/";
+    QTest::newRow("slash added") << "http://127.0.0.1:1/p" << "http://127.0.0.1:1/p/";
+}
+
+void TestMainWindow::publicDocumentsAndPlaceSearchAreSetUp()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, expected);
+    if (!setting.isEmpty())
+        ZADEEditorSettings::instance()->setValue(QStringLiteral("publicDocumentsUrl"), setting);
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    QVERIFY(window->alienSearch());
+    QCOMPARE(window->alienSearch()->baseUrl(), expected.isEmpty() ? m_context.serverUrl : expected);
+    QCOMPARE(window->alienSearch()->pane(), window->alienObjects());
+    // One place search by name in the record every map of the window is made from.
+    const OSMaps::MapsSettings &maps = window->mapsSettings();
+    QCOMPARE(maps.searchEngines.size(), 1);
+    QVERIFY(qobject_cast<CloudmadeMapSearchEngine *>(maps.searchEngines.first()));
+    QCOMPARE(maps.searchEngines.first()->parent(), window.get());
+    QCOMPARE(window->objectsList()->settings().mapsSettings.searchEngines, maps.searchEngines);
+    QCOMPARE(maps.panelMargins, QMargins(0, 0, 0, 5));
+    QCOMPARE(maps.goIconPath, QStringLiteral(":/velmeditor/style/osmaps/go.png"));
+    // The controllers of the pages are there for the dispatcher and the window's slots.
+    QVERIFY(window->notesController() && window->calendarController());
+    QVERIFY(window->bookmarksController());
+}
+
+void TestMainWindow::buttonsOfAbsentPagesAreHidden_data()
+{
+    QTest::addColumn<bool>("withMaps");   // a maps module makes the maps
+    QTest::newRow("no maps") << false;
+    QTest::newRow("maps") << true;
+}
+
 void TestMainWindow::buttonsOfAbsentPagesAreHidden()
 {
+    QFETCH(bool, withMaps);
+    if (withMaps)
+        registerRecordingMaps();
     std::unique_ptr<MainWindow> window = buildWithNewUser();
     window->show();
     SelfMainToolbar *toolbar = window->selfMainToolbar();
     const QList<QPair<SelfMainToolbar::PageButton, bool>> shown = {
         {SelfMainToolbar::Desktop, true},   {SelfMainToolbar::WebBrowser, false},
-        {SelfMainToolbar::Calendar, false}, {SelfMainToolbar::Quotes, true},
-        {SelfMainToolbar::Map, false},      {SelfMainToolbar::Notebook, false},
+        {SelfMainToolbar::Calendar, true},  {SelfMainToolbar::Quotes, true},
+        {SelfMainToolbar::Map, false},      {SelfMainToolbar::Notebook, true},
         {SelfMainToolbar::DocEditors, true}, {SelfMainToolbar::IotDevices, false}};
     for (const auto &page : shown)
         QVERIFY2(toolbar->pageButton(page.first)->isVisible() == page.second,
@@ -274,9 +380,12 @@ void TestMainWindow::buttonsOfAbsentPagesAreHidden()
     QVERIFY(toolbar->settingsButton()->isVisible());
     QVERIFY(toolbar->helpButton()->isVisible());
     QVERIFY(window->modeSwitchToolbar()->personalButton()->isVisible());
-    QVERIFY(!window->modeSwitchToolbar()->serviceButton()->isVisible());
+    QVERIFY(window->modeSwitchToolbar()->serviceButton()->isVisible());
     QVERIFY(window->modeSwitchToolbar()->bufferButton()->isVisible());
     QVERIFY(window->alienMainToolbar()->browserButton()->isHidden());
+    // The public documents' map button stands only beside a map.
+    QCOMPARE(window->alienObjects()->mapsController() != nullptr, withMaps);
+    QCOMPARE(window->alienMainToolbar()->mapButton()->isHidden(), !withMaps);
 }
 
 void TestMainWindow::pageSlotsShowTheirPages_data()
@@ -297,6 +406,16 @@ void TestMainWindow::pageSlotsShowTheirPages_data()
     QTest::newRow("home") << "onSelfMainTbrShowFastAccessWidget" << false << "home" << "objects" << "home" << "";
     QTest::newRow("settings") << "onShowSettings" << false << "settings" << "objects" << "home" << "";
     QTest::newRow("help") << "onShowHelp" << true << "help" << "buffer" << "home" << "";
+    QTest::newRow("service content") << "onModeSwitchTbrShowAlienContent" << false << "public" << "public list" << "service" << "";
+    QTest::newRow("calendar") << "onSelfMainTbrShowCalendar" << false << "calendar" << "objects" << "calendar" << "personal";
+    QTest::newRow("calendar from knowledge databases") << "onSelfMainTbrShowCalendar" << false << "calendar" << "knowdb" << "calendar" << "";
+    QTest::newRow("notebook") << "onSelfMainTbrShowNotebook" << false << "notes" << "objects" << "notebook" << "personal";
+    QTest::newRow("notebook from knowledge databases") << "onSelfMainTbrShowNotebook" << false << "notes" << "knowdb" << "notebook" << "";
+    QTest::newRow("public search") << "onAlienControlTbrShowSearch" << false << "public" << "public list" << "home" << "";
+    QTest::newRow("public map") << "onAlienMainToolbarShowMap" << false << "public" << "public list" << "home" << "";
+    // The map button of the personal toolbar is hidden: nothing there stays checked.
+    QTest::newRow("geo note link") << "onGeoNoteLinkOpened" << false << "log" << "objects" << "" << "personal";
+    QTest::newRow("geo note link from knowledge databases") << "onGeoNoteLinkOpened" << false << "log" << "knowdb" << "" << "";
 }
 
 void TestMainWindow::pageSlotsShowTheirPages()
@@ -307,12 +426,15 @@ void TestMainWindow::pageSlotsShowTheirPages()
     QFETCH(QString, left);
     QFETCH(QString, checked);
     QFETCH(QString, mode);
+    servePublicDocuments();
     std::unique_ptr<MainWindow> window = buildWithNewUser();
-    const bool fromKnowDb = QTest::currentDataTag() == QLatin1String("doc editors from knowledge databases");
-    // Start from elsewhere: the sync log page, the service toolbar, the mode switch on the
-    // service, the right side hidden; the home button is checked from the start.
+    const bool fromKnowDb = left == QLatin1String("knowdb");
+    // Start from elsewhere: the sync log page, the other mode's toolbar, the mode switch on
+    // the service, the right side hidden; the home button is checked from the start.
     window->contentStack()->setCurrentWidget(window->syncLogView());
-    window->toolbarsStack()->setCurrentWidget(window->alienMainToolbar());
+    window->toolbarsStack()->setCurrentWidget(checked == QLatin1String("service")
+                                                  ? static_cast<QWidget *>(window->selfMainToolbar())
+                                                  : window->alienMainToolbar());
     if (fromBuffer)
         window->leftStack()->setCurrentWidget(window->bufferViewer());
     if (fromKnowDb)
@@ -330,15 +452,40 @@ void TestMainWindow::pageSlotsShowTheirPages()
                                             {"objects", window->objectsPane()},
                                             {"buffer", window->bufferViewer()},
                                             {"knowdb", window->knowledgeDbViewer()},
-                                            {"quotes", window->quotesPage()}};
+                                            {"quotes", window->quotesPage()},
+                                            {"log", window->syncLogView()},
+                                            {"calendar", window->calendarPage()},
+                                            {"notes", window->notesPage()},
+                                            {"public", window->alienContentPage()},
+                                            {"public list", window->alienListPage()}};
     QCOMPARE(window->contentStack()->currentWidget(), pages.value(content));
     QCOMPARE(window->leftStack()->currentWidget(), pages.value(left));
     const QMap<QString, SelfMainToolbar::PageButton> buttons = {
         {"editors", SelfMainToolbar::DocEditors}, {"home", SelfMainToolbar::Desktop},
-        {"quotes", SelfMainToolbar::Quotes}};
-    QVERIFY(window->selfMainToolbar()->pageButton(buttons.value(checked))->isChecked());
+        {"quotes", SelfMainToolbar::Quotes}, {"calendar", SelfMainToolbar::Calendar},
+        {"notebook", SelfMainToolbar::Notebook}};
+    if (buttons.contains(checked)) {
+        QVERIFY(window->selfMainToolbar()->pageButton(buttons.value(checked))->isChecked());
+    } else if (checked.isEmpty()) {
+        for (IconChangingButton *button : window->selfMainToolbar()->findChildren<IconChangingButton *>())
+            QVERIFY(!button->isChecked());
+    }
     if (checked == QLatin1String("editors"))
         QCOMPARE(window->toolbarsStack()->currentWidget(), window->selfMainToolbar());
+    // Only the pages of the personal toolbar's own buttons bring the right side back.
+    const QStringList bothPanels = {"onSelfMainTbrShowDocEditors", "onSelfMainTbrShowCalendar",
+                                    "onSelfMainTbrShowNotebook"};
+    QCOMPARE(window->twoPanelSelect()->isRightShown(), bothPanels.contains(slot));
+    // The service mode reads the latest public documents once.
+    const bool service = checked == QLatin1String("service");
+    if (service)
+        QCOMPARE(window->toolbarsStack()->currentWidget(), window->alienMainToolbar());
+    QCOMPARE(m_public->count("GET", QStringLiteral("/documents/public.xml")), service ? 1 : 0);
+    if (service) {
+        QCOMPARE(window->alienObjects()->tree()->topLevelItemCount(), 1);
+        QVERIFY(QMetaObject::invokeMethod(window.get(), qPrintable(slot)));
+        QCOMPARE(m_public->count("GET", QStringLiteral("/documents/public.xml")), 1);
+    }
     if (mode == QLatin1String("personal"))
         QVERIFY(modes->personalButton()->isChecked() && !modes->bufferButton()->isChecked());
     else if (mode == QLatin1String("buffer"))
@@ -349,6 +496,8 @@ void TestMainWindow::pageSlotsShowTheirPages()
 
 void TestMainWindow::wiredRowsReachTheirReceivers()
 {
+    registerRecordingMaps();
+    servePublicDocuments();
     std::unique_ptr<MainWindow> window = buildWithNewUser();
     MainWindow *w = window.get();
     ZADEEditorSettings *settings = ZADEEditorSettings::instance();
@@ -383,6 +532,10 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
          [this] { return m_answers->lastSeen().className == QLatin1String("InfoDialog"); }},
         {21, awayFromEditors, [w] { emit w->selfMainToolbar()->showDocEditors(); },
          [=] { return showing(w->docEditors()); }},
+        {22, awayFromEditors, [w] { emit w->selfMainToolbar()->showNotebook(); },
+         [=] { return showing(w->notesPage()); }},
+        {23, awayFromEditors, [w] { emit w->selfMainToolbar()->showCalendar(); },
+         [=] { return showing(w->calendarPage()); }},
         {24, awayFromEditors, [w] { emit w->selfMainToolbar()->showDocFragments(); },
          [=] { return showing(w->quotesPage()); }},
         {25, awayFromEditors, [w] { emit w->selfMainToolbar()->showFastAccessWidget(); },
@@ -391,9 +544,16 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
          [w] { return w->isMaximized(); }},
         {28, awayFromEditors, [w] { emit w->modeSwitchToolbar()->showStories(); },
          [=] { return showing(w->docEditors()); }},
+        {29, awayFromEditors, [w] { emit w->modeSwitchToolbar()->showAlienStories(); },
+         [=] { return showing(w->alienContentPage())
+                      && w->leftStack()->currentWidget() == w->alienListPage()
+                      && w->toolbarsStack()->currentWidget() == w->alienMainToolbar(); }},
         {30, [w] { w->leftStack()->setCurrentWidget(w->objectsPane()); },
          [w] { emit w->modeSwitchToolbar()->showBuffer(); },
          [w] { return w->leftStack()->currentWidget() == w->bufferViewer(); }},
+        {32, [this] { m_urls->opened.clear(); },
+         [w] { emit w->notesController()->linkClicked(QStringLiteral("https://example.org/n")); },
+         [this] { return m_urls->opened == QList<QUrl>{QUrl("https://example.org/n")}; }},
         {33, awayFromSettings, [w] { emit w->alienMainToolbar()->openHelp(); },
          [=] { return showing(w->helpPage()); }},
         {34, awayFromSettings, [w] { emit w->alienMainToolbar()->openSettings(); },
@@ -401,8 +561,21 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
         {36, [this] { m_answers->handle([](QDialog *d) { d->reject(); }); },
          [w] { emit w->alienMainToolbar()->showAbout(); },
          [this] { return m_answers->lastSeen().className == QLatin1String("InfoDialog"); }},
+        {37, [=] { awayFromEditors(); w->leftStack()->setCurrentWidget(w->objectsPane()); },
+         [w] { emit w->alienMainToolbar()->showMap(); },
+         [=] { return showing(w->alienContentPage())
+                      && w->leftStack()->currentWidget() == w->alienListPage(); }},
+        {38, [w] { w->alienMainToolbar()->selectBrowser(); },
+         [w] { emit w->alienObjects()->mapShown(); },
+         [w] { return w->alienMainToolbar()->mapButton()->isChecked(); }},
+        // 39 needs a signed-in user: publicDocumentIsSavedIntoTheUsersDocuments.
+        {41, [this] { m_urls->opened.clear(); },
+         [w] { emit w->alienObjects()->openLink(QStringLiteral("https://example.org/p")); },
+         [this] { return m_urls->opened == QList<QUrl>{QUrl("https://example.org/p")}; }},
         {44, awayFromEditors, [w] { emit w->dispatcher()->showEditors(); },
          [=] { return showing(w->docEditors()); }},
+        {46, awayFromEditors, [w] { emit w->dispatcher()->showNotes(); },
+         [=] { return showing(w->notesPage()); }},
         {47, [this] { m_urls->opened.clear(); },
          [w] { emit w->dispatcher()->openLink(QStringLiteral("https://example.org/b")); },
          [this] { return m_urls->opened == QList<QUrl>{QUrl("https://example.org/b")}; }},
@@ -454,10 +627,12 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
         row.emitSignal();
         QVERIFY2(row.effect(), qPrintable(QStringLiteral("row %1").arg(row.number)));
     }
-    // An address that is no web page goes nowhere.
+    // An address that is no web page goes nowhere, whoever asks.
     m_urls->opened.clear();
     emit w->objectsList()->openWebUrl(QStringLiteral("file:///etc/passwd"));
     emit w->objectsList()->openWebUrl(QStringLiteral("javascript:alert(1)"));
+    emit w->notesController()->linkClicked(QStringLiteral("file:///etc/passwd"));
+    emit w->alienObjects()->openLink(QStringLiteral("storagefile:1/a.txt"));
     QVERIFY(m_urls->opened.isEmpty());
 }
 
@@ -508,6 +683,42 @@ void TestMainWindow::documentCreatedInThePaneOpensInAStoryEditor()
         qobject_cast<StoryEditor *>(window->docEditors()->subWindowOfEditor().keys().first());
     QVERIFY(editor);
     QCOMPARE(editor->docId(), descr.id);
+}
+
+void TestMainWindow::publicDocumentIsSavedIntoTheUsersDocuments()
+{
+    SignedInXmlService service({"ann@example.org"}, "secret");
+    QVERIFY(service.ready);
+    service.http.route("GET", QStringLiteral("/clients/version.txt"),
+                       [](const FakeHttpRequest &) { return FakeHttpReply::text(200, "1.4.20"); });
+    const qint64 serverId = service.xml.add(
+        FakeXmlService::Documents, {{"title", "public garden"}, {"types", "0"}, {"access", "1"}});
+    service.xml.setContent(serverId, "<html><body>public garden</body></html>");
+    m_context.serverUrl = service.http.baseUrl().toString();
+    const QString host = service.signIn.hostUrl().toString();
+    m_answers->handle([host](QDialog *dialog) {
+        child<QTabWidget>(dialog, "tabs")->setCurrentIndex(0);
+        child<QComboBox>(dialog, "hostSelect")->setEditText(host);
+        child<QComboBox>(dialog, "networkLoginSelect")->setEditText(QStringLiteral("ann@example.org"));
+        child<QLineEdit>(dialog, "networkPasswordEdit")->setText(QStringLiteral("secret"));
+        child<QPushButton>(dialog, "loginBtn")->click();
+    });
+    MainWindow window(&m_context);
+    QVERIFY(ZADEAuth::instance().isNetworkUserAuthorized());
+
+    // "Save local copy" in the public documents pane: the dispatcher reads the document from
+    // the service and the stories controller asks for its properties before keeping it.
+    m_answers->handle([](QDialog *dialog) {
+        QVERIFY(qobject_cast<DocumentPropertiesDialog *>(dialog));
+        dialog->accept();
+    });
+    emit window.alienObjects()->saveDocument(serverId);
+    QCOMPARE(m_answers->pending(), 0);
+    QList<BaseDocumentDescr> stored;
+    QVERIFY(window.storagesFactory()->documentsManager()->getObjects(stored));
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().title, QStringLiteral("public garden"));
+    QCOMPARE(stored.first().access, 0);
 }
 
 void TestMainWindow::menuActionsGetTheirTextsAndMasks()
@@ -635,10 +846,23 @@ void TestMainWindow::tearDownHandsTheAccountsBackAndKeepsTheHistory()
     QPointer<DocEditorsTabWidget> docEditors = window->docEditors();
     QPointer<CatEditorsTabWidget> catEditors = window->catEditors();
     QPointer<ObjectsListController> objectsList = window->objectsList();
+    // The pages go with their controllers or with the stacks, each once.
+    QPointer<NotesController> notes = window->notesController();
+    QPointer<CalendarControllerNoTodos> calendar = window->calendarController();
+    QPointer<InetBookmarksController> bookmarks = window->bookmarksController();
+    QPointer<AlienObjectsController> alien = window->alienObjects();
+    QPointer<QWidget> notesPage = window->notesPage();
+    QPointer<QWidget> calendarPage = window->calendarPage();
+    QPointer<QWidget> alienList = window->alienListPage();
     window.reset();
     QVERIFY(docEditors.isNull());
     QVERIFY(catEditors.isNull());
     QVERIFY(objectsList.isNull());
+    for (const QPointer<QObject> &gone :
+         {QPointer<QObject>(notes), QPointer<QObject>(calendar), QPointer<QObject>(bookmarks),
+          QPointer<QObject>(alien), QPointer<QObject>(notesPage), QPointer<QObject>(calendarPage),
+          QPointer<QObject>(alienList)})
+        QVERIFY(gone.isNull());
     QVERIFY(qobject_cast<MemoryLocalAuthStorage *>(
         dynamic_cast<QObject *>(ZADEAuth::instance().localAuthStorage())));
     QCOMPARE(ZADEEditorSettings::instance()->value("objectsList_searchHistory").toStringList(),
@@ -654,6 +878,30 @@ void TestMainWindow::rememberedUserIsLoggedInWithoutTheDialog()
     QVERIFY(ZADEAuth::instance().isLocalUserAuthorized());
     QCOMPARE(ZADEAuth::instance().login(), QStringLiteral("sam"));
     QVERIFY(window.storagesUserId() != 0);
+}
+
+void TestMainWindow::notesAndCalendarShowTheLoggedInUsersDocuments()
+{
+    BaseDocumentDescr note;
+    note.type = NotesController::noteType;
+    {
+        std::unique_ptr<MainWindow> window = buildWithNewUser(QStringLiteral("sam"));
+        window->notesController()->createNote(note, QStringLiteral("buy seeds"));
+        QVERIFY(note.id > 0);
+    }
+    ZADEAuth::resetInstance();
+    // The remembered user is logged in while the window is built: the pages read their
+    // documents once the storages point at that user's.
+    MainWindow window(&m_context);
+    QVERIFY(ZADEAuth::instance().isLocalUserAuthorized());
+    NotesController *notes = window.notesController();
+    QCOMPARE(notes->notes().size(), 1);
+    QCOMPARE(notes->notes().first().id, note.id);
+    QCOMPARE(notes->noteText(note.id), QStringLiteral("buy seeds"));
+    QVERIFY(window.calendarController()->documents().contains(note.id));
+    // Leaving the user clears the notes page.
+    window.onPreAuthChanged();
+    QVERIFY(notes->pages().isEmpty());
 }
 
 void TestMainWindow::raisedWindowIsMaximised()
@@ -775,17 +1023,37 @@ void TestMainWindow::startsWithBadInput()
     QCOMPARE(window.leftStack()->currentWidget(), window.objectsPane());
 }
 
+void TestMainWindow::unwritableSettingsFolderStillStarts_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("read-only folder") << "read-only";
+    QTest::newRow("folder can't be created") << "under a file";
+}
+
 void TestMainWindow::unwritableSettingsFolderStillStarts()
 {
-    QVERIFY(QDir().mkpath(m_context.settingsDir));
-    ReadOnlyPath locked(m_context.settingsDir);
-    if (!locked.isActive())
-        QSKIP("the folder can't be made read-only here");
+    QFETCH(QString, fault);
+    std::unique_ptr<ReadOnlyPath> locked;
+    if (fault == QLatin1String("read-only")) {
+        QVERIFY(QDir().mkpath(m_context.settingsDir));
+        locked = std::make_unique<ReadOnlyPath>(m_context.settingsDir);
+        if (!locked->isActive())
+            QSKIP("the folder can't be made read-only here");
+    } else {
+        // A plain file stands where the folder's parent should be.
+        QFile blocker(m_dir->filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        m_context.setSettingsDir(blocker.fileName() + QStringLiteral("/.LumenhallApp"));
+        ZADEEditorSettings::instance()->load(m_context.settingsDir);
+        QVERIFY(!QDir(m_context.settingsDir).exists());
+    }
     m_answers->handle([](QDialog *dialog) { dialog->reject(); });
     MainWindow window(&m_context);
     QVERIFY(window.isConstructed());
     QVERIFY(!window.isQuitRequested());
     QCOMPARE(window.leftStack()->currentWidget(), window.objectsPane());
+    QCOMPARE(window.contentStack()->currentWidget(), window.fastAccessWidget());
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestMainWindow)

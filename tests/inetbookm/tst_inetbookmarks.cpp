@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QtEndian>
 
@@ -77,6 +80,7 @@ private slots:
     void refusedDialogStoresNothing();
     void saveAndSyncUploadsTheBookmark();
     void failedUploadWarnsAndKeepsTheBookmark();
+    void saveAndSyncWithoutARecordStaysLocal();
     void failedAddWarns();
     void editRefusesANote();
     void badPreviewBytesShowNoPreviewAndAreEmptiedOnSave_data();
@@ -86,6 +90,7 @@ private slots:
     void readOnlyKeepsPaste();
     void openEmitsTheAddress();
     void openOfAMissingBookmarkWarns();
+    void openFromAKnowledgeDatabaseReadsItsStorage();
 
 private:
     qint64 addBookmark(const QString &title, const QString &source, const QByteArray &image);
@@ -252,6 +257,46 @@ void TestInetBookmarks::failedUploadWarnsAndKeepsTheBookmark()
     QVERIFY(answerer.lastSeen().text.startsWith(QLatin1String("Manager error: ")));
 }
 
+void TestInetBookmarks::saveAndSyncWithoutARecordStaysLocal()
+{
+    // The record store forgets a record as soon as it is updated, as a store emptied behind
+    // the manager's back would: the bookmark's content is written, then it has no record.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("records"));
+        db.setDatabaseName(m_f->syncPath(QStringLiteral("Documents")) + QStringLiteral("/sync.sqlite"));
+        QVERIFY(db.open());
+        QSqlQuery forget(db);
+        QVERIFY2(forget.exec(QStringLiteral("create trigger forget after update on objects "
+                                            "begin delete from objects where rowid = new.rowid; end")),
+                 qPrintable(forget.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("records"));
+
+    DialogAnswerer answerer;
+    answerer.handle([](QDialog *dialog) {
+        auto *bookmark = qobject_cast<InetBookmarkPropertiesDialog *>(dialog);
+        if (bookmark)
+            bookmark->onSaveAndSyncCLicked();
+        else
+            dialog->reject();
+    });
+    BaseDocumentDescr d;
+    d.type = 5;
+    d.title = QStringLiteral("Unrecorded");
+    d.source = QStringLiteral("http://127.0.0.1/unrecorded");
+    m_controller->createBookmark(d, true);
+    QVERIFY(d.id >= 0);
+    QCOMPARE(m_f->localDocument(d.id).source, QStringLiteral("http://127.0.0.1/unrecorded"));
+    QVERIFY(storedImage(d.id).isEmpty());
+    SyncObject record;
+    record.localId = d.id;
+    QVERIFY(!m_f->documents.getSyncObjectByLocalId(record));
+    QCOMPARE(m_f->documentsServer.size(), 0);
+    // Nothing more: no warning after the dialog.
+    QCOMPARE(answerer.unexpectedCount(), 0);
+    QCOMPARE(answerer.seen().size(), 1);
+}
+
 void TestInetBookmarks::failedAddWarns()
 {
     m_f->types.failWrites = true;
@@ -393,6 +438,44 @@ void TestInetBookmarks::openOfAMissingBookmarkWarns()
     m_controller->openBookmark(4242, -1);
     QCOMPARE(spy.count(), 0);
     QCOMPARE(answerer.lastSeen().title, QStringLiteral("Error"));
+}
+
+void TestInetBookmarks::openFromAKnowledgeDatabaseReadsItsStorage()
+{
+    ManagersFixture knowDb;
+    QVERIFY(knowDb.isReady());
+    m_factory->setKnowDb(7, &knowDb);
+    BaseDocumentDescr shared;
+    shared.type = 5;
+    shared.title = QStringLiteral("Shared");
+    shared.source = QStringLiteral("http://127.0.0.1/shared");
+    QVERIFY(knowDb.documents.addObject(shared));
+    QList<SyncObject> recordsBefore;
+    QVERIFY(knowDb.documents.listSyncObjects(recordsBefore));
+    // The own storage holds another bookmark under the same id.
+    qint64 own = -1;
+    while (own < shared.id)
+        own = addBookmark(QStringLiteral("Own"), QStringLiteral("http://127.0.0.1/own"), {});
+    QCOMPARE(own, shared.id);
+
+    QSignalSpy spy(m_controller.get(), &InetBookmarksController::openLink);
+    DialogAnswerer answerer;
+    m_controller->openBookmark(shared.id, 7);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("http://127.0.0.1/shared"));
+    // The database is only read.
+    const BaseDocumentDescr after = knowDb.localDocument(shared.id);
+    QCOMPARE(after.title, QStringLiteral("Shared"));
+    QCOMPARE(after.modifiedAt, shared.modifiedAt);
+    QList<SyncObject> recordsAfter;
+    QVERIFY(knowDb.documents.listSyncObjects(recordsAfter));
+    QCOMPARE(recordsAfter.size(), recordsBefore.size());
+    QCOMPARE(recordsAfter.first().isModifiedLocalDescr, recordsBefore.first().isModifiedLocalDescr);
+
+    // A database the program does not hold opens nothing and asks nothing.
+    m_controller->openBookmark(shared.id, 8);
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(answerer.seen().isEmpty());
 }
 
 QTEST_MAIN(TestInetBookmarks)

@@ -1,6 +1,7 @@
 #include "basecategoriesserverstorage.h"
 #include "basedocumentsserverstorage.h"
 #include "basefilesserverstorage.h"
+#include "commentslistwidget.h"
 #include "diskcategoriesstoragemanager.h"
 #include "diskdocumentsstoragemanager.h"
 #include "diskfilesstoragemanager.h"
@@ -9,9 +10,11 @@
 #include "editorcontroller.h"
 #include "editordocument.h"
 #include "editorwidget.h"
+#include "fakeimagesservice.h"
 #include "imagesdatabase.h"
 #include "istoragesfactory.h"
 #include "jsexecscript.h"
+#include "jsqtbridge.h"
 #include "editorwidgetpage.h"
 #include "objectssynchronizer.h"
 #include "onlineservice.h"
@@ -23,6 +26,7 @@
 #include "webenginetestmain.h"
 #include "zadetypesconfig.h"
 
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QWebEngineView>
 #include <QTemporaryDir>
@@ -96,7 +100,39 @@ class TestStoriesOnline : public QObject
 
 private slots:
     void editedStoryReachesTheService();
+    void hostileServiceHtmlRunsNothing_data();
+    void hostileServiceHtmlRunsNothing();
+    void pictureInACommentReachesTheService();
+
+private:
+    // The area with the stories controller over the set, shown; the caller unregisters the
+    // stories controller's maker when done.
+    std::unique_ptr<DocEditorsTabWidget> makeArea(OnlineSet &set);
+    static QByteArray bodyOf(EditorWidget *page)
+    {
+        QByteArray out;
+        return page->bodyHtml(out) ? out : QByteArray("<read failed>");
+    }
+    // Asks for the undo step that typing records when it pauses, so that the editor takes
+    // the change as made whatever the machine's load.
+    static void snapshot(EditorWidget *page)
+    {
+        JsExecScript runner;
+        runner.exec(page->editorPage(), QStringLiteral("editor.fire('saveSnapshot'); true"), true);
+    }
 };
+
+std::unique_ptr<DocEditorsTabWidget> TestStoriesOnline::makeArea(OnlineSet &set)
+{
+    registerStoriesControllerMaker();
+    std::unique_ptr<DocEditorsTabWidget> area(new DocEditorsTabWidget(&set, nullptr, nullptr));
+    area->resize(1200, 900);
+    area->show();
+    ObjectsTreeSettings tree;
+    tree.storages = set.storages();
+    area->initControllers(EditorControllerParams(), QBrows::BrowserParams(), tree);
+    return area;
+}
 
 void TestStoriesOnline::editedStoryReachesTheService()
 {
@@ -164,6 +200,155 @@ void TestStoriesOnline::editedStoryReachesTheService()
     QVERIFY2(service.xml.content(record.serverId).contains("typed online"),
              service.xml.content(record.serverId));
     setStoriesControllerMaker(nullptr);
+}
+
+// Each document tries to run script once shown: it would mark the page's top window and call
+// the page bridge.
+#define PAYLOAD "top.__pwned=1;var b=top.qtbridge;if(b){b.jsOpenLink('file:///etc/passwd');b.jsEditImage('x');b.jsSaveImage('x');b.jsEditLink('x')}"
+
+void TestStoriesOnline::hostileServiceHtmlRunsNothing_data()
+{
+    QTest::addColumn<QByteArray>("html");
+    const QByteArray p = PAYLOAD;
+    QTest::newRow("scripts") << "<p>service words</p><script>" + p + "</script><SCRIPT src=\"data:text/javascript,"
+                                    + p + "\"></SCRIPT>";
+    QTest::newRow("event attributes") << "<p onmouseover=\"" + p + "\">service words</p><img src=\"data:image/png;base64,AAAA\" onerror=\""
+                                             + p + "\"><svg onload=\"" + p + "\"></svg>";
+    QTest::newRow("javascript frame") << "<p>service words</p><iframe src=\"javascript:" + p + "\"></iframe>"
+                                             "<iframe src=\" &#106;ava&#x73;cript&#58;" + p + "\"></iframe>";
+}
+
+void TestStoriesOnline::hostileServiceHtmlRunsNothing()
+{
+    QFETCH(QByteArray, html);
+    OnlineService service;
+    QVERIFY(service.isReady());
+    QTemporaryDir dir;
+    OnlineSet set(dir.path());
+    const qint64 serverId = service.xml.add(FakeXmlService::Documents,
+                                            {{"title", "from the service"}, {"types", "1"}});
+    service.xml.setContent(serverId, html);
+    ObjectsSynchronizer<BaseDocumentDescr> sync(&set.documents);
+    QVERIFY2(sync.sync(), qPrintable(sync.lastError()));
+    SyncObject record;
+    record.serverId = serverId;
+    QVERIFY(set.documents.getSyncObjectByServerId(record));
+    BaseDocumentDescr story;
+    story.id = record.localId;
+    QVERIFY(set.documents.getObjectDescr(story));
+    QVERIFY(StoryEditor::isStoryType(story.type));
+
+    std::unique_ptr<DocEditorsTabWidget> area = makeArea(set);
+    area->openDocument(story.id, story.type);
+    QCOMPARE(area->subWindowOfEditor().size(), 1);
+    auto *editor = qobject_cast<StoryEditor *>(area->subWindowOfEditor().keys().first());
+    QVERIFY(editor);
+    EditorWidget *page = editor->editorController()->editorWidget();
+    JSQtBridge *bridge = page->editorPage()->bridge();
+    QSignalSpy opened(bridge, &JSQtBridge::openLink);
+    QSignalSpy editedImage(bridge, &JSQtBridge::editImage);
+    QSignalSpy savedImage(bridge, &JSQtBridge::saveImage);
+    QSignalSpy editedLink(bridge, &JSQtBridge::editLink);
+    QTRY_VERIFY_WITH_TIMEOUT(page->isReady() && bodyOf(page).contains("service words"), 30000);
+    // Shown, hovered over and given time, as a reader would.
+    if (QWidget *surface = page->editView()->focusProxy())
+        QTest::mouseMove(surface, QPoint(60, 40));
+    QTest::qWait(500);
+    JsExecScript runner;
+    const QString marked = QStringLiteral("(function (w) { var n = 0; if (w.__pwned !== undefined) ++n;"
+                                          " for (var i = 0; i < w.frames.length; ++i)"
+                                          "  try { if (w.frames[i].__pwned !== undefined) ++n; } catch (e) {}"
+                                          " return n; })(top)");
+    QCOMPARE(runner.exec(page->editorPage(), marked, true).toInt(), 0);
+    QCOMPARE(opened.count() + editedImage.count() + savedImage.count() + editedLink.count(), 0);
+    const QByteArray shown = bodyOf(page).toLower();
+    QVERIFY2(!shown.contains("<script") && !shown.contains("onerror") && !shown.contains("onload")
+                 && !shown.contains("onmouseover") && !shown.contains("javascript:"),
+             shown.constData());
+
+    area->onCloseTab(0);
+    QCoreApplication::processEvents();
+    QVERIFY(area->subWindowOfEditor().isEmpty());
+    area.reset();
+    setStoriesControllerMaker(nullptr);
+}
+
+void TestStoriesOnline::pictureInACommentReachesTheService()
+{
+    OnlineService service;
+    QVERIFY(service.isReady());
+    FakeImagesService pictures(&service.http);
+    QTemporaryDir dir;
+    OnlineSet set(dir.path());
+
+    BaseDocumentDescr story;
+    story.type = 0;
+    story.title = QStringLiteral("story with a remark");
+    EditorDocument storyText("<p>the story</p>");
+    QVERIFY(set.documents.addObject(story));
+    QVERIFY(set.documents.setObjectData(story, &storyText));
+    BaseDocumentDescr comment;
+    comment.type = 0;
+    comment.parentId = story.id;
+    comment.title = QStringLiteral("remark");
+    EditorDocument commentText("<p>a remark</p>");
+    QVERIFY(set.documents.addObject(comment));
+    QVERIFY(set.documents.setObjectData(comment, &commentText));
+    ObjectsSynchronizer<BaseDocumentDescr> sync(&set.documents);
+    QVERIFY2(sync.sync(), qPrintable(sync.lastError()));
+    SyncObject record;
+    record.localId = comment.id;
+    QVERIFY(set.documents.getSyncObjectByLocalId(record));
+    QVERIFY(record.hasServerId());
+    QCOMPARE(pictures.size(), 0);
+
+    std::unique_ptr<DocEditorsTabWidget> area = makeArea(set);
+    area->openDocument(story.id, story.type);
+    QCOMPARE(area->subWindowOfEditor().size(), 1);
+    auto *editor = qobject_cast<StoryEditor *>(area->subWindowOfEditor().keys().first());
+    QVERIFY(editor);
+    QTRY_COMPARE_WITH_TIMEOUT(editor->editorController()->commentsList()->count(), 1, 10000);
+    editor->onOpenComment(comment.id);
+    QCOMPARE(editor->childEditors().size(), 1);
+    auto *remark = qobject_cast<StoryEditor *>(editor->childEditors().first());
+    QVERIFY(remark);
+    EditorWidget *page = remark->editorController()->editorWidget();
+    QTRY_VERIFY_WITH_TIMEOUT(page->isReady() && bodyOf(page).contains("a remark"), 30000);
+
+    QPixmap drawn(24, 16);
+    drawn.fill(QColor(200, 40, 40));
+    qint64 picture = -1;
+    QVERIFY(set.images.addImage(picture, drawn, QPixmap()));
+    JsExecScript runner;
+    runner.exec(page->editorPage(), QStringLiteral("editor.focus(); true"), true);
+    page->insertImage(QUrl::fromLocalFile(set.images.imagePath(picture)).toString(), picture, false);
+    QTRY_VERIFY_WITH_TIMEOUT(bodyOf(page).contains("<img"), 10000);
+    snapshot(page);
+    QTRY_VERIFY_WITH_TIMEOUT(remark->isModified(), 10000);
+
+    editor->onCloseComment(comment.id);
+    QCoreApplication::processEvents();
+    EditorDocument storedComment;
+    QVERIFY(set.documents.getObjectData(comment, &storedComment));
+    QVERIFY2(storedComment.html.contains("data-local-id=\"" + QByteArray::number(picture) + "\""),
+             storedComment.html);
+    area->onCloseTab(0);
+    QCoreApplication::processEvents();
+    area.reset();
+    setStoriesControllerMaker(nullptr);
+
+    QVERIFY2(sync.sync(), qPrintable(sync.lastError()));
+    QCOMPARE(pictures.size(), 1);
+    qint64 uploaded = -1;
+    QVERIFY(set.images.getServerId(picture, uploaded));
+    QVERIFY(pictures.contains(uploaded));
+    const QImage received = QImage::fromData(pictures.picture(uploaded).bytes);
+    QCOMPARE(received.size(), QSize(24, 16));
+    QVERIFY(QColor(received.pixel(12, 8)).red() > 150);
+    const QByteArray onService = service.xml.content(record.serverId);
+    QVERIFY2(onService.contains(pictures.src(uploaded).toUtf8()), onService.constData());
+    QVERIFY2(onService.contains("a remark"), onService.constData());
+    QVERIFY2(!onService.contains("data-local-id"), onService.constData());
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestStoriesOnline)

@@ -1,3 +1,4 @@
+#include "storiestranslator.h"
 #include "storyclasseswidget.h"
 #include "testhome.h"
 
@@ -16,6 +17,8 @@ private slots:
     void newWidgetHasNoClasses();
     void setCheckedClasses_data();
     void setCheckedClasses();
+    void russianTexts_data();
+    void russianTexts();
 };
 
 void TestStoryClassesWidget::rowsFollowTheTable()
@@ -82,6 +85,27 @@ void TestStoryClassesWidget::setCheckedClasses()
     widget.setCheckedClasses(codes);
     QCOMPARE(codes, left);
     QCOMPARE(widget.checkedClasses(), checked);
+}
+
+void TestStoryClassesWidget::russianTexts_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("first heading") << 0 << QString::fromUtf8("Фотоистория — это");
+    QTest::newRow("memorial") << 6 << QString::fromUtf8("памятник");
+    QTest::newRow("last class") << 19 << QString::fromUtf8("религиозный объект");
+}
+
+void TestStoryClassesWidget::russianTexts()
+{
+    QFETCH(int, row);
+    QFETCH(QString, text);
+    StoriesTranslator::instance()->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    StoryClassesWidget widget;
+    StoriesTranslator::instance()->reset();
+    QCOMPARE(widget.rows().at(row).text, text);
+    if (auto *box = qobject_cast<QCheckBox *>(widget.rows().at(row).widget))
+        QCOMPARE(box->text(), text);
 }
 
 LUMENHALL_TEST_MAIN(TestStoryClassesWidget)

@@ -1,21 +1,28 @@
 #include "alienobjectscontroller.h"
-#include "basedocumentsapi.h"
 #include "dialoganswerer.h"
+#include "doceditorstabwidget.h"
+#include "editorcontrollerparams.h"
 #include "fixturestoragesfactory.h"
+#include "iconchangingbutton.h"
 #include "managersfixture.h"
 #include "mapscontrollermaker.h"
+#include "objectssyncronizer.h"
 #include "onlineservice.h"
 #include "recordingmapscontroller.h"
 #include "simplesearchforalienstories.h"
+#include "storiescontroller.h"
 #include "storyclasseswidget.h"
 #include "testhome.h"
 #include "zadeauth.h"
+#include "zadeeditortranslator.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMovie>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -80,6 +87,8 @@ private slots:
     void secondSwitchSendsNothing();
     void saveEmitsSelectedDocument();
     void endToEndSearchPageAndSave();
+    void defaultPicturesAreShipped();
+    void russianTexts();
 
 private:
     qint64 addDocument(const QString &title, bool withPosition = false, int type = 1,
@@ -662,35 +671,25 @@ void TestAlienStories::endToEndSearchPageAndSave()
 {
     QList<qint64> first, second;
     for (int i = 0; i < 3; ++i)
-        first.append(addDocument(QStringLiteral("garden %1").arg(i), i == 0));
+        first.append(addDocument(QStringLiteral("garden %1").arg(i), i == 0, 0));
     for (int i = 0; i < 2; ++i)
-        second.append(addDocument(QStringLiteral("garden %1").arg(3 + i)));
+        second.append(addDocument(QStringLiteral("garden %1").arg(3 + i), false, 0));
     servePage(1, first, pagination(1, 5, 2));
     servePage(2, second, pagination(2, 5, 2));
     makePane();
 
-    // The dispatcher's part: read the public document from the service and keep a copy.
-    BaseDocumentsApi api(&m_fixture->types);
-    QString saveError;
-    connect(m_pane.get(), &AlienObjectsController::saveDocument, this, [&](qint64 serverId) {
-        BaseDocumentDescr descr;
-        descr.id = serverId;
-        std::unique_ptr<BaseData> data;
-        if (!api.getObjectDescr(descr)) {
-            saveError = api.lastError();
-            return;
-        }
-        data.reset(m_fixture->types.createDocumentData(descr.type));
-        if (!api.getObjectData(descr, data.get())) {
-            saveError = api.lastError();
-            return;
-        }
-        descr.categories.clear();
-        descr.access = 0;
-        descr.id = -1;
-        if (!m_fixture->documents.addObject(descr) || !m_fixture->documents.setObjectData(descr, data.get()))
-            saveError = m_fixture->documents.lastError();
-    });
+    // The application's path of a saved document: the dispatcher reads it from the service and
+    // the stories controller of the user's own storage keeps the copy.
+    registerStoriesControllerMaker();
+    ObjectsTreeSettings tree;
+    tree.storages = m_factory->storages();
+    DocEditorsTabWidget editors(m_factory.get(), nullptr, nullptr);
+    editors.initControllers(EditorControllerParams(), QBrows::BrowserParams(), tree);
+    QVERIFY(editors.storiesController());
+    ObjectsSyncronizer dispatcher(nullptr, nullptr, nullptr, nullptr, m_factory.get());
+    dispatcher.setDocEditorsTabWidget(&editors);
+    connect(m_pane.get(), &AlienObjectsController::saveDocument, &dispatcher,
+            &ObjectsSyncronizer::saveAlienDocument);
 
     QWidget *form = m_engine->widget();
     form->findChild<QLineEdit *>(QStringLiteral("docsSearchText"))->setText(QStringLiteral("garden"));
@@ -704,15 +703,61 @@ void TestAlienStories::endToEndSearchPageAndSave()
     QTest::mouseClick(m_pane->nextButton(), Qt::LeftButton);
     QCOMPARE(m_service->http.count("GET", QStringLiteral("/documents/public_search.xml")), 2);
 
+    // The properties dialog of the new copy is accepted as it comes.
+    DialogAnswerer answers;
+    answers.handle([](QDialog *dialog) { dialog->accept(); });
     m_pane->tree()->setCurrentItem(m_pane->tree()->topLevelItem(1));
     QTest::mouseClick(m_pane->saveButton(), Qt::LeftButton);
-    QVERIFY2(saveError.isEmpty(), qPrintable(saveError));
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(answers.unexpectedCount(), 0);
 
     QList<BaseDocumentDescr> local;
     QVERIFY(m_fixture->documents.getObjects(local));
     QCOMPARE(local.size(), 1);
     QCOMPARE(local.first().title, QStringLiteral("garden 4"));
+    QCOMPARE(local.first().access, 0);
+    QVERIFY(local.first().categories.isEmpty() || local.first().categories == QList<qint64>{-1});
     QCOMPARE(m_fixture->localContent(local.first().id), QByteArray("text of garden 4"));
+}
+
+void TestAlienStories::defaultPicturesAreShipped()
+{
+    makePane();
+    for (IconChangingButton *button :
+         {m_pane->saveButton(), m_pane->nextButton(), m_pane->prevButton()}) {
+        QVERIFY(button);
+        QCOMPARE(button->pixmaps().normal.size(), QSize(24, 24));
+        QCOMPARE(button->pixmaps().hover.size(), QSize(24, 24));
+        QVERIFY(button->pixmaps().hover.toImage() != button->pixmaps().normal.toImage());
+    }
+    // The next and previous pictures point opposite ways.
+    QVERIFY(m_pane->nextButton()->pixmaps().normal.toImage()
+            != m_pane->prevButton()->pixmaps().normal.toImage());
+    QCOMPARE(m_pane->nextButton()->pixmaps().normal.toImage().mirrored(true, false),
+             m_pane->prevButton()->pixmaps().normal.toImage());
+    bool animated = false;
+    for (QLabel *label : m_pane->resultsWidget()->findChildren<QLabel *>())
+        animated = animated || (label->movie() && label->movie()->isValid());
+    QVERIFY(animated);
+}
+
+void TestAlienStories::russianTexts()
+{
+    ZADEEditorTranslator::instance()->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    makePane();
+    const QString save = m_pane->saveButton()->toolTip();
+    const QString next = m_pane->nextButton()->buttonText();
+    const QString prev = m_pane->prevButton()->buttonText();
+    QWidget *form = m_engine->widget();
+    QStringList buttons;
+    for (QPushButton *button : form->findChildren<QPushButton *>())
+        buttons << button->text();
+    ZADEEditorTranslator::instance()->reset();
+    QCOMPARE(save, QString::fromUtf8("Сохранить локальную копию"));
+    QCOMPARE(next, QString::fromUtf8("Следующая страница"));
+    QCOMPARE(prev, QString::fromUtf8("Предыдущая страница"));
+    QVERIFY2(buttons.contains(QString::fromUtf8("Последние заметки")), qPrintable(buttons.join(',')));
+    QVERIFY2(buttons.contains(QString::fromUtf8("Найти")), qPrintable(buttons.join(',')));
 }
 
 LUMENHALL_TEST_MAIN(TestAlienStories)

@@ -1,9 +1,11 @@
 #include "alienobjectscontroller.h"
 
+#include "commonsresources.h"
 #include "ialienstoriessearchengine.h"
 #include "iconchangingbutton.h"
 #include "mapscontrollermaker.h"
 #include "menuaction.h"
+#include "storiesresources.h"
 #include "zadeeditortranslator.h"
 
 #include <QCoreApplication>
@@ -34,6 +36,9 @@ AlienObjectsController::AlienObjectsController(const AlienObjectsControllerSetti
                                                QObject *parent)
     : QObject(parent), m_settings(settings), m_engine(settings.engine)
 {
+    // The default pictures and the loading animation are compiled into other libraries.
+    registerCommonsResources();
+    registerStoriesResources();
     fillMissing(m_settings.saveIcons, ":/commons/save.png");
     fillMissing(m_settings.nextPageIcons, ":/commons/next.png");
     fillMissing(m_settings.prevPageIcons, ":/commons/prev.png");

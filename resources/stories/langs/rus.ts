@@ -137,4 +137,87 @@
         <translation>Нельзя создать ссылку (и QR-код) для локальной заметки</translation>
     </message>
 </context>
+<context>
+    <name>QWidget</name>
+    <message>
+        <source>Photo history is</source>
+        <translation>Фотоистория — это</translation>
+    </message>
+    <message>
+        <source>a help of a general nature, a historical note, a small article...</source>
+        <translation>справка общего характера, историческая заметка, небольшая статья...</translation>
+    </message>
+    <message>
+        <source>Photo history is devoted</source>
+        <translation>Фотоистория посвящена</translation>
+    </message>
+    <message>
+        <source>to the impressions of the events or places, memories</source>
+        <translation>впечатлениям от событий или мест, воспоминаниям</translation>
+    </message>
+    <message>
+        <source>Photo history describes the geographic objects</source>
+        <translation>Фотоистория описывает географические объекты</translation>
+    </message>
+    <message>
+        <source>populated locality</source>
+        <translation>населённый пункт</translation>
+    </message>
+    <message>
+        <source>memorial</source>
+        <translation>памятник</translation>
+    </message>
+    <message>
+        <source>store, mall, market, pharmacy...</source>
+        <translation>магазин, торговый центр, рынок, аптека...</translation>
+    </message>
+    <message>
+        <source>cafe, restaurant, bar...</source>
+        <translation>кафе, ресторан, бар...</translation>
+    </message>
+    <message>
+        <source>cinema, theater, circus, museum, exhibition, zoo</source>
+        <translation>кино, театр, цирк, музей, выставка, зоопарк</translation>
+    </message>
+    <message>
+        <source>disco, night club, bowling...</source>
+        <translation>дискотека, ночной клуб, боулинг...</translation>
+    </message>
+    <message>
+        <source>sports facilities, beauty salon, sauna...</source>
+        <translation>спортивные сооружения, салон красоты, сауна...</translation>
+    </message>
+    <message>
+        <source>hotel, camping, hostel...</source>
+        <translation>гостиница, кемпинг, хостел...</translation>
+    </message>
+    <message>
+        <source>beach, pool, water park, diving center...</source>
+        <translation>пляж, бассейн, аквапарк, дайвинг-центр...</translation>
+    </message>
+    <message>
+        <source>natural object</source>
+        <translation>природный объект</translation>
+    </message>
+    <message>
+        <source>panorama, a beautiful object...</source>
+        <translation>панорама, красивый объект...</translation>
+    </message>
+    <message>
+        <source>transport object: train station, airport, port</source>
+        <translation>транспортный объект: вокзал, аэропорт, порт</translation>
+    </message>
+    <message>
+        <source>house</source>
+        <translation>дом</translation>
+    </message>
+    <message>
+        <source>business object, administrative facilities, medical facilities, educational facilities</source>
+        <translation>деловой объект, административные, медицинские, учебные учреждения</translation>
+    </message>
+    <message>
+        <source>religious object</source>
+        <translation>религиозный объект</translation>
+    </message>
+</context>
 </TS>

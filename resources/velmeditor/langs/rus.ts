@@ -417,4 +417,58 @@ Close the document anyway? Its changes will be lost.</source>
             <translation>Не удалось отключить базу знаний: %1</translation>
         </message>
     </context>
+    <context>
+        <name>AlienObjectsController</name>
+        <message>
+            <source>Search error</source>
+            <translation>Ошибка поиска</translation>
+        </message>
+        <message>
+            <source>Save local copy</source>
+            <translation>Сохранить локальную копию</translation>
+        </message>
+        <message>
+            <source>Next page</source>
+            <translation>Следующая страница</translation>
+        </message>
+        <message>
+            <source>Previous page</source>
+            <translation>Предыдущая страница</translation>
+        </message>
+    </context>
+    <context>
+        <name>SimpleSearchForAlienStories</name>
+        <message>
+            <source>Search documents</source>
+            <translation>Поиск документов</translation>
+        </message>
+        <message>
+            <source>Search knowledge databases</source>
+            <translation>Поиск в базах знаний</translation>
+        </message>
+        <message>
+            <source>Last notes</source>
+            <translation>Последние заметки</translation>
+        </message>
+        <message>
+            <source>Search: </source>
+            <translation>Поиск: </translation>
+        </message>
+        <message>
+            <source>Search</source>
+            <translation>Найти</translation>
+        </message>
+        <message>
+            <source>Searching error</source>
+            <translation>Ошибка поиска</translation>
+        </message>
+        <message>
+            <source>Empty search query</source>
+            <translation>Пустой поисковый запрос</translation>
+        </message>
+        <message>
+            <source>Close</source>
+            <translation>Закрыть</translation>
+        </message>
+    </context>
 </TS>
