@@ -444,12 +444,10 @@ void MainWindow::buildLayout()
 
 void MainWindow::connectSignals()
 {
-    ZADEAuth *auth = &ZADEAuth::instance();
     ZADEEditorSettings *settings = ZADEEditorSettings::instance();
     // The numbers are those of the window's wiring table; the rows whose ends do not exist
     // yet are added by their modules.
-    connect(auth, &ZADEAuth::authChanged, this, &MainWindow::onAuthChanged);            // 1
-    connect(auth, &ZADEAuth::preAuthChanging, this, &MainWindow::onPreAuthChanged);    // 2
+    connectSessionSignals();                                          // 1-3, 19, 55, 59, 61
     connect(m_selfMainToolbar, &SelfMainToolbar::openHelp, this, &MainWindow::onShowHelp);  // 14
     connect(m_selfMainToolbar, &SelfMainToolbar::openSettings, this,
             &MainWindow::onShowSettings);                                               // 15
@@ -477,7 +475,6 @@ void MainWindow::connectSignals()
             &HelpBrowserController::onSetLocale);                                       // 48
     connect(settings, &ZADEEditorSettings::objectsListViewModeChanged, this,
             &MainWindow::onObjectsListViewModeChangedInSettings);                       // 50
-    connect(m_viewSyncLog, &ViewSyncLog::stopSync, this, &MainWindow::onStopSyncClicked);  // 55
     connect(m_storagesFactory, &ZADEStoragesFactory::writeToSyncLog, m_viewSyncLog,
             &ViewSyncLog::writeToSyncLog);                                              // 56
     connect(m_storagesFactory, &ZADEStoragesFactory::updateSyncStatus, m_viewSyncLog,
@@ -681,78 +678,6 @@ void MainWindow::updateWindowTitle()
     const ZADEAuth &auth = ZADEAuth::instance();
     setWindowTitle(m_app->applicationName + QStringLiteral(" main window ") + auth.host()
                    + QStringLiteral(": ") + auth.login());
-}
-
-void MainWindow::onPreAuthChanged()
-{
-    Benchmark trace;
-    trace.start(QStringLiteral("MainWindow::onPreAuthChanged"), {QStringLiteral("PRE AUTH FINISH")});
-    m_storagesFactory->stopSync();
-    trace.mark();
-    for (IDocEditorsController *controller :
-         {m_docEditors->storiesController(), m_docEditors->graphicsController(),
-          m_docEditors->iotController()}) {
-        if (controller)
-            controller->closeAllEditors();
-    }
-    m_catEditors->removeKnowDbControllers();
-    if (ICatEditorsController *own = m_catEditors->localController())
-        own->closeAllEditors();
-    m_notes->clear();
-    m_objectsList->clearObjectsList();
-    m_docFragments->clear();
-    trace.mark();
-    trace.print();
-}
-
-void MainWindow::onAuthChanged()
-{
-    ZADEAuth &auth = ZADEAuth::instance();
-    Benchmark trace;
-    trace.start(QStringLiteral("MainWindow::onAuthChanged"), {QStringLiteral("STAGE 1")});
-    trace.mark();
-    m_storagesFactory->stopSync();
-    updateDBPathes(qint64(auth.userId()), auth.hostDirName());
-    updateWindowTitle();
-    m_knowDbViewer->onKnowDbChanged();
-    trace.mark();
-    if (auth.isAuthorized())
-        m_docFragments->reload();
-    trace.print();
-}
-
-void MainWindow::updateDBPathes(qint64 userId, const QString &hostDirName)
-{
-    if (userId == m_storagesUserId && hostDirName == m_storagesHostDirName)
-        return;
-    Benchmark trace;
-    trace.start(QStringLiteral("MainWindow::updateDBPathes"),
-                {QStringLiteral("SAVE ALL"), QStringLiteral("SWITCH DB"),
-                 QStringLiteral("RELOAD OBJECTS LIST")});
-    trace.mark();
-    m_storagesUserId = userId;
-    m_storagesHostDirName = hostDirName;
-    for (IDocEditorsController *controller :
-         {m_docEditors->storiesController(), m_docEditors->iotController(),
-          m_docEditors->graphicsController()}) {
-        if (controller)
-            controller->closeAllEditors();
-    }
-    m_notes->clear();
-    trace.mark();
-    m_storagesFactory->updateStoragesPaths();
-    trace.mark();
-    m_objectsList->reloadObjectsList();
-    trace.mark();
-    m_notes->reload();
-    m_calendar->reloadDocuments();
-    m_fastAccess->updateSyncFavorites();
-    trace.print();
-}
-
-void MainWindow::onStopSyncClicked()
-{
-    m_storagesFactory->stopSync();
 }
 
 void MainWindow::onObjectsListViewModeChangedInList(ObjectsViewMode mode)

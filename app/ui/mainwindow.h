@@ -134,9 +134,6 @@ public slots:
     void onGeoNoteLinkOpened();
     // --- end of page slots of the notes, calendar and public documents pages ---
 
-    void onPreAuthChanged();
-    void onAuthChanged();
-    void onStopSyncClicked();
     void onObjectsListViewModeChangedInList(ObjectsViewMode mode);
     void onObjectsListViewModeChangedInSettings();
     void onSaveWebSearchEngine(const QString &name);
@@ -174,6 +171,39 @@ public slots:
     void onShowCommunicator() {}
     void onObjectsListToolbarActionTriggered(MenuAction *) {}
 
+    // ---- Change of user, online state and synchronisation (mainwindow_session.cpp) ----
+public:
+    // The current user's own configuration file; empty while nobody is logged in.
+    QString userConfigPath() const;
+    // True while the synchronisation button's run (or its reconnection) is under way.
+    bool isSyncRunning() const { return m_syncRunning; }
+
+public slots:
+    // Before the user changes (and first in the destructor): the editors close, the lists
+    // empty and the user's configuration is saved.
+    void onPreAuthChanged();
+    // After the change (and at the end of construction): the storages follow the user, the
+    // lists reload and the user's configuration comes back.
+    void onAuthChanged();
+    // Offered for a change of host; nothing connects to it.
+    void onHostChanged();
+    void onOnlineStatusChanged();
+    void onSyncClicked();
+    void onStopSyncClicked();
+    void onSyncKnowDb(qint64 knowDbId);
+
+private:
+    void connectSessionSignals();
+    // Points every storage at the user and host when either differs from the remembered
+    // pair; true when it did.
+    bool updateDBPathes(qint64 userId, const QString &hostDirName);
+    // One sign-in again after the service named another user for the token: waits for its
+    // end, bounded by the transfer time-out, and checks again.
+    bool reconnectServerUser();
+
+    bool m_syncRunning = false;
+    // ---- end of the session section ----
+
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -208,7 +238,6 @@ private:
 
     void retranslateMenus();
     void updateWindowTitle();
-    void updateDBPathes(qint64 userId, const QString &hostDirName);
     void openSyncLogViewer();
     void showContentPage(QWidget *page);
     void showLeftPage(QWidget *page);
