@@ -372,7 +372,7 @@ void TestSqlDocumentsStorage::reopenSwitchesFolders()
 }
 
 // A rewrite frees no file: the content it replaces is written again by the next write, emptied
-// first, and such spares are gone once the storage is closed.
+// first, new files are made in batches, and such spares are gone once the storage is closed.
 void TestSqlDocumentsStorage::rewriteReusesTheFileItReplaced()
 {
     const auto inode = [](const QString &path) {
@@ -384,13 +384,17 @@ void TestSqlDocumentsStorage::rewriteReusesTheFileItReplaced()
             .entryList({QStringLiteral(".spare-*")}, QDir::Files | QDir::Hidden);
     };
     BaseDocumentDescr a = addDocument(QStringLiteral("a"));
+    // The first write found no spare and made a batch of them, of which it took one.
+    QCOMPARE(spares().size(), SpareFiles::batchSize - 1);
     BaseDocumentDescr b = addDocument(QStringLiteral("b"));
     const ino_t first = inode(dataFile(a.id, ".zip"));
     QVERIFY(first != 0);
 
+    // A rewrite takes one spare and leaves the file it replaced as another.
+    const int pool = spares().size();
     RawData longer(QByteArray(4000, 'l'));
     QVERIFY2(m_storage->setObjectData(a, &longer), qPrintable(m_storage->lastError()));
-    QCOMPARE(spares().size(), 1);
+    QCOMPARE(spares().size(), pool);
     RawData shorter(QByteArrayLiteral("short"));
     QVERIFY2(m_storage->setObjectData(b, &shorter), qPrintable(m_storage->lastError()));
     QCOMPARE(inode(dataFile(b.id, ".zip")), first);
