@@ -1,7 +1,9 @@
 // Documents storage against raw SQLite doing the same row work, each operation in its own
 // transaction (the storage writes through at once), both in the journal mode the storages
 // open with. Prints the machine's limits, then a table of the writes with commits per object
-// and the ratio to the raw baseline. Run: bench_documentsstorage
+// and the ratio to the raw baseline, and the floor of the stored format: the raw commit plus
+// the same file work alone (a new content file per added document, a spare file rewritten per
+// changed one). Run: bench_documentsstorage
 #include "benchlimits.h"
 #include "sqldocumentsstorage.h"
 #include "testtypesconfig.h"
@@ -9,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QElapsedTimer>
@@ -18,6 +21,10 @@
 #include <cstdio>
 #include <map>
 #include <string>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
 
 namespace {
 
@@ -73,6 +80,19 @@ void perObject(benchmark::State &state, int n)
         benchmark::Counter::kIs1000);
 }
 
+// The file work of the two content writes without the storage around it, so that the table
+// can tell how much of a write is the file system's: a new file per added document (created
+// under a pending name, then renamed into place), and a rewrite that takes a spare, empties
+// and fills it, moves the old file aside and renames the new one into place.
+bool writeWhole(const QString &path, const QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
+
 void storageAdd(benchmark::State &state)
 {
     const int n = int(state.range(0));
@@ -91,6 +111,25 @@ void storageAdd(benchmark::State &state)
                     state.SkipWithError("addObject failed");
             }
         });
+        // The same number of new files in the same folder right after, where the file system
+        // finds the same free inodes as the storage did.
+        state.PauseTiming();
+        const benchmark::Counter commits = state.counters["commits_per_object"];
+        const QString folder = storage.dataDir();
+        const QByteArray empty = TestTypesConfig::encode(QByteArray());
+        timeWrites(state, "file new + rename", n, [&] {
+            for (int i = 0; i < n; ++i) {
+                const QString pending = folder + QStringLiteral(".pending-raw-%1.zip").arg(i);
+                if (!writeWhole(pending, empty)
+                    || ::rename(QFile::encodeName(pending).constData(),
+                                QFile::encodeName(folder + QStringLiteral("raw-%1.zip").arg(i))
+                                    .constData())
+                        != 0)
+                    state.SkipWithError("file write failed");
+            }
+        });
+        state.counters["commits_per_object"] = commits;
+        state.ResumeTiming();
     }
     perObject(state, n);
 }
@@ -127,6 +166,27 @@ void storageSetData(benchmark::State &state)
                 d.id = id;
                 if (!filled.storage.setObjectData(d, &data))
                     state.SkipWithError("setObjectData failed");
+            }
+        });
+    }
+    perObject(state, n);
+}
+
+// The download's write: descriptor and content together.
+void storageReplace(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    Filled filled(n);
+    RawData data(kiloByte);
+    for (auto _ : state) {
+        timeWrites(state, "storage replaceObject", n, [&] {
+            for (qint64 id : qAsConst(filled.ids)) {
+                BaseDocumentDescr d;
+                d.id = id;
+                d.title = QStringLiteral("downloaded %1").arg(id);
+                d.description = QStringLiteral("from the service");
+                if (!filled.storage.replaceObject(d, &data))
+                    state.SkipWithError("replaceObject failed");
             }
         });
     }
@@ -290,6 +350,41 @@ void rawSelectEach(benchmark::State &state)
     perObject(state, n);
 }
 
+void fileSpareRewrite(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QByteArray empty = TestTypesConfig::encode(QByteArray());
+    const QByteArray content = TestTypesConfig::encode(kiloByte);
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    const auto name = [](const QString &path) { return QFile::encodeName(path); };
+    for (int i = 0; i < n; ++i)
+        writeWhole(folder + QString::number(i) + ".zip", empty);
+    const QString firstSpare = folder + QStringLiteral(".spare-0");
+    writeWhole(firstSpare, empty);
+    for (auto _ : state) {
+        timeWrites(state, "file spare rewrite", n, [&] {
+            QString spare = firstSpare;
+            for (int i = 0; i < n; ++i) {
+                const QString target = folder + QString::number(i) + ".zip";
+                const QString pending = folder + QStringLiteral(".pending-%1-1.zip").arg(i);
+                const QString retired = folder + QStringLiteral(".spare-%1").arg(i + 1);
+                const bool ok = renameat2(AT_FDCWD, name(spare).constData(), AT_FDCWD,
+                                          name(pending).constData(), RENAME_NOREPLACE) == 0
+                    && ::truncate(name(pending).constData(), 0) == 0
+                    && writeWhole(pending, content)
+                    && renameat2(AT_FDCWD, name(target).constData(), AT_FDCWD,
+                                 name(retired).constData(), RENAME_NOREPLACE) == 0
+                    && ::rename(name(pending).constData(), name(target).constData()) == 0;
+                if (!ok)
+                    state.SkipWithError("file rewrite failed");
+                spare = retired;
+            }
+        });
+    }
+    perObject(state, n);
+}
+
 void printTable()
 {
     printMachineLimits(limits);
@@ -297,7 +392,8 @@ void printTable()
                 "commits/obj", "disk us/obj", "of limit", "vs raw commit");
     const std::map<std::string, std::string> baseline{{"storage addObject", "raw insert"},
                                                       {"storage setObjectDescr", "raw update"},
-                                                      {"storage setObjectData", "raw update"}};
+                                                      {"storage setObjectData", "raw update"},
+                                                      {"storage replaceObject", "raw update"}};
     for (const auto &entry : writes) {
         for (const auto &size : entry.second) {
             const WriteResult &r = size.second;
@@ -332,6 +428,25 @@ void printTable()
                         base.first.c_str(), large.usPerObject / small.usPerObject,
                         large.usPerObject / small.usPerObject <= 1.5 ? "met" : "MISSED");
     }
+
+    // What the stored format costs at least: the raw commit plus the same file work alone.
+    std::printf("\nThe floor of the stored format (one content file per document)\n");
+    const struct { const char *write; const char *commit; const char *files; } floors[] = {
+        {"storage addObject", "raw insert", "file new + rename"},
+        {"storage setObjectData", "raw update", "file spare rewrite"},
+        {"storage replaceObject", "raw update", "file spare rewrite"}};
+    for (const auto &floor : floors) {
+        for (const int n : {1000, 10000}) {
+            const double storage = writes[floor.write][n].usPerObject;
+            const double commit = writes[floor.commit][n].usPerObject;
+            const double files = writes[floor.files][n].usPerObject;
+            if (storage > 0 && commit > 0 && files > 0)
+                std::printf("  %-24s %5d: commit %.1f us + files %.1f us = %.1f us (%.2fx the "
+                            "commit); the storage takes %.2fx that floor\n",
+                            floor.write, n, commit, files, commit + files,
+                            (commit + files) / commit, storage / (commit + files));
+        }
+    }
 }
 
 } // namespace
@@ -344,7 +459,9 @@ BENCHMARK(storageAdd) WRITES;
 BENCHMARK(rawInsert) WRITES;
 BENCHMARK(storageSetDescr) WRITES;
 BENCHMARK(storageSetData) WRITES;
+BENCHMARK(storageReplace) WRITES;
 BENCHMARK(rawUpdate) WRITES;
+BENCHMARK(fileSpareRewrite) WRITES;
 BENCHMARK(storageList) READS;
 BENCHMARK(rawSelectAll) READS;
 BENCHMARK(storageReadEach) READS;

@@ -57,6 +57,11 @@ bool DiskDocumentsStorage::setObjectData(BaseDocumentDescr &descr, BaseData *dat
     return forwardToBackend(*m_backend, m_lastError, &IDocumentsStorage::setObjectData, descr, data);
 }
 
+bool DiskDocumentsStorage::replaceObject(BaseDocumentDescr &descr, BaseData *data)
+{
+    return forwardToBackend(*m_backend, m_lastError, &IDocumentsStorage::replaceObject, descr, data);
+}
+
 bool DiskDocumentsStorage::getObjectData(const BaseDocumentDescr &descr, BaseData *data)
 {
     return forwardToBackend(*m_backend, m_lastError, &IDocumentsStorage::getObjectData, descr, data);

@@ -26,6 +26,8 @@ public:
     bool getObjectDescr(BaseDocumentDescr &descr) override;
     bool setObjectDescr(BaseDocumentDescr &descr) override;
     bool setObjectData(BaseDocumentDescr &descr, BaseData *data) override;
+    bool canReplaceObject() const override { return m_backend->canReplaceObject(); }
+    bool replaceObject(BaseDocumentDescr &descr, BaseData *data) override;
     bool getObjectData(const BaseDocumentDescr &descr, BaseData *data) override;
     bool hasObject(qint64 id, bool &exists) override;
     QPixmap getPreview(const BaseDocumentDescr &descr) override;

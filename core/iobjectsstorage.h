@@ -81,6 +81,14 @@ public:
     virtual bool setObjectData(T &descr, BaseData *data) = 0;
     virtual bool getObjectData(const T &descr, BaseData *data) = 0;
     virtual bool hasObject(qint64 id, bool &exists) = 0;
+    // Writes descriptor and content as one change (one counter step), so that neither a
+    // failure nor a crash leaves the object with the one and without the other. A storage
+    // without such a write says so; its callers write the two one after the other.
+    virtual bool canReplaceObject() const { return false; }
+    virtual bool replaceObject(T &, BaseData *)
+    {
+        return fail(QStringLiteral("descriptor and content can't be written together"));
+    }
     virtual QPixmap getPreview(const T &) { return QPixmap(); }
     virtual QString getPretext(const T &) { return QString(); }
 

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -35,8 +36,25 @@ void SpareFiles::reset(const QString &folder)
         removeHiddenLeftovers(folder, {sparePrefix});
 }
 
+void SpareFiles::makeBatch()
+{
+    if (m_folder.isEmpty())
+        return;
+    for (int i = 0; i < batchSize; ++i) {
+        const QString spare = m_folder + sparePrefix + QString::number(++m_next);
+        const int fd = ::open(QFile::encodeName(spare).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return;
+        ::close(fd);
+        m_spares << spare;
+    }
+}
+
 bool SpareFiles::takeInto(const QString &path)
 {
+    if (m_spares.isEmpty())
+        makeBatch();
     while (!m_spares.isEmpty()) {
         const QString spare = m_spares.takeLast();
         if (!renameNoReplace(spare, path)) {

@@ -7,8 +7,10 @@
 // folder and written again in place of new files. Every new file costs the file system an
 // inode, and ext4 without a journal looks for a free one past each inode freed in the last
 // minutes, so a storage that frees one inode per write makes each later write slower: with
-// the spares a rewrite frees none. The spares of a folder go when the storage closes or opens
-// it again; what a crash leaves of them are hidden files that the next open removes.
+// the spares a rewrite frees none. The first new file after a sync (every commit is one) costs
+// several times what the next few do, so when there is no spare left a few empty ones are made
+// at once. The spares of a folder go when the storage closes or opens it again; what a crash
+// leaves of them are hidden files that the next open removes.
 class SpareFiles
 {
 public:
@@ -22,7 +24,8 @@ public:
     void reset(const QString &folder);
 
     // Moves a spare to path, which must not exist, and empties it, so that the file written
-    // there next reuses it. False when there is none; path is then untouched.
+    // there next reuses it; with none left, a batch of new empty ones is made first. False
+    // when there is none even so; path is then untouched.
     bool takeInto(const QString &path);
 
     // Moves target out of the way under a spare name, to make room for its replacement; the
@@ -32,9 +35,11 @@ public:
     void restore(const QString &spare, const QString &target);
 
     static constexpr int maxSpares = 32;
+    static constexpr int batchSize = 16;
 
 private:
     void removeAll();
+    void makeBatch();
 
     QString m_folder;
     QStringList m_spares;

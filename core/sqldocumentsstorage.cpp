@@ -300,14 +300,30 @@ bool SqlDocumentsStorage::setObjectDescr(BaseDocumentDescr &descr)
 
 bool SqlDocumentsStorage::setObjectData(BaseDocumentDescr &descr, BaseData *data)
 {
+    return writeData(descr, data, false);
+}
+
+bool SqlDocumentsStorage::replaceObject(BaseDocumentDescr &descr, BaseData *data)
+{
+    return writeData(descr, data, true);
+}
+
+bool SqlDocumentsStorage::writeData(BaseDocumentDescr &descr, BaseData *data, bool withDescr)
+{
     if (!checkOpen())
         return false;
+    if (withDescr && descr.title.isEmpty())
+        descr.title = untitled;
     BaseDocumentDescr stored;
     if (!readRow(descr.id, stored))
         return false;
+    const auto point = [withDescr](const char *dataPoint, const char *replacePoint) {
+        crashPoint(withDescr ? replacePoint : dataPoint);
+    };
 
     // Content, preview and excerpt wait under names that carry the new counter until the row
     // holds it; open finishes the write from them when a crash came after the row changed.
+    // The row changes in one statement, descriptor and counter together.
     const QDateTime now = QDateTime::currentDateTime();
     const quint64 counter = stored.counter + 1;
     QPixmap preview;
@@ -315,7 +331,7 @@ bool SqlDocumentsStorage::setObjectData(BaseDocumentDescr &descr, BaseData *data
     QString tempPath;
     if (!writeContent(descr, counter, data, preview, pretext, tempPath))
         return false;
-    crashPoint("sqlDocuments.setData.contentWritten");
+    point("sqlDocuments.setData.contentWritten", "sqlDocuments.replace.contentWritten");
     const QString previewPending = pendingPath(descr.id, counter, QStringLiteral(".preview"));
     const QString pretextPending = pendingPath(descr.id, counter, QStringLiteral(".pretext"));
     const PendingSideFiles sideFiles = writePendingPreviewAndPretext(
@@ -326,35 +342,57 @@ bool SqlDocumentsStorage::setObjectData(BaseDocumentDescr &descr, BaseData *data
         QFile::remove(previewPending);
         QFile::remove(pretextPending);
     };
-    crashPoint("sqlDocuments.setData.sideFilesWritten");
+    point("sqlDocuments.setData.sideFilesWritten", "sqlDocuments.replace.sideFilesWritten");
 
     QString error;
-    if (!m_database.updateCounter(descr.id, now, counter, &error)) {
+    BaseDocumentDescr written = descr;
+    written.modifiedAt = now;
+    written.counter = counter;
+    const bool rowWritten = withDescr ? writeRow(written, &error)
+                                      : m_database.updateCounter(descr.id, now, counter, &error);
+    if (!rowWritten) {
         qDebug() << "SqlDocumentsStorage::setObjectData: " << error;
         dropPending();
         return fail(QStringLiteral("internal error"));
     }
-    crashPoint("sqlDocuments.setData.rowUpdated");
+    point("sqlDocuments.setData.rowUpdated", "sqlDocuments.replace.rowUpdated");
     // The content it replaces stays a file, to be written again by a later write.
-    const bool written = QFileInfo::exists(tempPath);
-    const QString retired = written ? m_spares.retire(contentPath(descr.id)) : QString();
+    const bool contentWritten = QFileInfo::exists(tempPath);
+    const QString retired = contentWritten ? m_spares.retire(contentPath(descr.id)) : QString();
     if (!retired.isEmpty())
-        crashPoint("sqlDocuments.setData.contentRetired");
-    if (written && !replaceFile(tempPath, contentPath(descr.id), &error)) {
+        point("sqlDocuments.setData.contentRetired", "sqlDocuments.replace.contentRetired");
+    if (contentWritten && !replaceFile(tempPath, contentPath(descr.id), &error)) {
         if (!retired.isEmpty())
             m_spares.restore(retired, contentPath(descr.id));
         dropPending();
-        m_database.updateCounter(descr.id, stored.modifiedAt, stored.counter, nullptr);
+        if (withDescr)
+            writeRow(stored, nullptr);
+        else
+            m_database.updateCounter(descr.id, stored.modifiedAt, stored.counter, nullptr);
         return fail(translated("Can't write document file: ") + error);
     }
-    crashPoint("sqlDocuments.setData.contentRenamed");
+    point("sqlDocuments.setData.contentRenamed", "sqlDocuments.replace.contentRenamed");
     commitPendingPreviewAndPretext(sideFiles, previewPending, previewPath(descr.id), pretextPending,
                                    pretextPath(descr.id), "SqlDocumentsStorage::setObjectData:");
+    if (withDescr)
+        descr = written;
     descr.modifiedAt = now;
     descr.counter = counter;
     emit objectDescrChanged(descr);
     emit objectDataChanged(descr);
     return true;
+}
+
+bool SqlDocumentsStorage::writeRow(const BaseDocumentDescr &row, QString *error)
+{
+    QSqlQuery &q = m_database.prepared(m_database.updateStatement());
+    bindDescr(q, row);
+    q.bindValue(QStringLiteral(":id"), row.id);
+    if (q.exec())
+        return true;
+    if (error)
+        *error = q.lastError().text();
+    return false;
 }
 
 bool SqlDocumentsStorage::getObjectData(const BaseDocumentDescr &descr, BaseData *data)

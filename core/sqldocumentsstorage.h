@@ -28,6 +28,8 @@ public:
     bool getObjectDescr(BaseDocumentDescr &descr) override;
     bool setObjectDescr(BaseDocumentDescr &descr) override;
     bool setObjectData(BaseDocumentDescr &descr, BaseData *data) override;
+    bool canReplaceObject() const override { return true; }
+    bool replaceObject(BaseDocumentDescr &descr, BaseData *data) override;
     bool getObjectData(const BaseDocumentDescr &descr, BaseData *data) override;
     QPixmap getPreview(const BaseDocumentDescr &descr) override;
     QString getPretext(const BaseDocumentDescr &descr) override;
@@ -46,6 +48,11 @@ protected:
 private:
     bool writeContent(const BaseDocumentDescr &descr, quint64 counter, BaseData *data,
                       QPixmap &preview, QString &pretext, QString &tempPath);
+    // The content write of setObjectData and replaceObject: with withDescr the whole row
+    // takes descr, else only the new time and counter.
+    bool writeData(BaseDocumentDescr &descr, BaseData *data, bool withDescr);
+    // Every column of the row as given, time and counter included, in one statement.
+    bool writeRow(const BaseDocumentDescr &row, QString *error);
 
     QString contentPath(qint64 id) const;
     QString previewPath(qint64 id) const;

@@ -350,12 +350,17 @@ bool IObjectsStorageManager<T>::restoreLocalState(SyncObject &record, LocalSnaps
                                                   bool dataWritten)
 {
     T restored = before.descr;
-    // The content first: a files storage writes it under the current title, which the
-    // descriptor then takes back.
-    if (dataWritten && (!before.data || !m_local->setObjectData(restored, before.data.get())))
-        return false;
-    if (!m_local->setObjectDescr(restored))
-        return false;
+    if (dataWritten && m_local->canReplaceObject()) {
+        if (!before.data || !m_local->replaceObject(restored, before.data.get()))
+            return false;
+    } else {
+        // The content first: a files storage writes it under the current title, which the
+        // descriptor then takes back.
+        if (dataWritten && (!before.data || !m_local->setObjectData(restored, before.data.get())))
+            return false;
+        if (!m_local->setObjectDescr(restored))
+            return false;
+    }
     // Putting the copy back raised its counter. A record that was in step with the local copy
     // stays in step, or the next run would take the restored copy for a local change.
     if (record.localCounter == before.descr.counter) {
@@ -460,14 +465,22 @@ bool IObjectsStorageManager<T>::downloadFromServer(SyncObject &record)
     if (!keepLocalState(record, serverDescr, before))
         return false;
 
-    if (!m_local->setObjectDescr(localDescr)) {
+    // A storage that writes both at once leaves the old copy whole when it fails.
+    if (m_local->canReplaceObject()) {
+        if (!m_local->replaceObject(localDescr, data.get())) {
+            this->fail(translated("can't set local data for object %1: ").arg(serverDescr.title)
+                     + m_local->lastError());
+            logFromRecord(SyncLogRecord::LOCAL_ERROR, record, serverDescr.title);
+            releaseLocalState(record, before, true);
+            return false;
+        }
+    } else if (!m_local->setObjectDescr(localDescr)) {
         this->fail(translated("can't set local descr for object %1: ").arg(localDescr.title)
                  + m_local->lastError());
         logFromRecord(SyncLogRecord::LOCAL_ERROR, record, serverDescr.title);
         releaseLocalState(record, before, true);
         return false;
-    }
-    if (!m_local->setObjectData(localDescr, data.get())) {
+    } else if (!m_local->setObjectData(localDescr, data.get())) {
         this->fail(translated("can't set local data for object %1: ").arg(serverDescr.title)
                  + m_local->lastError());
         logFromRecord(SyncLogRecord::LOCAL_ERROR, record, serverDescr.title);

@@ -59,7 +59,8 @@ const QList<QPair<WriteOp, QString>> &opNames()
         {WriteOp::SetData, QStringLiteral("setData")},
         {WriteOp::Remove, QStringLiteral("remove")},
         {WriteOp::Backup, QStringLiteral("backup")},
-        {WriteOp::RemoveBackup, QStringLiteral("removeBackup")}};
+        {WriteOp::RemoveBackup, QStringLiteral("removeBackup")},
+        {WriteOp::Replace, QStringLiteral("replace")}};
     return names;
 }
 
@@ -98,6 +99,8 @@ QByteArray StorageHarness::argFor(WriteOp op, int step) const
         return "content " + QByteArray::number(step);
     case WriteOp::Backup:
         return "backup " + QByteArray::number(step);
+    case WriteOp::Replace:
+        return "replaced " + QByteArray::number(step);
     default:
         return QByteArray();
     }
@@ -131,6 +134,11 @@ ObjectState StorageHarness::expectedAfter(const ObjectState &old, WriteOp op,
         break;
     case WriteOp::RemoveBackup:
         --state.backups;
+        break;
+    case WriteOp::Replace:
+        state.description = QString::fromUtf8(arg);
+        state.content = arg;
+        ++state.counter;
         break;
     }
     return state;
@@ -247,6 +255,9 @@ public:
             list << WriteOp::Rename;
         if (isDocuments)
             list << WriteOp::Backup << WriteOp::RemoveBackup;
+        TestTypesConfig types;
+        if (Storage(&types).canReplaceObject())
+            list << WriteOp::Replace;
         return list;
     }
 
@@ -281,6 +292,12 @@ public:
             return backup(d, arg);
         case WriteOp::RemoveBackup:
             return removeBackup(d);
+        case WriteOp::Replace: {
+            m_types.nextPretext = pretextOf(arg);
+            d.description = QString::fromUtf8(arg);
+            RawData data(arg);
+            return m_storage->replaceObject(d, &data);
+        }
         }
         return false;
     }

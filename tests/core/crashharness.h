@@ -30,8 +30,9 @@ struct ObjectState
 using Snapshot = QMap<qint64, ObjectState>;
 
 // The write operations the crash driver performs; arg is the new title, description or
-// content (unused for add's id, remove and the backups).
-enum class WriteOp { Add, SetDescr, Rename, SetData, Remove, Backup, RemoveBackup };
+// content (unused for add's id, remove and the backups). Replace sets description and content
+// in one write.
+enum class WriteOp { Add, SetDescr, Rename, SetData, Remove, Backup, RemoveBackup, Replace };
 QString opName(WriteOp op);
 bool opFromName(const QString &name, WriteOp &op);
 

@@ -9,9 +9,12 @@
 #include <QFile>
 #include <QSettings>
 #include <QSqlDatabase>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 #include <QtEndian>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -54,6 +57,8 @@ private slots:
     void deleteThatCannotRemoveFilesKeepsDocument();
     void reopenSwitchesFolders();
     void rewriteReusesTheFileItReplaced();
+    void replaceWritesDescriptorAndContentAsOne_data();
+    void replaceWritesDescriptorAndContentAsOne();
 };
 
 QVariant TestSqlDocumentsStorage::rawQuery(const QString &statement)
@@ -297,6 +302,63 @@ void TestSqlDocumentsStorage::deleteThatCannotRemoveFilesKeepsDocument()
     QVERIFY(!QFile::exists(dataFile(d.id, ".zip")));
 }
 
+void TestSqlDocumentsStorage::replaceWritesDescriptorAndContentAsOne_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("written") << QString();
+    QTest::newRow("content refused") << "content";
+    QTest::newRow("data folder read-only") << "folder";
+}
+
+// Both or neither: a refused replace leaves title, content and counter as they were.
+void TestSqlDocumentsStorage::replaceWritesDescriptorAndContentAsOne()
+{
+    QFETCH(QString, fault);
+    const BaseDocumentDescr old = addDocument(QStringLiteral("old title"), -1, "old words");
+    QSignalSpy descrChanged(m_storage.get(), &IDocumentsStorage::objectDescrChanged);
+    QSignalSpy dataChanged(m_storage.get(), &IDocumentsStorage::objectDataChanged);
+    BaseDocumentDescr d = old;
+    d.title = QStringLiteral("new title");
+    d.description = QStringLiteral("new description");
+    RawData data("new words");
+    std::unique_ptr<ReadOnlyPath> locked;
+    if (fault == QLatin1String("folder")) {
+        locked.reset(new ReadOnlyPath(storagePath() + QStringLiteral("/Storage")));
+        if (!locked->isActive())
+            QSKIP("cannot make a folder read-only here");
+    }
+    m_types->failWrites = fault == QLatin1String("content");
+    QVERIFY(m_storage->canReplaceObject());
+    const bool replaced = m_storage->replaceObject(d, &data);
+    locked.reset();
+    m_types->failWrites = false;
+    QCOMPARE(replaced, fault.isEmpty());
+    if (!replaced)
+        QVERIFY(m_storage->lastError().startsWith(QStringLiteral("Can't write document file: ")));
+
+    BaseDocumentDescr read;
+    read.id = old.id;
+    QVERIFY(m_storage->getObjectDescr(read));
+    if (fault.isEmpty()) {
+        QCOMPARE(read.title, QStringLiteral("new title"));
+        QCOMPARE(read.description, QStringLiteral("new description"));
+        QCOMPARE(read.counter, old.counter + 1);
+        QCOMPARE(d.counter, read.counter);
+        QCOMPARE(contentOf(read), QByteArray("new words"));
+        QCOMPARE(descrChanged.size(), 1);
+        QCOMPARE(dataChanged.size(), 1);
+    } else {
+        QCOMPARE(read.title, QStringLiteral("old title"));
+        QVERIFY(read.description.isEmpty());
+        QCOMPARE(read.counter, old.counter);
+        QCOMPARE(contentOf(read), QByteArray("old words"));
+        QVERIFY(descrChanged.isEmpty() && dataChanged.isEmpty());
+    }
+    QVERIFY(QDir(storagePath() + QStringLiteral("/Storage"))
+                .entryList({QStringLiteral(".pending-*")}, QDir::Files | QDir::Hidden)
+                .isEmpty());
+}
+
 void TestSqlDocumentsStorage::reopenSwitchesFolders()
 {
     addDocument(QStringLiteral("first folder"));
@@ -310,7 +372,7 @@ void TestSqlDocumentsStorage::reopenSwitchesFolders()
 }
 
 // A rewrite frees no file: the content it replaces is written again by the next write, emptied
-// first, and such spares are gone once the storage is closed.
+// first, new files are made in batches, and such spares are gone once the storage is closed.
 void TestSqlDocumentsStorage::rewriteReusesTheFileItReplaced()
 {
     const auto inode = [](const QString &path) {
@@ -322,13 +384,17 @@ void TestSqlDocumentsStorage::rewriteReusesTheFileItReplaced()
             .entryList({QStringLiteral(".spare-*")}, QDir::Files | QDir::Hidden);
     };
     BaseDocumentDescr a = addDocument(QStringLiteral("a"));
+    // The first write found no spare and made a batch of them, of which it took one.
+    QCOMPARE(spares().size(), SpareFiles::batchSize - 1);
     BaseDocumentDescr b = addDocument(QStringLiteral("b"));
     const ino_t first = inode(dataFile(a.id, ".zip"));
     QVERIFY(first != 0);
 
+    // A rewrite takes one spare and leaves the file it replaced as another.
+    const int pool = spares().size();
     RawData longer(QByteArray(4000, 'l'));
     QVERIFY2(m_storage->setObjectData(a, &longer), qPrintable(m_storage->lastError()));
-    QCOMPARE(spares().size(), 1);
+    QCOMPARE(spares().size(), pool);
     RawData shorter(QByteArrayLiteral("short"));
     QVERIFY2(m_storage->setObjectData(b, &shorter), qPrintable(m_storage->lastError()));
     QCOMPARE(inode(dataFile(b.id, ".zip")), first);

@@ -26,6 +26,7 @@ public:
         SetObjectData,
         GetObjectData,
         HasObject,
+        ReplaceObject,
         OperationCount
     };
 
@@ -74,6 +75,14 @@ public:
     {
         return pass(HasObject, [&] { return m_inner->hasObject(id, exists); });
     }
+    // The inner storage's one-step write is offered only when the test asks for it, so that
+    // by default its callers take the two-step path of the storages without one.
+    bool canReplaceObject() const override { return replaceAtOnce && m_inner->canReplaceObject(); }
+    bool replaceObject(Descr &descr, BaseData *data) override
+    {
+        return pass(ReplaceObject, [&] { return m_inner->replaceObject(descr, data); });
+    }
+    bool replaceAtOnce = false;
     QPixmap getPreview(const Descr &descr) override { return m_inner->getPreview(descr); }
     QString getPretext(const Descr &descr) override { return m_inner->getPretext(descr); }
 

@@ -25,6 +25,9 @@ enum Fault {
     LocalDescrWrite,
     LocalDataWrite,
     RecordWrite,
+    // The same two writes through a local storage that writes descriptor and content at once.
+    OneStepLocalWrite,
+    OneStepRecordWrite,
 };
 
 const char *const refused = "refused by the test";
@@ -43,6 +46,8 @@ private slots:
     void cleanup();
 
     void downloadBacksUpTheReplacedDocument();
+    void downloadInOneStepTakesOneCounterStep_data();
+    void downloadInOneStepTakesOneCounterStep();
     void downloadWithoutBackup_data();
     void downloadWithoutBackup();
     void failedStepLeavesDocumentAsItWas_data();
@@ -104,6 +109,34 @@ void TestDocumentsStorageManager::downloadBacksUpTheReplacedDocument()
     QCOMPARE(entry.title, QStringLiteral("Server title"));
     QCOMPARE(entry.localId, record.localId);
     QCOMPARE(entry.serverId, record.serverId);
+}
+
+void TestDocumentsStorageManager::downloadInOneStepTakesOneCounterStep_data()
+{
+    QTest::addColumn<bool>("oneStep");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("descriptor, then content") << false << 2;
+    QTest::newRow("both at once") << true << 1;
+}
+
+void TestDocumentsStorageManager::downloadInOneStepTakesOneCounterStep()
+{
+    QFETCH(bool, oneStep);
+    QFETCH(int, steps);
+    f->documentsLocal.replaceAtOnce = oneStep;
+    SyncObject record = f->pairedDocument("old words", QStringLiteral("Server title"), "new words");
+    const BaseDocumentDescr before = f->localDocument(record.localId);
+
+    QVERIFY2(f->documents.downloadObject(record), qPrintable(f->documents.lastError()));
+
+    const BaseDocumentDescr after = f->localDocument(record.localId);
+    QCOMPARE(after.title, QStringLiteral("Server title"));
+    QCOMPARE(f->localContent(record.localId), QByteArray("new words"));
+    QCOMPARE(after.counter, before.counter + quint64(steps));
+    const SyncObject stored = f->documentRecord(record.localId);
+    QCOMPARE(stored.localCounter, after.counter);
+    QVERIFY(!stored.isModifiedServer && !stored.isModifiedLocalDescr && !stored.isModifiedLocalData);
+    QCOMPARE(f->backups(record.localId).size(), 1);
 }
 
 void TestDocumentsStorageManager::downloadWithoutBackup_data()
@@ -193,6 +226,10 @@ void TestDocumentsStorageManager::failedStepLeavesDocumentAsItWas_data()
                                       << "can't set local data for object %3: " + r
                                       << int(SyncLogRecord::LOCAL_ERROR);
     QTest::newRow("record write") << RecordWrite << "internal error: " << -1;
+    QTest::newRow("one-step local write") << OneStepLocalWrite
+                                          << "can't set local data for object %3: " + r
+                                          << int(SyncLogRecord::LOCAL_ERROR);
+    QTest::newRow("one-step record write") << OneStepRecordWrite << "internal error: " << -1;
 }
 
 void TestDocumentsStorageManager::failedStepLeavesDocumentAsItWas()
@@ -252,6 +289,13 @@ void TestDocumentsStorageManager::failedStepLeavesDocumentAsItWas()
     case LocalDataWrite:
         f->documentsLocal.faults().failOn(FaultyDocumentsStorage::SetObjectData);
         break;
+    case OneStepLocalWrite:
+        f->documentsLocal.replaceAtOnce = true;
+        f->documentsLocal.faults().failOn(FaultyDocumentsStorage::ReplaceObject);
+        break;
+    case OneStepRecordWrite:
+        f->documentsLocal.replaceAtOnce = true;
+        Q_FALLTHROUGH();
     case RecordWrite:
         lockedRecords.reset(new ReadOnlyDatabaseFolder(f->syncPath(QStringLiteral("Documents"))));
         if (!lockedRecords->isActive())
@@ -266,7 +310,8 @@ void TestDocumentsStorageManager::failedStepLeavesDocumentAsItWas()
                                  .replace(QLatin1String("%1"), QString::number(recordBefore.localId))
                                  .replace(QLatin1String("%2"), QString::number(recordBefore.serverId))
                                  .replace(QLatin1String("%3"), QStringLiteral("Server title"));
-    if (fault == RecordWrite)
+    const bool recordFault = fault == RecordWrite || fault == OneStepRecordWrite;
+    if (recordFault)
         QVERIFY2(f->documents.lastError().startsWith(expected), qPrintable(f->documents.lastError()));
     else
         QCOMPARE(f->documents.lastError(), expected);
@@ -298,7 +343,7 @@ void TestDocumentsStorageManager::failedStepLeavesDocumentAsItWas()
     QCOMPARE(stored.isModifiedLocalDescr, false);
     QCOMPARE(stored.isModifiedLocalData, false);
     QCOMPARE(stored.isNewServer, false);
-    if (fault == RecordWrite)
+    if (recordFault)
         QCOMPARE(stored.localCounter, recordBefore.localCounter);
     else
         QCOMPARE(stored.localCounter, localAfter.counter);
