@@ -38,11 +38,87 @@ private:
 
 namespace {
 
+int skipJsonSpace(const QByteArray &json, int i)
+{
+    while (i < json.size() && (json[i] == ' ' || json[i] == '\t' || json[i] == '\n' || json[i] == '\r'))
+        ++i;
+    return i;
+}
+
+// The index after the string that starts at i (a quote), or -1 when it does not end.
+int skipJsonString(const QByteArray &json, int i)
+{
+    for (++i; i < json.size(); ++i) {
+        if (json[i] == '\\')
+            ++i;
+        else if (json[i] == '"')
+            return i + 1;
+    }
+    return -1;
+}
+
+// The text of the number that is the value of the top-level member key of an object that
+// already parsed as JSON; empty when there is none. QJsonDocument keeps numbers as doubles,
+// which lose the last digits of large 64-bit ids, so the id is read from its own digits.
+QByteArray topLevelNumberText(const QByteArray &json, const QByteArray &key)
+{
+    QByteArray found;
+    int i = skipJsonSpace(json, 0);
+    if (i >= json.size() || json[i] != '{')
+        return found;
+    ++i;
+    while (true) {
+        i = skipJsonSpace(json, i);
+        if (i >= json.size() || json[i] != '"')
+            return found;
+        const int keyStart = i + 1;
+        i = skipJsonString(json, i);
+        if (i < 0)
+            return found;
+        const bool wanted = json.mid(keyStart, i - 1 - keyStart) == key;
+        i = skipJsonSpace(json, i);
+        if (i >= json.size() || json[i] != ':')
+            return found;
+        i = skipJsonSpace(json, i + 1);
+        const int valueStart = i;
+        int depth = 0;
+        while (i < json.size()) {
+            const char c = json[i];
+            if (c == '"') {
+                i = skipJsonString(json, i);
+                if (i < 0)
+                    return found;
+                continue;
+            }
+            if (depth == 0 && (c == ',' || c == '}'))
+                break;
+            if (c == '{' || c == '[')
+                ++depth;
+            else if (c == '}' || c == ']')
+                --depth;
+            ++i;
+        }
+        if (wanted) // a repeated member counts as QJsonDocument counts it: the last one
+            found = json.mid(valueStart, i - valueStart).trimmed();
+        if (i >= json.size() || json[i] == '}')
+            return found;
+        ++i;
+    }
+}
+
 // "user_id" must be a whole number that fits an unsigned 64-bit id; 0 when it is not.
-quint64 userIdFromJson(const QJsonValue &value)
+quint64 userIdFromJson(const QJsonValue &value, const QByteArray &digits)
 {
     if (!value.isDouble())
         return 0;
+    bool plain = !digits.isEmpty();
+    for (const char c : digits)
+        plain = plain && c >= '0' && c <= '9';
+    if (plain) {
+        bool ok = false;
+        const quint64 id = digits.toULongLong(&ok, 10);
+        return ok ? id : 0;
+    }
     const double d = value.toDouble();
     if (!std::isfinite(d) || d < 1 || d >= 18446744073709551616.0 || std::floor(d) != d)
         return 0;
@@ -87,7 +163,7 @@ bool ZADENetworkAuthManager::readSignInAnswer(const QByteArray &json, quint64 &i
                           && answer.value("access_token").isString();
     if (!complete)
         return false;
-    id = userIdFromJson(answer.value("user_id"));
+    id = userIdFromJson(answer.value("user_id"), topLevelNumberText(json, "user_id"));
     email = answer.value("email").toString();
     accessToken = answer.value("access_token").toString();
     return true;

@@ -168,6 +168,44 @@ private slots:
         QVERIFY(m_auth->accessToken(m_host).isEmpty());
     }
 
+    void signInAnswerKeepsEveryDigitOfTheId_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<quint64>("id");
+        const QByteArray tail = R"(,"email":"ann@example.org","access_token":"t"})";
+        QTest::newRow("small") << QByteArray(R"({"user_id":17)") + tail << quint64(17);
+        QTest::newRow("above 2^32") << QByteArray(R"({"user_id":4294967297)") + tail
+                                    << quint64(4294967297ULL);
+        QTest::newRow("above 2^53") << QByteArray(R"({"user_id":9007199254740993)") + tail
+                                    << quint64(9007199254740993ULL);
+        QTest::newRow("2^63 - 1") << QByteArray(R"({"user_id":9223372036854775807)") + tail
+                                  << quint64(9223372036854775807ULL);
+        QTest::newRow("largest") << QByteArray(R"({"user_id":18446744073709551615)") + tail
+                                 << quint64(18446744073709551615ULL);
+        QTest::newRow("beyond 64 bits") << QByteArray(R"({"user_id":18446744073709551616)") + tail
+                                        << quint64(0);
+        QTest::newRow("after a nested member")
+            << QByteArray("{\"x\":{\"user_id\":5,\"s\":\"},{\\\"\"},\"user_id\" : 9007199254740995") + tail
+            << quint64(9007199254740995ULL);
+        QTest::newRow("written as a fraction") << QByteArray(R"({"user_id":17.0)") + tail
+                                               << quint64(17);
+        QTest::newRow("with an exponent") << QByteArray(R"({"user_id":1e3)") + tail << quint64(1000);
+        QTest::newRow("repeated: the last counts")
+            << QByteArray(R"({"user_id":1,"user_id":9007199254740993)") + tail
+            << quint64(9007199254740993ULL);
+    }
+    void signInAnswerKeepsEveryDigitOfTheId()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(quint64, id);
+        quint64 answered = 1;
+        QString email;
+        QString token;
+        QVERIFY(ZADENetworkAuthManager::readSignInAnswer(json, answered, email, token));
+        QCOMPARE(answered, id);
+        QCOMPARE(email, QStringLiteral("ann@example.org"));
+    }
+
     void badUserInfoFails_data()
     {
         QTest::addColumn<FakeHttpReply>("reply");
