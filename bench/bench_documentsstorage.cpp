@@ -89,7 +89,9 @@ bool writeWhole(const QString &path, const QByteArray &bytes)
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0)
         return false;
-    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    // On the disk before a row may name it, as the storage does.
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size()
+                         && ::fdatasync(fd) == 0;
     return ::close(fd) == 0 && written;
 }
 

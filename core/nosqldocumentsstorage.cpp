@@ -56,11 +56,15 @@ QString NoSqlDocumentsStorage::backupFolder(qint64 id, const QByteArray &backupI
 bool NoSqlDocumentsStorage::writeData(const BaseDocumentDescr &descr, BaseData *data,
                                       const QString &path, QPixmap &preview, QString &pretext)
 {
-    if (!m_types->writeDocumentData(descr, data, preview, pretext, path)) {
-        QFile::remove(path);
-        return fail(translated("Can't write document file: ") + m_types->lastError());
-    }
-    return true;
+    QString error;
+    if (!m_types->writeDocumentData(descr, data, preview, pretext, path))
+        error = m_types->lastError();
+    else if (QFileInfo::exists(path) && !syncFileToDisk(path, &error))
+        qDebug() << "NoSqlDocumentsStorage: can't sync" << path << error;
+    else
+        return true;
+    QFile::remove(path);
+    return fail(translated("Can't write document file: ") + error);
 }
 
 bool NoSqlDocumentsStorage::addObject(BaseDocumentDescr &descr)

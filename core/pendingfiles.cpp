@@ -85,6 +85,16 @@ bool writePendingFile(const QString &path, const QByteArray &bytes, QString *err
     return true;
 }
 
+bool syncFileToDisk(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && ::fdatasync(file.handle()) == 0)
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
 bool removeEntry(const QString &path)
 {
     const QFileInfo info(path);

@@ -31,6 +31,9 @@ bool commitPendingFile(const QString &pending, const QString &target, bool empty
 // with sync on the disk before it is renamed into place.
 bool writePendingFile(const QString &path, const QByteArray &bytes, QString *error = nullptr,
                       bool sync = true);
+// Puts a file that someone else wrote on the disk, so that a row committed after it never
+// names a file that a power cut left empty. False with a reason in error.
+bool syncFileToDisk(const QString &path, QString *error = nullptr);
 // Removes a file, a link or a folder with everything in it.
 bool removeEntry(const QString &path);
 

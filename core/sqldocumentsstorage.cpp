@@ -175,11 +175,16 @@ bool SqlDocumentsStorage::writeContent(const BaseDocumentDescr &descr, quint64 c
     // Named by the counter the row holds once the write takes effect (see open).
     tempPath = pendingPath(descr.id, counter, QStringLiteral(".zip"));
     m_spares.takeInto(tempPath);
+    QString error;
     if (!m_types->writeDocumentData(descr, data, preview, pretext, tempPath)) {
-        QFile::remove(tempPath);
-        return fail(translated("Can't write document file: ") + m_types->lastError());
+        error = m_types->lastError();
+    } else if (QFileInfo::exists(tempPath) && !syncFileToDisk(tempPath, &error)) {
+        qDebug() << "SqlDocumentsStorage: can't sync" << tempPath << error;
+    } else {
+        return true;
     }
-    return true;
+    QFile::remove(tempPath);
+    return fail(translated("Can't write document file: ") + error);
 }
 
 bool SqlDocumentsStorage::addObject(BaseDocumentDescr &descr)
