@@ -22,6 +22,7 @@
 #include "documentpropertiesdialog.h"
 #include "idocumentsstoragemanager.h"
 #include "inetbookmarkscontroller.h"
+#include "mainwindowhome.h"
 #include "newobjectdialog.h"
 #include "notescontroller.h"
 #include "objectssyncronizer.h"
@@ -81,15 +82,6 @@
 
 namespace {
 
-template <class T>
-T *child(QWidget *parent, const char *name)
-{
-    T *widget = parent->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no child %s", name);
-    return widget;
-}
-
 // Creates a local user on the login dialog's local page and logs them in.
 DialogAnswerer::Handler createLocalUser(const QString &login, const QString &password,
                                         std::function<void()> meanwhile = {})
@@ -146,7 +138,6 @@ private slots:
     void unwritableSettingsFolderStillStarts();
 
 private:
-    ApplicationContext makeContext();
     // Maps from the recording fake instead of none, until cleanup.
     void registerRecordingMaps();
     // A public documents service with an empty first page, at the address the public
@@ -164,13 +155,7 @@ private:
 void TestMainWindow::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    ZADEAuth::resetInstance();
-    DataProtection::reset();
-    DataProtection::setEntropy("TestEntropy4Accounts0123456");
-    DataProtection::setKeyFolder(m_dir->filePath(QStringLiteral("keys")));
-    m_context = makeContext();
-    ZADEEditorSettings::instance()->load(m_context.settingsDir);
-    ZADEEditorSettings::instance()->setShowHelp(false);
+    m_context = prepareWindowHome(*m_dir);
     m_answers = std::make_unique<DialogAnswerer>();
     m_urls = std::make_unique<UrlCatcher>();
 }
@@ -181,9 +166,7 @@ void TestMainWindow::cleanup()
     m_answers.reset();
     m_urls.reset();
     OSMaps::registerMapsControllerMaker({});
-    ZADEAuth::resetInstance();
-    ZADEEditorSettings::instance()->reset();
-    DataProtection::reset();
+    resetWindowHome();
     m_public.reset();
     m_dir.reset();
 }
@@ -216,16 +199,6 @@ void TestMainWindow::servePublicDocuments()
     });
     ZADEEditorSettings::instance()->setValue(QStringLiteral("publicDocumentsUrl"),
                                              m_public->baseUrl().toString());
-}
-
-ApplicationContext TestMainWindow::makeContext()
-{
-    ApplicationContext context;
-    context.applicationName = QStringLiteral("LumenhallTest");
-    context.setSettingsDir(m_dir->filePath(QStringLiteral(".LumenhallApp")));
-    // No service answers here: the window must not wait for one.
-    context.serverUrl = QStringLiteral("http://127.0.0.1:9/");
-    return context;
 }
 
 std::unique_ptr<MainWindow> TestMainWindow::buildWithNewUser(const QString &login)

@@ -10,6 +10,7 @@
 #include "dialoganswerer.h"
 #include "documentpropertiesdialog.h"
 #include "doceditorstabwidget.h"
+#include "mainwindowhome.h"
 #include "notescontroller.h"
 #include "searchlineedit.h"
 #include "storiescontroller.h"
@@ -54,15 +55,6 @@
 #include <memory>
 
 namespace {
-
-template <class T>
-T *child(QWidget *parent, const char *name)
-{
-    T *widget = parent->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no child %s", name);
-    return widget;
-}
 
 DialogAnswerer::Handler createLocalUser(const QString &login)
 {
@@ -200,16 +192,7 @@ private:
 void TestMainWindowBuffer::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    ZADEAuth::resetInstance();
-    DataProtection::reset();
-    DataProtection::setEntropy("TestEntropy4Accounts0123456");
-    DataProtection::setKeyFolder(m_dir->filePath(QStringLiteral("keys")));
-    m_context = ApplicationContext();
-    m_context.applicationName = QStringLiteral("LumenhallTest");
-    m_context.setSettingsDir(m_dir->filePath(QStringLiteral(".LumenhallApp")));
-    m_context.serverUrl = QStringLiteral("http://127.0.0.1:9/");
-    ZADEEditorSettings::instance()->load(m_context.settingsDir);
-    ZADEEditorSettings::instance()->setShowHelp(false);
+    m_context = prepareWindowHome(*m_dir);
     m_answers = std::make_unique<DialogAnswerer>();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     m_window = build();
@@ -220,9 +203,7 @@ void TestMainWindowBuffer::cleanup()
     m_window.reset();
     QCOMPARE(m_answers->unexpectedCount(), 0);
     m_answers.reset();
-    ZADEAuth::resetInstance();
-    ZADEEditorSettings::instance()->reset();
-    DataProtection::reset();
+    resetWindowHome();
     m_dir.reset();
 }
 

@@ -11,6 +11,7 @@
 #include "icategoriesstoragemanager.h"
 #include "knowledgedbviewer.h"
 #include "mainwindow.h"
+#include "mainwindowhome.h"
 #include "objectslistcontroller.h"
 #include "selfmaintoolbar.h"
 #include "signedinxmlservice.h"
@@ -43,15 +44,6 @@ namespace {
 const char *const mismatchText =
     "Wrong online authentification, local and server users don't match.\n"
     "Check online/offline switch to offline, then again to online";
-
-template <class T>
-T *child(QWidget *parent, const char *name)
-{
-    T *widget = parent->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no child %s", name);
-    return widget;
-}
 
 DialogAnswerer::Handler createLocalUser(const QString &login, const QString &password)
 {
@@ -109,16 +101,7 @@ private:
 void TestMainWindowSession::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    ZADEAuth::resetInstance();
-    DataProtection::reset();
-    DataProtection::setEntropy("TestEntropy4Accounts0123456");
-    DataProtection::setKeyFolder(m_dir->filePath(QStringLiteral("keys")));
-    m_context = ApplicationContext();
-    m_context.applicationName = QStringLiteral("LumenhallTest");
-    m_context.setSettingsDir(m_dir->filePath(QStringLiteral(".LumenhallApp")));
-    m_context.serverUrl = QStringLiteral("http://127.0.0.1:9/");
-    ZADEEditorSettings::instance()->load(m_context.settingsDir);
-    ZADEEditorSettings::instance()->setShowHelp(false);
+    m_context = prepareWindowHome(*m_dir);
     m_answers = std::make_unique<DialogAnswerer>();
     m_urls = std::make_unique<UrlCatcher>();
 }
@@ -131,9 +114,7 @@ void TestMainWindowSession::cleanup()
     QCOMPARE(m_answers->unexpectedCount(), 0);
     m_answers.reset();
     m_urls.reset();
-    ZADEAuth::resetInstance();
-    ZADEEditorSettings::instance()->reset();
-    DataProtection::reset();
+    resetWindowHome();
     m_dir.reset();
 }
 
@@ -225,8 +206,8 @@ void TestMainWindowSession::networkUsersWithBigIdsAndOneIdOnTwoHosts()
     // Both services know their first user under the same id.
     SignedInXmlService first({"ann@example.org"}, "secret");
     SignedInXmlService second({"ann@example.org"}, "secret");
-    // The sign-in answer is JSON, whose numbers are exact up to 2^53.
-    const quint64 bigId = (quint64(1) << 52) + 3;
+    // Near the largest id a window keeps; a double would take it for another.
+    const quint64 bigId = quint64(std::numeric_limits<qint64>::max()) - 6;
     first.signIn.addUser(QStringLiteral("max@example.org"), QStringLiteral("secret"), bigId);
     QVERIFY(first.ready && second.ready);
     std::unique_ptr<MainWindow> window = buildWithLocalUser();

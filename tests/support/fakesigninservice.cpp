@@ -49,10 +49,13 @@ FakeHttpReply FakeSignInService::onSignIn(const FakeHttpRequest &request)
     const QString token = QStringLiteral("tok-%1-%2").arg(it->id).arg(m_nextToken++);
     m_sessions.insert(token, email.toLower());
     QJsonObject answer;
-    answer.insert("user_id", double(it->id));
     answer.insert("email", it->email);
     answer.insert("access_token", token);
-    return FakeHttpReply::json(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+    // The id goes with all its digits, as the service writes it: a double would round ids
+    // above 2^53.
+    QByteArray body = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+    body.insert(1, "\"user_id\":" + QByteArray::number(it->id) + ',');
+    return FakeHttpReply::json(body);
 }
 
 FakeHttpReply FakeSignInService::onUserInfo(const FakeHttpRequest &request)
