@@ -44,6 +44,25 @@ QString bufferText(const char *text)
     return ZADEEditorTranslator::text("MainWindow", text);
 }
 
+// Adds descr to target and has fill write its content; an object whose content does not
+// follow goes again, so that neither the buffer nor the user's storages keep one half made (it
+// would paste or show as an empty object). what names it in the log.
+template <class Manager, class Descr, class Fill>
+bool addWhole(Manager *target, Descr &descr, Fill fill, const char *what)
+{
+    if (!target->addObject(descr)) {
+        qDebug() << "MainWindow: can't add the" << what << target->lastError();
+        return false;
+    }
+    if (fill(descr))
+        return true;
+    qDebug() << "MainWindow: can't write the" << what << descr.id << target->lastError();
+    if (!target->deleteObject(descr.id))
+        qDebug() << "MainWindow: can't remove the incomplete" << what << descr.id
+                 << target->lastError();
+    return false;
+}
+
 void markSource(QVariantMap &attribs)
 {
     const ZADEAuth &auth = ZADEAuth::instance();
@@ -174,18 +193,13 @@ bool MainWindow::copyDocumentToBuffer(qint64 id, QString &title)
     descr.parentId = -1;
     descr.categories = {-1};
     markSource(descr.moreAttribs);
-    if (!buffer->addObject(descr))
-        return false;
-    // A descriptor without its content would paste back as an empty document: it leaves the
-    // buffer again when the content does not follow it.
     std::unique_ptr<BaseData> copy(bufferTypes->createDocumentData(descr.type));
-    if (!copy || !convertDocument(descr, data.get(), types, copy.get(), bufferTypes)
-        || !buffer->setObjectData(descr, copy.get())) {
-        if (!buffer->deleteObject(descr.id))
-            qDebug() << "MainWindow: can't remove the incomplete buffer document" << descr.id
-                     << buffer->lastError();
+    const auto fill = [&](BaseDocumentDescr &added) {
+        return copy && convertDocument(added, data.get(), types, copy.get(), bufferTypes)
+               && buffer->setObjectData(added, copy.get());
+    };
+    if (!addWhole(buffer, descr, fill, "buffer document"))
         return false;
-    }
     title = descr.title;
     return true;
 }
@@ -206,15 +220,11 @@ bool MainWindow::copyFileToBuffer(qint64 id, QString &title)
     descr.parentId = -1;
     descr.documentId = -1;
     markSource(descr.moreAttribs);
-    if (!buffer->addObject(descr))
+    const auto fill = [&](BaseFileDescr &added) {
+        return buffer->setObjectData(added, data.get());
+    };
+    if (!addWhole(buffer, descr, fill, "buffer file"))
         return false;
-    if (!buffer->setObjectData(descr, data.get())) {
-        // Like a document, a file never stays in the buffer without its content.
-        if (!buffer->deleteObject(descr.id))
-            qDebug() << "MainWindow: can't remove the incomplete buffer file" << descr.id
-                     << buffer->lastError();
-        return false;
-    }
     title = descr.title;
     return true;
 }
@@ -301,15 +311,12 @@ void MainWindow::saveObjectsFromBuffer(const QList<qint64> &docIds, const QList<
         if (!pasted || !convertDocument(descr, data.get(), bufferTypes, pasted.get(), types))
             continue;
         descr.id = -1;
-        if (!documents->addObject(descr))
+        // On failure the copy stays in the buffer.
+        const auto fill = [&](BaseDocumentDescr &added) {
+            return documents->setObjectData(added, pasted.get());
+        };
+        if (!addWhole(documents, descr, fill, "pasted document"))
             continue;
-        if (!documents->setObjectData(descr, pasted.get())) {
-            // The copy stays in the buffer; the empty one made here goes.
-            qDebug() << "MainWindow: can't paste document" << id << documents->lastError();
-            if (!documents->deleteObject(descr.id))
-                qDebug() << "MainWindow: can't remove the empty pasted document" << descr.id;
-            continue;
-        }
         pastedDocuments << descr.title;
         if (!bufferDocuments->deleteObject(id))
             qDebug() << "MainWindow: pasted document stays in the buffer" << id
@@ -336,16 +343,11 @@ void MainWindow::saveObjectsFromBuffer(const QList<qint64> &docIds, const QList<
         descr.documentId = -1;
         takeSourceIsCurrentUser(descr.moreAttribs);
         descr.id = -1;
-        if (!files->addObject(descr)) {
-            qDebug() << "MainWindow: can't paste file" << id << files->lastError();
+        const auto fill = [&](BaseFileDescr &added) {
+            return files->setObjectData(added, data.get());
+        };
+        if (!addWhole(files, descr, fill, "pasted file"))
             continue;
-        }
-        if (!files->setObjectData(descr, data.get())) {
-            qDebug() << "MainWindow: can't paste file" << id << files->lastError();
-            if (!files->deleteObject(descr.id))
-                qDebug() << "MainWindow: can't remove the empty pasted file" << descr.id;
-            continue;
-        }
         pastedFiles << descr.title;
         if (!bufferFiles->deleteObject(id))
             qDebug() << "MainWindow: pasted file stays in the buffer" << id
