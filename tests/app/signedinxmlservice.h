@@ -64,7 +64,7 @@ struct SignedInXmlService
 
 // Stands in for the data kind of one document type: the content as plain bytes. A read-only
 // kind refuses to send anything to the service, as a knowledge database is never written.
-class BytesKind final : public DocumentDataKind
+class BytesKind : public DocumentDataKind
 {
 public:
     enum Direction { BothWays, FromServiceOnly };

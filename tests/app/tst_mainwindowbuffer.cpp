@@ -69,28 +69,10 @@ DialogAnswerer::Handler createLocalUser(const QString &login)
 }
 
 // Content kept as plain bytes; either direction of the portable form may be refused.
-class BytesPackageKind final : public DocumentDataKind
+class BytesPackageKind final : public BytesKind
 {
 public:
     BytesPackageKind(bool exports, bool imports) : m_exports(exports), m_imports(imports) {}
-    BaseData *createData() const override { return new RawData; }
-    bool write(ZADETypesConfig &, const BaseDocumentDescr &, BaseData *data, QPixmap &,
-               QString &, const QString &filePath, QString &) override
-    {
-        auto *raw = dynamic_cast<RawData *>(data);
-        QFile file(filePath);
-        return raw && file.open(QIODevice::WriteOnly) && file.write(raw->data) == raw->data.size();
-    }
-    bool read(ZADETypesConfig &, const BaseDocumentDescr &, BaseData *data,
-              const QString &filePath, QString &) override
-    {
-        auto *raw = dynamic_cast<RawData *>(data);
-        QFile file(filePath);
-        if (!raw || !file.open(QIODevice::ReadOnly))
-            return false;
-        raw->data = file.readAll();
-        return true;
-    }
     bool exportToRaw(ZADETypesConfig &, const BaseDocumentDescr &, BaseData *data, RawData *out,
                      QString &error) override
     {
