@@ -173,6 +173,23 @@ private:
     void selectAlone(QTreeWidgetItem *item);
     void disconnectWidget(QTreeWidget *widget);
 
+    // Single documents change their own rows only; a change that shows or hides a holder
+    // refills the pane instead.
+    struct RowsHolder
+    {
+        ObjectsTreeCategoryNode *category = nullptr;
+        ObjectsTreeDocumentPlacement *placement = nullptr;
+    };
+    bool simpleRows() const;
+    QList<RowsHolder> holdersOf(const ObjectsTreeDocumentNode *node) const;
+    QList<QPointer<QWidget>> rowWidgetsOf(const ObjectsTreeDocumentNode *node) const;
+    QTreeWidgetItem *rowsParent(const ObjectsTreeDocumentPlacement *placement) const;
+    int rowOf(const ObjectsTreeDocumentPlacement *placement, QTreeWidgetItem *parentItem) const;
+    bool settleHolder(const RowsHolder &holder);
+    bool updateRowsInPlace(const QList<ObjectsTreeDocumentPlacement *> &added,
+                           const QList<RowsHolder> &formerHolders);
+    void deleteDocumentNode(qint64 id, QList<RowsHolder> &formerHolders);
+
     void collectSelected(QTreeWidget *tree, int kind, QList<qint64> &ids) const;
     qint64 lastSelected(QTreeWidget *tree, int kind) const;
     QTreeWidget *categorySelectionTree() const;
