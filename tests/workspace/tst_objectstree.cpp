@@ -712,6 +712,13 @@ void TestObjectsTree::noticesMatchAFreshTree()
     }
     if (kept)
         kept->setSelected(true);
+    QSignalSpy published(tree.get(), &ObjectsTree::showDocsOnMap);
+    const auto publishedIds = [](const QSignalSpy &spy) {
+        QList<qint64> ids;
+        for (const BaseDocumentDescr *d : spy.last().at(0).value<QList<BaseDocumentDescr *>>())
+            ids << d->id;
+        return ids;
+    };
 
     fx.addDocument("d", {a});
     fx.addDocument("a", {-1, b});
@@ -731,6 +738,10 @@ void TestObjectsTree::noticesMatchAFreshTree()
     QTreeWidget freshCategories, freshDocuments;
     auto fresh = makePane(fx, &freshCategories, &freshDocuments, ObjectsViewMode(mode),
                           usedFilter, tree->currentCategoryId());
+    QSignalSpy freshPublished(fresh.get(), &ObjectsTree::showDocsOnMap);
+    fresh->refresh(false, false);
+    QVERIFY(!published.isEmpty() && !freshPublished.isEmpty());
+    QCOMPARE(publishedIds(published), publishedIds(freshPublished));
     QCOMPARE(shown(documents), shown(freshDocuments));
     QCOMPARE(shown(categories), shown(freshCategories));
     QCOMPARE(tree->currentCategoryId(), fresh->currentCategoryId());

@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int KindRole = Qt::UserRole;
@@ -194,6 +196,7 @@ void ObjectsTree::clearGraph()
     m_documentNodes.clear();
     qDeleteAll(m_fileNodes);
     m_fileNodes.clear();
+    m_mapDocuments.clear();
     qDeleteAll(m_documents);
     m_documents.clear();
     qDeleteAll(m_categories);
@@ -754,13 +757,13 @@ void ObjectsTree::selectCurrentCategoryItem()
 
 void ObjectsTree::publishDocumentsForMap()
 {
-    QList<BaseDocumentDescr *> descrs;
+    m_mapDocuments.clear();
     for (auto it = m_documentNodes.cbegin(); it != m_documentNodes.cend(); ++it) {
         BaseDocumentDescr *descr = m_documents.value(it.key());
         if (descr && (!m_filter || m_filter->acceptsDocument(*descr)))
-            descrs << descr;
+            m_mapDocuments << descr;
     }
-    emit showDocsOnMap(descrs);
+    emit showDocsOnMap(m_mapDocuments);
 }
 
 // ---- item builder --------------------------------------------------------------------------
@@ -929,7 +932,7 @@ void ObjectsTree::addDocument(const BaseDocumentDescr &descr)
         // graph, and only a refill shows them all.
         ObjectsTreeDocumentNode *node = m_documentNodes.value(added->id);
         if (node && m_documentNodes.size() == nodesBefore + 1
-            && updateRowsInPlace(node->placements, {}))
+            && updateRowsInPlace(added->id, node->placements, {}))
             return;
     }
     m_root->applyFilter();
@@ -976,7 +979,7 @@ void ObjectsTree::documentChanged(const BaseDocumentDescr &descr)
         for (ObjectsTreeDocumentPlacement *placement : qAsConst(node->placements))
             placement->updateVisibility();
     }
-    if (!node || !updateRowsInPlace(node->placements, formerHolders))
+    if (!node || !updateRowsInPlace(descr.id, node->placements, formerHolders))
         refresh(false, true);
     if (m_settings.lastOpened.contains(descr.id))
         rebuildLastOpened();
@@ -990,8 +993,9 @@ void ObjectsTree::delDocument(qint64 id)
         return;
     QList<RowsHolder> formerHolders;
     deleteDocumentNode(id, formerHolders);
-    delete m_documents.take(id);
-    if (updateRowsInPlace({}, formerHolders))
+    // Deleted once the published list no longer holds it.
+    std::unique_ptr<BaseDocumentDescr> descr(m_documents.take(id));
+    if (updateRowsInPlace(id, {}, formerHolders))
         return;
     m_root->applyFilter();
     refresh(true, false);
@@ -1119,7 +1123,8 @@ bool ObjectsTree::settleHolder(const RowsHolder &holder)
     return changed;
 }
 
-bool ObjectsTree::updateRowsInPlace(const QList<ObjectsTreeDocumentPlacement *> &added,
+bool ObjectsTree::updateRowsInPlace(qint64 documentId,
+                                    const QList<ObjectsTreeDocumentPlacement *> &added,
                                     const QList<RowsHolder> &formerHolders)
 {
     bool holdersChanged = false;
@@ -1131,8 +1136,10 @@ bool ObjectsTree::updateRowsInPlace(const QList<ObjectsTreeDocumentPlacement *> 
         holder.placement = placement->parent;
         holdersChanged |= settleHolder(holder);
     }
-    if (!m_documentsTree)
+    if (!m_documentsTree) {
+        publishDocumentForMap(documentId);
         return true;
+    }
     // A holder that appears or goes away changes rows outside the document's own.
     if (holdersChanged)
         return false;
@@ -1156,9 +1163,25 @@ bool ObjectsTree::updateRowsInPlace(const QList<ObjectsTreeDocumentPlacement *> 
     }
     installRowWidgets();
     m_busy = false;
-    publishDocumentsForMap();
+    publishDocumentForMap(documentId);
     runPending();
     return true;
+}
+
+void ObjectsTree::publishDocumentForMap(qint64 id)
+{
+    auto at = std::lower_bound(m_mapDocuments.begin(), m_mapDocuments.end(), id,
+                               [](const BaseDocumentDescr *descr, qint64 key) {
+                                   return descr->id < key;
+                               });
+    if (at != m_mapDocuments.end() && (*at)->id == id)
+        at = m_mapDocuments.erase(at);
+    BaseDocumentDescr *descr = m_documents.value(id);
+    if (descr && m_documentNodes.contains(id) && (!m_filter || m_filter->acceptsDocument(*descr)))
+        m_mapDocuments.insert(at, descr);
+    // Without a widget nothing is shown, and nothing was published either.
+    if (m_documentsTree)
+        emit showDocsOnMap(m_mapDocuments);
 }
 
 void ObjectsTree::addFile(const BaseFileDescr &descr)
