@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -1090,8 +1091,20 @@ int ObjectsTree::rowOf(const ObjectsTreeDocumentPlacement *placement,
         placement->parent ? placement->parent->children : placement->category->documents;
     const QList<ObjectsTreeFilePlacement *> &files =
         placement->parent ? placement->parent->files : placement->category->files;
-    for (int i = documents.indexOf(const_cast<ObjectsTreeDocumentPlacement *>(placement)) + 1;
-         i > 0 && i < documents.size(); ++i) {
+    // The lists are sorted: the placement is looked for among its equals only.
+    auto from = documents.cbegin();
+    auto to = documents.cend();
+    if (m_documentLess && placement->category != m_lastOpenedNode) {
+        const auto less = [this](const ObjectsTreeDocumentPlacement *a,
+                                 const ObjectsTreeDocumentPlacement *b) {
+            return m_documentLess(a->descr, b->descr);
+        };
+        std::tie(from, to) = std::equal_range(from, to, placement, less);
+    }
+    const auto found = std::find(from, to, placement);
+    const int at = found == to ? documents.indexOf(const_cast<ObjectsTreeDocumentPlacement *>(placement))
+                               : int(found - documents.cbegin());
+    for (int i = at + 1; i > 0 && i < documents.size(); ++i) {
         if (QTreeWidgetItem *item = documents.at(i)->item) {
             const int row = parentItem->indexOfChild(item);
             if (row >= 0)
