@@ -6,6 +6,10 @@
 // category. The table at the end gives the cost per document against 1,000 and against the
 // plain widget. Targets: per document at 20,000 within 1.5x of 1,000 in both modes; mode 4
 // within 3x of the plain widget.
+//
+// The notice cases add n documents one by one to a tree, flat below the root, as the
+// storage's notices would, or remove them one by one, with the event loop's turn after each:
+// target: the cost per notice at 10,000 within 1.5x of 1,000.
 // Run: bench_objectstree
 #include "managersfixture.h"
 #include "objectssort.h"
@@ -145,6 +149,60 @@ void documentChanged(benchmark::State &state, ObjectsViewMode mode)
     }
 }
 
+// Notices of n documents of an otherwise empty storage, one by one.
+void noticePerObject(benchmark::State &state, ObjectsViewMode mode, bool remove)
+{
+    const int n = int(state.range(0));
+    ManagersFixture fixture;
+    ObjectsSort sort;
+    sort.setSortByTitle(false);
+    ObjectsTreeSettings settings;
+    settings.storages = StoragesSet(&fixture.documents, &fixture.categories, &fixture.files,
+                                    nullptr, &fixture.types);
+    settings.documentTypes = {1};
+    settings.categoryTypes = {0};
+    QTreeWidget widget;
+    ObjectsTree tree(nullptr, &sort, settings);
+    tree.setTreeWidgets(nullptr, &widget);
+    tree.setViewMode(mode);
+    tree.rebuild();
+    settle();
+    QList<BaseDocumentDescr> documents;
+    for (int i = 0; i < n; ++i) {
+        BaseDocumentDescr document;
+        document.id = i + 1;
+        document.type = 1;
+        document.title = QStringLiteral("Document %1").arg((qint64(i) * 7919) % n);
+        document.categories = {-1};
+        documents << document;
+    }
+    const auto addAll = [&] {
+        for (const BaseDocumentDescr &document : qAsConst(documents)) {
+            tree.addDocument(document);
+            settle();
+        }
+    };
+    for (auto _ : state) {
+        if (remove) {
+            state.PauseTiming();
+            addAll();
+            state.ResumeTiming();
+            for (const BaseDocumentDescr &document : qAsConst(documents)) {
+                tree.delDocument(document.id);
+                settle();
+            }
+        } else {
+            addAll();
+            state.PauseTiming();
+            tree.rebuild();   // the storage holds none of them: back to the empty tree
+            settle();
+            state.ResumeTiming();
+        }
+    }
+    if (tree.documentNode(documents.last().id) != nullptr)
+        state.SkipWithError("documents left");
+}
+
 // What a rebuild spends reading the storage alone: every descriptor of the three kinds.
 void storageRead(benchmark::State &state)
 {
@@ -211,6 +269,14 @@ public:
                         middle, large, large / small, againstPlain);
         }
         for (const auto &entry : m_perItem) {
+            const auto &sizes = entry.second;
+            if (entry.first.rfind("notice", 0) != 0 || !sizes.count(1000) || !sizes.count(10000))
+                continue;
+            std::printf("%-22s per notice at 1,000: %.2f us, at 10,000: %.2f us, %.2fx\n",
+                        entry.first.c_str(), sizes.at(1000), sizes.at(10000),
+                        sizes.at(10000) / sizes.at(1000));
+        }
+        for (const auto &entry : m_perItem) {
             if (entry.second.size() == 1) {
                 const auto only = *entry.second.begin();
                 std::printf("%-22s latency at %d: %.2f ms\n", entry.first.c_str(), only.first,
@@ -243,6 +309,17 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("documentChanged" + suffix).c_str(), documentChanged, mode)
             ->Arg(20000)
             ->Unit(benchmark::kMillisecond);
+    }
+    for (ObjectsViewMode mode : {ObjectsSimpleTreeView, ObjectsTreeView}) {
+        const std::string suffix = mode == ObjectsTreeView ? "_mode1" : "_mode4";
+        for (bool remove : {false, true}) {
+            benchmark::RegisterBenchmark(
+                ((remove ? "notice_remove" : "notice_add") + suffix).c_str(), noticePerObject,
+                mode, remove)
+                ->Arg(1000)
+                ->Arg(10000)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 
 #include <memory>
 
@@ -45,6 +46,43 @@ int depthBelow(const QTreeWidgetItem *item)
     return depth;
 }
 
+// Rows as the user sees them: a rich row by its widget's title, "*" after an expanded row.
+QString shownItem(const QTreeWidget &tree, QTreeWidgetItem *item)
+{
+    QString text = item->text(0);
+    if (auto *row = qobject_cast<ObjectsTreeItem *>(tree.itemWidget(item, 0)))
+        text = row->titleLabel()->text();
+    if (item->childCount() > 0) {
+        QStringList children;
+        for (int i = 0; i < item->childCount(); ++i)
+            children << shownItem(tree, item->child(i));
+        text += (item->isExpanded() ? QStringLiteral("*[") : QStringLiteral("["))
+            + children.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+    return text;
+}
+
+QString shown(const QTreeWidget &tree)
+{
+    QStringList top;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i)
+        top << shownItem(tree, tree.topLevelItem(i));
+    return top.join(QLatin1Char(','));
+}
+
+// One tree over both widgets of its mode, looking at the given category.
+std::unique_ptr<ObjectsTree> makePane(TreeFixture &fx, QTreeWidget *categories,
+                                      QTreeWidget *documents, ObjectsViewMode mode,
+                                      IObjectFilter *filter, qint64 current)
+{
+    std::unique_ptr<ObjectsTree> tree(new ObjectsTree(filter, &fx.sort, fx.settings()));
+    tree->setTreeWidgets(categories, documents);
+    tree->setViewMode(mode);
+    tree->rebuild();
+    tree->setCurrentCategory(current);
+    return tree;
+}
+
 } // namespace
 
 class TestObjectsTree : public QObject
@@ -76,6 +114,9 @@ private slots:
     void mouseDragCarriesSelectedDocuments();
     void richRowsShowMarkupAsText();
     void documentsArePublishedForTheMap();
+    void noticesMatchAFreshTree_data();
+    void noticesMatchAFreshTree();
+    void removedRowsLeaveNoWidgetsBehind();
 };
 
 void TestObjectsTree::defaultTypeSetsTakeNothing()
@@ -620,6 +661,111 @@ void TestObjectsTree::documentsArePublishedForTheMap()
     for (const BaseDocumentDescr *d : descrs)
         ids << d->id;
     QCOMPARE(ids, QList<qint64>({a, c}));
+}
+
+void TestObjectsTree::noticesMatchAFreshTree_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("filtered");
+    QTest::addColumn<bool>("inCategory");
+    for (int mode = ObjectsListView; mode <= ObjectsSimple2PanelView; ++mode) {
+        for (bool filtered : {false, true}) {
+            for (bool inCategory : {false, true}) {
+                QTest::addRow("mode %d%s%s", mode, filtered ? " filtered" : "",
+                              inCategory ? " in A" : "")
+                    << mode << filtered << inCategory;
+            }
+        }
+    }
+}
+
+void TestObjectsTree::noticesMatchAFreshTree()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, filtered);
+    QFETCH(bool, inCategory);
+    TreeFixture fx;
+    // Categories of type 0 do not pass the filter: they show only while they hold a document
+    // of type 1, so that documents coming and going show and hide them.
+    TypeObjectFilter filter;
+    filter.documentType = 1;
+    filter.categoryType = 2;
+    IObjectFilter *usedFilter = filtered ? &filter : nullptr;
+    const qint64 a = fx.addCategory("A", -1, 2);
+    const qint64 b = fx.addCategory("B", a);
+    const qint64 empty = fx.addCategory("E");
+    const qint64 keep = fx.addDocument("keep", {a});
+    const qint64 parent = fx.addDocument("p", {a, -1});
+    const qint64 gone = fx.addDocument("g", {a, b});
+    fx.addDocument("child of g", {-1}, gone);
+    fx.addFile("file of g", gone);
+    const qint64 moved = fx.addDocument("m", {-1});
+    const qint64 current = inCategory ? a : -1;
+
+    QTreeWidget categories, documents;
+    auto tree = makePane(fx, &categories, &documents, ObjectsViewMode(mode), usedFilter, current);
+    fx.connect(tree.get());
+    QTreeWidgetItem *kept = nullptr;
+    for (QTreeWidgetItemIterator it(&documents); *it && !kept; ++it) {
+        if (shownItem(documents, *it) == QLatin1String("keep"))
+            kept = *it;
+    }
+    if (kept)
+        kept->setSelected(true);
+    QSignalSpy published(tree.get(), &ObjectsTree::showDocsOnMap);
+    const auto publishedIds = [](const QSignalSpy &spy) {
+        QList<qint64> ids;
+        for (const BaseDocumentDescr *d : spy.last().at(0).value<QList<BaseDocumentDescr *>>())
+            ids << d->id;
+        return ids;
+    };
+
+    fx.addDocument("d", {a});
+    fx.addDocument("a", {-1, b});
+    fx.addDocument("d", {a});   // equal titles
+    fx.addDocument("hidden", {a}, -1, 7);
+    fx.addDocument("in E", {empty});
+    fx.addDocument("second child", {-1}, parent);
+    BaseDocumentDescr change = fx.document(moved);
+    change.title = "z";
+    change.categories = {b};
+    QVERIFY(fx.f.documents.setObjectDescr(change));
+    QVERIFY(fx.f.documents.deleteObject(gone));
+    const qint64 lonely = fx.addDocument("lonely", {b});
+    QVERIFY(fx.f.documents.deleteObject(lonely));
+
+    // In the tree the selected row sets the current category.
+    QTreeWidget freshCategories, freshDocuments;
+    auto fresh = makePane(fx, &freshCategories, &freshDocuments, ObjectsViewMode(mode),
+                          usedFilter, tree->currentCategoryId());
+    QSignalSpy freshPublished(fresh.get(), &ObjectsTree::showDocsOnMap);
+    fresh->refresh(false, false);
+    QVERIFY(!published.isEmpty() && !freshPublished.isEmpty());
+    QCOMPARE(publishedIds(published), publishedIds(freshPublished));
+    QCOMPARE(shown(documents), shown(freshDocuments));
+    QCOMPARE(shown(categories), shown(freshCategories));
+    QCOMPARE(tree->currentCategoryId(), fresh->currentCategoryId());
+    if (kept && !filtered) {
+        QList<qint64> selected;
+        tree->selectedDocumentIds(selected);
+        QCOMPARE(selected, QList<qint64>{keep});
+    }
+}
+
+void TestObjectsTree::removedRowsLeaveNoWidgetsBehind()
+{
+    TreeFixture fx;
+    QTreeWidget widget;
+    auto tree = makeTree(fx, &widget, ObjectsTreeView);
+    fx.connect(tree.get());
+    QList<qint64> ids;
+    for (int i = 0; i < 20; ++i)
+        ids << fx.addDocument(QStringLiteral("doc %1").arg(i));
+    for (qint64 id : qAsConst(ids))
+        QVERIFY(fx.f.documents.deleteObject(id));
+    // Without the event loop running, widgets handed to it for deletion would still exist.
+    QCOMPARE(widget.findChildren<ObjectsTreeItem *>().size(), 0);
+    QCOMPARE(shown(widget), QStringLiteral("Unsorted"));
 }
 
 LUMENHALL_TEST_MAIN(TestObjectsTree)

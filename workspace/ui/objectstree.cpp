@@ -18,6 +18,9 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <tuple>
+
 namespace {
 
 constexpr int KindRole = Qt::UserRole;
@@ -194,6 +197,7 @@ void ObjectsTree::clearGraph()
     m_documentNodes.clear();
     qDeleteAll(m_fileNodes);
     m_fileNodes.clear();
+    m_mapDocuments.clear();
     qDeleteAll(m_documents);
     m_documents.clear();
     qDeleteAll(m_categories);
@@ -676,14 +680,15 @@ void ObjectsTree::fillList(bool simple)
 {
     clearWidgets();
     QTreeWidgetItem *top = m_documentsTree->invisibleRootItem();
-    if (m_currentCategory != -1)
-        m_backNode->buildItems(top, false, false, simple);
     ObjectsTreeCategoryNode *node = m_categoryNodes.value(m_currentCategory);
     if (!node) {
         m_currentCategory = -1;
         emit currentCategoryChanged();
         node = m_root;
     }
+    // Checked after the fallback: the root has no way back.
+    if (m_currentCategory != -1)
+        m_backNode->buildItems(top, false, false, simple);
     if (m_documentsTree && node)
         node->buildContentItems(m_documentsTree->invisibleRootItem(), simple);
 }
@@ -753,13 +758,13 @@ void ObjectsTree::selectCurrentCategoryItem()
 
 void ObjectsTree::publishDocumentsForMap()
 {
-    QList<BaseDocumentDescr *> descrs;
+    m_mapDocuments.clear();
     for (auto it = m_documentNodes.cbegin(); it != m_documentNodes.cend(); ++it) {
         BaseDocumentDescr *descr = m_documents.value(it.key());
         if (descr && (!m_filter || m_filter->acceptsDocument(*descr)))
-            descrs << descr;
+            m_mapDocuments << descr;
     }
-    emit showDocsOnMap(descrs);
+    emit showDocsOnMap(m_mapDocuments);
 }
 
 // ---- item builder --------------------------------------------------------------------------
@@ -921,8 +926,15 @@ void ObjectsTree::addDocument(const BaseDocumentDescr &descr)
     } else {
         auto *added = new BaseDocumentDescr(descr);
         m_documents.insert(added->id, added);
+        const int nodesBefore = m_documentNodes.size();
         QSet<qint64> inProgress;
         addDocumentNode(added, inProgress);
+        // Parents that had no node yet came with it: their children are spread over the
+        // graph, and only a refill shows them all.
+        ObjectsTreeDocumentNode *node = m_documentNodes.value(added->id);
+        if (node && m_documentNodes.size() == nodesBefore + 1
+            && updateRowsInPlace(added->id, node->placements, {}))
+            return;
     }
     m_root->applyFilter();
     refresh(true, false);
@@ -937,7 +949,8 @@ void ObjectsTree::documentChanged(const BaseDocumentDescr &descr)
     if (deferWhileBusy([this, descr] { documentChanged(descr); }))
         return;
     *copy = descr;
-    delete m_documentNodes.take(descr.id);
+    QList<RowsHolder> formerHolders;
+    deleteDocumentNode(descr.id, formerHolders);
     QSet<qint64> inProgress;
     addDocumentNode(copy, inProgress);
     ObjectsTreeDocumentNode *node = m_documentNodes.value(descr.id);
@@ -962,7 +975,13 @@ void ObjectsTree::documentChanged(const BaseDocumentDescr &descr)
             placement->applyHighlight();
         }
     }
-    refresh(false, true);
+    // The new placements got their own visibility before their children and files joined.
+    if (node) {
+        for (ObjectsTreeDocumentPlacement *placement : qAsConst(node->placements))
+            placement->updateVisibility();
+    }
+    if (!node || !updateRowsInPlace(descr.id, node->placements, formerHolders))
+        refresh(false, true);
     if (m_settings.lastOpened.contains(descr.id))
         rebuildLastOpened();
 }
@@ -973,10 +992,209 @@ void ObjectsTree::delDocument(qint64 id)
         return;
     if (deferWhileBusy([this, id] { delDocument(id); }))
         return;
-    delete m_documentNodes.take(id);
-    delete m_documents.take(id);
+    QList<RowsHolder> formerHolders;
+    deleteDocumentNode(id, formerHolders);
+    // Deleted once the published list no longer holds it.
+    std::unique_ptr<BaseDocumentDescr> descr(m_documents.take(id));
+    if (updateRowsInPlace(id, {}, formerHolders))
+        return;
     m_root->applyFilter();
     refresh(true, false);
+}
+
+bool ObjectsTree::simpleRows() const
+{
+    return m_viewMode != ObjectsListView && m_viewMode != ObjectsTreeView
+        && m_viewMode != Objects2PanelView;
+}
+
+QList<ObjectsTree::RowsHolder> ObjectsTree::holdersOf(const ObjectsTreeDocumentNode *node) const
+{
+    QList<RowsHolder> result;
+    if (!node)
+        return result;
+    for (const ObjectsTreeDocumentPlacement *placement : node->placements) {
+        RowsHolder holder;
+        holder.category = placement->category;
+        holder.placement = placement->parent;
+        result << holder;
+    }
+    return result;
+}
+
+QList<QPointer<QWidget>> ObjectsTree::rowWidgetsOf(const ObjectsTreeDocumentNode *node) const
+{
+    QList<QPointer<QWidget>> widgets;
+    if (!node || !m_documentsTree)
+        return widgets;
+    QList<QTreeWidgetItem *> items;
+    for (const ObjectsTreeDocumentPlacement *placement : node->placements) {
+        if (placement->item && placement->item->treeWidget() == m_documentsTree)
+            items << placement->item;
+    }
+    while (!items.isEmpty()) {
+        QTreeWidgetItem *item = items.takeLast();
+        if (QWidget *widget = m_documentsTree->itemWidget(item, 0))
+            widgets << widget;
+        for (int i = 0; i < item->childCount(); ++i)
+            items << item->child(i);
+    }
+    return widgets;
+}
+
+void ObjectsTree::deleteDocumentNode(qint64 id, QList<RowsHolder> &formerHolders)
+{
+    ObjectsTreeDocumentNode *node = m_documentNodes.take(id);
+    if (!node)
+        return;
+    formerHolders = holdersOf(node);
+    // The view hands the widgets of removed rows to the event loop for deletion; a burst of
+    // notices would leave them all waiting there, each one making the next deletion search
+    // a longer queue.
+    const QList<QPointer<QWidget>> widgets = rowWidgetsOf(node);
+    const bool busy = m_busy;
+    m_busy = true;
+    delete node;
+    for (const QPointer<QWidget> &widget : widgets)
+        delete widget.data();
+    m_busy = busy;
+}
+
+QTreeWidgetItem *ObjectsTree::rowsParent(const ObjectsTreeDocumentPlacement *placement) const
+{
+    if (!m_documentsTree)
+        return nullptr;
+    if (placement->parent) {
+        QTreeWidgetItem *item = placement->parent->item;
+        return item && item->treeWidget() == m_documentsTree ? item : nullptr;
+    }
+    ObjectsTreeCategoryNode *category = placement->category;
+    if (!category)
+        return nullptr;
+    if (isTreeMode())
+        return category->item && category->item->treeWidget() == m_documentsTree ? category->item
+                                                                                 : nullptr;
+    // The list and the documents panel show the objects of the current category alone.
+    if (isTwoPanelMode() && !m_categoriesTree)
+        return nullptr;
+    return category == m_categoryNodes.value(m_currentCategory, m_root)
+        ? m_documentsTree->invisibleRootItem()
+        : nullptr;
+}
+
+int ObjectsTree::rowOf(const ObjectsTreeDocumentPlacement *placement,
+                       QTreeWidgetItem *parentItem) const
+{
+    // Rows follow the holder's lists: documents in order, then files; the new row goes in
+    // front of the row of the next sibling that has one.
+    const QList<ObjectsTreeDocumentPlacement *> &documents =
+        placement->parent ? placement->parent->children : placement->category->documents;
+    const QList<ObjectsTreeFilePlacement *> &files =
+        placement->parent ? placement->parent->files : placement->category->files;
+    // The lists are sorted: the placement is looked for among its equals only.
+    auto from = documents.cbegin();
+    auto to = documents.cend();
+    if (m_documentLess && placement->category != m_lastOpenedNode) {
+        const auto less = [this](const ObjectsTreeDocumentPlacement *a,
+                                 const ObjectsTreeDocumentPlacement *b) {
+            return m_documentLess(a->descr, b->descr);
+        };
+        std::tie(from, to) = std::equal_range(from, to, placement, less);
+    }
+    const auto found = std::find(from, to, placement);
+    const int at = found == to ? documents.indexOf(const_cast<ObjectsTreeDocumentPlacement *>(placement))
+                               : int(found - documents.cbegin());
+    for (int i = at + 1; i > 0 && i < documents.size(); ++i) {
+        if (QTreeWidgetItem *item = documents.at(i)->item) {
+            const int row = parentItem->indexOfChild(item);
+            if (row >= 0)
+                return row;
+        }
+    }
+    for (const ObjectsTreeFilePlacement *file : files) {
+        if (file->item) {
+            const int row = parentItem->indexOfChild(file->item);
+            if (row >= 0)
+                return row;
+        }
+    }
+    return -1;
+}
+
+bool ObjectsTree::settleHolder(const RowsHolder &holder)
+{
+    bool changed = false;
+    ObjectsTreeCategoryNode *category = holder.category;
+    for (ObjectsTreeDocumentPlacement *placement = holder.placement; placement;
+         placement = placement->parent) {
+        changed |= placement->updateOwnVisibility();
+        if (!placement->parent)
+            category = placement->category;
+    }
+    for (; category; category = category->parent)
+        changed |= category->updateOwnVisibility();
+    return changed;
+}
+
+bool ObjectsTree::updateRowsInPlace(qint64 documentId,
+                                    const QList<ObjectsTreeDocumentPlacement *> &added,
+                                    const QList<RowsHolder> &formerHolders)
+{
+    bool holdersChanged = false;
+    for (const RowsHolder &holder : formerHolders)
+        holdersChanged |= settleHolder(holder);
+    for (const ObjectsTreeDocumentPlacement *placement : added) {
+        RowsHolder holder;
+        holder.category = placement->parent ? nullptr : placement->category;
+        holder.placement = placement->parent;
+        holdersChanged |= settleHolder(holder);
+    }
+    if (!m_documentsTree) {
+        publishDocumentForMap(documentId);
+        return true;
+    }
+    // A holder that appears or goes away changes rows outside the document's own.
+    if (holdersChanged)
+        return false;
+    m_busy = true;
+    const bool simple = simpleRows();
+    for (ObjectsTreeDocumentPlacement *placement : added) {
+        QTreeWidgetItem *parentItem = placement->visible ? rowsParent(placement) : nullptr;
+        if (!parentItem)
+            continue;
+        placement->buildItems(parentItem, simple, rowOf(placement, parentItem));
+        if (isTreeMode() && placement->item) {
+            QList<QTreeWidgetItem *> items{placement->item};
+            while (!items.isEmpty()) {
+                QTreeWidgetItem *item = items.takeLast();
+                if (item->childCount() > 0)
+                    item->setExpanded(true);
+                for (int i = 0; i < item->childCount(); ++i)
+                    items << item->child(i);
+            }
+        }
+    }
+    installRowWidgets();
+    m_busy = false;
+    publishDocumentForMap(documentId);
+    runPending();
+    return true;
+}
+
+void ObjectsTree::publishDocumentForMap(qint64 id)
+{
+    auto at = std::lower_bound(m_mapDocuments.begin(), m_mapDocuments.end(), id,
+                               [](const BaseDocumentDescr *descr, qint64 key) {
+                                   return descr->id < key;
+                               });
+    if (at != m_mapDocuments.end() && (*at)->id == id)
+        at = m_mapDocuments.erase(at);
+    BaseDocumentDescr *descr = m_documents.value(id);
+    if (descr && m_documentNodes.contains(id) && (!m_filter || m_filter->acceptsDocument(*descr)))
+        m_mapDocuments.insert(at, descr);
+    // Without a widget nothing is shown, and nothing was published either.
+    if (m_documentsTree)
+        emit showDocsOnMap(m_mapDocuments);
 }
 
 void ObjectsTree::addFile(const BaseFileDescr &descr)

@@ -173,6 +173,25 @@ private:
     void selectAlone(QTreeWidgetItem *item);
     void disconnectWidget(QTreeWidget *widget);
 
+    // Single documents change their own rows only; a change that shows or hides a holder
+    // refills the pane instead.
+    struct RowsHolder
+    {
+        ObjectsTreeCategoryNode *category = nullptr;
+        ObjectsTreeDocumentPlacement *placement = nullptr;
+    };
+    bool simpleRows() const;
+    QList<RowsHolder> holdersOf(const ObjectsTreeDocumentNode *node) const;
+    QList<QPointer<QWidget>> rowWidgetsOf(const ObjectsTreeDocumentNode *node) const;
+    QTreeWidgetItem *rowsParent(const ObjectsTreeDocumentPlacement *placement) const;
+    int rowOf(const ObjectsTreeDocumentPlacement *placement, QTreeWidgetItem *parentItem) const;
+    bool settleHolder(const RowsHolder &holder);
+    bool updateRowsInPlace(qint64 documentId, const QList<ObjectsTreeDocumentPlacement *> &added,
+                           const QList<RowsHolder> &formerHolders);
+    // Brings the one document's entry of the published list up to date and publishes it.
+    void publishDocumentForMap(qint64 id);
+    void deleteDocumentNode(qint64 id, QList<RowsHolder> &formerHolders);
+
     void collectSelected(QTreeWidget *tree, int kind, QList<qint64> &ids) const;
     qint64 lastSelected(QTreeWidget *tree, int kind) const;
     QTreeWidget *categorySelectionTree() const;
@@ -224,6 +243,9 @@ private:
     QPoint m_pressPos;
     QList<std::function<void()>> m_pending;
     QList<QPair<QTreeWidgetItem *, ObjectsTreeDocumentNode *>> m_rowsWithoutWidget;
+    // What the map was last given, in id order: a notice changes one entry instead of the
+    // whole list being gathered again.
+    QList<BaseDocumentDescr *> m_mapDocuments;
 
     DragExec m_dragExec;
     MenuExec m_menuExec;

@@ -300,6 +300,13 @@ void ObjectsTreeCategoryNode::updateVisibility()
     visible = categoryVisible(this);
 }
 
+bool ObjectsTreeCategoryNode::updateOwnVisibility()
+{
+    const bool was = visible;
+    visible = categoryVisible(this);
+    return visible != was;
+}
+
 void ObjectsTreeCategoryNode::sortChildren(ObjectsSort::DocumentsLessThan documentLess,
                                            ObjectsSort::DescrLessThan categoryLess,
                                            ObjectsSort::DescrLessThan fileLess)
@@ -407,7 +414,7 @@ void ObjectsTreeDocumentPlacement::deleteItem()
     delete old;
 }
 
-void ObjectsTreeDocumentPlacement::buildItems(QTreeWidgetItem *parentItem, bool simple)
+void ObjectsTreeDocumentPlacement::buildItems(QTreeWidgetItem *parentItem, bool simple, int row)
 {
     deleteItem();
     if (!visible || !parentItem)
@@ -424,7 +431,10 @@ void ObjectsTreeDocumentPlacement::buildItems(QTreeWidgetItem *parentItem, bool 
         child->buildItems(item, simple);
     for (ObjectsTreeFilePlacement *file : qAsConst(files))
         file->buildItem(item);
-    parentItem->addChild(item);
+    if (row < 0 || row > parentItem->childCount())
+        parentItem->addChild(item);
+    else
+        parentItem->insertChild(row, item);
 }
 
 void ObjectsTreeDocumentPlacement::forgetItems()
@@ -464,6 +474,13 @@ void ObjectsTreeDocumentPlacement::updateVisibility()
     for (ObjectsTreeDocumentPlacement *child : qAsConst(children))
         child->updateVisibility();
     visible = placementVisible(this);
+}
+
+bool ObjectsTreeDocumentPlacement::updateOwnVisibility()
+{
+    const bool was = visible;
+    visible = placementVisible(this);
+    return visible != was;
 }
 
 void ObjectsTreeDocumentPlacement::sortChildren(ObjectsSort::DocumentsLessThan documentLess,

@@ -72,6 +72,9 @@ public:
     void applyFilter();
     void applyHighlight();
     void updateVisibility();
+    // Recomputes this node's visibility from what it holds, trusting that of its children;
+    // true when it changed.
+    bool updateOwnVisibility();
     void sortChildren(ObjectsSort::DocumentsLessThan documentLess,
                       ObjectsSort::DescrLessThan categoryLess, ObjectsSort::DescrLessThan fileLess);
     ObjectsTreeCategoryNode *findSubcategory(qint64 id) const;
@@ -120,13 +123,15 @@ public:
     // Leaves the category or placement that holds it.
     void detach();
 
-    void buildItems(QTreeWidgetItem *parentItem, bool simple);
+    // The item goes in at the given row of its parent, or after the last one for -1.
+    void buildItems(QTreeWidgetItem *parentItem, bool simple, int row = -1);
     void forgetItems();
     void deleteItem();
 
     void applyFilter();
     void applyHighlight();
     void updateVisibility();
+    bool updateOwnVisibility();
     void sortChildren(ObjectsSort::DocumentsLessThan documentLess, ObjectsSort::DescrLessThan fileLess);
 };
 
