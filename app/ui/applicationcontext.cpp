@@ -21,6 +21,8 @@
 #include <QSqlDatabase>
 #include <QUrl>
 
+#include <unistd.h>
+
 namespace {
 
 QString link(const QString &target, const QString &text)
@@ -81,6 +83,19 @@ int ApplicationContext::startUp()
     // The embedded web engine must never open a remote debugging port.
     qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
     qInstallMessageHandler(messageHandler);
+
+    // The web engine will not start its sandbox for root and then takes the process down at
+    // its first page. Running web pages without the sandbox is the caller's decision alone.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+        const QString text = QStringLiteral(
+            "Lumenhall can't start as root: its web pages need a sandbox, which does not run "
+            "for root. Start it as an ordinary user, or set QTWEBENGINE_DISABLE_SANDBOX=1 to "
+            "run its web pages without the sandbox.");
+        qCritical().noquote() << text;
+        QMessageBox::critical(nullptr, QStringLiteral("Critical error"), text, QMessageBox::Ok,
+                              QMessageBox::NoButton);
+        return 1;
+    }
 
     // Everything the program keeps from here on is the user's alone, as is what an older run
     // left in the settings folder. A folder that cannot be made shows up as settings that

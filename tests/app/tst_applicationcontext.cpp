@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 class TestApplicationContext : public QObject
 {
     Q_OBJECT
@@ -60,6 +62,10 @@ void TestApplicationContext::init()
     m_testHandler = qInstallMessageHandler(nullptr);
     qInstallMessageHandler(m_testHandler);
     m_appName = QCoreApplication::applicationName();
+    // Start-up refuses root unless the web engine's sandbox is turned off on purpose (the
+    // process test sees the refusal).
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
 void TestApplicationContext::cleanup()

@@ -24,8 +24,10 @@ const int waitMs = 15000;
 class Child
 {
 public:
+    enum Sandbox { SandboxOffForRoot, SandboxAsInherited };
     Child(const QString &home, const QStringList &arguments,
-          const QString &program = QStringLiteral(LUMENHALL_TEST_DRIVER))
+          const QString &program = QStringLiteral(LUMENHALL_TEST_DRIVER),
+          Sandbox sandbox = SandboxOffForRoot)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home);
@@ -33,7 +35,8 @@ public:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // The main window holds web pages: the engine's rules for tests apply.
         env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        if (::geteuid() == 0)
+        env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+        if (::geteuid() == 0 && sandbox == SandboxOffForRoot)
             env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
         process.setProcessEnvironment(env);
         process.start(program, arguments);
@@ -92,6 +95,7 @@ private slots:
     void missingSqliteDriverEndsWithOne();
     void settingsFolderIsPrivateUnderMask022();
     void cancelledLoginEndsWithZeroAndNoWindow();
+    void rootWithTheSandboxOnEndsWithOneAndSaysWhy();
 
 private:
     QTemporaryDir m_dir;
@@ -250,6 +254,22 @@ void TestStartUpProcess::cancelledLoginEndsWithZeroAndNoWindow()
     QVERIFY2(!child.out.contains("visible window"), child.out.constData());
     // The window was built: its account store and the storages' folders exist.
     QVERIFY(QFileInfo(home + QStringLiteral("/.LumenhallApp/ZADEAuth")).isDir());
+}
+
+void TestStartUpProcess::rootWithTheSandboxOnEndsWithOneAndSaysWhy()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root meets the web engine's refusal");
+    const QString home = m_dir.filePath(QStringLiteral("root"));
+    makeHome(home);
+    Child child(home, {QStringLiteral("run")}, QStringLiteral(LUMENHALL_TEST_DRIVER),
+                Child::SandboxAsInherited);
+    QVERIFY(child.finish());
+    QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.process.exitCode(), 1);
+    QVERIFY2(child.out.contains("message box: Critical error: Lumenhall can't start as root"),
+             child.out.constData());
+    QVERIFY2(!child.out.contains("login dialog"), child.out.constData());
 }
 
 LUMENHALL_TEST_MAIN(TestStartUpProcess)
