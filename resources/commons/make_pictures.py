@@ -4,8 +4,10 @@ the hiding box (downarrow.png, rightarrow.png), the empty icon that keeps action
 (void_icon.png), the story picture of the own-object link selector (story.png) and the search
 field's buttons (search.png, clear.png), and the badges of the built-in web search engines
 (web_search_yandex.png, web_search_google.png, web_search_bing.png, web_search_yahoo.png),
-and the public documents pane's buttons with their hover variants: save a local copy
-(save.png) and turn the result pages (next.png, prev.png).
+the public documents pane's buttons with their hover variants: save a local copy
+(save.png) and turn the result pages (next.png, prev.png), and the objects pane's buttons with
+theirs: add and delete an object (add.png, del.png), add and delete a category
+(addCatalog.png, delCatalog.png) and edit (edit.png).
 
 Only the Python standard library is used, so the pictures can be drawn again on any machine
 with python3:  python3 resources/commons/make_pictures.py
@@ -141,6 +143,47 @@ def page_arrow(size, forwards):
     return coverage
 
 
+def plus_minus(size, plus, x0=0.0, y0=0.0, scale=1.0):
+    """A plus or a minus sign, optionally shrunk into a corner."""
+    w = size * 0.09 * scale
+    c = size * 0.5 * scale
+    half = size * 0.32 * scale
+
+    def coverage(x, y):
+        x, y = x - x0, y - y0
+        bar = abs(y - c) <= w and abs(x - c) <= half
+        post = plus and abs(x - c) <= w and abs(y - c) <= half
+        return 1.0 if bar or post else 0.0
+    return coverage
+
+
+def folder_sign(size, plus):
+    """A folder with a plus or minus sign at its lower right."""
+    sign = plus_minus(size, plus, size * 0.42, size * 0.42, 0.58)
+
+    def coverage(x, y):
+        if sign(x, y):
+            return 1.0
+        # Leave a gap around the sign so that it reads on the folder.
+        if x >= size * 0.46 and y >= size * 0.46:
+            return 0.0
+        tab = size * 0.1 <= x <= size * 0.42 and size * 0.2 <= y <= size * 0.3
+        body = size * 0.1 <= x <= size * 0.86 and size * 0.28 <= y <= size * 0.78
+        return 1.0 if tab or body else 0.0
+    return coverage
+
+
+def pencil(size):
+    """A pencil lying from the lower left to the upper right."""
+    w = size * 0.1
+
+    def coverage(x, y):
+        shaft = segment_distance(x, y, (size * 0.3, size * 0.7), (size * 0.8, size * 0.2)) <= w
+        tip = segment_distance(x, y, (size * 0.16, size * 0.84), (size * 0.3, size * 0.7)) <= w * 0.5
+        return 1.0 if shaft or tip else 0.0
+    return coverage
+
+
 def main():
     ink = hex_colour("#2c5f86")
     write_png(os.path.join(HERE, "downarrow.png"), 12, 12, render(12, arrow(12, True), ink))
@@ -155,7 +198,9 @@ def main():
                   render(16, badge(16), hex_colour(colour)))
     hover = hex_colour("#4a8fc4")
     for name, shape in (("save", floppy(24)), ("next", page_arrow(24, True)),
-                        ("prev", page_arrow(24, False))):
+                        ("prev", page_arrow(24, False)), ("add", plus_minus(24, True)),
+                        ("del", plus_minus(24, False)), ("addCatalog", folder_sign(24, True)),
+                        ("delCatalog", folder_sign(24, False)), ("edit", pencil(24))):
         write_png(os.path.join(HERE, name + ".png"), 24, 24, render(24, shape, ink))
         write_png(os.path.join(HERE, name + "_hover.png"), 24, 24, render(24, shape, hover))
 
