@@ -171,6 +171,7 @@ private slots:
     void breadcrumbLinks_data();
     void breadcrumbLinks();
     void searchOneDocument();
+    void toolbarAndSearchRowShowInThePane();
     void webSearch();
     void restoringSorts_data();
     void restoringSorts();
@@ -320,6 +321,25 @@ void TestObjectsListController::breadcrumbLinks()
     pane.controller->onCategoryLabelLinkClicked(link);
     const qint64 expected = !followed ? child : target == -2 ? parent : target;
     QCOMPARE(pane.controller->currentCategoryId(), expected);
+}
+
+void TestObjectsListController::toolbarAndSearchRowShowInThePane()
+{
+    TreeFixture fx;
+    Pane pane(fx);
+    QVERIFY(QTest::qWaitForWindowExposed(pane.widget));
+    const QList<QPushButton *> buttons =
+        pane.widget->findChildren<QPushButton *>(QStringLiteral("CommonsToolbarBtn"));
+    QCOMPARE(buttons.size(), 2);
+    for (QPushButton *button : buttons) {
+        QCOMPARE(button->window(), pane.widget->window());
+        QVERIFY(button->isVisible());
+        QVERIFY(!button->icon().isNull() || !button->text().isEmpty());
+    }
+    SearchLineEdit *search = pane.widget->findChild<SearchLineEdit *>();
+    QVERIFY(search);
+    QCOMPARE(search->window(), pane.widget->window());
+    QVERIFY(search->isVisible());
 }
 
 void TestObjectsListController::searchOneDocument()

@@ -296,7 +296,9 @@ void ObjectsListController::buildPane()
     p.contentPage = new QWidget;
     auto *content = new QVBoxLayout(p.contentPage);
 
-    auto *toolbar = new QWidget;
+    // Items of a layout that already has its widget are not taken in by it: these rows get
+    // their parent here, or they would never show.
+    auto *toolbar = new QWidget(p.contentPage);
     auto *toolbarRow = new QHBoxLayout(toolbar);
     toolbarRow->setContentsMargins(m_settings.toolbarMargins);
     toolbarRow->setSpacing(m_settings.toolbarSpacing);
@@ -315,7 +317,7 @@ void ObjectsListController::buildPane()
     toolbarItem->setVisible(true);
     content->addItem(toolbarItem);
 
-    auto *searchBlock = new QWidget;
+    auto *searchBlock = new QWidget(p.contentPage);
     auto *searchRows = new QVBoxLayout(searchBlock);
     searchRows->setContentsMargins(0, 0, 0, 0);
     auto *searchRow = new QHBoxLayout;
