@@ -714,16 +714,20 @@ QString MainWindow::serviceAddress() const
     return host.isEmpty() ? m_app->serverUrl : host;
 }
 
+QString MainWindow::servicePageAddress(const char *kind, qint64 serverId) const
+{
+    return serviceAddress() + QLatin1String(kind) + QLatin1Char('/') + QString::number(serverId)
+           + QStringLiteral(".html");
+}
+
 void MainWindow::onViewDocInBrowser(qint64 serverId)
 {
-    onOpenLinkInWebBrowser(serviceAddress() + QStringLiteral("documents/")
-                           + QString::number(serverId) + QStringLiteral(".html"));
+    onOpenLinkInWebBrowser(servicePageAddress("documents", serverId));
 }
 
 void MainWindow::onViewCatInBrowser(qint64 serverId)
 {
-    onOpenLinkInWebBrowser(serviceAddress() + QStringLiteral("categories/")
-                           + QString::number(serverId) + QStringLiteral(".html"));
+    onOpenLinkInWebBrowser(servicePageAddress("categories", serverId));
 }
 
 void MainWindow::showContentPage(QWidget *page)

@@ -242,6 +242,8 @@ private:
     void showContentPage(QWidget *page);
     void showLeftPage(QWidget *page);
     QString serviceAddress() const;
+    // The page of an object on the service: kind is "documents" or "categories".
+    QString servicePageAddress(const char *kind, qint64 serverId) const;
 
     ApplicationContext *m_app;
     bool m_quitRequested = false;

@@ -48,8 +48,7 @@ QString MainWindow::documentAddress(qint64 id)
     record.localId = id;
     if (!documents->getSyncObjectByLocalId(record) || record.serverId == -1)
         return QString();
-    return serviceAddress() + QStringLiteral("documents/") + QString::number(record.serverId)
-           + QStringLiteral(".html");
+    return servicePageAddress("documents", record.serverId);
 }
 
 void MainWindow::onCopyLinkToDocument(qint64 id)
@@ -95,11 +94,8 @@ void MainWindow::onMakeDocFragment(const QString &html)
     EditorDocument document(html.toUtf8());
     // Through the portable form: the pictures of the selection become the quote's own.
     RawData raw;
-    if (!types->exportDataToRaw(descr, &document, &raw)) {
-        qDebug() << "MainWindow: can't make a quote:" << types->lastError();
-        return;
-    }
-    if (!types->importDataFromRaw(descr, &document, &raw)) {
+    if (!types->exportDataToRaw(descr, &document, &raw)
+        || !types->importDataFromRaw(descr, &document, &raw)) {
         qDebug() << "MainWindow: can't make a quote:" << types->lastError();
         return;
     }
