@@ -49,14 +49,42 @@ bool isCellTypeCode(quint32 code)
     }
 }
 
+template <typename T>
+bool readTypedCell(QDataStream &stream, int type, bool isNull, QVariant &cell)
+{
+    T value{};
+    stream >> value;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    // A null cell keeps its type, as the stream's own variant reader would.
+    cell = isNull ? QVariant(QVariant::Type(type)) : QVariant::fromValue(value);
+    return true;
+}
+
 bool readCell(QDataStream &stream, QVariant &cell)
 {
     QIODevice *device = stream.device();
     const qint64 start = device->pos();
     quint32 code = 0;
-    stream >> code;
+    qint8 isNull = 0;
+    stream >> code >> isNull;
     if (stream.status() != QDataStream::Ok)
         return false;
+    // The kinds every table is made of are read here directly.
+    switch (code) {
+    case QMetaType::Double:
+        return readTypedCell<double>(stream, QMetaType::Double, isNull, cell);
+    case QMetaType::Int:
+        return readTypedCell<qint32>(stream, QMetaType::Int, isNull, cell);
+    case QMetaType::LongLong:
+        return readTypedCell<qint64>(stream, QMetaType::LongLong, isNull, cell);
+    case QMetaType::QString:
+        return readTypedCell<QString>(stream, QMetaType::QString, isNull, cell);
+    case QMetaType::QDateTime:
+        return readTypedCell<QDateTime>(stream, QMetaType::QDateTime, isNull, cell);
+    default:
+        break;
+    }
     if (!isCellTypeCode(code)) {
         stream.setStatus(QDataStream::ReadCorruptData);
         return false;
@@ -218,6 +246,7 @@ bool readSensorTable(GraphicData &data, const QByteArray &in)
     bool inSensor = false;
     uint version = 1;
     QList<qint32> types;
+    QVector<QString> names;   // "value0", "value1", ...: made once, not per cell
     for (;;) {
         const QXmlStreamReader::TokenType token = next();
         switch (token) {
@@ -257,6 +286,8 @@ bool readSensorTable(GraphicData &data, const QByteArray &in)
                             types.append(type);
                     }
                     data.columnTypes = types;
+                    for (int j = 0; j < types.size(); ++j)
+                        names.append(QLatin1String("value") + QString::number(j));
                     data.columnTitles =
                         splitDroppingEmpty(attributes.value(QLatin1String("titles")).toString());
                 } else {
@@ -272,9 +303,9 @@ bool readSensorTable(GraphicData &data, const QByteArray &in)
                     QVariantList row;
                     row.reserve(types.size());
                     for (int j = 0; j < types.size(); ++j) {
-                        const QString name = QLatin1String("value") + QString::number(j);
-                        if (attributes.hasAttribute(name))
-                            row.append(attributes.value(name).toString());
+                        const QStringRef value = attributes.value(names.at(j));
+                        if (!value.isNull())
+                            row.append(value.toString());
                         else if (types.at(j) == GraphicData::DATETIME)
                             row.append(QVariant(QDateTime()));
                         else if (types.at(j) == GraphicData::STRING)

@@ -182,17 +182,19 @@ private slots:
     {
         const QByteArray xml = "<sensor id=\"s\" title=\"T\" version=\"2\" types=\"REAL|NOPE|INT32\""
                                " titles=\"x||y\"><item value0=\"1.5\" value1=\"7\"/>"
-                               "<item value0=\"2\"/><other value0=\"9\"/></sensor>";
+                               "<item value0=\"2\"/><other value0=\"9\"/><item value1=\"\"/></sensor>";
         GraphicData data;
         QVERIFY(readSensorXml(data, xml));
         QCOMPARE(data.id, QStringLiteral("s"));
         QCOMPARE(data.columnTypes, (QList<qint32>{GraphicData::REAL, GraphicData::INT32}));
         QCOMPARE(data.columnTitles, (QStringList{"x", "y"}));
-        QCOMPARE(data.rows.size(), 2);
-        // Cells stay texts; a missing one takes its type's empty value.
+        QCOMPARE(data.rows.size(), 3);
+        // Cells stay texts; a missing one takes its type's empty value, an empty one stays text.
         QCOMPARE(data.rows.at(0).at(0).userType(), int(QMetaType::QString));
         QCOMPARE(data.rows.at(0).at(1).toString(), QStringLiteral("7"));
         QCOMPARE(data.rows.at(1).at(1), QVariant(qint32(0)));
+        QCOMPARE(data.rows.at(2).at(0), QVariant(qint32(0)));
+        QCOMPARE(data.rows.at(2).at(1), QVariant(QString("")));
     }
 
     void sensorXmlVersion1()
