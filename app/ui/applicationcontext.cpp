@@ -7,12 +7,14 @@
 #include "mainwindow.h"
 #include "messagehandler.h"
 #include "moduletranslator.h"
+#include "moduledocuments.h"
 #include "moduletranslators.h"
 #include "privatefiles.h"
 #include "singleinstance.h"
 #include "zadeeditorsettings.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -115,6 +117,9 @@ int ApplicationContext::startUp()
     }
 
     registerMainModuleResources();
+    // The modules' document kinds join the types tables before the first one is built.
+    if (!registerModuleDocuments())
+        qWarning() << "ApplicationContext::startUp: a module's document formats were refused";
     // The style sheet names pictures of the common library as well.
     registerCommonsResources();
     QFile style(QStringLiteral(":/velmeditor/style.qss"));
