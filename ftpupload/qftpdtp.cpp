@@ -407,7 +407,7 @@ void QFtpDTP::socketConnectionClosed()
         else if (m_device)
             readIntoDevice();
     }
-    if (m_socket)
+    if (m_socket && m_socket->isReadable())
         m_leftoverBytes += m_socket->readAll();
     m_device = nullptr;
     m_writeMore = false;

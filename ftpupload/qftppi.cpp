@@ -387,7 +387,14 @@ bool QFtpPI::processReply()
             // A transfer that failed on this side says why; the server only saw it end.
             const QString text = m_dtp.hasError() ? m_dtp.errorMessage() : m_replyText;
             m_dtp.clearError();
+            const quint64 serial = m_commandSerial;
             emitError(1, text);
+            // Some lines may fail without ending the command (SIZE, ALLO): the client then
+            // leaves the lines in place and they go on.
+            if (serial == m_commandSerial && m_state == Failure) {
+                m_state = Idle;
+                startNextCommand();
+            }
         }
         break;
     default:
