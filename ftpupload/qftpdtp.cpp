@@ -104,13 +104,18 @@ QDateTime parseUnixDate(QString text, const QDateTime &now)
             continue;
         if (!form.hasYear)
             year = now.date().year();
-        QDateTime result(QDate(year, month, day), QTime(hour, minute));
-        if (!result.isValid())
+        const QDate date(year, month, day);
+        const QTime time(hour, minute);
+        if (!date.isValid() || !time.isValid())
             continue;
-        // A listing shows no year for recent dates; one that lies ahead is last year's.
-        if (!form.hasYear && result > now.addSecs(86400))
-            result = result.addYears(-1);
-        return result;
+        // A listing shows no year for recent dates; one that lies ahead is last year's. The
+        // comparison is made on the wall-clock values, which needs no time-zone look-up.
+        QDateTime wall(date, time, Qt::UTC);
+        if (!form.hasYear && wall > QDateTime(now.date(), now.time(), Qt::UTC).addSecs(86400))
+            wall = wall.addYears(-1);
+        const QDateTime result(wall.date(), wall.time());
+        if (result.isValid())
+            return result;
     }
     return QDateTime();
 }
@@ -352,10 +357,11 @@ void QFtpDTP::socketReadyRead()
 
 void QFtpDTP::readListing(bool atClose)
 {
+    const QDateTime now = QDateTime::currentDateTime();
     while (m_socket && (m_socket->canReadLine() || (atClose && m_socket->bytesAvailable() > 0))) {
         const QByteArray line = m_socket->readLine();
         QUrlInfo info;
-        if (parseDir(line, QString(), &info))
+        if (parseDir(line, QString(), &info, now))
             emit listInfo(info);
         else if (line.endsWith("No such file or directory\r\n"))
             m_errorText = QString::fromLatin1(line);
@@ -474,7 +480,7 @@ bool QFtpDTP::parseDir(const QByteArray &line, const QString &userName, QUrlInfo
     if (line.isEmpty())
         return false;
     const QString text = QString::fromLatin1(line).trimmed();
-    if (parseUnixLine(text, userName, info, now))
+    if (parseUnixLine(text, userName, info, now.isValid() ? now : QDateTime::currentDateTime()))
         return true;
     return parseDosLine(text, info);
 }

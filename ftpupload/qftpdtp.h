@@ -51,9 +51,9 @@ public:
     void writeData();
 
     // Reads one listing line in the Unix or DOS form. False when the line is no entry. The
-    // year-less Unix form is dated relative to now.
+    // year-less Unix form is dated relative to now (an invalid now: the current time).
     static bool parseDir(const QByteArray &line, const QString &userName, QUrlInfo *info,
-                         const QDateTime &now = QDateTime::currentDateTime());
+                         const QDateTime &now = QDateTime());
 
 signals:
     void listInfo(const QUrlInfo &info);

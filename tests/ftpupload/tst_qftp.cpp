@@ -141,6 +141,9 @@ private slots:
     void putFromSequentialDevice();
     void putOfEmptyFile();
     void identifiersNeverRepeat();
+    void missingFolderInListing();
+    void extendedPassiveFallsBack();
+    void destroyedMidCommand();
 
 private:
     void connectTo(FakeFtpServer &server, QFtp &ftp);
@@ -707,6 +710,56 @@ void TestQFtp::identifiersNeverRepeat()
     const int c = first.mkdir(QStringLiteral("c"));
     QVERIFY(a < b);
     QVERIFY(b < c);
+}
+
+void TestQFtp::missingFolderInListing()
+{
+    FakeFtpServer server;
+    server.greet(greeting).on("TYPE A").reply("200 ok\r\n").on("PASV").reply(pasvReply)
+        .on("LIST gone").reply("150 go\r\n")
+        .sendData("ls: gone: No such file or directory\r\n").closeData().reply("226 done\r\n");
+    QFtp ftp;
+    connectTo(server, ftp);
+    ftp.list(QStringLiteral("gone"));
+    QVERIFY(waitForDone(ftp));
+    QCOMPARE(ftp.error(), QFtp::UnknownError);
+    QCOMPARE(ftp.errorString(), QStringLiteral(
+        "Listing directory failed:\nls: gone: No such file or directory\r\n"));
+}
+
+void TestQFtp::extendedPassiveFallsBack()
+{
+    FakeFtpServer server;
+    if (!server.listen(QHostAddress(QHostAddress::LocalHostIPv6)))
+        QSKIP("this machine cannot listen on ::1");
+    // Over IPv6 the client asks for extended passive first; a server that refuses it is
+    // asked once more with PASV, whose address part is ignored.
+    server.greet(greeting).on("TYPE A").reply("200 ok\r\n").on("EPSV")
+        .reply("500 not understood\r\n").on("PASV").reply(pasvReply).on("LIST")
+        .reply("150 go\r\n").sendData("-rw-r--r-- 1 u g 1 Aug 10  2004 f\r\n").closeData()
+        .reply("226 done\r\n");
+    QFtp ftp;
+    Recorder recorder(&ftp);
+    ftp.connectToHost(QStringLiteral("::1"), server.port());
+    ftp.list();
+    QVERIFY(waitForDone(ftp));
+    QCOMPARE(ftp.errorString(), QStringLiteral("Unknown error"));
+    QCOMPARE(recorder.entries.size(), 1);
+    QVERIFY(server.unexpectedLines().isEmpty());
+}
+
+void TestQFtp::destroyedMidCommand()
+{
+    FakeFtpServer server;
+    server.greet(greeting).on("CWD x");
+    auto *ftp = new QFtp;
+    connectTo(server, *ftp);
+    QVERIFY(waitForDone(*ftp));
+    ftp->cd(QStringLiteral("x"));
+    ftp->mkdir(QStringLiteral("y"));
+    QTRY_VERIFY(server.receivedLines().contains("CWD x"));
+    delete ftp;
+    QTRY_VERIFY(!server.controlConnected());
 }
 
 LUMENHALL_TEST_MAIN(TestQFtp)

@@ -21,10 +21,11 @@ FakeFtpServer::~FakeFtpServer()
         ::close(m_stuckListener);
 }
 
-bool FakeFtpServer::listen()
+bool FakeFtpServer::listen(const QHostAddress &address)
 {
-    return m_control.listen(QHostAddress::LocalHost, 0)
-           && m_data.listen(QHostAddress::LocalHost, 0);
+    if (!address.isLoopback())
+        return false;
+    return m_control.listen(address, 0) && m_data.listen(address, 0);
 }
 
 quint16 FakeFtpServer::dataPort() const
