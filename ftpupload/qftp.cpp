@@ -257,7 +257,10 @@ void QFtp::finishRunningCommand()
         return;
     const int id = d->queue.front()->id;
     d->queue.pop_front();
+    const QPointer<QFtp> self(this);
     emit commandFinished(id, false);
+    if (!self)
+        return;
     if (d->queue.empty())
         emit done(false);
     else
@@ -269,7 +272,10 @@ void QFtp::_q_piFinished(const QString &)
     if (d->queue.empty())
         return;
     if (d->queue.front()->kind == Close && d->state != Unconnected) {
+        // The server said goodbye; the close ends when the connection is down, which this
+        // side brings about too, so a server that keeps it open cannot hold the close.
         d->closeWaitsForState = true;
+        d->pi.closeConnection();
         return;
     }
     finishRunningCommand();
@@ -346,7 +352,10 @@ void QFtp::failRunningCommand(int code, const QString &text)
     }
     const int id = command.id;
     d->queue.pop_front();
+    const QPointer<QFtp> self(this);
     emit commandFinished(id, true);
+    if (!self)
+        return;
     if (d->queue.empty())
         emit done(true);
     else

@@ -13,6 +13,7 @@ struct QFtpPrivate;
 // An asynchronous FTP client. Every command returns its identifier at once and runs later, one
 // after the other in the order given; signals tell when each starts and finishes. All data
 // connections are passive. A command that hears nothing for the transfer time-out fails.
+// A handler that is done with the client deletes it with deleteLater().
 class QFtp final : public QObject
 {
     Q_OBJECT

@@ -28,6 +28,8 @@ public:
     bool sendCommands(const QStringList &lines);
     void abort();
     void clearPendingCommands();
+    // Closes the control connection from this side (after the server's goodbye).
+    void closeConnection() { m_commandSocket.disconnectFromHost(); }
     QString currentCommand() const { return m_currentLine; }
     AbortState abortState() const { return m_abortState; }
     void setUseExtendedPassive(bool use) { m_useExtendedPassive = use; }
