@@ -283,6 +283,7 @@ QByteArray QFtpDTP::readAll()
 void QFtpDTP::connectToHost(const QHostAddress &host, quint16 port)
 {
     m_leftoverBytes.clear();
+    m_uploadSentAll = false;
     dropSocket();
     m_socket = new QTcpSocket(this);
     m_socket->setObjectName(QStringLiteral("QFtpDTP Passive state socket"));
@@ -451,6 +452,7 @@ void QFtpDTP::writeData()
             if (m_bytesDone == 0 && m_socket->bytesToWrite() == 0)
                 emit dataTransferProgress(0, m_bytesTotal);
             // close() sends what is still buffered before the connection ends.
+            m_uploadSentAll = true;
             m_socket->close();
             m_device = nullptr;
         }

@@ -41,6 +41,8 @@ public:
     bool hasOpenConnection() const;
     // Drops the data connection and the device without reporting a close.
     void abortConnection();
+    // The upload has handed all its bytes over and closed its connection.
+    bool uploadSentAll() const { return m_uploadSentAll; }
     // Stops an upload without closing its connection.
     void stopWriting()
     {
@@ -87,6 +89,7 @@ private:
     qint64 m_bytesDone = 0;
     qint64 m_bytesTotal = 0;
     bool m_writeMore = false;
+    bool m_uploadSentAll = false;
     QPointer<QIODevice> m_device;
     QByteArray m_leftoverBytes;
 };

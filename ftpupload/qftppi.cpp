@@ -110,6 +110,7 @@ void QFtpPI::abort()
         // would look like the end of the file to a server, which then keeps a cut file as
         // complete; so the upload only stops writing.
         m_abortState = AbortSent;
+        m_abortLate = m_dtp.uploadSentAll();
         m_commandSocket.write("ABOR\r\n");
         m_dtp.stopWriting();
         kickTimer();
@@ -331,7 +332,19 @@ bool QFtpPI::processReply()
     }
 
     if (m_abortState == AbortSent) {
-        m_abortState = AbortDrain;
+        if (m_replyCode[0] == 1)
+            return true;
+        if (m_abortLate || m_replyCode[0] >= 4) {
+            // The upload's own reply (its failure, or its end when all was sent before the
+            // abort): taken as usual; the reply to ABOR follows and is drained.
+            m_abortState = AbortDrain;
+        } else {
+            // A server that had not begun to take the data answers ABOR alone; no reply of
+            // the upload follows.
+            m_abortState = NoAbort;
+            endAbortedCommand();
+            return true;
+        }
     } else if (m_abortState == AbortDrain) {
         // A preliminary reply is never the last one of the aborted line.
         if (m_replyCode[0] == 1)

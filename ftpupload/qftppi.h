@@ -80,6 +80,7 @@ private:
     State m_state = Begin;
     AbortState m_abortState = NoAbort;
     bool m_abortEndsCommand = false;
+    bool m_abortLate = false;   // the upload had sent everything when it was aborted
     quint64 m_commandSerial = 0;   // tells a deferred end from a later command's
     QStringList m_pendingLines;
     QString m_currentLine;

@@ -130,6 +130,8 @@ private slots:
     void abortDropsQueuedCommands();
     void abortListingEndsIt();
     void abortDownloadWhileConnecting();
+    void abortUpload_data();
+    void abortUpload();
     void timeouts_data();
     void timeouts();
     void overlongLineClosesConnection();
@@ -520,6 +522,46 @@ void TestQFtp::abortDownloadWhileConnecting()
     ftp.cd(QStringLiteral("next"));
     QVERIFY(waitForDone(ftp));
     QCOMPARE(ftp.error(), QFtp::NoError);
+}
+
+void TestQFtp::abortUpload_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("transfer reply, then the abort's") << QByteArray("426 aborted\r\n226 ABOR ok\r\n");
+    QTest::newRow("split") << QByteArray("426 aborted\r\n");
+    QTest::newRow("the abort's reply alone") << QByteArray("225 ABOR ok; data channel closed\r\n");
+}
+
+void TestQFtp::abortUpload()
+{
+    QFETCH(QByteArray, answer);
+    FakeFtpServer server;
+    server.greet(greeting).on("TYPE I").reply("200 ok\r\n").on("PASV").reply(pasvReply)
+        .on("ALLO 8388608").reply("202 not needed\r\n").on("STOR f").reply("150 go\r\n")
+        .on("ABOR").closeData().pause(20).reply(answer);
+    if (!answer.contains("225") && !answer.contains("226"))
+        server.pause(50).reply("226 ABOR ok\r\n");
+    server.on("CWD next").reply("250 ok\r\n");
+    QFtp ftp;
+    Recorder recorder(&ftp);
+    connectTo(server, ftp);
+    QBuffer source;
+    source.setData(QByteArray(8 * 1024 * 1024, 'u'));
+    const int put = ftp.put(&source, QStringLiteral("f"));
+    bool aborted = false;
+    connect(&ftp, &QFtp::dataTransferProgress, &ftp, [&](qint64 done, qint64) {
+        if (!aborted && done > 0) {
+            aborted = true;
+            ftp.abort();
+        }
+    });
+    QVERIFY(waitForDone(ftp));
+    QVERIFY(recorder.events.contains(QStringLiteral("finished %1 1").arg(put)));
+    // Whatever the server answered, nothing of the abort is left for the next command.
+    const int cd = ftp.cd(QStringLiteral("next"));
+    QVERIFY(waitForDone(ftp));
+    QVERIFY(recorder.events.contains(QStringLiteral("finished %1 0").arg(cd)));
+    QVERIFY(server.unexpectedLines().isEmpty());
 }
 
 void TestQFtp::timeouts_data()
