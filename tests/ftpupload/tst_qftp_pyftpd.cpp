@@ -262,9 +262,7 @@ void TestQFtpPyftpd::wrongPassword()
     QSignalSpy started(&ftp, &QFtp::commandStarted);
     QVERIFY(waitForDone(ftp));
     QCOMPARE(ftp.error(), QFtp::UnknownError);
-    QVERIFY2(ftp.errorString().startsWith(QStringLiteral("Login failed:\n530")) ||
-                 ftp.errorString().startsWith(QStringLiteral("Login failed:\n")),
-             qPrintable(ftp.errorString()));
+    QCOMPARE(ftp.errorString(), QStringLiteral("Login failed:\nAuthentication failed."));
     for (const QList<QVariant> &signal : qAsConst(started))
         QVERIFY(signal.at(0).toInt() != after);
 }
