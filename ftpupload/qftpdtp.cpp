@@ -12,6 +12,7 @@ namespace {
 // never waits for the event loop.
 constexpr qint64 uploadBlockSize = 16384;
 constexpr qint64 uploadBytesInFlight = 16 * uploadBlockSize;
+constexpr qint64 maxListingLineLength = 64 * 1024;
 
 const char *const monthNames[] = {"jan", "feb", "mar", "apr", "may", "jun",
                                   "jul", "aug", "sep", "oct", "nov", "dec"};
@@ -284,6 +285,7 @@ void QFtpDTP::connectToHost(const QHostAddress &host, quint16 port)
 {
     m_leftoverBytes.clear();
     m_uploadSentAll = false;
+    m_skipToLineEnd = false;
     dropSocket();
     m_socket = new QTcpSocket(this);
     m_socket->setObjectName(QStringLiteral("QFtpDTP Passive state socket"));
@@ -359,7 +361,18 @@ void QFtpDTP::socketReadyRead()
 void QFtpDTP::readListing(bool atClose)
 {
     const QDateTime now = QDateTime::currentDateTime();
+    // No listing line is this long: a server that sends one is not listing, and its bytes
+    // are dropped instead of gathering without end.
+    if (m_socket && !m_socket->canReadLine() && m_socket->bytesAvailable() > maxListingLineLength) {
+        m_socket->readAll();
+        m_skipToLineEnd = true;
+    }
     while (m_socket && (m_socket->canReadLine() || (atClose && m_socket->bytesAvailable() > 0))) {
+        if (m_skipToLineEnd) {
+            m_skipToLineEnd = false;
+            m_socket->readLine();
+            continue;
+        }
         const QByteArray line = m_socket->readLine();
         QUrlInfo info;
         if (parseDir(line, QString(), &info, now))

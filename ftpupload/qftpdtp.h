@@ -90,6 +90,7 @@ private:
     qint64 m_bytesTotal = 0;
     bool m_writeMore = false;
     bool m_uploadSentAll = false;
+    bool m_skipToLineEnd = false;   // the rest of an overlong listing line is still coming
     QPointer<QIODevice> m_device;
     QByteArray m_leftoverBytes;
 };

@@ -144,6 +144,7 @@ private slots:
     void putOfEmptyFile();
     void identifiersNeverRepeat();
     void missingFolderInListing();
+    void overlongListingLineIsDropped();
     void extendedPassiveFallsBack();
     void destroyedMidCommand();
 
@@ -767,6 +768,24 @@ void TestQFtp::missingFolderInListing()
     QCOMPARE(ftp.error(), QFtp::UnknownError);
     QCOMPARE(ftp.errorString(), QStringLiteral(
         "Listing directory failed:\nls: gone: No such file or directory\r\n"));
+}
+
+void TestQFtp::overlongListingLineIsDropped()
+{
+    FakeFtpServer server;
+    server.greet(greeting).on("TYPE A").reply("200 ok\r\n").on("PASV").reply(pasvReply)
+        .on("LIST").reply("150 go\r\n").sendData(QByteArray(100 * 1024, 'x')).pause(50)
+        .sendData(QByteArray(100 * 1024, 'y')).pause(50)
+        .sendData("-rw-r--r-- 1 u g 1 Aug 10  2004 tail\r\n\r\n-rw-r--r-- 1 u g 1 Aug 10  2004 ok\r\n")
+        .closeData().reply("226 done\r\n");
+    QFtp ftp;
+    Recorder recorder(&ftp);
+    connectTo(server, ftp);
+    ftp.list();
+    QVERIFY(waitForDone(ftp));
+    QCOMPARE(ftp.error(), QFtp::NoError);
+    QCOMPARE(recorder.entries.size(), 1);
+    QCOMPARE(recorder.entries.first().name(), QStringLiteral("ok"));
 }
 
 void TestQFtp::extendedPassiveFallsBack()
