@@ -120,12 +120,17 @@ void FileOperations::copyFilePrivate(const QString &oldPath, const QString &newP
 {
     m_aborted = false;
     emit begin();
-    const QString temporary = copyToTemporary(oldPath, newPath);
+    // A copy onto a link to a file writes the file the link leads to, as writing through the
+    // link would, and keeps the link.
+    const QFileInfo target(newPath);
+    const QString writtenPath =
+        target.isSymLink() && target.isFile() ? target.canonicalFilePath() : newPath;
+    const QString temporary = copyToTemporary(oldPath, writtenPath);
     if (temporary.isEmpty()) {
         emit done(false);
         return;
     }
-    if (std::rename(nativePath(temporary).constData(), nativePath(newPath).constData()) != 0) {
+    if (std::rename(nativePath(temporary).constData(), nativePath(writtenPath).constData()) != 0) {
         qDebug() << "FileOperations: can't put the copy in place of" << newPath
                  << std::strerror(errno);
         QFile::remove(temporary);

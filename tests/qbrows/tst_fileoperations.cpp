@@ -38,6 +38,7 @@ private slots:
     void failedCopyKeepsOldTarget();
     void copyOntoFullDiskFails();
     void copyKeepsTargetPermissions();
+    void copyOntoLinkWritesItsFile();
     void abortBeforeCallIsForgotten();
     void moveWithinVolumeIsRename();
     void moveToMissingFolderKeepsSource();
@@ -304,6 +305,21 @@ void TestFileOperations::moveToMissingFolderKeepsSource()
     QFile source(path(QStringLiteral("src")));
     QVERIFY(source.open(QIODevice::ReadOnly));
     QVERIFY(source.readAll() == data);
+}
+
+void TestFileOperations::copyOntoLinkWritesItsFile()
+{
+    const QByteArray data = makeFile(QStringLiteral("src"), 100);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("real")));
+    QVERIFY(!makeFile(QStringLiteral("real/file"), 10).isEmpty());
+    QVERIFY(QFile::link(path(QStringLiteral("real/file")), path(QStringLiteral("link"))));
+    FileOperations ops;
+    QSignalSpy done(&ops, &FileOperations::done);
+    ops.copyFilePrivate(path(QStringLiteral("src")), path(QStringLiteral("link")));
+    QVERIFY(done.first().first().toBool());
+    QVERIFY(QFileInfo(path(QStringLiteral("link"))).isSymLink());
+    QVERIFY(contents(path(QStringLiteral("real/file"))) == data);
+    QCOMPARE(entries(path(QStringLiteral("real"))), QStringList{"file"});
 }
 
 QString TestFileOperations::otherVolume()
