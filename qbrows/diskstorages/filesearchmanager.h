@@ -6,7 +6,11 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPair>
+#include <QRegularExpression>
 #include <QString>
+
+class IDiskStorage;
 
 namespace QBrows {
 
@@ -25,10 +29,14 @@ public:
     QList<FSEntry> results() const { return m_results.values(); }
 
 private:
-    void searchFolder(const QString &folder, const QString &pattern, const QString &text);
-    void record(const QString &absolutePath);
+    void searchFolder(const QString &folder);
+    void record(const QString &absolutePath, const QFileInfo &info);
 
     QDir m_base;
+    QString m_text;
+    bool m_plain = true;
+    QRegularExpression m_pattern;
+    QMap<QPair<quint64, quint64>, IDiskStorage *> m_roots;
     QMap<QString, FSEntry> m_results;
 };
 

@@ -23,6 +23,7 @@ private slots:
     void foundTwiceIsListedOnce();
     void resultsSortedByPath();
     void hiddenAndFoldersAreNotMatchedByName();
+    void wildcardsKeepTheirMeaning();
     void storageSearchedOnlyAtItsListedRoot();
     void linksAreNotEntered();
 
@@ -101,6 +102,16 @@ void TestFileSearch::hiddenAndFoldersAreNotMatchedByName()
     touch("tree/match-folder/x");
     touch("tree/match.txt");
     QCOMPARE(find("tree", "match"), QStringList{"match.txt"});
+}
+
+void TestFileSearch::wildcardsKeepTheirMeaning()
+{
+    touch("tree/abc.txt");
+    touch("tree/axxc.txt");
+    touch("tree/a.c");
+    QCOMPARE(find("tree", "a?c"), (QStringList{"a.c", "abc.txt"}));
+    QCOMPARE(find("tree", "a*c."), (QStringList{"abc.txt", "axxc.txt"}));
+    QCOMPARE(find("tree", "[ab].c"), QStringList{"a.c"});
 }
 
 void TestFileSearch::storageSearchedOnlyAtItsListedRoot()
