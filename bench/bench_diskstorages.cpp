@@ -180,16 +180,23 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                m_ms[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e3
-                                             / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            // The best of the rounds: the machine may be busy with other work at times.
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            const double ms = run.GetAdjustedRealTime() * 1e3
+                              / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const std::string full = run.benchmark_name();
+            const std::string name = full.substr(0, full.find('/'));
+            const auto it = m_ms.find(name);
+            if (it == m_ms.end() || ms < it->second)
+                m_ms[name] = ms;
         }
     }
 
     void printSummary() const
     {
-        std::printf("\n%-36s %10s %10s %8s %8s\n", "ms per run", "subject", "baseline", "ratio",
-                    "target");
+        std::printf("\n%-36s %10s %10s %8s %8s\n", "ms per run, best of 5", "subject", "baseline",
+                    "ratio", "target");
         row("search, 100,000 rows / JOIN", "storage_search", "join_query", 1.3);
         row("tree of 20,000 files / walk+search", "tree_search", "walk_and_storage_search", 1.5);
     }
@@ -222,11 +229,19 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "can't build the fixture\n");
         return 1;
     }
-    benchmark::RegisterBenchmark("storage_search", storageSearch)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("join_query", joinQuery)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("tree_search", treeSearch)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("walk_and_storage_search", walkAndStorageSearch)
-        ->Unit(benchmark::kMillisecond);
+    // Subject and baseline alternate, so that a busy moment of the machine hits both.
+    for (int round = 0; round < 5; ++round) {
+        benchmark::RegisterBenchmark("storage_search", storageSearch)
+            ->Unit(benchmark::kMillisecond)->MinTime(0.2);
+        benchmark::RegisterBenchmark("join_query", joinQuery)
+            ->Unit(benchmark::kMillisecond)->MinTime(0.2);
+    }
+    for (int round = 0; round < 5; ++round) {
+        benchmark::RegisterBenchmark("tree_search", treeSearch)
+            ->Unit(benchmark::kMillisecond)->MinTime(0.2);
+        benchmark::RegisterBenchmark("walk_and_storage_search", walkAndStorageSearch)
+            ->Unit(benchmark::kMillisecond)->MinTime(0.2);
+    }
     benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
