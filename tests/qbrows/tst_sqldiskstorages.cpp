@@ -1,4 +1,5 @@
 #include "diskstoragemanager.h"
+#include "readonlypath.h"
 #include "sqldiskstorage.h"
 #include "testhome.h"
 
@@ -98,6 +99,9 @@ private slots:
 
     void createMakesHiddenDatabaseWithUid();
     void createOnExistingStorageKeepsUid();
+    void rootsWithUnusualNames_data();
+    void rootsWithUnusualNames();
+    void createInReadOnlyFolderLeavesNothing();
     void badDatabaseIsNoStorage_data();
     void badDatabaseIsNoStorage();
     void browsingCreatesNoDatabase();
@@ -199,6 +203,51 @@ void TestDiskStorages::createOnExistingStorageKeepsUid()
     SqlDiskStorage third;
     QVERIFY(third.open(path("store")));
     QCOMPARE(third.uid(), uid);
+}
+
+void TestDiskStorages::rootsWithUnusualNames_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("percent, hash, question mark") << "50% #1?x=y";
+    QTest::newRow("blanks") << "my files";
+    QTest::newRow("non-ascii") << QString::fromUtf8("Документы 年");
+    QTest::newRow("quote and semicolon") << "it's; here";
+}
+
+void TestDiskStorages::rootsWithUnusualNames()
+{
+    QFETCH(QString, folder);
+    mkdir(folder);
+    QUuid uid;
+    {
+        SqlDiskStorage storage;
+        QVERIFY(storage.create(path(folder)));
+        uid = storage.uid();
+        storage.setAttribute("a.txt", "descr", "kept");
+    }
+    QVERIFY(QFileInfo(path(folder) + "/.strorage.db").isFile());
+    // Nothing was made under a name the address of the database could be mistaken for.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{folder});
+    SqlDiskStorage again;
+    QVERIFY(again.open(path(folder)));
+    QCOMPARE(again.uid(), uid);
+    QCOMPARE(again.attribute("a.txt", "descr"), QString("kept"));
+    QCOMPARE(manager()->storageForPath(path(folder) + "/a.txt")->uid(), uid);
+}
+
+void TestDiskStorages::createInReadOnlyFolderLeavesNothing()
+{
+    mkdir("locked");
+    ReadOnlyPath locked(path("locked"));
+    if (!locked.isActive())
+        QSKIP("can't make a folder read-only here");
+    SqlDiskStorage storage;
+    QVERIFY(!storage.create(path("locked")));
+    QVERIFY(!manager()->createStorage(path("locked")));
+    QVERIFY(manager()->storages().isEmpty());
+    QCOMPARE(QDir(path("locked")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestDiskStorages::badDatabaseIsNoStorage_data()
