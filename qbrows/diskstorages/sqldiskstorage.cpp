@@ -3,7 +3,6 @@
 #include "diskstoragepaths.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -103,14 +102,19 @@ bool SqlDiskStorage::openDatabase(const QString &file)
 
 QString SqlDiskStorage::findRoot(const QString &path)
 {
-    QDir dir(DiskStoragePaths::folderOf(path));
+    // Walked by name, so that a folder that is gone still leads to the storage above it.
+    QString folder = DiskStoragePaths::folderOf(path);
     for (;;) {
-        if (hasDatabaseFile(dir.absolutePath())) {
+        if (hasDatabaseFile(folder)) {
             SqlDiskStorage probe;
-            if (probe.open(dir.absolutePath()))
+            if (probe.open(folder))
                 return probe.rootPath();
         }
-        if (!dir.cdUp())
+        if (folder == QLatin1String("/"))
+            return QString();
+        folder.chop(1);
+        folder.truncate(folder.lastIndexOf(QLatin1Char('/')) + 1);
+        if (folder.isEmpty())
             return QString();
     }
 }

@@ -591,7 +591,12 @@ void TestDiskStorages::storageForPathOpensUnlistedStorageOnce()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(manager()->storageForPath(path("store/a")), found);
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(manager()->storageByUid(uid), found);
+    // A path below a folder that is gone still finds the storage above it.
+    DiskStorageManager::resetInstance();
+    QVERIFY(manager()->storageForPath(path("store/gone/deeper/file.txt")));
+    QCOMPARE(manager()->storageForPath(path("store/gone/deeper/file.txt"))->uid(), uid);
+    found = manager()->storageByUid(uid);
+    QVERIFY(found);
     QCOMPARE(manager()->storageByRoot(found->rootPath()), found);
     QVERIFY(!manager()->storageByRoot(path("store")));   // exact, with the trailing "/"
 }
