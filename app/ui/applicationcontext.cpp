@@ -2,6 +2,7 @@
 
 #include "commonsresources.h"
 #include "dataprotection.h"
+#include "diskstoragemanager.h"
 #include "loginstate.h"
 #include "mainmoduleresources.h"
 #include "mainwindow.h"
@@ -115,6 +116,8 @@ int ApplicationContext::startUp()
                               QMessageBox::NoButton);
         return 1;
     }
+    // The browser's disk storages, which the settings page lists and keeps across runs.
+    IDiskStorageManager::setRegistered(DiskStorageManager::instance());
 
     registerMainModuleResources();
     // The modules' document kinds join the types tables before the first one is built.

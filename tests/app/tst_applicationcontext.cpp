@@ -4,6 +4,7 @@
 
 #include "applicationcontext.h"
 #include "dataprotection.h"
+#include "diskstoragemanager.h"
 #include "mainmoduleresources.h"
 #include "moduletranslator.h"
 #include "moduletranslators.h"
@@ -174,6 +175,8 @@ void TestApplicationContext::startUpGivesEveryTranslatorTheStoredLocale()
     QCOMPARE(ZADEEditorSettings::instance()->settingsDir(), context.settingsDir);
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("LumenhallTest"));
     QVERIFY(!qEnvironmentVariableIsSet("QTWEBENGINE_REMOTE_DEBUGGING"));
+    // The browser's disk storages are there for the settings page.
+    QCOMPARE(IDiskStorageManager::registered(), DiskStorageManager::instance());
 }
 
 void TestApplicationContext::startUpHandsTheEntropyToTheDataProtection()
