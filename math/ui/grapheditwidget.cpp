@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QItemSelectionModel>
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -74,6 +76,41 @@ double roundedIndex(double x)
 }
 
 } // namespace
+
+// Milliseconds since 1970 of a date-time, as the plots count them. A local time is converted
+// through the offset of its hour, looked up once per hour seen instead of once per cell.
+class PlotTimes
+{
+public:
+    double toDouble(const QDateTime &time)
+    {
+        if (time.timeSpec() != Qt::LocalTime)
+            return QwtDate::toDouble(time);
+        const qint64 local = qint64(epoch().daysTo(time.date())) * dayMs
+                           + time.time().msecsSinceStartOfDay();
+        const qint64 hour = local >= 0 ? local / hourMs : (local - hourMs + 1) / hourMs;
+        auto found = m_offsets.constFind(hour);
+        if (found == m_offsets.cend()) {
+            // Offsets change at whole hours in every zone this is asked for often enough to
+            // matter; an hour where one does not is converted cell by cell.
+            const QDateTime start(time.date(), QTime(time.time().hour(), 0));
+            const QDateTime end = start.addMSecs(hourMs - 1);
+            const qint64 startOffset = start.toMSecsSinceEpoch() - hour * hourMs;
+            const qint64 endOffset = end.toMSecsSinceEpoch() - (hour * hourMs + hourMs - 1);
+            found = m_offsets.insert(hour, startOffset == endOffset ? startOffset : noOffset);
+        }
+        if (*found == noOffset)
+            return QwtDate::toDouble(time);
+        return double(local + *found);
+    }
+
+private:
+    static QDate epoch() { return QDate(1970, 1, 1); }
+    static constexpr qint64 dayMs = 86400000;
+    static constexpr qint64 hourMs = 3600000;
+    static constexpr qint64 noOffset = std::numeric_limits<qint64>::min();
+    QHash<qint64, qint64> m_offsets;
+};
 
 void GraphicEditWidget::setFileChooser(FileChooser chooser)
 {
@@ -371,7 +408,8 @@ void GraphicEditWidget::onImportCsvTriggered()
     setData(imported);
 }
 
-bool GraphicEditWidget::plotValue(const QVariant &cell, qint32 type, double &value) const
+bool GraphicEditWidget::plotValue(const QVariant &cell, qint32 type, double &value,
+                                  PlotTimes &times) const
 {
     if (cell.isNull())
         return false;
@@ -380,7 +418,7 @@ bool GraphicEditWidget::plotValue(const QVariant &cell, qint32 type, double &val
         const QDateTime time = cell.toDateTime();
         if (!time.isValid())
             return false;
-        value = QwtDate::toDouble(time);
+        value = times.toDouble(time);
         return true;
     }
     case GraphicData::REAL: {
@@ -413,6 +451,7 @@ void GraphicEditWidget::updatePlot()
     // The X value of each row; a row without one is in no series (a missing date would
     // stretch a date axis back to 1970).
     const int rowCount = m_data.rows.size();
+    PlotTimes times;
     QVector<double> xs(rowCount);
     QVector<bool> hasX(rowCount, true);
     for (int j = 0; j < rowCount; ++j) {
@@ -424,7 +463,7 @@ void GraphicEditWidget::updatePlot()
         if (rowIndex)
             xs[j] = j;
         else
-            hasX[j] = plotValue(cells.at(x), m_data.columnTypes.at(x), xs[j]);
+            hasX[j] = plotValue(cells.at(x), m_data.columnTypes.at(x), xs[j], times);
     }
 
     QList<GraphicDataView::Series> series;
@@ -437,7 +476,7 @@ void GraphicEditWidget::updatePlot()
         const qint32 type = m_data.columnTypes.at(i);
         for (int j = 0; j < rowCount; ++j) {
             double y = 0;
-            if (hasX.at(j) && plotValue(m_data.rows.at(j).at(i), type, y))
+            if (hasX.at(j) && plotValue(m_data.rows.at(j).at(i), type, y, times))
                 points.append(QPointF(xs.at(j), y));
         }
         series.append(points);
@@ -472,9 +511,10 @@ void GraphicEditWidget::onExportSelected(double minX, double maxX)
     const int x = m_controls->xColumn() - 1;
     if (x < 0 || x >= n || m_data.columnTypes.at(x) == GraphicData::STRING)
         return;
+    PlotTimes times;
     for (const QVariantList &cells : qAsConst(m_data.rows)) {
         double value = 0;
-        if (cells.size() == n && plotValue(cells.at(x), m_data.columnTypes.at(x), value)
+        if (cells.size() == n && plotValue(cells.at(x), m_data.columnTypes.at(x), value, times)
             && value >= minX && value <= maxX)
             part.rows.append(cells);
     }

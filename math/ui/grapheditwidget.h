@@ -7,6 +7,7 @@
 #include <functional>
 
 class DateTimeItemDelegate;
+class PlotTimes;
 class GraphicControlWidget;
 class GraphicDataView;
 class GraphicTableModel;
@@ -67,7 +68,7 @@ private:
     void setDelegates();
     void updatePlot();
     // The cell as a plot value; false for a null cell.
-    bool plotValue(const QVariant &cell, qint32 type, double &value) const;
+    bool plotValue(const QVariant &cell, qint32 type, double &value, PlotTimes &times) const;
     QList<int> selectedRows() const;
     int firstSelectedColumn() const;
 

@@ -133,7 +133,6 @@ void GraphicDataView::setMultiCurves(const QList<Series> &series, const QStringL
         QwtPlot *plot = addPlot();
         makeCurve(series.at(i), titles.at(i), Qt::black)->attach(plot);
         plot->updateAxes();
-        plot->replot();
     }
 }
 
@@ -147,13 +146,15 @@ void GraphicDataView::setSingleCurves(const QList<Series> &series, const QString
     for (int i = 0; i < n; ++i)
         makeCurve(series.at(i), titles.at(i), QColor::fromHsv(360 * i / n, 255, 255, 255))->attach(plot);
     plot->updateAxes();
-    plot->replot();
 }
 
 void GraphicDataView::setXAxisDateTime(bool dateTime)
 {
     m_dateAxis = dateTime;
     for (QwtPlot *plot : qAsConst(m_plots)) {
+        // Plots made since the last call already have the axis asked for.
+        if (bool(dynamic_cast<const QwtDateScaleDraw *>(plot->axisScaleDraw(QwtPlot::xBottom))) == dateTime)
+            continue;
         if (dateTime) {
             plot->setAxisScaleDraw(QwtPlot::xBottom, new QwtDateScaleDraw(Qt::LocalTime));
             plot->setAxisScaleEngine(QwtPlot::xBottom, new QwtDateScaleEngine(Qt::LocalTime));
