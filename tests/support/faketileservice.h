@@ -92,11 +92,11 @@ private:
             body = tilePng(zoom, x, y);
         FakeHttpReply reply;
         reply.body = body;
-        reply.headers.append({"Content-Type", "image/png"});
+        reply.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("image/png")));
         if (!lastModified.isEmpty())
-            reply.headers.append({lastModifiedName, lastModified});
+            reply.headers.append(qMakePair(lastModifiedName, lastModified));
         if (!date.isEmpty())
-            reply.headers.append({dateName, date});
+            reply.headers.append(qMakePair(dateName, date));
         return reply;
     }
 
