@@ -33,6 +33,17 @@ QImage decodeTile(const QByteArray &bytes)
     return image;
 }
 
+// Why a reply failed, without the reply's own error text, which quotes the whole URL.
+QString failureText(const QNetworkReply *reply)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid())
+        return QStringLiteral("the server answered %1").arg(status.toInt());
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        return QStringLiteral("no answer in time, or the answer was too large");
+    return QStringLiteral("network error %1").arg(int(reply->error()));
+}
+
 } // namespace
 
 HttpServer::HttpServer(MapsServer kind, QObject *parent)
@@ -142,7 +153,7 @@ void HttpServer::tileHeadLoadFinished()
         return;
     if (reply->error() != QNetworkReply::NoError) {
         if (tries > 1) {
-            noteFailure(tile, reply->errorString());
+            noteFailure(tile, failureText(reply));
             tileLoadFailed(tile);
         } else {
             send(Head, tile, reply->url(), tries);
@@ -170,7 +181,7 @@ void HttpServer::tileLoadFinished()
     QImage image;
     QString why;
     if (reply->error() != QNetworkReply::NoError) {
-        why = reply->errorString();
+        why = failureText(reply);
     } else {
         bytes = reply->readAll();
         image = decodeTile(bytes);

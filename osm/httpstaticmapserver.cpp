@@ -86,10 +86,15 @@ void HttpStaticMapServer::finished(QNetworkReply *reply, GRealPoint centre, uint
     if (reply->error() == QNetworkReply::NoError)
         picture = decodePicture(reply->readAll());
     if (picture.isNull()) {
+        // The reply's own error text quotes the URL with its key: it is not logged.
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const QString why = reply->error() == QNetworkReply::NoError
+                                ? QStringLiteral("the answer is no picture")
+                            : status.isValid()
+                                ? QStringLiteral("the service answered %1").arg(status.toInt())
+                                : QStringLiteral("network error %1").arg(int(reply->error()));
         qDebug().noquote() << "static map: no picture from" << maskedUrl(reply->url()) << "-"
-                           << (reply->error() == QNetworkReply::NoError
-                                   ? QStringLiteral("the answer is no picture")
-                                   : reply->errorString());
+                           << why;
     }
     emit staticMapLoaded(centre, zoom, picture);
 }
