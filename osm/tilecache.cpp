@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QtEndian>
+
+#include <cstdio>
 
 namespace OSMaps {
 
@@ -25,6 +27,24 @@ QImage decodeFile(const QByteArray &bytes)
     if (!reader.read(&image))
         return QImage();
     return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// Replaces the file whole or not at all: the bytes go to a temporary file beside it, which is
+// then renamed over it, so a crash never leaves a cut file under the tile's name. Unlike a
+// QSaveFile it does not flush the disk: the cache only holds copies that can be fetched again,
+// and a flush per file would stall the GUI thread for every tile that arrives. What a power
+// loss may still cut is caught when the file is read (it does not decode, so it is absent).
+bool replaceFile(const QString &path, const QByteArray &bytes)
+{
+    QTemporaryFile temporary(path + QStringLiteral(".XXXXXX"));
+    if (!temporary.open() || temporary.write(bytes) != bytes.size() || !temporary.flush())
+        return false;
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
+                    QFile::encodeName(path).constData())
+        != 0)
+        return false;
+    temporary.setAutoRemove(false);
+    return true;
 }
 
 } // namespace
@@ -145,22 +165,16 @@ void TileCache::save(const TilePtr &tile, const QByteArray &bytes)
     QDir().mkpath(folder);
     const QString jpg = tilePath(tile->x(), tile->y(), tile->zoom(), serverName,
                                  QStringLiteral(".jpg"));
-    QSaveFile picture(jpg);
-    if (picture.open(QIODevice::WriteOnly) && picture.write(bytes) == bytes.size()
-        && picture.commit()) {
+    if (replaceFile(jpg, bytes)) {
         m_broken.remove(jpg);
         const QString dtPath = tilePath(tile->x(), tile->y(), tile->zoom(), serverName,
                                         QStringLiteral(".dt"));
         const QDateTime time = tile->time();
         const qint64 seconds = time.isValid() ? time.toSecsSinceEpoch() : -1;
         if (seconds >= 0 && seconds <= qint64(0xFFFFFFFFu)) {
-            uchar raw[4];
+            char raw[4];
             qToLittleEndian<quint32>(quint32(seconds), raw);
-            QSaveFile dt(dtPath);
-            if (dt.open(QIODevice::WriteOnly)) {
-                dt.write(reinterpret_cast<const char *>(raw), 4);
-                dt.commit();
-            }
+            replaceFile(dtPath, QByteArray(raw, 4));
         } else {
             // No time to keep: an older one beside the new picture would claim it current.
             QFile::remove(dtPath);

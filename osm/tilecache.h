@@ -38,7 +38,8 @@ public:
     // Only from memory.
     TilePtr memoryTile(qint64 x, qint64 y, int zoom, const QString &serverName);
     // Writes the bytes and the tile's time beside them, each file replaced whole or not at
-    // all, and puts the tile at the front of the memory list.
+    // all (the time only when the picture was written), and puts the tile at the front of
+    // the memory list.
     void save(const TilePtr &tile, const QByteArray &bytes);
     // Reads the tile's .dt into its time; false when there is no readable one.
     bool readTime(const TilePtr &tile) const;
