@@ -31,9 +31,9 @@ public:
     qint64 worldWidth(int zoom) override { return worldSize(zoom); }
     qint64 worldHeight(int zoom) override { return worldSize(zoom); }
 
-    virtual GRealPoint pixelToLonLat(GPixelPoint p, int zoom) override;
-    virtual GPixelPoint lonLatToPixel(GRealPoint p, int zoom) override;
-    virtual GPixelPoint lonLatToPixel(GRealPointZ p) override;
+    GRealPoint pixelToLonLat(GPixelPoint p, int zoom) override;
+    GPixelPoint lonLatToPixel(GRealPoint p, int zoom) override;
+    GPixelPoint lonLatToPixel(GRealPointZ p) override;
 
     MapsServer kind() const { return m_kind; }
     QNetworkAccessManager *network() { return &m_network; }

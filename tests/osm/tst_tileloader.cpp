@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QTest>
 
 #include <memory>
@@ -30,6 +31,8 @@ private slots:
     void tileOnDiskComesAtOnceWithoutNetwork();
     void headWithoutDateStillFetchesTheTile();
     void currentCopyOnDiskFinishesTheTile();
+    void tileStoredBeforeItsTurnComesFromDisk();
+    void readyEventDrawsAndTellsTheViewPort();
     void newerServerCopyIsFetched();
     void failedTileShowsTheErrorPictureAndIsAskedAgain();
     void retryAfterOneServerErrorDelivers();
@@ -183,6 +186,55 @@ void TestTileLoader::currentCopyOnDiskFinishesTheTile()
     QCOMPARE(m_tiles->gets(7, 7, 7), 0);
     QVERIFY(m_loader->queue().isEmpty());
     QCOMPARE(m_viewPort->updates, 1);
+}
+
+void TestTileLoader::tileStoredBeforeItsTurnComesFromDisk()
+{
+    const TilePtr tile = request(11, 12, 13);
+    tile->setViewPort(m_viewPort.get());
+    // Stored by another map before this loader handled the request.
+    TilePtr stored = Tile::create(11, 12, 13, m_tiles->serverName());
+    stored->setTime(QDateTime(QDate(2021, 1, 1), QTime(0, 0), Qt::UTC));
+    TileCache::instance()->save(stored, FakeTileService::tilePng(13, 11, 12));
+    TileCache::instance()->reset();
+    QTRY_VERIFY(m_viewPort->wasTold(tile.data()));
+    QCOMPARE(tile->image().pixelColor(0, 0), FakeTileService::tileColour(13, 11, 12));
+    QCOMPARE(tile->time(), stored->time());
+    QVERIFY(m_tiles->service().requests().isEmpty());
+    QVERIFY(m_loader->queue().isEmpty());
+}
+
+void TestTileLoader::readyEventDrawsAndTellsTheViewPort()
+{
+    const TilePtr tile = Tile::create(1, 2, 3, QStringLiteral("any"));
+    QImage canvas(300, 300, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        tile->draw(&painter, 10, 10);   // no picture: draws nothing
+    }
+    QCOMPARE(canvas.pixelColor(20, 20), QColor(Qt::white));
+    QImage picture(256, 256, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    tile->setImage(picture);
+    {
+        QPainter painter(&canvas);
+        tile->draw(&painter, 10, 10);
+    }
+    QCOMPARE(canvas.pixelColor(9, 9), QColor(Qt::white));
+    QCOMPARE(canvas.pixelColor(10, 10), QColor(Qt::blue));
+    QCOMPARE(canvas.pixelColor(265, 265), QColor(Qt::blue));
+    QCOMPARE(canvas.pixelColor(266, 266), QColor(Qt::white));
+
+    // Event 1002 reaches the view port; without one it is accepted all the same.
+    QCoreApplication::postEvent(tile.data(), new QEvent(QEvent::Type(1002)));
+    QCoreApplication::processEvents();
+    QVERIFY(m_viewPort->loaded.isEmpty());
+    tile->setViewPort(m_viewPort.get());
+    QCoreApplication::postEvent(tile.data(), new QEvent(QEvent::Type(QEvent::User + 2)));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_viewPort->loaded.size(), 1);
+    QCOMPARE(m_viewPort->loaded.first().tile, tile.data());
 }
 
 void TestTileLoader::newerServerCopyIsFetched()
