@@ -116,8 +116,11 @@ TilePtr TileCache::cachedTile(qint64 x, qint64 y, int zoom, const QString &serve
     if (m_broken.contains(path))
         return TilePtr();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.exists())
+            m_broken.insert(path);   // there, but not ours to read
         return TilePtr();
+    }
     const QImage image = decodeFile(file.readAll());
     if (image.isNull()) {
         // Unreadable, cut or foreign: absent until a fetched tile replaces it.

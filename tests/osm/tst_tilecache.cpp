@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <unistd.h>
+
 using namespace OSMaps;
 
 namespace {
@@ -164,6 +166,7 @@ void TestTileCache::brokenFilesCountAsAbsent_data()
         return bytes;
     }() << false;
     QTest::newRow("unreadable: a folder in its place") << QByteArray() << true;
+    QTest::newRow("unreadable: no read permission") << png << false;
 }
 
 void TestTileCache::brokenFilesCountAsAbsent()
@@ -175,6 +178,12 @@ void TestTileCache::brokenFilesCountAsAbsent()
         QVERIFY(QDir().mkpath(jpg));
     else
         writeFile(jpg, bytes);
+    const bool unreadable = QByteArray(QTest::currentDataTag()).contains("permission");
+    if (unreadable) {
+        if (::geteuid() == 0)
+            QSKIP("root reads any file");
+        QFile::setPermissions(jpg, QFileDevice::WriteOwner);
+    }
     writeFile(cache()->tilePath(4, 4, 4, server, QStringLiteral(".dt")), QByteArray(4, '\xff'));
     QVERIFY(!cache()->cachedTile(4, 4, 4, server));
     QVERIFY(!cache()->exists(4, 4, 4, server));
