@@ -44,13 +44,11 @@ constexpr qint64 firstColumn = 1000;
 constexpr qint64 firstRow = 1400;
 const QString diskServer = QStringLiteral("bench.tiles.example");
 
-std::map<std::string, double> secondsPerPass;
+std::map<std::string, double> secondsPerPass;   // Google Benchmark's mean, by run name
 
-void keep(benchmark::State &state, const char *name)
+void countTiles(benchmark::State &state)
 {
-    // Google Benchmark's own mean time per iteration, kept for the summary.
     state.counters["tiles"] = viewTiles;
-    Q_UNUSED(name)
 }
 
 // A tile entry over a server that only names the cache folder: every miss would be a bug here.
@@ -133,7 +131,7 @@ void diskHits(benchmark::State &state)
             return;
         }
     }
-    keep(state, "disk");
+    countTiles(state);
 }
 
 void diskBaseline(benchmark::State &state)
@@ -158,7 +156,7 @@ void diskBaseline(benchmark::State &state)
             return;
         }
     }
-    keep(state, "disk baseline");
+    countTiles(state);
 }
 
 // The memory list holds `others` tiles besides the 130 of the view, which are the least
@@ -191,7 +189,7 @@ void memoryHits(benchmark::State &state)
             return;
         }
     }
-    keep(state, "memory");
+    countTiles(state);
 }
 
 BENCHMARK(diskHits)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
@@ -332,7 +330,8 @@ int main(int argc, char **argv)
     std::printf("\n");
     const double disk = secondsPerPass["diskHits"];
     const double diskBase = secondsPerPass["diskBaseline"];
-    const double memFull = secondsPerPass["memoryHits/894"];
+    const double memFull =
+        secondsPerPass["memoryHits/" + std::to_string(TileCache::memoryCapacity - viewTiles)];
     const double memAlone = secondsPerPass["memoryHits/0"];
     std::printf("disk hits: %.0f us per view, QFile + QImage: %.0f us\n", disk * 1e6, diskBase * 1e6);
     std::printf("memory hits: %.1f us per view with 1024 cached, %.1f us with 130\n",
