@@ -11,7 +11,15 @@ Tile::Tile(qint64 x, qint64 y, int zoom, const QString &serverName)
 
 QSharedPointer<Tile> Tile::create(qint64 x, qint64 y, int zoom, const QString &serverName)
 {
-    return QSharedPointer<Tile>(new Tile(x, y, zoom, serverName), &QObject::deleteLater);
+    return QSharedPointer<Tile>(new Tile(x, y, zoom, serverName), &Tile::destroy);
+}
+
+void Tile::destroy(Tile *tile)
+{
+    if (tile->m_notifying)
+        tile->deleteLater();
+    else
+        delete tile;
 }
 
 void Tile::setViewPort(ITileViewPort *viewPort)
@@ -31,8 +39,11 @@ bool Tile::event(QEvent *event)
     if (event->type() != ReadyEventType)
         return QObject::event(event);
     // The tile lives on in the process-wide cache; its map may have been dropped since.
-    if (ITileViewPort *receiver = viewPort())
+    if (ITileViewPort *receiver = viewPort()) {
+        m_notifying = true;
         receiver->onTileLoaded(this);
+        m_notifying = false;
+    }
     event->accept();
     return true;
 }

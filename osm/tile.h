@@ -24,8 +24,8 @@ public:
     static constexpr QEvent::Type ReadyEventType = QEvent::Type(QEvent::User + 2);
 
     Tile(qint64 x, qint64 y, int zoom, const QString &serverName);
-    // A new tile held by a shared pointer that deletes it later, so that no holder dropping
-    // the last reference inside the tile's own event handling deletes it under its feet.
+    // A new tile held by a shared pointer. A holder that drops the last reference while the
+    // tile tells its view port (inside the tile's own event handling) has it deleted later.
     static QSharedPointer<Tile> create(qint64 x, qint64 y, int zoom, const QString &serverName);
 
     QImage image() const { return m_image; }
@@ -57,6 +57,8 @@ public:
     bool event(QEvent *event) override;
 
 private:
+    static void destroy(Tile *tile);
+
     QImage m_image;
     qint64 m_x;
     qint64 m_y;
@@ -65,6 +67,7 @@ private:
     QDateTime m_time;
     ITileViewPort *m_viewPort = nullptr;
     QPointer<QObject> m_viewPortObject;
+    bool m_notifying = false;
 };
 
 // Travels in QVariants as "QSharedPointer<OSMaps::Tile>", which Qt registers by itself.

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 
 #include <memory>
@@ -33,6 +34,7 @@ private slots:
     void currentCopyOnDiskFinishesTheTile();
     void tileStoredBeforeItsTurnComesFromDisk();
     void readyEventDrawsAndTellsTheViewPort();
+    void viewPortMayDropTheTileWhileTold();
     void newerServerCopyIsFetched();
     void failedTileShowsTheErrorPictureAndIsAskedAgain();
     void retryAfterOneServerErrorDelivers();
@@ -235,6 +237,39 @@ void TestTileLoader::readyEventDrawsAndTellsTheViewPort()
     QCoreApplication::processEvents();
     QCOMPARE(m_viewPort->loaded.size(), 1);
     QCOMPARE(m_viewPort->loaded.first().tile, tile.data());
+}
+
+namespace {
+
+// Holds one tile and lets it go when told of it, as a map drops tiles it no longer shows.
+class DroppingViewPort final : public QObject, public ITileViewPort
+{
+public:
+    QObject *object() override { return this; }
+    void onTileLoaded(Tile *) override { held.reset(); }
+    void update() override {}
+    TilePtr held;
+};
+
+} // namespace
+
+void TestTileLoader::viewPortMayDropTheTileWhileTold()
+{
+    DroppingViewPort viewPort;
+    viewPort.held = Tile::create(1, 1, 1, QStringLiteral("any"));
+    QPointer<Tile> watch(viewPort.held.data());
+    viewPort.held->setViewPort(&viewPort);
+    QCoreApplication::postEvent(viewPort.held.data(), new QEvent(Tile::ReadyEventType));
+    QCoreApplication::processEvents();
+    QVERIFY(!viewPort.held);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!watch);
+
+    // Dropped anywhere else, a tile goes at once.
+    TilePtr other = Tile::create(2, 2, 2, QStringLiteral("any"));
+    QPointer<Tile> otherWatch(other.data());
+    other.reset();
+    QVERIFY(!otherWatch);
 }
 
 void TestTileLoader::newerServerCopyIsFetched()
