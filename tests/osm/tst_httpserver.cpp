@@ -114,7 +114,7 @@ void TestHttpServer::init()
     QVERIFY(m_tiles->listen());
     MapsServerSettings settings;
     settings.tileServerUrl = m_tiles->baseUrl();
-    settings.transferTimeoutMs = 400;
+    settings.transferTimeoutMs = 10000;
     MapsServerSettings::setCurrent(settings);
     m_loader = RecordingTileLoader();
 }
@@ -303,6 +303,9 @@ void TestHttpServer::badBodiesFailAfterTheRetry()
 void TestHttpServer::silentPeerFailsByTheTransferTimeOut()
 {
     m_tiles->service().setSilent(true);
+    MapsServerSettings settings = MapsServerSettings::current();
+    settings.transferTimeoutMs = 300;
+    MapsServerSettings::setCurrent(settings);
     auto server = makeServer();
     server->checkTile(tile(1, 0, 0));
     QTRY_COMPARE_WITH_TIMEOUT(m_loader.calls, QStringList{QStringLiteral("failed")}, 5000);

@@ -50,7 +50,7 @@ private slots:
     void failuresAnswerNullAndLogNoKey();
 
 private:
-    void useService(const QString &keyValue = key);
+    void useService(const QString &keyValue = key, int timeoutMs = 10000);
 
     std::unique_ptr<FakeHttpService> m_service;
 };
@@ -75,14 +75,14 @@ void TestStaticMapServer::cleanup()
     m_service.reset();
 }
 
-void TestStaticMapServer::useService(const QString &keyValue)
+void TestStaticMapServer::useService(const QString &keyValue, int timeoutMs)
 {
     MapsServerSettings settings;
     QString base = m_service->baseUrl().toString();
     base.chop(1);
     settings.staticMapUrl = base;
     settings.staticMapKey = keyValue;
-    settings.transferTimeoutMs = 500;
+    settings.transferTimeoutMs = timeoutMs;
     MapsServerSettings::setCurrent(settings);
 }
 
@@ -187,8 +187,10 @@ void TestStaticMapServer::failuresAnswerNullAndLogNoKey()
     QFETCH(QString, kind);
     if (kind == QLatin1String("500"))
         m_service->injectStatus("GET", mapPath, 500, -1);
-    else if (kind == QLatin1String("silent"))
+    else if (kind == QLatin1String("silent")) {
         m_service->setSilent(true);
+        useService(key, 300);
+    }
     else
         m_service->route("GET", mapPath, [kind](const FakeHttpRequest &) {
             FakeHttpReply reply;

@@ -70,7 +70,7 @@ void TestTileLoader::init()
     QVERIFY(m_tiles->listen());
     MapsServerSettings settings;
     settings.tileServerUrl = m_tiles->baseUrl();
-    settings.transferTimeoutMs = 2000;
+    settings.transferTimeoutMs = 10000;
     MapsServerSettings::setCurrent(settings);
     makePipeline();
 }
