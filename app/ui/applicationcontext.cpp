@@ -6,6 +6,7 @@
 #include "loginstate.h"
 #include "mainmoduleresources.h"
 #include "mainwindow.h"
+#include "mapsserversettings.h"
 #include "messagehandler.h"
 #include "moduletranslator.h"
 #include "moduledocuments.h"
@@ -108,6 +109,11 @@ int ApplicationContext::startUp()
     ZADEEditorSettings *settings = ZADEEditorSettings::instance();
     settings->load(settingsDir);
     DataProtection::setEntropy(settings->dataProtectionEntropy());
+    OSMaps::MapsServerSettings maps = OSMaps::MapsServerSettings::current();
+    maps.tileServerUrl = settings->tileServerUrl();
+    maps.staticMapUrl = settings->staticMapUrl();
+    maps.staticMapKey = settings->staticMapKey();
+    OSMaps::MapsServerSettings::setCurrent(maps);
     QCoreApplication::setApplicationName(applicationName);
 
     if (!QSqlDatabase::drivers().contains(QStringLiteral("QSQLITE"))) {
