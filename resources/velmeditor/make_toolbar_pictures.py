@@ -97,6 +97,10 @@ GLYPHS = {
     "personal_resources": union(disk(16, 10, 6), triangle((4, 29), (28, 29), (16, 14))),
     "service_resources": union(ring(16, 16, 11, 2.5), disk(16, 16, 5)),
     "buffer": union(frame(6, 8, 26, 28, 2.5), box(11, 4, 21, 10)),
+    # Three stacked discs: a database.
+    "knowledge_databases": union(ring(16, 8, 6, 2.5), box(6, 8, 26, 10), box(6, 15, 26, 17),
+                                 box(6, 22, 26, 24), box(6, 8, 8.5, 26), box(23.5, 8, 26, 26),
+                                 box(9, 26, 23, 28)),
 }
 
 STATES = {
@@ -108,7 +112,7 @@ STATES = {
 
 MAIN = ["info", "settings", "help", "browser", "map", "offline", "online", "auth", "sync",
         "home", "calendar", "doc_fragments", "note_book", "editor", "iot"]
-MODE = ["personal_resources", "service_resources", "buffer"]
+MODE = ["personal_resources", "service_resources", "buffer", "knowledge_databases"]
 
 
 def main():

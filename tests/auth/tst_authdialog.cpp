@@ -133,9 +133,9 @@ private slots:
         for (const auto &t : texts)
             QCOMPARE(child<QLabel>(dialog, t.first)->text(), t.second);
         const QList<QPair<const char *, QString>> checks = {
-            {"rememberCheck", "Remember password"}, {"networkAutoLoginCheck", "Login automaticaly"},
-            {"networkHiddenCheck", "Hide from fast switch"}, {"rememberLocalCheck", "Dont ask password"},
-            {"localAutoLoginCheck", "Login automaticaly"}, {"localHiddenCheck", "Hide from fast switch"},
+            {"rememberCheck", "Remember password"}, {"networkAutoLoginCheck", "Log in automatically"},
+            {"networkHiddenCheck", "Hide from fast switch"}, {"rememberLocalCheck", "Don't ask for the password"},
+            {"localAutoLoginCheck", "Log in automatically"}, {"localHiddenCheck", "Hide from fast switch"},
             {"extHiddenCheck", "Hide from fast select"}};
         for (const auto &t : checks)
             QCOMPARE(child<QCheckBox>(dialog, t.first)->text(), t.second);
@@ -450,8 +450,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("login: empty login") << "loginBtn" << "" << "x" << "Warning!" << "Login can't be empty";
         QTest::newRow("login: empty password") << "loginBtn" << "bob" << "" << "Warning!" << "Wrong password";
-        QTest::newRow("login: wrong password") << "loginBtn" << "bob" << "nope" << "Error!" << "Authentification failed";
-        QTest::newRow("login: unknown user") << "loginBtn" << "eve" << "evepass1" << "Error!" << "Authentification failed";
+        QTest::newRow("login: wrong password") << "loginBtn" << "bob" << "nope" << "Error!" << "Authentication failed";
+        QTest::newRow("login: unknown user") << "loginBtn" << "eve" << "evepass1" << "Error!" << "Authentication failed";
         QTest::newRow("create: empty login") << "createLocalUserBtn" << "" << "longpass" << "Warning!" << "Login can't be empty";
         QTest::newRow("create: short password before existence") << "createLocalUserBtn" << "Bob" << "abc" << "Warning!" << "Too short password";
         QTest::newRow("create: short password") << "createLocalUserBtn" << "eve" << "abc" << "Warning!" << "Too short password";
@@ -613,7 +613,7 @@ private slots:
         QTest::newRow("open: no user.settings") << "openExtUserBtn" << "not empty" << "not a user directory";
         QTest::newRow("open: damaged user.settings") << "openExtUserBtn" << "damaged" << "not a user directory";
         QTest::newRow("open: user.settings is a folder") << "openExtUserBtn" << "marker folder" << "not a user directory";
-        QTest::newRow("login: none registered") << "loginBtn" << "" << "Authentification failed";
+        QTest::newRow("login: none registered") << "loginBtn" << "" << "Authentication failed";
     }
     void externalPageRefusesBadFolders()
     {
@@ -664,7 +664,7 @@ private slots:
         setPage(dialog, 2);
         m_answers->pressButton();
         click(dialog, "loginBtn");
-        expectBox(dialog, "Error!", "Authentification failed");
+        expectBox(dialog, "Error!", "Authentication failed");
     }
 
     void hiddenFlagsAreStoredForTheirPage()

@@ -152,7 +152,8 @@ private slots:
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("authorized");
-        QTest::newRow("logged out, service") << false << "{host}documents.xml" << true;
+        // Nobody signed in: no token, so no empty "Bearer " either.
+        QTest::newRow("logged out, service") << false << "{host}documents.xml" << false;
         QTest::newRow("signed in, service") << true << "{host}documents.xml" << true;
         QTest::newRow("signed in, other path on the host") << true << "{origin}/images/1.png" << true;
         QTest::newRow("picture on another host") << true << "http://pictures.test/1.png" << false;
@@ -185,7 +186,7 @@ private slots:
     {
         QSignalSpy changed(&auth(), &ZADEAuth::authChanged);
         QVERIFY(!auth().loginNetworkUser(m_host, "carl@example.org", "pw", true, true));
-        QCOMPARE(auth().lastError(), QStringLiteral("Authentification failed"));
+        QCOMPARE(auth().lastError(), QStringLiteral("Authentication failed"));
         QVERIFY(!auth().loginNetworkUser(QString(), "carl@example.org", "pw", true, true));
         QCOMPARE(auth().lastError(), QStringLiteral("invalid credentials"));
 
@@ -237,7 +238,7 @@ private slots:
     {
         QTest::addColumn<FakeHttpReply>("signInReply");
         QTest::addColumn<QString>("error");
-        const QString invalid = "Authentification failed: invalid server answer";
+        const QString invalid = "Authentication failed: invalid server answer";
         const QString connection = "Connection error: *. Check network connection";
         auto json = [](const QByteArray &body) { return FakeHttpReply::json(body); };
         QTest::newRow("not JSON") << FakeHttpReply::text(200, "Welcome!") << invalid;
@@ -418,7 +419,7 @@ private slots:
         QCOMPARE(auth().lastError(), before);
 
         QVERIFY(!auth().loginLocalUser("dora", "wrong", false, false));
-        QCOMPARE(auth().lastError(), QStringLiteral("Authentification failed"));
+        QCOMPARE(auth().lastError(), QStringLiteral("Authentication failed"));
         QVERIFY(auth().loginLocalUser("dora", "abcd", true, false));
         QVERIFY(auth().isLocalUserAuthorized());
         QVERIFY(!auth().localAuthStorage()->dontAskPassword("dora"));

@@ -93,7 +93,8 @@ private slots:
         QCOMPARE(m_auth->cookieJar()->domain(), QStringLiteral("127.0.0.1"));
         QCOMPARE(methods(), (QByteArrayList{"GET /user_info.xml", "POST /users/sign_in/token"}));
         const FakeHttpRequest post = m_http->lastRequest();
-        QCOMPARE(post.header("Authorization"), QByteArray("Bearer "));  // no token yet
+        // No token yet: no "Authorization" at all, not an empty "Bearer ".
+        QVERIFY(!post.hasHeader("Authorization"));
         QCOMPARE(post.header("X-CmDesktopClient"), QByteArray("1.0"));
         QCOMPARE(post.header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(post.body,
@@ -130,7 +131,7 @@ private slots:
         QTest::addColumn<FakeHttpReply>("reply");
         QTest::addColumn<QString>("error");
         QTest::addColumn<bool>("clearPass");
-        const QString invalid = "Authentification failed: invalid server answer";
+        const QString invalid = "Authentication failed: invalid server answer";
         const QString connection = "Connection error: *. Check network connection";
         auto json = [](const QByteArray &body) { return FakeHttpReply::json(body); };
         QTest::newRow("not JSON") << FakeHttpReply::text(200, "<html>hi</html>") << invalid << false;
