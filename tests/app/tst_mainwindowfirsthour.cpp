@@ -7,6 +7,7 @@
 #include "applicationcontext.h"
 #include "authdialog.h"
 #include "dialoganswerer.h"
+#include "doceditorstabwidget.h"
 #include "fakehttpservice.h"
 #include "iconchangingbutton.h"
 #include "knowledgedbviewer.h"
@@ -176,12 +177,17 @@ void TestMainWindowFirstHour::failedSecondLoginKeepsTheUser()
 void TestMainWindowFirstHour::wrongPasswordShowsTheServicesAnswerAndNoEmptyBearer()
 {
     QString refusal;
-    m_answers->handle([&refusal, this](QDialog *dialog) {
+    m_answers->handle([](QDialog *dialog) {
         typeNetworkLogin(dialog, QStringLiteral("ann@example.org"), QStringLiteral("wrong"));
-        refusal = m_answers->lastSeen().text;
-        typeNetworkLogin(dialog, QStringLiteral("ann@example.org"), QStringLiteral("secret"));
     });
     m_answers->pressButton(QMessageBox::Ok);
+    // The dialog stays after the refusal; the person types the right password.
+    m_answers->handle([&refusal, this](QDialog *dialog) {
+        QVERIFY(qobject_cast<AuthDialog *>(dialog));
+        const QList<DialogAnswerer::Seen> &seen = m_answers->seen();
+        refusal = seen.size() >= 2 ? seen.at(seen.size() - 2).text : QString();
+        typeNetworkLogin(dialog, QStringLiteral("ann@example.org"), QStringLiteral("secret"));
+    });
     MainWindow window(&m_context);
     QCOMPARE(m_answers->pending(), 0);
     // The service's 401 said why; it is no connection problem.

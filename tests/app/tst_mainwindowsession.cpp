@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -256,11 +257,14 @@ void TestMainWindowSession::sameUserAndHostSwitchesNothing()
         if (sink)
             sink->append(text);
     });
+    // The step tables of the user change are traces, off unless switched on.
+    QLoggingCategory::setFilterRules(QStringLiteral("lumenhall.trace.debug=true"));
     // The same user again: the pane is filled again, but the storages stay as they are.
     emit ZADEAuth::instance().preAuthChanging();
     emit ZADEAuth::instance().authChanged();
     window->onHostChanged();
     qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
     sink = nullptr;
     QVERIFY(!traces.join('\n').contains(QLatin1String("MainWindow::updateDBPathes")));
     QVERIFY(traces.join('\n').contains(QLatin1String("MainWindow::onAuthChanged")));

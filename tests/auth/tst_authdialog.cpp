@@ -311,7 +311,8 @@ private slots:
         m_answers->pressButton();
         click(dialog, "loginBtn");
         expectBox(dialog, "Error!", AuthUiFixture::auth().lastError());
-        QVERIFY(AuthUiFixture::auth().lastError().contains("Connection error"));
+        // The service's own words for its 401, not a connection error.
+        QCOMPARE(AuthUiFixture::auth().lastError(), QStringLiteral("Invalid email or password."));
         QCOMPARE(m_fx->signInRequests(), 1);
         QVERIFY(!AuthUiFixture::store()->hasUser(m_fx->host, "ann@example.org"));
     }
@@ -654,7 +655,7 @@ private slots:
             QVERIFY(!QFile::exists(path + "/user.settings"));
     }
 
-    void failedLoginEndsTheCurrentSession()
+    void failedLoginKeepsTheCurrentSession()
     {
         AuthUiFixture::store()->storeToDatabase(m_fx->host, "ann@example.org", "secret", 17);
         QVERIFY(AuthUiFixture::auth().loginNetworkUser(m_fx->host, "ann@example.org", "secret",
@@ -664,7 +665,13 @@ private slots:
         setPage(dialog, 2);
         m_answers->pressButton();
         click(dialog, "loginBtn");
-        expectBox(dialog, "Error!", "Authentication failed");
+        QVERIFY(m_answers->waitUntilAnswered());
+        QCOMPARE(m_answers->lastSeen().title, QStringLiteral("Error!"));
+        QCOMPARE(m_answers->lastSeen().text, QStringLiteral("Authentication failed"));
+        QVERIFY(dialog.isVisible());
+        // The user signed in before stays until a login succeeds.
+        QVERIFY(AuthUiFixture::auth().isNetworkUserAuthorized());
+        QCOMPARE(AuthUiFixture::auth().login(), QStringLiteral("ann@example.org"));
     }
 
     void hiddenFlagsAreStoredForTheirPage()

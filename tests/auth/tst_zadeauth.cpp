@@ -246,7 +246,10 @@ private slots:
         QTest::newRow("no email") << json(R"({"user_id":18,"access_token":"t"})") << invalid;
         QTest::newRow("no access_token") << json(R"({"user_id":18,"email":"bob@example.org"})") << invalid;
         QTest::newRow("user id 0") << json(R"({"user_id":0,"email":"bob@example.org","access_token":"t"})") << invalid;
-        QTest::newRow("403") << FakeHttpReply::json("{}", 403) << connection;
+        QTest::newRow("403") << FakeHttpReply::json("{}", 403) << "Authentication failed";
+        QTest::newRow("401 with the service's message")
+            << FakeHttpReply::json(R"({"error":"Invalid email or password."})", 401)
+            << "Invalid email or password.";
         QTest::newRow("500") << FakeHttpReply::text(500, "<html>oops</html>") << connection;
         QTest::newRow("never answers") << FakeHttpReply::noAnswer()
                                        << "Connection error: no data transferred for 0.3 s*. Check network connection";

@@ -150,8 +150,25 @@ private slots:
         QTest::newRow("e-mail in other letter case")
             << json(R"({"user_id":17,"email":"Ann@example.org","access_token":"t"})")
             << "LOGOUT UNEXPECTEDLY FAILED" << false;
-        QTest::newRow("403") << FakeHttpReply::json("{}", 403) << connection << true;
-        QTest::newRow("401") << FakeHttpReply::json("{}", 401) << connection << false;
+        // A refusal without words of its own is a failed authentication, not a connection
+        // problem; one with words shows them.
+        const QString refused = "Authentication failed";
+        QTest::newRow("403") << FakeHttpReply::json("{}", 403) << refused << true;
+        QTest::newRow("401") << FakeHttpReply::json("{}", 401) << refused << false;
+        QTest::newRow("401 with the service's message")
+            << FakeHttpReply::json(R"({"error":"Invalid email or password."})", 401)
+            << "Invalid email or password." << false;
+        QTest::newRow("422 with a list of messages")
+            << FakeHttpReply::json(R"({"errors":["Email is locked.","Try later."]})", 422)
+            << "Email is locked. Try later." << false;
+        QTest::newRow("401 with an XML message")
+            << FakeHttpReply::text(401, "<?xml version=\"1.0\"?><errors><error>Wrong  password</error></errors>")
+            << "Wrong password" << false;
+        QTest::newRow("401 with a huge message")
+            << FakeHttpReply::json("{\"error\":\"" + QByteArray(100000, 'x') + "\"}", 401)
+            << QString(300, QLatin1Char('x')) + "..." << false;
+        QTest::newRow("401 with a message that is no text")
+            << FakeHttpReply::json(R"({"error":{"code":7}})", 401) << refused << false;
         QTest::newRow("500") << FakeHttpReply::text(500, "<html>boom</html>") << connection << false;
     }
     void refusedOrBrokenSignInFails()
