@@ -74,6 +74,9 @@ AuthDialog::AuthDialog(QWidget *parent) : QDialog(parent)
     retranslateForm();
     connectForm();
     fill();
+    // The form's size, grown where the texts need more (a larger font): every tab and the
+    // buttons' row stay whole.
+    resize(size().expandedTo(sizeHint()));
 }
 
 AuthDialog::~AuthDialog() = default;

@@ -118,7 +118,10 @@ private slots:
     {
         AuthDialog dialog;
         QCOMPARE(dialog.objectName(), QStringLiteral("AuthDialog"));
-        QCOMPARE(dialog.size(), QSize(388, 282));
+        // The form's size, grown to what its texts need: all three tabs and the buttons whole.
+        QVERIFY(dialog.width() >= 388 && dialog.height() >= 282);
+        QVERIFY(dialog.width() >= dialog.sizeHint().width());
+        QVERIFY(dialog.height() >= dialog.sizeHint().height());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Authentication"));
         QVERIFY(dialog.property("styleExDialog").toBool());
         auto *tabs = child<QTabWidget>(dialog, "tabs");
