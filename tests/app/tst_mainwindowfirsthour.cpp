@@ -8,6 +8,7 @@
 #include "authdialog.h"
 #include "dialoganswerer.h"
 #include "doceditorstabwidget.h"
+#include "fakehttpreply.h"
 #include "fakehttpservice.h"
 #include "iconchangingbutton.h"
 #include "knowledgedbviewer.h"
@@ -32,6 +33,10 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkReply>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QtTest>
 
@@ -281,6 +286,21 @@ void TestMainWindowFirstHour::webProfileAndAuthenticationDialogsAreInstalled()
     // The service pages share the web engine's own profile, which got the folders of the run.
     QCOMPARE(auth.webProfile(), QWebEngineProfile::defaultProfile());
     QVERIFY(auth.webProfile()->persistentStoragePath().startsWith(m_context.settingsDir));
+
+    // A session cookie the service sets goes to the profile the service pages use.
+    FakeHttpReply withCookie = FakeHttpReply::text(200, "ok");
+    withCookie.headers.append(qMakePair(QByteArray("Set-Cookie"),
+                                        QByteArray("_service_session=abc123; path=/; HttpOnly")));
+    m_service->http.route("GET", QStringLiteral("/documents/public.html"),
+                          [withCookie](const FakeHttpRequest &) { return withCookie; });
+    QStringList cookies;
+    connect(auth.webProfile()->cookieStore(), &QWebEngineCookieStore::cookieAdded, this,
+            [&cookies](const QNetworkCookie &cookie) { cookies << QString::fromUtf8(cookie.name()); });
+    QNetworkReply *reply = auth.networkAccessManager()->get(
+        auth.prepareRequest(QUrl(m_service->signIn.hostUrl().toString() + "documents/public.html")));
+    QTRY_VERIFY(reply->isFinished());
+    reply->deleteLater();
+    QTRY_VERIFY(cookies.contains(QStringLiteral("_service_session")));
 
     // A proxy asking for credentials gets the prompt.
     QString promptTitle;
