@@ -94,6 +94,8 @@ void AuthDialog::buildForm()
     auto *mainLayout = new QVBoxLayout(this);
 
     m_tabs = named<QTabWidget>("tabs", this);
+    // All three pages stay in sight: the dialog is as wide as their tabs, never scrolled.
+    m_tabs->setUsesScrollButtons(false);
     mainLayout->addWidget(m_tabs);
 
     // Page 1: network users.

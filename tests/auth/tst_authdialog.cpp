@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTimer>
+#include <QTabBar>
 #include <QtTest>
 
 #include <memory>
@@ -112,6 +113,27 @@ private slots:
         QCOMPARE(m_answers->unexpectedCount(), 0);
         m_answers.reset();
         m_fx.reset();
+    }
+
+    void largeFontKeepsEveryTabAndButtonWhole()
+    {
+        const QFont before = QApplication::font();
+        QFont font = before;
+        font.setPointSize(16);
+        QApplication::setFont(font);
+        AuthDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QApplication::setFont(before);
+        QTabBar *bar = child<QTabWidget>(dialog, "tabs")->tabBar();
+        // No scroll arrows: the three tabs fit.
+        QVERIFY2(bar->width() >= bar->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(bar->width()).arg(bar->sizeHint().width())));
+        for (const char *name : {"loginBtn", "cancelBtn", "proxyBtn"}) {
+            QPushButton *button = child<QPushButton>(dialog, name);
+            const QRect inDialog(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+            QVERIFY2(dialog.rect().contains(inDialog), name);
+        }
     }
 
     void formHasItsWidgetsAndTexts()
