@@ -18,6 +18,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <QDir>
 #include <QtTest>
 
 #include <memory>
@@ -180,6 +181,41 @@ private slots:
         QCOMPARE(request.rawHeader("X-CmDesktopClient"), QByteArray("1.0"));
         if (authorized)
             QCOMPARE(request.rawHeaderList(), (QList<QByteArray>{"Authorization", "X-CmDesktopClient"}));
+    }
+
+    void refusedLoginsKeepThePreviousUser_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("network account, wrong password") << "network";
+        QTest::newRow("unknown network account") << "unknown";
+        QTest::newRow("local user, wrong password") << "local";
+        QTest::newRow("unregistered external folder") << "external";
+    }
+    void refusedLoginsKeepThePreviousUser()
+    {
+        QFETCH(QString, kind);
+        quint64 id = 0;
+        QVERIFY(auth().localAuthStorage()->addLocalUser("dora", "secret12", id, false));
+        loginCarlOffline();
+        QSignalSpy before(&auth(), &ZADEAuth::preAuthChanging);
+        QSignalSpy changed(&auth(), &ZADEAuth::authChanged);
+        bool ok = true;
+        if (kind == "network")
+            ok = auth().loginNetworkUser(m_host, "carl@example.org", "nope", false, false);
+        else if (kind == "unknown")
+            ok = auth().loginNetworkUser(m_host, "zed@example.org", "pw", false, false);
+        else if (kind == "local")
+            ok = auth().loginLocalUser("dora", "nope", false, false);
+        else
+            ok = auth().loginExternalUser(QDir::tempPath() + "/not-a-user-folder");
+        QVERIFY(!ok);
+        QCOMPARE(auth().lastError(), QStringLiteral("Authentication failed"));
+        // Nothing changed: carl is still signed in and nobody was told otherwise.
+        QVERIFY(auth().isNetworkUserAuthorized());
+        QCOMPARE(auth().login(), QStringLiteral("carl@example.org"));
+        QCOMPARE(auth().userId(), quint64(5));
+        QCOMPARE(before.size(), 0);
+        QCOMPARE(changed.size(), 0);
     }
 
     void offlineNetworkLogin()
