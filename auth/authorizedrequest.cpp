@@ -24,7 +24,8 @@ QNetworkRequest AuthorizedRequest::build(const QUrl &url, const QString &service
                                          const QString &token)
 {
     QNetworkRequest request(url);
-    if (sameOrigin(url, QUrl(serviceHost)))
+    // Without a token there is nobody to vouch for: an empty "Bearer " is not sent.
+    if (!token.isEmpty() && sameOrigin(url, QUrl(serviceHost)))
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     request.setRawHeader("X-CmDesktopClient", "1.0");
     return request;

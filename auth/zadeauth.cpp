@@ -172,6 +172,10 @@ void ZADEAuth::setup(const QString &settingsFolder, const QString &webEngineFold
     const double seconds = settings.value(QStringLiteral("transferTimeout")).toDouble(&ok);
     if (ok && seconds > 0 && seconds < 24 * 3600)
         setTransferTimeout(int(seconds * 1000));
+    const int kind = settings.value(QStringLiteral("lastLoginKind"), int(NetworkUser)).toInt();
+    if (kind == NetworkUser || kind == LocalUser || kind == ExternalUser)
+        m_lastLoginKind = UserKind(kind);
+    m_lastLoginHost = settings.value(QStringLiteral("lastLoginHost")).toString();
     loadProxyConfig();
     autoLogin();
 }
@@ -302,6 +306,19 @@ void ZADEAuth::applyAutoLogin(bool autoLogin, const QString &host, const QString
         clearAutoLogin();
 }
 
+void ZADEAuth::rememberLastLogin(UserKind kind, const QString &host)
+{
+    m_lastLoginKind = kind;
+    if (kind == NetworkUser)
+        m_lastLoginHost = host;
+    if (!usableSettings())
+        return;
+    QSettings settings(configPath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("lastLoginKind"), int(kind));
+    if (kind == NetworkUser)
+        settings.setValue(QStringLiteral("lastLoginHost"), host);
+}
+
 void ZADEAuth::saveOnlineState()
 {
     if (!usableSettings())
@@ -428,13 +445,15 @@ bool ZADEAuth::loginNetworkUser(const QString &host, const QString &login,
         applyAutoLogin(autoLogin, host, login);
         return true;
     }
-    if (m_authorized)
-        logout();
+    // The account is checked before anything changes: a refused login leaves the current
+    // user signed in.
     quint64 id = 0;
     if (!localAuthStorage()->tryAuth(host, login, password, id)) {
         m_lastError = translated("Authentification failed");
         return false;
     }
+    if (m_authorized)
+        logout();
     m_host = host;
     m_login = login;
     m_password = password;
@@ -443,6 +462,7 @@ bool ZADEAuth::loginNetworkUser(const QString &host, const QString &login,
     m_userKind = NetworkUser;
     recordAccount(host, login, password, id, savePassword);
     applyAutoLogin(autoLogin, host, login);
+    rememberLastLogin(NetworkUser, host);
     // A data folder left by an older run may still be open to others.
     PrivateFiles::tightenFolder(userDir());
     emit authChanged();
@@ -519,6 +539,7 @@ bool ZADEAuth::loginNetworkUserChecked(const QString &host, const QString &login
     m_authorized = true;
     recordAccount(host, login, password, id, savePassword);
     applyAutoLogin(autoLogin, host, login);
+    rememberLastLogin(NetworkUser, host);
     // A data folder left by an older run may still be open to others.
     PrivateFiles::tightenFolder(userDir());
     emit authChanged();
@@ -536,14 +557,14 @@ bool ZADEAuth::loginLocalUser(const QString &login, const QString &password, boo
         applyAutoLogin(autoLogin, QString(""), login);
         return true;
     }
-    if (m_authorized)
-        logout();
     quint64 id = 0;
     ILocalAuthStorage *storage = localAuthStorage();
     if (!storage->tryLocalAuth(login, password, id)) {
         m_lastError = translated("Authentification failed");
         return false;
     }
+    if (m_authorized)
+        logout();
     storage->storeLocalUserToDatabase(login, password, id, dontAskPassword);
     m_host.clear();
     m_login = login;
@@ -553,6 +574,7 @@ bool ZADEAuth::loginLocalUser(const QString &login, const QString &password, boo
     m_userKind = LocalUser;
     changeOnline(false);
     applyAutoLogin(autoLogin, QString(""), login);
+    rememberLastLogin(LocalUser, QString());
     // A data folder left by an older run may still be open to others.
     PrivateFiles::tightenFolder(userDir());
     emit authChanged();
@@ -566,13 +588,13 @@ bool ZADEAuth::loginExternalUser(const QString &folder)
     BusyScope busy(this);
     if (isExternalUserAuthorized() && m_externalFolder == folder)
         return true;
-    if (m_authorized)
-        logout();
     quint64 id = 0;
     if (!localAuthStorage()->tryExternalAuth(folder, id)) {
         m_lastError = translated("Authentification failed");
         return false;
     }
+    if (m_authorized)
+        logout();
     m_host.clear();
     m_login = folder;
     m_password.clear();
@@ -581,6 +603,7 @@ bool ZADEAuth::loginExternalUser(const QString &folder)
     m_authorized = true;
     m_userKind = ExternalUser;
     changeOnline(false);
+    rememberLastLogin(ExternalUser, QString());
     emit authChanged();
     return true;
 }
@@ -689,6 +712,12 @@ bool ZADEAuth::checkOnlineUser()
     const bool ok = m_authManager->getUserInfo(m_host, email, id, token, loggedIn);
     if (!self)
         return false;
+    if (!ok)
+        m_onlineCheckError = m_authManager->lastError();
+    else if (!loggedIn)
+        m_onlineCheckError = translated("The service holds no session for this user");
+    else
+        m_onlineCheckError.clear();
     return ok && loggedIn && email == m_login && id == m_userId;
 }
 
@@ -696,6 +725,8 @@ void ZADEAuth::onAsyncLoginComplete(const QString &host, const QString &name,
                                     const QString &pass, quint64 id)
 {
     qDebug().noquote() << "ASYNC LOGIN COMPLETE: " + host + ":" + name;
+    if (host == m_host)
+        m_onlineCheckError.clear();
     if (host == m_host && id != m_userId) {
         // The service knows this login under another id: the session is not this user's.
         m_authManager->logout(host);
@@ -705,9 +736,11 @@ void ZADEAuth::onAsyncLoginComplete(const QString &host, const QString &name,
         changeOnline(true);
 }
 
-void ZADEAuth::onAsyncLoginFailed(const QString &, const QString &, bool)
+void ZADEAuth::onAsyncLoginFailed(const QString &host, const QString &, bool)
 {
     qDebug().noquote() << "ASYNC LOGIN FAILED: " + m_authManager->lastError();
+    if (host == m_host)
+        m_onlineCheckError = m_authManager->lastError();
     changeOnline(false);
 }
 

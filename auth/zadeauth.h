@@ -81,6 +81,15 @@ public:
     QString userDir() const;
     QString hostDirName() const { return hostFolderName(m_host); }
     QString lastError() const { return m_lastError; }
+    // Why the last online check (checkOnlineUser) or posted sign-in did not confirm the user:
+    // the network or service error; empty when the service answered for another user (or
+    // for this one).
+    QString onlineCheckError() const { return m_onlineCheckError; }
+    // The kind and host of the last successful login, kept in "config.ini" across runs, so
+    // that the login dialog can open where the user last signed in. NetworkUser and the
+    // current host before any login.
+    UserKind lastLoginKind() const { return m_lastLoginKind; }
+    QString lastLoginHost() const { return m_lastLoginHost; }
     QString serverHostName() const;
     quint64 userId() const { return m_userId; }
     bool isAuthorized() const { return m_authorized; }
@@ -158,6 +167,7 @@ private:
     void clearAutoLogin();
     void applyAutoLogin(bool autoLogin, const QString &host, const QString &login);
     void saveOnlineState();
+    void rememberLastLogin(UserKind kind, const QString &host);
     void readStartupAccount(QString &host, QString &login, QString &password);
     bool readStartupOnline() const;
     void changeOnline(bool on);
@@ -177,6 +187,9 @@ private:
     bool m_busy = false;
     bool m_online = false;
     QString m_lastError;
+    QString m_onlineCheckError;
+    UserKind m_lastLoginKind = NetworkUser;
+    QString m_lastLoginHost;
     QString m_host;
     QString m_settingsFolder;
     bool m_proxyPromptDeclined = false;

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QXmlStreamReader>
@@ -123,6 +124,39 @@ quint64 userIdFromJson(const QJsonValue &value, const QByteArray &digits)
     if (!std::isfinite(d) || d < 1 || d >= 18446744073709551616.0 || std::floor(d) != d)
         return 0;
     return quint64(d);
+}
+
+// The service's own words in a refused request's body: the JSON members "error" or "message"
+// (a text, or a list of texts), or the XML elements "error"; empty when there are none. Kept
+// to one short line, so a hostile body can't fill the dialog.
+QString serviceMessage(const QByteArray &body)
+{
+    QStringList texts;
+    const QJsonDocument json = QJsonDocument::fromJson(body);
+    if (json.isObject()) {
+        for (const char *key : {"error", "message", "errors"}) {
+            const QJsonValue value = json.object().value(QLatin1String(key));
+            if (value.isString())
+                texts << value.toString();
+            for (const QJsonValue &item : value.toArray())
+                if (item.isString())
+                    texts << item.toString();
+            if (!texts.isEmpty())
+                break;
+        }
+    } else if (body.trimmed().startsWith('<')) {
+        QXmlStreamReader xml(body);
+        // atEnd() also holds once the body stops being XML.
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement
+                && xml.name() == QLatin1String("error"))
+                texts << xml.readElementText(QXmlStreamReader::SkipChildElements);
+        }
+    }
+    QString text = texts.join(QLatin1Char(' ')).simplified();
+    if (text.size() > 300)
+        text = text.left(300) + QStringLiteral("...");
+    return text;
 }
 
 } // namespace
@@ -352,8 +386,16 @@ bool ZADENetworkAuthManager::login(const QString &host, const QString &login,
     if (reply.managerGone)
         return false;
     if (reply.failed) {
-        m_lastError =
-            translated("Connection error: %1. Check network connection").arg(reply.errorText);
+        // A service that answered a refusal says why in its own words; only a request that
+        // got no such answer is a connection error.
+        const QString said = reply.status > 0 ? serviceMessage(reply.body) : QString();
+        if (!said.isEmpty())
+            m_lastError = said;
+        else if (reply.status == 401 || reply.status == 403)
+            m_lastError = translated("Authentification failed");
+        else
+            m_lastError =
+                translated("Connection error: %1. Check network connection").arg(reply.errorText);
         m_signedIn[host] = false;
         if (reply.status == 403)
             clearPass = true;

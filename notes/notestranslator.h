@@ -16,6 +16,9 @@ public:
         return instance()->translate(className, sourceText);
     }
 
+protected:
+    void beforeFirstLoad() override;
+
 private:
     NotesTranslator();
 };

@@ -1,5 +1,7 @@
 #include "benchmark.h"
 
+#include "tracelog.h"
+
 #include <QDebug>
 
 Benchmark::Benchmark() : m_clock(&QDateTime::currentDateTimeUtc) {}
@@ -30,9 +32,12 @@ void Benchmark::print() const
 {
     if (m_labels.isEmpty())
         return;
-    qDebug() << "Benchmark: " << m_labels.first();
+    // Step tables are traces: written only when the trace category is switched on.
+    if (!lumenhallTrace().isDebugEnabled())
+        return;
+    qCDebug(lumenhallTrace) << "Benchmark: " << m_labels.first();
     for (int i = 1; i < m_labels.size() && i < m_count; ++i) {
         const qint64 ms = m_marks[size_t(i - 1)].msecsTo(m_marks[size_t(i)]);
-        qDebug() << m_labels.at(i) << ": " << QString::number(double(ms) / 1000.0, 'f', 3);
+        qCDebug(lumenhallTrace) << m_labels.at(i) << ": " << QString::number(double(ms) / 1000.0, 'f', 3);
     }
 }

@@ -14,6 +14,7 @@
 #include "privatefiles.h"
 #include "singleinstance.h"
 #include "zadeeditorsettings.h"
+#include "zadeeditortranslator.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -52,7 +53,7 @@ QString applicationAboutText()
                 + QStringLiteral("build=") + build + QStringLiteral("\n")
                 + QStringLiteral("Support: ") + link(QStringLiteral("mailto:") + support, support)
                 + QStringLiteral("<br/>")
-                + QStringLiteral("Build with Qt library ") + link(QStringLiteral("about:qt"), qtVersion)
+                + ZADEEditorTranslator::text("ApplicationContext", "Build with Qt library ") + link(QStringLiteral("about:qt"), qtVersion)
                 + QStringLiteral("<br/>")
                 + QStringLiteral("Project uses ")
                 + link(QStringLiteral("https://qwt.sourceforge.io/"), QStringLiteral("Qwt"))

@@ -5,6 +5,7 @@
 #include "alienobjectscontrollersettings.h"
 #include "applicationcontext.h"
 #include "authdialog.h"
+#include "authuihooks.h"
 #include "basecategoriesapi.h"
 #include "benchmark.h"
 #include "bufferviewer.h"
@@ -44,6 +45,7 @@
 #include "updateschecksimple.h"
 #include "versionnumber.h"
 #include "viewsynclog.h"
+#include "webengineprofileadapter.h"
 #include "widthfitscrollarea.h"
 #include "win32localauthstorage2.h"
 #include "yahoowebsearchengine.h"
@@ -171,6 +173,11 @@ void MainWindow::setUpAuthentication()
     // The authentication object takes the storage over; the window keeps it to hand it back
     // at tear-down.
     auth.setLocalAuthStorage(m_localAuthStorage);
+    // The dialogs the authentication asks for (proxy credentials, the automatic login's
+    // failure, a download's file) and the web engine's own profile, which keeps the service's
+    // session cookie for its pages and hands over web downloads: both before the set-up.
+    AuthUiHooks::install();
+    auth.setWebProfileFactory(&WebEngineProfileAdapter::forDefaultProfile);
     auth.setup(m_app->settingsDir + QStringLiteral("ZADEAuth"),
                m_app->settingsDir + QStringLiteral("WebEngine"));
     QWebEngineSettings::defaultSettings()->setAttribute(QWebEngineSettings::PluginsEnabled, true);
@@ -463,6 +470,8 @@ void MainWindow::connectSignals()
             &MainWindow::onModeSwitchTbrShowSelfContent);                               // 28
     connect(m_modeSwitchToolbar, &ModeSwitchToolbar::showBuffer, this,
             &MainWindow::onModeSwitchTbrShowBuffer);                                    // 30
+    connect(m_modeSwitchToolbar, &ModeSwitchToolbar::showKnowDb, this,
+            &MainWindow::onModeSwitchTbrShowKnowDb);
     connect(m_alienMainToolbar, &AlienMainToolbar::openHelp, this, &MainWindow::onShowHelp);  // 33
     connect(m_alienMainToolbar, &AlienMainToolbar::openSettings, this,
             &MainWindow::onShowSettings);                                               // 34
@@ -867,10 +876,14 @@ void MainWindow::checkUpdates()
 
 void MainWindow::openSyncLogViewer()
 {
+    QPointer<MainWindow> self(this);
     SyncLogViewer viewer(m_storagesFactory, this);
     viewer.setWindowState(viewer.windowState() | Qt::WindowMaximized);
     viewer.exec();
-    showContentPage(m_viewSyncLog);
+    // The live pane, with its stop button, belongs to a running synchronisation only; outside
+    // one the page shown before the viewer stays.
+    if (self && m_syncRunning)
+        showContentPage(m_viewSyncLog);
 }
 
 bool MainWindow::event(QEvent *event)

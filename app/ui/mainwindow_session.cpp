@@ -251,10 +251,16 @@ void MainWindow::onSyncClicked()
     if (!auth.checkOnlineUser() && (!self || !reconnectServerUser())) {
         if (!self)
             return;
+        // The mismatch text is for a service that answered for somebody else; a service that
+        // could not be reached, or failed, is reported with its error.
+        const QString error = auth.onlineCheckError();
         QMessageBox::warning(
             this, sessionText("Error!"),
-            sessionText("Wrong online authentification, local and server users don't match.\n"
-                        "Check online/offline switch to offline, then again to online"));
+            error.isEmpty()
+                ? sessionText("Wrong online authentification, local and server users don't "
+                              "match.\nCheck online/offline switch to offline, then again to "
+                              "online")
+                : sessionText("Can't reach the service: %1").arg(error));
         if (self)
             m_viewSyncLog->stopWait();
         return;

@@ -28,6 +28,7 @@ ModeSwitchToolbar::ModeSwitchToolbar(QWidget *parent)
     m_personal = makeButton(this, "personal_resources.png");
     m_service = makeButton(this, "service_resources.png");
     m_buffer = makeButton(this, "buffer.png");
+    m_knowDb = makeButton(this, "knowledge_databases.png");
     m_personal->setChecked(true);
 
     auto *layout = new QHBoxLayout(this);
@@ -38,11 +39,13 @@ ModeSwitchToolbar::ModeSwitchToolbar(QWidget *parent)
     layout->addWidget(m_personal);
     layout->addWidget(m_service);
     layout->addWidget(m_buffer);
+    layout->addWidget(m_knowDb);
     layout->addStretch();
 
     connect(m_personal, &QAbstractButton::clicked, this, &ModeSwitchToolbar::onSelfStoriesClicked);
     connect(m_service, &QAbstractButton::clicked, this, &ModeSwitchToolbar::onAlienStoriesClicked);
     connect(m_buffer, &QAbstractButton::clicked, this, &ModeSwitchToolbar::onBufferClicked);
+    connect(m_knowDb, &QAbstractButton::clicked, this, &ModeSwitchToolbar::onKnowDbClicked);
     setTexts();
 }
 
@@ -62,6 +65,12 @@ void ModeSwitchToolbar::onBufferClicked()
 {
     check(m_buffer);
     emit showBuffer();
+}
+
+void ModeSwitchToolbar::onKnowDbClicked()
+{
+    check(m_knowDb);
+    emit showKnowDb();
 }
 
 bool ModeSwitchToolbar::event(QEvent *event)
@@ -84,7 +93,7 @@ void ModeSwitchToolbar::paintEvent(QPaintEvent *event)
 
 void ModeSwitchToolbar::check(IconChangingButton *button)
 {
-    for (IconChangingButton *member : {m_personal, m_service, m_buffer})
+    for (IconChangingButton *member : {m_personal, m_service, m_buffer, m_knowDb})
         member->setChecked(member == button);
 }
 
@@ -93,7 +102,8 @@ void ModeSwitchToolbar::setTexts()
     m_personal->setButtonText(ZADEEditorTranslator::text("ModeSwitchToolbar", "Personal resources"));
     m_service->setButtonText(ZADEEditorTranslator::text("ModeSwitchToolbar", "Service resources "));
     m_buffer->setButtonText(ZADEEditorTranslator::text("ModeSwitchToolbar", "Buffer"));
+    m_knowDb->setButtonText(ZADEEditorTranslator::text("ModeSwitchToolbar", "Knowledge databases"));
     // Setting a picture or a text lets the button size itself again.
-    for (IconChangingButton *button : {m_personal, m_service, m_buffer})
+    for (IconChangingButton *button : {m_personal, m_service, m_buffer, m_knowDb})
         button->setMinimumHeight(30);
 }

@@ -74,6 +74,9 @@ AuthDialog::AuthDialog(QWidget *parent) : QDialog(parent)
     retranslateForm();
     connectForm();
     fill();
+    // The form's size, grown where the texts need more (a larger font): every tab and the
+    // buttons' row stay whole.
+    resize(size().expandedTo(sizeHint()));
 }
 
 AuthDialog::~AuthDialog() = default;
@@ -91,6 +94,8 @@ void AuthDialog::buildForm()
     auto *mainLayout = new QVBoxLayout(this);
 
     m_tabs = named<QTabWidget>("tabs", this);
+    // All three pages stay in sight: the dialog is as wide as their tabs, never scrolled.
+    m_tabs->setUsesScrollButtons(false);
     mainLayout->addWidget(m_tabs);
 
     // Page 1: network users.
@@ -240,11 +245,21 @@ void AuthDialog::retranslateForm()
     m_rememberCheck->setText(translated("Remember password"));
     m_networkAutoLoginCheck->setText(translated("Login automaticaly"));
     m_localAutoLoginCheck->setText(translated("Login automaticaly"));
+    m_rememberLocalCheck->setText(translated("Dont ask password"));
     m_createLocalUserBtn->setText(translated("Create user"));
     m_createExtUserBtn->setText(translated("Create"));
     m_openExtUserBtn->setText(translated("Open"));
 
-    m_registerLabel->setText(registerLinkHtml(ZADEAuth::instance().host()));
+    updateRegisterLink();
+}
+
+void AuthDialog::updateRegisterLink()
+{
+    // The registration page of the host chosen in the dialog, not of the last one used.
+    QString host = completedHost(m_hostSelect->currentText());
+    if (host.isEmpty())
+        host = ZADEAuth::instance().host();
+    m_registerLabel->setText(registerLinkHtml(host));
 }
 
 void AuthDialog::connectForm()
@@ -279,15 +294,30 @@ void AuthDialog::fill()
     ZADEAuth &auth = ZADEAuth::instance();
     ILocalAuthStorage *storage = auth.localAuthStorage();
 
+    // The dialog opens where the user last signed in: the current user's page and host, or,
+    // with nobody signed in, those of the last login.
+    const ZADEAuth::UserKind kind = !auth.isAuthorized()              ? auth.lastLoginKind()
+                                    : auth.isLocalUserAuthorized()    ? ZADEAuth::LocalUser
+                                    : auth.isExternalUserAuthorized() ? ZADEAuth::ExternalUser
+                                                                      : ZADEAuth::NetworkUser;
+    QString lastHost = auth.isNetworkUserAuthorized() ? auth.host() : auth.lastLoginHost();
+    if (lastHost.isEmpty())
+        lastHost = auth.host();
+
     QStringList hosts;
     auth.listHosts(hosts);
+    if (!lastHost.isEmpty() && !hosts.contains(lastHost))
+        hosts.append(lastHost);
     if (!hosts.isEmpty()) {
         m_hostSelect->addItems(hosts);
-        const int current = hosts.indexOf(auth.host());
+        const int current = hosts.indexOf(lastHost);
         if (current >= 0)
             m_hostSelect->setCurrentIndex(current);
     }
     onHostSelected(m_hostSelect->currentText());
+    m_tabs->setCurrentIndex(kind == ZADEAuth::LocalUser      ? LocalPage
+                            : kind == ZADEAuth::ExternalUser ? ExternalPage
+                                                             : NetworkPage);
 
     QStringList locals;
     storage->localUsers(locals);
@@ -327,6 +357,18 @@ bool AuthDialog::openRegisterLink(const QString &link)
     return QDesktopServices::openUrl(url);
 }
 
+QString AuthDialog::completedHost(const QString &text)
+{
+    QString host = text.trimmed();
+    if (host.isEmpty())
+        return host;
+    if (!host.startsWith(QLatin1String("http://")) && !host.startsWith(QLatin1String("https://")))
+        host.prepend(QLatin1String("https://"));
+    if (!host.endsWith(QLatin1Char('/')))
+        host.append(QLatin1Char('/'));
+    return host;
+}
+
 QString AuthDialog::currentHost()
 {
     QString host = m_hostSelect->currentText();
@@ -334,10 +376,7 @@ QString AuthDialog::currentHost()
         host = ZADEAuth::instance().host();
     if (host.isEmpty())
         return host;  // no host at all: nothing to complete, the login refuses it
-    if (!host.startsWith(QLatin1String("http://")) && !host.startsWith(QLatin1String("https://")))
-        host.prepend(QLatin1String("https://"));
-    if (!host.endsWith(QLatin1Char('/')))
-        host.append(QLatin1Char('/'));
+    host = completedHost(host);
     if (m_hostSelect->currentText() != host) {
         m_normalisingHost = true;
         m_hostSelect->setEditText(host);
@@ -381,7 +420,10 @@ void AuthDialog::showError()
 
 void AuthDialog::onHostSelected(const QString &host)
 {
-    if (host.isEmpty() || m_normalisingHost)
+    if (m_normalisingHost)
+        return;
+    updateRegisterLink();
+    if (host.isEmpty())
         return;
     QStringList logins;
     ZADEAuth &auth = ZADEAuth::instance();

@@ -56,6 +56,9 @@ private:
     void connectForm();
     void fill();
     QString currentHost();
+    // The host as a login completes it: "https://" when no scheme is given, a final "/".
+    static QString completedHost(const QString &host);
+    void updateRegisterLink();
     QString chooseFolder();
     void setLoadingShown(bool shown);
     void warn(const char *text);

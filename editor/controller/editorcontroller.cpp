@@ -25,6 +25,7 @@
 #include "newcommentwidget.h"
 #include "pastedfilelink.h"
 #include "qrcodetoimage.h"
+#include "tracelog.h"
 #include "twopanelselect.h"
 #include "viewcontentswidget.h"
 #include "zadeauth.h"
@@ -175,7 +176,7 @@ EditorController::EditorController(EditorControllerParams params,
 
 EditorController::~EditorController()
 {
-    qDebug() << "EditorController::~EditorController():1";
+    qCDebug(lumenhallTrace) << "EditorController::~EditorController():1";
     clear();
     if (m_mainEditor)
         disconnect(m_mainEditor, nullptr, this, nullptr);
@@ -184,7 +185,7 @@ EditorController::~EditorController()
     delete m_mainStack;
     m_mainStack = nullptr;
     delete m_toolbar;
-    qDebug() << "EditorController::~EditorController():2";
+    qCDebug(lumenhallTrace) << "EditorController::~EditorController():2";
 }
 
 // ---- construction

@@ -13,6 +13,7 @@
 #include "lxmlhtmlnode.h"
 #include "simpletagselector.h"
 #include "storyphotosdataprovider.h"
+#include "tracelog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -117,7 +118,7 @@ EditorWidget::EditorWidget(ImagesDatabase *images, int bodyFontSize, QWidget *pa
 
 EditorWidget::~EditorWidget()
 {
-    qDebug() << "EditorWidget::~EditorWidget():1";
+    qCDebug(lumenhallTrace) << "EditorWidget::~EditorWidget():1";
     delete m_editView;
     m_editView = nullptr;
     m_page = nullptr;
@@ -459,7 +460,7 @@ void EditorWidget::onJsEditorInstanceReady()
     // in rather than an empty page waiting to be saved over it.
     const bool reloaded = m_ready;
     if (!reloaded)
-        qDebug() << "onJsEditorInstanceReady";
+        qCDebug(lumenhallTrace) << "onJsEditorInstanceReady";
     m_ready = true;
     if (m_bodyFontSize > 0)
         runScript(QStringLiteral("setBodyStyle('body{font-size: %1px;}')").arg(m_bodyFontSize));
@@ -472,7 +473,7 @@ void EditorWidget::onJsEditorInstanceReady()
 
 void EditorWidget::onJsEditorDataReady()
 {
-    qDebug() << "onJsEditorDataReady";
+    qCDebug(lumenhallTrace) << "onJsEditorDataReady";
 }
 
 void EditorWidget::onReloadPage()

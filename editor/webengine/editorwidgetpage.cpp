@@ -1,6 +1,7 @@
 #include "editorwidgetpage.h"
 
 #include "jsqtbridge.h"
+#include "tracelog.h"
 
 #include <QDebug>
 #include <QWebChannel>
@@ -23,10 +24,10 @@ EditorWidgetPage::EditorWidgetPage(QWebEngineProfile *profile, QObject *parent)
 
 EditorWidgetPage::~EditorWidgetPage()
 {
-    qDebug() << "EditorWidgetPage::~EditorWidgetPage():1";
+    qCDebug(lumenhallTrace) << "EditorWidgetPage::~EditorWidgetPage():1";
     setWebChannel(nullptr);
     m_channel->deregisterObject(m_bridge);
-    qDebug() << "EditorWidgetPage::~EditorWidgetPage():2";
+    qCDebug(lumenhallTrace) << "EditorWidgetPage::~EditorWidgetPage():2";
 }
 
 bool EditorWidgetPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
@@ -45,8 +46,13 @@ void EditorWidgetPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel le
 {
     static const char *const names[] = {"info", "warning", "error"};
     const int index = qBound(0, int(level), 2);
-    qDebug().noquote() << QStringLiteral("JS %1: %2:%3 - %4")
-                              .arg(QLatin1String(names[index]), sourceID)
-                              .arg(lineNumber)
-                              .arg(message);
+    const QString line = QStringLiteral("JS %1: %2:%3 - %4")
+                             .arg(QLatin1String(names[index]), sourceID)
+                             .arg(lineNumber)
+                             .arg(message);
+    // The page's own progress notes are traces; its warnings and errors always show.
+    if (level == InfoMessageLevel)
+        qCDebug(lumenhallTrace).noquote() << line;
+    else
+        qDebug().noquote() << line;
 }

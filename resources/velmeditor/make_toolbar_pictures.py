@@ -32,6 +32,15 @@ def ring(cx, cy, r, w):
     return lambda x, y: 1.0 if abs(math.hypot(x - cx, y - cy) - r) <= w / 2 else 0.0
 
 
+def ellipse_ring(cx, cy, rx, ry, w, lower_only=False):
+    def shape(x, y):
+        if lower_only and y < cy:
+            return 0.0
+        d = math.hypot((x - cx) / rx, (y - cy) / ry)
+        return 1.0 if abs(d - 1.0) * min(rx, ry) <= w / 2 else 0.0
+    return shape
+
+
 def box(x0, y0, x1, y1):
     return lambda x, y: 1.0 if x0 <= x <= x1 and y0 <= y <= y1 else 0.0
 
@@ -97,6 +106,11 @@ GLYPHS = {
     "personal_resources": union(disk(16, 10, 6), triangle((4, 29), (28, 29), (16, 14))),
     "service_resources": union(ring(16, 16, 11, 2.5), disk(16, 16, 5)),
     "buffer": union(frame(6, 8, 26, 28, 2.5), box(11, 4, 21, 10)),
+    # A database: a cylinder with an open top and two bands.
+    "knowledge_databases": union(ellipse_ring(16, 8, 10, 4, 2.5),
+                                 ellipse_ring(16, 16, 10, 4, 2.5, lower_only=True),
+                                 ellipse_ring(16, 24, 10, 4, 2.5, lower_only=True),
+                                 box(5, 8, 7.5, 24), box(24.5, 8, 27, 24)),
 }
 
 STATES = {
@@ -108,7 +122,7 @@ STATES = {
 
 MAIN = ["info", "settings", "help", "browser", "map", "offline", "online", "auth", "sync",
         "home", "calendar", "doc_fragments", "note_book", "editor", "iot"]
-MODE = ["personal_resources", "service_resources", "buffer"]
+MODE = ["personal_resources", "service_resources", "buffer", "knowledge_databases"]
 
 
 def main():

@@ -8,6 +8,7 @@
 #include "menuaction.h"
 #include "documentpropertiesdialog.h"
 #include "storypropertieseditor.h"
+#include "tracelog.h"
 
 #include <QDebug>
 #include <QVBoxLayout>
@@ -61,7 +62,7 @@ StoryEditor::StoryEditor(const EditorControllerParams &editorParams, OSMaps::IMa
 
 StoryEditor::~StoryEditor()
 {
-    qDebug() << "StoryEditor::~StoryEditor():1";
+    qCDebug(lumenhallTrace) << "StoryEditor::~StoryEditor():1";
     closeChildEditors();
     save();
     if (m_editorController) {
@@ -69,7 +70,7 @@ StoryEditor::~StoryEditor()
         delete m_editorController;
         m_editorController = nullptr;
     }
-    qDebug() << "StoryEditor::~StoryEditor():2";
+    qCDebug(lumenhallTrace) << "StoryEditor::~StoryEditor():2";
 }
 
 bool StoryEditor::isStoryType(qint64 type)

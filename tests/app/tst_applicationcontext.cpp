@@ -303,7 +303,7 @@ void TestApplicationContext::moduleTranslationFilesAreInTheirPrefix_data()
         {":/velmauth/langs/eng.qm", true},  {":/commons/langs/eng.qm", true},    {"", false},
         {"", false},                         {":/ZADEStorages/langs/eng.qm", false},
         {":/inetbookm/langs/eng.qm", true},  {":/math/langs/eng.qm", true},
-        {":/calendar/langs/eng.qm", true},  {":/notes/langs/eng.qm", false},
+        {":/calendar/langs/eng.qm", true},  {":/notes/langs/eng.qm", true},
     };
     for (int i = 0; i < files.size(); ++i) {
         QTest::newRow(moduleTranslators().at(i)->metaObject()->className())
@@ -327,7 +327,8 @@ void TestApplicationContext::moduleTranslationFilesAreInTheirPrefix()
     translator->setLocale(QLocale(QLocale::Russian));
     QCOMPARE(translator->translate("MainWindow", "Sure?"), QStringLiteral("Sure?"));
     QCOMPARE(QFile::exists(englishFile), shipped);
-    QCOMPARE(QFile::exists(russianFile), shipped);
+    // The notes module ships only the English file that mends its misspelt texts.
+    QCOMPARE(QFile::exists(russianFile), shipped && !englishFile.startsWith(":/notes/"));
 }
 
 LUMENHALL_TEST_MAIN(TestApplicationContext)

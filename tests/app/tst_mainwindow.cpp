@@ -121,7 +121,7 @@ private slots:
     void publicDocumentIsSavedIntoTheUsersDocuments();
     void menuActionsGetTheirTextsAndMasks();
     void linkSelectorsReachTheTypesTables();
-    void syncLogShortcutOpensTheViewerThenTheLivePage();
+    void syncLogShortcutOpensTheViewerAndKeepsThePage();
     void helpIsOfferedAtTheFirstShowOnly();
     void helpKeepsItsFlagsInTheSettingsFolder();
     void raiseAndLanguageChangeDuringConstructionWait();
@@ -735,7 +735,7 @@ void TestMainWindow::linkSelectorsReachTheTypesTables()
     }
 }
 
-void TestMainWindow::syncLogShortcutOpensTheViewerThenTheLivePage()
+void TestMainWindow::syncLogShortcutOpensTheViewerAndKeepsThePage()
 {
     std::unique_ptr<MainWindow> window = buildWithNewUser();
     QVERIFY(window->syncLogShortcutId() != 0);
@@ -750,7 +750,8 @@ void TestMainWindow::syncLogShortcutOpensTheViewerThenTheLivePage()
     QApplication::sendEvent(window.get(), &event);
     QCOMPARE(m_answers->pending(), 0);
     QVERIFY(maximised);
-    QCOMPARE(window->contentStack()->currentWidget(), window->syncLogView());
+    // No run is going: the live pane with its stop button does not come up.
+    QCOMPARE(window->contentStack()->currentWidget(), window->docEditors());
 }
 
 void TestMainWindow::helpIsOfferedAtTheFirstShowOnly()

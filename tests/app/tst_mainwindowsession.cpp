@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -42,8 +43,8 @@
 namespace {
 
 const char *const mismatchText =
-    "Wrong online authentification, local and server users don't match.\n"
-    "Check online/offline switch to offline, then again to online";
+    "Wrong online authentication, local and server users don't match.\n"
+    "Switch to offline, then again to online";
 
 DialogAnswerer::Handler createLocalUser(const QString &login, const QString &password)
 {
@@ -256,11 +257,14 @@ void TestMainWindowSession::sameUserAndHostSwitchesNothing()
         if (sink)
             sink->append(text);
     });
+    // The step tables of the user change are traces, off unless switched on.
+    QLoggingCategory::setFilterRules(QStringLiteral("lumenhall.trace.debug=true"));
     // The same user again: the pane is filled again, but the storages stay as they are.
     emit ZADEAuth::instance().preAuthChanging();
     emit ZADEAuth::instance().authChanged();
     window->onHostChanged();
     qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
     sink = nullptr;
     QVERIFY(!traces.join('\n').contains(QLatin1String("MainWindow::updateDBPathes")));
     QVERIFY(traces.join('\n').contains(QLatin1String("MainWindow::onAuthChanged")));
@@ -312,22 +316,25 @@ void TestMainWindowSession::syncAndRetry_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("runs");
-    QTest::newRow("nothing to copy") << "empty" << true;
-    QTest::newRow("none") << "" << true;
-    QTest::newRow("session ended on the service") << "ended" << true;
-    QTest::newRow("user info 401 once") << "401 once" << true;
-    QTest::newRow("user info 500 once") << "500 once" << true;
-    QTest::newRow("user info 401, sign-in 500") << "401 then 500" << false;
-    QTest::newRow("user info 500 always") << "500 always" << false;
-    QTest::newRow("another user's token") << "other user" << false;
-    QTest::newRow("connection refused") << "refused" << false;
-    QTest::newRow("silent service") << "silent" << false;
+    // Which box a refused run shows: the users' mismatch, or the service's error.
+    QTest::addColumn<bool>("mismatch");
+    QTest::newRow("nothing to copy") << "empty" << true << false;
+    QTest::newRow("none") << "" << true << false;
+    QTest::newRow("session ended on the service") << "ended" << true << false;
+    QTest::newRow("user info 401 once") << "401 once" << true << false;
+    QTest::newRow("user info 500 once") << "500 once" << true << false;
+    QTest::newRow("user info 401, sign-in 500") << "401 then 500" << false << false;
+    QTest::newRow("user info 500 always") << "500 always" << false << false;
+    QTest::newRow("another user's token") << "other user" << false << true;
+    QTest::newRow("connection refused") << "refused" << false << false;
+    QTest::newRow("silent service") << "silent" << false << false;
 }
 
 void TestMainWindowSession::syncAndRetry()
 {
     QFETCH(QString, fault);
     QFETCH(bool, runs);
+    QFETCH(bool, mismatch);
     auto service = std::make_unique<SignedInXmlService>(
         std::initializer_list<const char *>{"ann@example.org", "bob@example.org"}, "secret");
     const int copied = fault == "empty" ? 0 : 1;
@@ -399,7 +406,12 @@ void TestMainWindowSession::syncAndRetry()
     }
     QVERIFY(categories.isEmpty());
     QCOMPARE(m_answers->lastSeen().title, QStringLiteral("Error!"));
-    QCOMPARE(m_answers->lastSeen().text, QString::fromLatin1(mismatchText));
+    if (mismatch)
+        QCOMPARE(m_answers->lastSeen().text, QString::fromLatin1(mismatchText));
+    else
+        QVERIFY2(m_answers->lastSeen().text.startsWith(QLatin1String("Can't reach the service: "))
+                     && m_answers->lastSeen().text.size() > 25,
+                 qPrintable(m_answers->lastSeen().text));
     if (service)
         QVERIFY(service->requestLines().filter(QStringLiteral("categories")).isEmpty());
 }

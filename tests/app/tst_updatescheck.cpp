@@ -19,6 +19,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QTimer>
+#include <QPushButton>
 #include <QtTest>
 
 #include <memory>
@@ -84,6 +85,8 @@ private slots:
     void requestCarriesNoCredentialsAndUsesTheProgramsManager();
 
     void aboutShowsTheText();
+    void aboutShowsItsWholeText_data();
+    void aboutShowsItsWholeText();
     void aboutLinks_data();
     void aboutLinks();
     void aboutQtKeepsTheBoxOpen();
@@ -336,6 +339,41 @@ void TestUpdatesCheck::aboutShowsTheText()
     QVERIFY(dialog.textLabel()->wordWrap());
     QVERIFY(!dialog.textLabel()->openExternalLinks());
     QVERIFY(dialog.property("styleExDialog").toBool());
+}
+
+void TestUpdatesCheck::aboutShowsItsWholeText_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("default font") << 0;
+    QTest::newRow("large font") << 16;
+}
+
+void TestUpdatesCheck::aboutShowsItsWholeText()
+{
+    // The program's own text, shown: nothing is cut at the foot, the button lies below the text.
+    QFETCH(int, pointSize);
+    const QFont before = QApplication::font();
+    if (pointSize > 0) {
+        QFont font = before;
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+    }
+    ApplicationContext app;
+    app.aboutText = applicationAboutText();
+    InfoDialog dialog(&app);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QLabel *label = dialog.textLabel();
+    auto *ok = dialog.findChild<QPushButton *>();
+    QApplication::setFont(before);
+    QVERIFY(ok);
+    const int needed = label->hasHeightForWidth() ? label->heightForWidth(label->width())
+                                                  : label->sizeHint().height();
+    QVERIFY2(label->height() >= needed,
+             qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(needed)));
+    QVERIFY(label->geometry().bottom() < ok->geometry().top());
+    QVERIFY(ok->geometry().bottom() < dialog.height());
+    QVERIFY(label->width() >= label->sizeHint().width() || label->wordWrap());
 }
 
 void TestUpdatesCheck::aboutLinks_data()

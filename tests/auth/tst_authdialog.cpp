@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTimer>
+#include <QTabBar>
 #include <QtTest>
 
 #include <memory>
@@ -114,11 +115,35 @@ private slots:
         m_fx.reset();
     }
 
+    void largeFontKeepsEveryTabAndButtonWhole()
+    {
+        const QFont before = QApplication::font();
+        QFont font = before;
+        font.setPointSize(16);
+        QApplication::setFont(font);
+        AuthDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QApplication::setFont(before);
+        QTabBar *bar = child<QTabWidget>(dialog, "tabs")->tabBar();
+        // No scroll arrows: the three tabs fit.
+        QVERIFY2(bar->width() >= bar->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(bar->width()).arg(bar->sizeHint().width())));
+        for (const char *name : {"loginBtn", "cancelBtn", "proxyBtn"}) {
+            QPushButton *button = child<QPushButton>(dialog, name);
+            const QRect inDialog(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+            QVERIFY2(dialog.rect().contains(inDialog), name);
+        }
+    }
+
     void formHasItsWidgetsAndTexts()
     {
         AuthDialog dialog;
         QCOMPARE(dialog.objectName(), QStringLiteral("AuthDialog"));
-        QCOMPARE(dialog.size(), QSize(388, 282));
+        // The form's size, grown to what its texts need: all three tabs and the buttons whole.
+        QVERIFY(dialog.width() >= 388 && dialog.height() >= 282);
+        QVERIFY(dialog.width() >= dialog.sizeHint().width());
+        QVERIFY(dialog.height() >= dialog.sizeHint().height());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Authentication"));
         QVERIFY(dialog.property("styleExDialog").toBool());
         auto *tabs = child<QTabWidget>(dialog, "tabs");
@@ -133,9 +158,9 @@ private slots:
         for (const auto &t : texts)
             QCOMPARE(child<QLabel>(dialog, t.first)->text(), t.second);
         const QList<QPair<const char *, QString>> checks = {
-            {"rememberCheck", "Remember password"}, {"networkAutoLoginCheck", "Login automaticaly"},
-            {"networkHiddenCheck", "Hide from fast switch"}, {"rememberLocalCheck", "Dont ask password"},
-            {"localAutoLoginCheck", "Login automaticaly"}, {"localHiddenCheck", "Hide from fast switch"},
+            {"rememberCheck", "Remember password"}, {"networkAutoLoginCheck", "Log in automatically"},
+            {"networkHiddenCheck", "Hide from fast switch"}, {"rememberLocalCheck", "Don't ask for the password"},
+            {"localAutoLoginCheck", "Log in automatically"}, {"localHiddenCheck", "Hide from fast switch"},
             {"extHiddenCheck", "Hide from fast select"}};
         for (const auto &t : checks)
             QCOMPARE(child<QCheckBox>(dialog, t.first)->text(), t.second);
@@ -311,7 +336,8 @@ private slots:
         m_answers->pressButton();
         click(dialog, "loginBtn");
         expectBox(dialog, "Error!", AuthUiFixture::auth().lastError());
-        QVERIFY(AuthUiFixture::auth().lastError().contains("Connection error"));
+        // The service's own words for its 401, not a connection error.
+        QCOMPARE(AuthUiFixture::auth().lastError(), QStringLiteral("Invalid email or password."));
         QCOMPARE(m_fx->signInRequests(), 1);
         QVERIFY(!AuthUiFixture::store()->hasUser(m_fx->host, "ann@example.org"));
     }
@@ -450,8 +476,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("login: empty login") << "loginBtn" << "" << "x" << "Warning!" << "Login can't be empty";
         QTest::newRow("login: empty password") << "loginBtn" << "bob" << "" << "Warning!" << "Wrong password";
-        QTest::newRow("login: wrong password") << "loginBtn" << "bob" << "nope" << "Error!" << "Authentification failed";
-        QTest::newRow("login: unknown user") << "loginBtn" << "eve" << "evepass1" << "Error!" << "Authentification failed";
+        QTest::newRow("login: wrong password") << "loginBtn" << "bob" << "nope" << "Error!" << "Authentication failed";
+        QTest::newRow("login: unknown user") << "loginBtn" << "eve" << "evepass1" << "Error!" << "Authentication failed";
         QTest::newRow("create: empty login") << "createLocalUserBtn" << "" << "longpass" << "Warning!" << "Login can't be empty";
         QTest::newRow("create: short password before existence") << "createLocalUserBtn" << "Bob" << "abc" << "Warning!" << "Too short password";
         QTest::newRow("create: short password") << "createLocalUserBtn" << "eve" << "abc" << "Warning!" << "Too short password";
@@ -613,7 +639,7 @@ private slots:
         QTest::newRow("open: no user.settings") << "openExtUserBtn" << "not empty" << "not a user directory";
         QTest::newRow("open: damaged user.settings") << "openExtUserBtn" << "damaged" << "not a user directory";
         QTest::newRow("open: user.settings is a folder") << "openExtUserBtn" << "marker folder" << "not a user directory";
-        QTest::newRow("login: none registered") << "loginBtn" << "" << "Authentification failed";
+        QTest::newRow("login: none registered") << "loginBtn" << "" << "Authentication failed";
     }
     void externalPageRefusesBadFolders()
     {
@@ -654,7 +680,7 @@ private slots:
             QVERIFY(!QFile::exists(path + "/user.settings"));
     }
 
-    void failedLoginEndsTheCurrentSession()
+    void failedLoginKeepsTheCurrentSession()
     {
         AuthUiFixture::store()->storeToDatabase(m_fx->host, "ann@example.org", "secret", 17);
         QVERIFY(AuthUiFixture::auth().loginNetworkUser(m_fx->host, "ann@example.org", "secret",
@@ -664,7 +690,13 @@ private slots:
         setPage(dialog, 2);
         m_answers->pressButton();
         click(dialog, "loginBtn");
-        expectBox(dialog, "Error!", "Authentification failed");
+        QVERIFY(m_answers->waitUntilAnswered());
+        QCOMPARE(m_answers->lastSeen().title, QStringLiteral("Error!"));
+        QCOMPARE(m_answers->lastSeen().text, QStringLiteral("Authentication failed"));
+        QVERIFY(dialog.isVisible());
+        // The user signed in before stays until a login succeeds.
+        QVERIFY(AuthUiFixture::auth().isNetworkUserAuthorized());
+        QCOMPARE(AuthUiFixture::auth().login(), QStringLiteral("ann@example.org"));
     }
 
     void hiddenFlagsAreStoredForTheirPage()

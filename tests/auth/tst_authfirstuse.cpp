@@ -134,6 +134,9 @@ private slots:
     {
         const QString typedHost = m_fx->host.chopped(1);   // without the trailing "/"
         const int result = runLoginDialog([typedHost](AuthDialog &dialog) {
+            // The dialog opens on the page of the last login, the external folder's here.
+            QCOMPARE(child<QTabWidget>(dialog, "tabs")->currentIndex(), 2);
+            child<QTabWidget>(dialog, "tabs")->setCurrentIndex(0);
             auto *host = child<QComboBox>(dialog, "hostSelect");
             host->clearEditText();
             QTest::keyClicks(host, typedHost);

@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(m_answers->seen().size(), 2);
         const DialogAnswerer::Seen box = m_answers->lastSeen();
         QCOMPARE(box.className, QStringLiteral("QMessageBox"));
-        QCOMPARE(box.text, QStringLiteral("Authentification failed"));
+        QCOMPARE(box.text, QStringLiteral("Authentication failed"));
         QCOMPARE(box.text, auth().lastError());
         QCOMPARE(box.parent.data(), m_toolbar.get());
         QVERIFY(!auth().isAuthorized());
@@ -247,7 +247,7 @@ private slots:
         m_answers->pressButton();
         choose(picker, folder);
         QVERIFY(m_answers->waitUntilAnswered());
-        QCOMPARE(m_answers->lastSeen().text, QStringLiteral("Authentification failed"));
+        QCOMPARE(m_answers->lastSeen().text, QStringLiteral("Authentication failed"));
         QVERIFY(!auth().isAuthorized());
     }
 

@@ -18,6 +18,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <QDir>
 #include <QtTest>
 
 #include <memory>
@@ -152,7 +153,8 @@ private slots:
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("authorized");
-        QTest::newRow("logged out, service") << false << "{host}documents.xml" << true;
+        // Nobody signed in: no token, so no empty "Bearer " either.
+        QTest::newRow("logged out, service") << false << "{host}documents.xml" << false;
         QTest::newRow("signed in, service") << true << "{host}documents.xml" << true;
         QTest::newRow("signed in, other path on the host") << true << "{origin}/images/1.png" << true;
         QTest::newRow("picture on another host") << true << "http://pictures.test/1.png" << false;
@@ -181,11 +183,46 @@ private slots:
             QCOMPARE(request.rawHeaderList(), (QList<QByteArray>{"Authorization", "X-CmDesktopClient"}));
     }
 
+    void refusedLoginsKeepThePreviousUser_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("network account, wrong password") << "network";
+        QTest::newRow("unknown network account") << "unknown";
+        QTest::newRow("local user, wrong password") << "local";
+        QTest::newRow("unregistered external folder") << "external";
+    }
+    void refusedLoginsKeepThePreviousUser()
+    {
+        QFETCH(QString, kind);
+        quint64 id = 0;
+        QVERIFY(auth().localAuthStorage()->addLocalUser("dora", "secret12", id, false));
+        loginCarlOffline();
+        QSignalSpy before(&auth(), &ZADEAuth::preAuthChanging);
+        QSignalSpy changed(&auth(), &ZADEAuth::authChanged);
+        bool ok = true;
+        if (kind == "network")
+            ok = auth().loginNetworkUser(m_host, "carl@example.org", "nope", false, false);
+        else if (kind == "unknown")
+            ok = auth().loginNetworkUser(m_host, "zed@example.org", "pw", false, false);
+        else if (kind == "local")
+            ok = auth().loginLocalUser("dora", "nope", false, false);
+        else
+            ok = auth().loginExternalUser(QDir::tempPath() + "/not-a-user-folder");
+        QVERIFY(!ok);
+        QCOMPARE(auth().lastError(), QStringLiteral("Authentication failed"));
+        // Nothing changed: carl is still signed in and nobody was told otherwise.
+        QVERIFY(auth().isNetworkUserAuthorized());
+        QCOMPARE(auth().login(), QStringLiteral("carl@example.org"));
+        QCOMPARE(auth().userId(), quint64(5));
+        QCOMPARE(before.size(), 0);
+        QCOMPARE(changed.size(), 0);
+    }
+
     void offlineNetworkLogin()
     {
         QSignalSpy changed(&auth(), &ZADEAuth::authChanged);
         QVERIFY(!auth().loginNetworkUser(m_host, "carl@example.org", "pw", true, true));
-        QCOMPARE(auth().lastError(), QStringLiteral("Authentification failed"));
+        QCOMPARE(auth().lastError(), QStringLiteral("Authentication failed"));
         QVERIFY(!auth().loginNetworkUser(QString(), "carl@example.org", "pw", true, true));
         QCOMPARE(auth().lastError(), QStringLiteral("invalid credentials"));
 
@@ -237,7 +274,7 @@ private slots:
     {
         QTest::addColumn<FakeHttpReply>("signInReply");
         QTest::addColumn<QString>("error");
-        const QString invalid = "Authentification failed: invalid server answer";
+        const QString invalid = "Authentication failed: invalid server answer";
         const QString connection = "Connection error: *. Check network connection";
         auto json = [](const QByteArray &body) { return FakeHttpReply::json(body); };
         QTest::newRow("not JSON") << FakeHttpReply::text(200, "Welcome!") << invalid;
@@ -245,7 +282,10 @@ private slots:
         QTest::newRow("no email") << json(R"({"user_id":18,"access_token":"t"})") << invalid;
         QTest::newRow("no access_token") << json(R"({"user_id":18,"email":"bob@example.org"})") << invalid;
         QTest::newRow("user id 0") << json(R"({"user_id":0,"email":"bob@example.org","access_token":"t"})") << invalid;
-        QTest::newRow("403") << FakeHttpReply::json("{}", 403) << connection;
+        QTest::newRow("403") << FakeHttpReply::json("{}", 403) << "Authentication failed";
+        QTest::newRow("401 with the service's message")
+            << FakeHttpReply::json(R"({"error":"Invalid email or password."})", 401)
+            << "Invalid email or password.";
         QTest::newRow("500") << FakeHttpReply::text(500, "<html>oops</html>") << connection;
         QTest::newRow("never answers") << FakeHttpReply::noAnswer()
                                        << "Connection error: no data transferred for 0.3 s*. Check network connection";
@@ -418,7 +458,7 @@ private slots:
         QCOMPARE(auth().lastError(), before);
 
         QVERIFY(!auth().loginLocalUser("dora", "wrong", false, false));
-        QCOMPARE(auth().lastError(), QStringLiteral("Authentification failed"));
+        QCOMPARE(auth().lastError(), QStringLiteral("Authentication failed"));
         QVERIFY(auth().loginLocalUser("dora", "abcd", true, false));
         QVERIFY(auth().isLocalUserAuthorized());
         QVERIFY(!auth().localAuthStorage()->dontAskPassword("dora"));

@@ -226,7 +226,7 @@ private slots:
         QVERIFY(!auth().isAuthorized());
         if (warned) {
             QCOMPARE(m_warnings.size(), 1);
-            QVERIFY2(m_warnings.first().startsWith("Authentification error: "),
+            QVERIFY2(m_warnings.first().startsWith("Authentication error: "),
                      qPrintable(m_warnings.first()));
         } else {
             QVERIFY(m_warnings.isEmpty());

@@ -93,7 +93,8 @@ private slots:
         QCOMPARE(m_auth->cookieJar()->domain(), QStringLiteral("127.0.0.1"));
         QCOMPARE(methods(), (QByteArrayList{"GET /user_info.xml", "POST /users/sign_in/token"}));
         const FakeHttpRequest post = m_http->lastRequest();
-        QCOMPARE(post.header("Authorization"), QByteArray("Bearer "));  // no token yet
+        // No token yet: no "Authorization" at all, not an empty "Bearer ".
+        QVERIFY(!post.hasHeader("Authorization"));
         QCOMPARE(post.header("X-CmDesktopClient"), QByteArray("1.0"));
         QCOMPARE(post.header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(post.body,
@@ -130,7 +131,7 @@ private slots:
         QTest::addColumn<FakeHttpReply>("reply");
         QTest::addColumn<QString>("error");
         QTest::addColumn<bool>("clearPass");
-        const QString invalid = "Authentification failed: invalid server answer";
+        const QString invalid = "Authentication failed: invalid server answer";
         const QString connection = "Connection error: *. Check network connection";
         auto json = [](const QByteArray &body) { return FakeHttpReply::json(body); };
         QTest::newRow("not JSON") << FakeHttpReply::text(200, "<html>hi</html>") << invalid << false;
@@ -149,8 +150,25 @@ private slots:
         QTest::newRow("e-mail in other letter case")
             << json(R"({"user_id":17,"email":"Ann@example.org","access_token":"t"})")
             << "LOGOUT UNEXPECTEDLY FAILED" << false;
-        QTest::newRow("403") << FakeHttpReply::json("{}", 403) << connection << true;
-        QTest::newRow("401") << FakeHttpReply::json("{}", 401) << connection << false;
+        // A refusal without words of its own is a failed authentication, not a connection
+        // problem; one with words shows them.
+        const QString refused = "Authentication failed";
+        QTest::newRow("403") << FakeHttpReply::json("{}", 403) << refused << true;
+        QTest::newRow("401") << FakeHttpReply::json("{}", 401) << refused << false;
+        QTest::newRow("401 with the service's message")
+            << FakeHttpReply::json(R"({"error":"Invalid email or password."})", 401)
+            << "Invalid email or password." << false;
+        QTest::newRow("422 with a list of messages")
+            << FakeHttpReply::json(R"({"errors":["Email is locked.","Try later."]})", 422)
+            << "Email is locked. Try later." << false;
+        QTest::newRow("401 with an XML message")
+            << FakeHttpReply::text(401, "<?xml version=\"1.0\"?><errors><error>Wrong  password</error></errors>")
+            << "Wrong password" << false;
+        QTest::newRow("401 with a huge message")
+            << FakeHttpReply::json("{\"error\":\"" + QByteArray(100000, 'x') + "\"}", 401)
+            << QString(300, QLatin1Char('x')) + "..." << false;
+        QTest::newRow("401 with a message that is no text")
+            << FakeHttpReply::json(R"({"error":{"code":7}})", 401) << refused << false;
         QTest::newRow("500") << FakeHttpReply::text(500, "<html>boom</html>") << connection << false;
     }
     void refusedOrBrokenSignInFails()

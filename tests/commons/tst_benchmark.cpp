@@ -4,6 +4,7 @@
 #include "testhome.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QtTest>
 
 namespace {
@@ -47,8 +48,13 @@ class TestBenchmark : public QObject
 {
     Q_OBJECT
 private slots:
+    // The step tables are traces; the other cases switch them on.
+    void init() { QLoggingCategory::setFilterRules(QStringLiteral("lumenhall.trace.debug=true")); }
+    void cleanup() { QLoggingCategory::setFilterRules(QString()); }
+
     void print_data();
     void print();
+    void printIsSilentUnlessTracesAreOn();
     void printBeforeStartWritesNothing();
     void marksBeyondTheLabelsAreIgnored();
     void markBeforeStartIsIgnored();
@@ -102,6 +108,21 @@ void TestBenchmark::print()
     DebugLines debug;
     benchmark.print();
     QCOMPARE(DebugLines::lines(), lines);
+}
+
+void TestBenchmark::printIsSilentUnlessTracesAreOn()
+{
+    const QDateTime t0 = utc(2016, 3, 1, 14, 5, 9);
+    Benchmark benchmark;
+    benchmark.setClock(clockOf({t0, t0.addMSecs(10)}));
+    benchmark.start(QStringLiteral("sync"), {QStringLiteral("load")});
+    benchmark.mark();
+    benchmark.mark();
+    // As a normal run has it: no rules.
+    QLoggingCategory::setFilterRules(QString());
+    DebugLines debug;
+    benchmark.print();
+    QVERIFY(DebugLines::lines().isEmpty());
 }
 
 void TestBenchmark::printBeforeStartWritesNothing()

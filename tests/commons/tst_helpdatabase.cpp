@@ -262,15 +262,26 @@ void TestHelpDatabase::programsOwnFolder()
     HelpDatabase db;
     db.setFolder(":/velmeditor/help", QString());
     QVERIFY(db.languages().isEmpty());
-    QCOMPARE(db.pages().size(), 1);
-    QCOMPARE(db.pages().first().id, QStringLiteral("main"));
-    QCOMPARE(db.pages().first().title, QStringLiteral("Intro"));
-    QVERIFY(db.pages().first().parent.isEmpty());
-    QByteArray content;
-    QString path;
-    db.pageContent("main", content, path);
-    QCOMPARE(path, QStringLiteral(":/velmeditor/help/main.html"));
-    QVERIFY(content.contains("<body></body>"));
+    // One top-level page, "main", with a short page for each first step under it.
+    QList<HelpPageInfo> top;
+    db.childPages(QString(), top);
+    QCOMPARE(top.size(), 1);
+    QCOMPARE(top.first().id, QStringLiteral("main"));
+    QCOMPARE(top.first().title, QStringLiteral("Getting started"));
+    QList<HelpPageInfo> steps;
+    db.childPages(QStringLiteral("main"), steps);
+    QStringList stepIds = ids(steps);
+    stepIds.sort();
+    QCOMPARE(stepIds, (QStringList{"buffer", "documents", "editor", "login", "sync"}));
+    QCOMPARE(db.pages().size(), 6);
+    for (const HelpPageInfo &page : db.pages()) {
+        QByteArray content;
+        QString path;
+        db.pageContent(page.id, content, path);
+        QCOMPARE(path, QStringLiteral(":/velmeditor/help/") + page.fileName + ".html");
+        QVERIFY2(content.contains("<h2>") && content.size() > 400, qPrintable(page.id));
+        QVERIFY(!page.title.isEmpty());
+    }
 }
 
 void TestHelpDatabase::emptyFolderReadsNothing()

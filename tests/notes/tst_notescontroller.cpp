@@ -235,7 +235,7 @@ void TestNotesController::signedInStatesDecideWhatIsRead()
     addNote(QStringLiteral("hello"), {-1});
     m_controller->reload();
     QCOMPARE(m_controller->tabBar()->count(), tabs);
-    QCOMPARE(m_controller->tabBar()->tabText(0), QStringLiteral("Miscelaneous"));
+    QCOMPARE(m_controller->tabBar()->tabText(0), QStringLiteral("Miscellaneous"));
     QCOMPARE(m_controller->pages().first().list->noteIds().size(), notes);
     QCOMPARE(m_controller->currentView(), int(NotesController::MainView));
     QCOMPARE(m_controller->currentNotebookId(), qint64(-1));

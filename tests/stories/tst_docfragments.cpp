@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(c.categorySelector()->itemText(0), QStringLiteral("<Unsorted>"));
         QCOMPARE(c.categorySelector()->itemData(0).toLongLong(), qint64(-1));
         QCOMPARE(c.saveToDocumentButton()->text(), QStringLiteral("Save to document"));
-        QCOMPARE(c.separateEditorButton()->text(), QStringLiteral("Separeted editor"));
+        QCOMPARE(c.separateEditorButton()->text(), QStringLiteral("Separate editor"));
         QCOMPARE(c.shortList()->columnCount(), 2);
         QVERIFY(c.shortList()->header()->isHidden());
         for (int i = 0; i < 4; ++i)

@@ -5,6 +5,7 @@
 #include "graphicscontrollermaker.h"
 #include "iotdevicescontrollermaker.h"
 #include "istoragesfactory.h"
+#include "tracelog.h"
 #include "zadeeditorsettings.h"
 #include "iconchangingbutton.h"
 #include "idoceditor.h"
@@ -388,7 +389,7 @@ void DocEditorsTabWidget::showEditorInWindow(IDocEditor *editor)
     connect(editor, &QObject::destroyed, this, &DocEditorsTabWidget::onEditorDestroyed,
             Qt::UniqueConnection);
     connect(stayOnTop, &QPushButton::clicked, window, [window](bool on) {
-        qDebug() << "!!!!!!!!SSSSSSSSSSSS";
+        qCDebug(lumenhallTrace) << "!!!!!!!!SSSSSSSSSSSS";
         window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
         window->show();
     });

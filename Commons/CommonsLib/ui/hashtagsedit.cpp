@@ -1,6 +1,7 @@
 #include "hashtagsedit.h"
 
 #include "popuplistwidget.h"
+#include "tracelog.h"
 
 #include <QDebug>
 #include <QKeyEvent>
@@ -64,7 +65,7 @@ void HashtagsEdit::onCursorPositionChanged(int, int)
 
 void HashtagsEdit::updatePopup()
 {
-    qDebug() << "updatePopup";
+    qCDebug(lumenhallTrace) << "updatePopup";
     if (!hasFocus()) {
         m_popup->close();
         return;
@@ -74,7 +75,7 @@ void HashtagsEdit::updatePopup()
     if (comma >= 0)
         token = token.mid(comma + 1);
     if (!token.startsWith(QLatin1Char('#'))) {
-        qDebug() << "close popup";
+        qCDebug(lumenhallTrace) << "close popup";
         m_popup->close();
         return;
     }
@@ -94,7 +95,7 @@ void HashtagsEdit::updatePopup()
 
 void HashtagsEdit::onPopupItemActivated(QListWidgetItem *item)
 {
-    qDebug() << "onPopupItemActivated";
+    qCDebug(lumenhallTrace) << "onPopupItemActivated";
     if (!item)
         return;
     const QString all = text();
@@ -141,7 +142,7 @@ void HashtagsEdit::keyPressEvent(QKeyEvent *event)
 
 void HashtagsEdit::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    qDebug() << "Mouse dclick event";
+    qCDebug(lumenhallTrace) << "Mouse dclick event";
     const QString all = text();
     const int cursor = cursorPositionAt(event->pos());
     const int from = qMin(cursor, all.length() - 1);
@@ -155,7 +156,7 @@ void HashtagsEdit::mouseDoubleClickEvent(QMouseEvent *event)
 
 void HashtagsEdit::mousePressEvent(QMouseEvent *event)
 {
-    qDebug() << "Mouse press event";
+    qCDebug(lumenhallTrace) << "Mouse press event";
     QLineEdit::mousePressEvent(event);
     if (hasFocus())
         updatePopup();
@@ -163,7 +164,7 @@ void HashtagsEdit::mousePressEvent(QMouseEvent *event)
 
 void HashtagsEdit::focusInEvent(QFocusEvent *event)
 {
-    qDebug() << "Focus in event";
+    qCDebug(lumenhallTrace) << "Focus in event";
     QLineEdit::focusInEvent(event);
     if (hasFocus())
         updatePopup();
@@ -171,31 +172,31 @@ void HashtagsEdit::focusInEvent(QFocusEvent *event)
 
 void HashtagsEdit::focusOutEvent(QFocusEvent *event)
 {
-    qDebug() << "Focus out event";
+    qCDebug(lumenhallTrace) << "Focus out event";
     QLineEdit::focusOutEvent(event);
     if (m_popup->hasFocus())
         return;
-    qDebug() << "Close popup in timer";
+    qCDebug(lumenhallTrace) << "Close popup in timer";
     m_closeTimer->start();
 }
 
 void HashtagsEdit::showEvent(QShowEvent *event)
 {
-    qDebug() << "Show event";
+    qCDebug(lumenhallTrace) << "Show event";
     QLineEdit::showEvent(event);
     updatePopup();
 }
 
 void HashtagsEdit::hideEvent(QHideEvent *event)
 {
-    qDebug() << "Hide event";
+    qCDebug(lumenhallTrace) << "Hide event";
     QLineEdit::hideEvent(event);
     m_closeTimer->start();
 }
 
 void HashtagsEdit::closeEvent(QCloseEvent *event)
 {
-    qDebug() << "Close event";
+    qCDebug(lumenhallTrace) << "Close event";
     QLineEdit::closeEvent(event);
     m_closeTimer->start();
 }

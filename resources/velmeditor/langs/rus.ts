@@ -85,6 +85,10 @@
             <source>Buffer</source>
             <translation>Буфер</translation>
         </message>
+        <message>
+            <source>Knowledge databases</source>
+            <translation>Базы знаний</translation>
+        </message>
     </context>
     <context>
         <name>InfoDialog</name>
