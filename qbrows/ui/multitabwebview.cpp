@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -96,10 +98,10 @@ QUrl MultiTabWebView::urlFromAddress(const QString &address)
 
 void MultiTabWebView::goToAddress(const QString &address)
 {
+    // A change of the fragment alone would not load the page again: once the navigation has
+    // begun (its URL is known) the page is reloaded.
+    m_reloadPending = address.contains(QLatin1Char('#'));
     load(urlFromAddress(address));
-    // A change of the fragment alone would not load the page again.
-    if (address.contains(QLatin1Char('#')))
-        m_page->triggerAction(QWebEnginePage::Reload);
 }
 
 void MultiTabWebView::stop()
@@ -120,6 +122,14 @@ void MultiTabWebView::onUrlChanged(const QUrl &url)
         emit resetForwardHistory();
     }
     emit urlChanged(url.toString());
+    if (m_reloadPending) {
+        m_reloadPending = false;
+        QPointer<MultiTabWebPage> page = m_page;
+        QTimer::singleShot(0, this, [page] {
+            if (page)
+                page->triggerAction(QWebEnginePage::Reload);
+        });
+    }
 }
 
 QWebEngineView *MultiTabWebView::createWindow(QWebEnginePage::WebWindowType)

@@ -84,6 +84,7 @@ private:
     WebElementHistory *m_elementHistory = nullptr;
     int m_zoomLevel = 0;
     bool m_resetPending = false;
+    bool m_reloadPending = false;   // the address had a fragment
     bool m_loading = false;
 };
 
