@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QNetworkProxy>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -78,6 +79,7 @@ private slots:
     void newWindowBecomesNewView_data();
     void newWindowBecomesNewView();
     void selectAllSelectsThePage();
+    void contextMenuOffersSelectAll();
     void historySavedAndRestored();
     void siteLogIn();
     void siteLogInCancelledOrWrong_data();
@@ -320,6 +322,33 @@ void TestMultiTabWebView::selectAllSelectsThePage()
     MultiTabWebView *view = newView();
     QVERIFY(load(view, m_service->url("/text").toString()));
     QVERIFY(!view->hasSelection());
+    view->selectAllAction()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(view->selectedText().contains("Some text of the page"), 10000);
+}
+
+void TestMultiTabWebView::contextMenuOffersSelectAll()
+{
+    MultiTabWebView *view = newView();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    QVERIFY(load(view, m_service->url("/menu").toString()));
+    QWidget *surface = view->focusProxy();
+    QVERIFY(surface);
+    QTest::mousePress(surface, Qt::RightButton, {}, QPoint(30, 30));
+    QTest::mouseRelease(surface, Qt::RightButton, {}, QPoint(30, 30));
+    QMenu *menu = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((menu = [] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<QMenu *>(widget); found && found->isVisible())
+                return found;
+        }
+        return static_cast<QMenu *>(nullptr);
+    }()) != nullptr, 10000);
+    QVERIFY(menu->actions().contains(view->selectAllAction()));
+    QPointer<QMenu> guard = menu;
+    menu->close();
+    // The menu is deleted once it has closed.
+    QTRY_VERIFY(!guard);
+    menu = nullptr;
     view->selectAllAction()->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(view->selectedText().contains("Some text of the page"), 10000);
 }
