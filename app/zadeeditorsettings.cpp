@@ -1,5 +1,7 @@
 #include "zadeeditorsettings.h"
 
+#include "mapsserversettings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -261,6 +263,37 @@ QString ZADEEditorSettings::geocodingHost() const
 QString ZADEEditorSettings::geocodingKey() const
 {
     return m_values.value(QStringLiteral("geocodingKey")).toString();
+}
+
+QString ZADEEditorSettings::tileServerUrl() const
+{
+    const QString url = m_values.value(QStringLiteral("tileServerUrl")).toString();
+    return url.isEmpty() ? OSMaps::MapsServerSettings::defaultTileServerUrl() : url;
+}
+
+void ZADEEditorSettings::setTileServerUrl(const QString &url)
+{
+    setValue(QStringLiteral("tileServerUrl"), url);
+}
+
+QString ZADEEditorSettings::staticMapUrl() const
+{
+    return m_values.value(QStringLiteral("staticMapUrl")).toString();
+}
+
+void ZADEEditorSettings::setStaticMapUrl(const QString &url)
+{
+    setValue(QStringLiteral("staticMapUrl"), url);
+}
+
+QString ZADEEditorSettings::staticMapKey() const
+{
+    return m_values.value(QStringLiteral("staticMapKey")).toString();
+}
+
+void ZADEEditorSettings::setStaticMapKey(const QString &key)
+{
+    setValue(QStringLiteral("staticMapKey"), key);
 }
 
 QString ZADEEditorSettings::publicDocumentsUrl(const QString &fallback) const

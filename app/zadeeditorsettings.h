@@ -59,6 +59,15 @@ public:
     QString geocodingScheme() const;
     QString geocodingHost() const;
     QString geocodingKey() const;
+    // The map sources, handed to the maps module at start-up: the tile server's base URL
+    // (the public tile server unless set), the static-map service's base URL and its key
+    // (both empty until configured).
+    QString tileServerUrl() const;
+    void setTileServerUrl(const QString &url);
+    QString staticMapUrl() const;
+    void setStaticMapUrl(const QString &url);
+    QString staticMapKey() const;
+    void setStaticMapKey(const QString &key);
     // The prefix of the public documents' requests and links; `fallback` while unset.
     QString publicDocumentsUrl(const QString &fallback) const;
 

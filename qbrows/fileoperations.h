@@ -6,7 +6,9 @@
 #include <atomic>
 
 // Copies or moves one file in 4 MiB chunks in the thread it lives in, reporting progress per
-// chunk; an abort requested from any thread takes effect at the next chunk.
+// chunk; an abort requested from any thread takes effect at the next chunk. A copy writes a
+// hidden file beside the target and puts it in the target's place only once it is whole, so
+// a failed or aborted copy leaves an existing target as it was and nothing else behind.
 class FileOperations final : public QObject
 {
     Q_OBJECT
@@ -30,7 +32,8 @@ public slots:
     void moveFilePrivate(const QString &oldPath, const QString &newPath);
 
 private:
-    bool chunkedCopy(const QString &oldPath, const QString &newPath);
+    // The whole copy in a hidden file in the target's folder; its name, empty on failure.
+    QString copyToTemporary(const QString &oldPath, const QString &newPath);
 
     std::atomic<bool> m_aborted{false};
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zipentryreader.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -97,6 +99,3 @@ private:
     QString m_lastError;
 };
 
-// Reads one top-level entry of a package through its device, never more than `limit` bytes
-// and never more than it claims; false when it is missing, larger than allowed or cut short.
-bool readPackageEntry(const KZip &zip, const QString &name, qint64 limit, QByteArray &bytes);

@@ -2,17 +2,21 @@
 
 #include "commonsresources.h"
 #include "dataprotection.h"
+#include "diskstoragemanager.h"
 #include "loginstate.h"
 #include "mainmoduleresources.h"
 #include "mainwindow.h"
+#include "mapsserversettings.h"
 #include "messagehandler.h"
 #include "moduletranslator.h"
+#include "moduledocuments.h"
 #include "moduletranslators.h"
 #include "privatefiles.h"
 #include "singleinstance.h"
 #include "zadeeditorsettings.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -105,6 +109,11 @@ int ApplicationContext::startUp()
     ZADEEditorSettings *settings = ZADEEditorSettings::instance();
     settings->load(settingsDir);
     DataProtection::setEntropy(settings->dataProtectionEntropy());
+    OSMaps::MapsServerSettings maps = OSMaps::MapsServerSettings::current();
+    maps.tileServerUrl = settings->tileServerUrl();
+    maps.staticMapUrl = settings->staticMapUrl();
+    maps.staticMapKey = settings->staticMapKey();
+    OSMaps::MapsServerSettings::setCurrent(maps);
     QCoreApplication::setApplicationName(applicationName);
 
     if (!QSqlDatabase::drivers().contains(QStringLiteral("QSQLITE"))) {
@@ -113,8 +122,13 @@ int ApplicationContext::startUp()
                               QMessageBox::NoButton);
         return 1;
     }
+    // The browser's disk storages, which the settings page lists and keeps across runs.
+    IDiskStorageManager::setRegistered(DiskStorageManager::instance());
 
     registerMainModuleResources();
+    // The modules' document kinds join the types tables before the first one is built.
+    if (!registerModuleDocuments())
+        qWarning() << "ApplicationContext::startUp: a module's document formats were refused";
     // The style sheet names pictures of the common library as well.
     registerCommonsResources();
     QFile style(QStringLiteral(":/velmeditor/style.qss"));

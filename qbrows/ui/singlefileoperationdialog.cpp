@@ -44,6 +44,7 @@ int SingleFileOperationDialog::exec()
             Qt::DirectConnection);
 
     m_progressBar->setValue(0);
+    emit operationsCreated(operations);
     if (m_mode == 1)
         operations->moveFile(m_oldPath, m_newPath);
     else if (m_mode == 0)

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+class FileOperations;
 class QProgressBar;
 class QPushButton;
 
@@ -20,6 +21,11 @@ public:
 
     QProgressBar *progressBar() const { return m_progressBar; }
     QPushButton *abortButton() const { return m_abortButton; }
+
+signals:
+    // The worker of this run, made in exec() and deleted before it returns; emitted in the
+    // dialog's thread before the work is queued.
+    void operationsCreated(FileOperations *operations);
 
 public slots:
     void onBegin();

@@ -4,7 +4,9 @@
 
 #include "applicationcontext.h"
 #include "dataprotection.h"
+#include "diskstoragemanager.h"
 #include "mainmoduleresources.h"
+#include "mapsserversettings.h"
 #include "moduletranslator.h"
 #include "moduletranslators.h"
 #include "singleinstance.h"
@@ -37,6 +39,7 @@ private slots:
     void startUpGivesEveryTranslatorTheStoredLocale();
     void startUpAppliesTheStyleSheet();
     void startUpHandsTheEntropyToTheDataProtection();
+    void startUpHandsTheMapSourcesToTheMapsModule();
     void laterLocaleChangeReachesEveryTranslator();
     void translatorsAreWiredInStartUpOrder();
 
@@ -174,6 +177,8 @@ void TestApplicationContext::startUpGivesEveryTranslatorTheStoredLocale()
     QCOMPARE(ZADEEditorSettings::instance()->settingsDir(), context.settingsDir);
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("LumenhallTest"));
     QVERIFY(!qEnvironmentVariableIsSet("QTWEBENGINE_REMOTE_DEBUGGING"));
+    // The browser's disk storages are there for the settings page.
+    QCOMPARE(IDiskStorageManager::registered(), DiskStorageManager::instance());
 }
 
 void TestApplicationContext::startUpHandsTheEntropyToTheDataProtection()
@@ -194,6 +199,23 @@ void TestApplicationContext::startUpHandsTheEntropyToTheDataProtection()
     DataProtection::setEntropy(ZADEEditorSettings().dataProtectionEntropy());
     QVERIFY(!DataProtection::unprotect(sealed, plain));
     DataProtection::reset();
+}
+
+void TestApplicationContext::startUpHandsTheMapSourcesToTheMapsModule()
+{
+    OSMaps::MapsServerSettings::reset();
+    ApplicationContext context = makeContext(QStringLiteral("maps"));
+    QSettings file(context.settingsDir + QStringLiteral("settings.ini"), QSettings::IniFormat);
+    file.setValue(QStringLiteral("tileServerUrl"), QStringLiteral("https://tiles.example"));
+    file.setValue(QStringLiteral("staticMapUrl"), QStringLiteral("https://static.example"));
+    file.setValue(QStringLiteral("staticMapKey"), QStringLiteral("SiteKey"));
+    file.sync();
+    QCOMPARE(context.startUp(), -1);
+    const OSMaps::MapsServerSettings maps = OSMaps::MapsServerSettings::current();
+    QCOMPARE(maps.tileServerUrl, QStringLiteral("https://tiles.example"));
+    QCOMPARE(maps.staticMapUrl, QStringLiteral("https://static.example"));
+    QCOMPARE(maps.staticMapKey, QStringLiteral("SiteKey"));
+    OSMaps::MapsServerSettings::reset();
 }
 
 void TestApplicationContext::startUpAppliesTheStyleSheet()

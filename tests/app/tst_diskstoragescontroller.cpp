@@ -47,7 +47,7 @@ private:
     QUuid makeStorage(const QString &name)
     {
         QDir().mkpath(folder(name));
-        FolderDiskStorage::create(folder(name));
+        FolderDiskStorage::createMarker(folder(name));
         return FolderDiskStorage(folder(name)).uid();
     }
     void writeIni(const QList<Entry> &entries)

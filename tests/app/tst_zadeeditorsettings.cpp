@@ -55,6 +55,7 @@ private slots:
     void neverLoadedSettingsWriteNothing();
     void processWideSettingsCanBeReset();
     void entropyIsASettingWithABuiltInDefault();
+    void mapSourcesAreSettings();
 
 private:
     QString folder() const { return m_dir->path() + QLatin1Char('/'); }
@@ -332,6 +333,26 @@ void TestZADEEditorSettings::entropyIsASettingWithABuiltInDefault()
     ZADEEditorSettings settings;
     settings.load(folder());
     QCOMPARE(settings.dataProtectionEntropy(), QByteArray("OwnValue123"));
+}
+
+void TestZADEEditorSettings::mapSourcesAreSettings()
+{
+    {
+        ZADEEditorSettings settings;
+        settings.load(folder());
+        QVERIFY(settings.tileServerUrl().startsWith(QLatin1String("https://")));
+        QVERIFY(!QUrl(settings.tileServerUrl()).host().isEmpty());
+        QVERIFY(settings.staticMapUrl().isEmpty());
+        QVERIFY(settings.staticMapKey().isEmpty());
+        settings.setTileServerUrl(QStringLiteral("https://tiles.example:8443"));
+        settings.setStaticMapUrl(QStringLiteral("https://static.example"));
+        settings.setStaticMapKey(QStringLiteral("0123456789abcdef0123456789abcdef"));
+    }
+    ZADEEditorSettings settings;
+    settings.load(folder());
+    QCOMPARE(settings.tileServerUrl(), QStringLiteral("https://tiles.example:8443"));
+    QCOMPARE(settings.staticMapUrl(), QStringLiteral("https://static.example"));
+    QCOMPARE(settings.staticMapKey(), QStringLiteral("0123456789abcdef0123456789abcdef"));
 }
 
 #include "tst_zadeeditorsettings.moc"

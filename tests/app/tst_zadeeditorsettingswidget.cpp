@@ -356,7 +356,7 @@ private slots:
         FolderDiskStorageManager manager;
         IDiskStorageManager::setRegistered(&manager);
         QDir().mkpath(m_dir->filePath("store"));
-        FolderDiskStorage::create(m_dir->filePath("store"));
+        FolderDiskStorage::createMarker(m_dir->filePath("store"));
         manager.openStorage(m_dir->filePath("store"));
         auto page = makePage();
         QVERIFY(page->diskStorages());

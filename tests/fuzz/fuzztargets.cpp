@@ -6,6 +6,7 @@
 #include "basedocumentsapi.h"
 #include "basefilesapi.h"
 #include "descriptorio.h"
+#include "graphicformats.h"
 #include "idocumentsstorage.h"
 #include "imagelink.h"
 #include "inivalues.h"
@@ -235,6 +236,64 @@ void multipart(const QByteArray &bytes)
 
 } // namespace
 
+namespace {
+
+// A table that read is written out in every form again.
+void writeOut(const GraphicData &table)
+{
+    QByteArray bytes;
+    writeGraphicBinary(table, bytes);
+    writeSensorXml(table, bytes);
+    QList<int> columns;
+    for (int i = 0; i < table.columnTypes.size(); ++i)
+        columns.append(i);
+    if (!columns.isEmpty()) {
+        graphicDataToOctaveMatrix(table, columns, 0, table.rows.size() - 1, false, bytes);
+        graphicDataToOctaveMatrix(table, columns, 0, table.rows.size() - 1, true, bytes);
+    }
+}
+
+void graphicBinary(const QByteArray &bytes)
+{
+    GraphicData table;
+    readGraphicBinary(table, bytes);
+    writeOut(table);
+}
+
+void sensorXml(const QByteArray &bytes)
+{
+    GraphicData table;
+    readSensorXml(table, bytes);
+    writeOut(table);
+}
+
+void mathZip(const QByteArray &bytes)
+{
+    MathData math;
+    readMathZip(math, bytes);
+    QByteArray out;
+    writeMathZip(math, out);
+    for (const MathDataItem &item : math.items)
+        writeOut(item.graphic());
+}
+
+// First byte: rows, second: columns, third: column types (two bits each); the rest the text.
+void octaveValue(const QByteArray &bytes)
+{
+    if (bytes.size() < 3)
+        return;
+    const int rows = quint8(bytes.at(0)) % 8;
+    const int columns = quint8(bytes.at(1)) % 5;
+    QList<qint32> types;
+    for (int i = 0; i < columns; ++i)
+        types.append((quint8(bytes.at(2)) >> (2 * (i % 4))) & 3);
+    GraphicData table;
+    graphicDataFromOctaveValue(table, bytes.mid(3), rows, columns, types);
+    writeOut(table);
+}
+
+} // namespace
+
 const QList<FuzzTarget> &fuzzTargets()
 {
     static const QList<FuzzTarget> targets{
@@ -243,6 +302,8 @@ const QList<FuzzTarget> &fuzzTargets()
         {"filesreply", &filesReply},         {"signinreply", &signInReply},
         {"inifile", &iniFile},               {"backupdata", &backupData},
         {"imagelinks", &imageLinks},         {"multipart", &multipart},
+        {"graphicbinary", &graphicBinary},   {"sensorxml", &sensorXml},
+        {"mathzip", &mathZip},               {"octavevalue", &octaveValue},
     };
     return targets;
 }

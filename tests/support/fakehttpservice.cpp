@@ -1,6 +1,7 @@
 #include "fakehttpservice.h"
 
 #include "httprequestreader.h"
+#include "tlstcpserver.h"
 
 #include <QPointer>
 #include <QTcpServer>
@@ -38,6 +39,17 @@ bool FakeHttpService::listen()
     return m_server->isListening() || m_server->listen(QHostAddress::LocalHost, 0);
 }
 
+bool FakeHttpService::listenTls(const QSslKey &key, const QList<QSslCertificate> &chain)
+{
+    if (m_server->isListening())
+        return m_tls;
+    delete m_server;
+    m_server = new TlsTcpServer(key, chain, this);
+    connect(m_server, &QTcpServer::newConnection, this, &FakeHttpService::onNewConnection);
+    m_tls = true;
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
 quint16 FakeHttpService::port() const
 {
     return m_server->serverPort();
@@ -45,7 +57,9 @@ quint16 FakeHttpService::port() const
 
 QUrl FakeHttpService::baseUrl() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port()));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2/")
+                    .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(port()));
 }
 
 QUrl FakeHttpService::url(const QString &path) const

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QSslCertificate;
+class QSslKey;
 class QTcpServer;
 class QTcpSocket;
 class HttpRequestReader;
@@ -31,8 +33,11 @@ public:
     ~FakeHttpService() override;
 
     bool listen();
+    // Listens for HTTPS instead: TLS with the key and the certificate chain (server first).
+    bool listenTls(const QSslKey &key, const QList<QSslCertificate> &chain);
+    bool isTls() const { return m_tls; }
     quint16 port() const;
-    // "http://127.0.0.1:<port>/"
+    // "http://127.0.0.1:<port>/" ("https://" when listening for TLS)
     QUrl baseUrl() const;
     QUrl url(const QString &path) const;
 
@@ -114,6 +119,7 @@ private:
     int m_latencyMs = 0;
     bool m_silent = false;
     bool m_delayedAcks = true;
+    bool m_tls = false;
     int m_inFlight = 0;
     int m_maxInFlight = 0;
     int m_connectionsAccepted = 0;

@@ -14,7 +14,7 @@ FolderDiskStorage::FolderDiskStorage(const QString &folder)
         m_uid = QUuid(QString::fromLatin1(marker.readAll().trimmed()));
 }
 
-bool FolderDiskStorage::create(const QString &folder)
+bool FolderDiskStorage::createMarker(const QString &folder)
 {
     if (!QFileInfo(folder).isDir())
         return false;
@@ -72,7 +72,7 @@ bool FolderDiskStorageManager::createStorage(const QString &folder)
         if (storage->rootPath() == root)
             return true;
     }
-    if (!QFile::exists(root + FolderDiskStorage::markerName) && !FolderDiskStorage::create(folder))
+    if (!QFile::exists(root + FolderDiskStorage::markerName) && !FolderDiskStorage::createMarker(folder))
         return false;
     append(std::make_unique<FolderDiskStorage>(folder));
     return true;

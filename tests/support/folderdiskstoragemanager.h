@@ -9,9 +9,27 @@
 #include <memory>
 #include <vector>
 
+// The operations the shell never calls on a disk storage: attributes are the browser's.
+class ShellOnlyDiskStorage : public IDiskStorage
+{
+public:
+    QString findRoot(const QString &) override { return QString(); }
+    bool open(const QString &) override { return isOpen(); }
+    void setAttribute(const QString &, const QString &, const QString &) override {}
+    QString attribute(const QString &, const QString &) override { return QString(); }
+    QStringList attributeKeys(const QString &) override { return {}; }
+    QList<QPair<QString, QString>> attributes(const QString &) override { return {}; }
+    bool create(const QString &) override { return false; }
+    bool removeStorage() override { return false; }
+    bool removePath(const QString &) override { return false; }
+    bool renameFile(const QString &, const QString &) override { return false; }
+    bool renameDirectory(const QString &, const QString &) override { return false; }
+    QStringList search(const QString &) override { return {}; }
+};
+
 // A disk storage for tests: a real folder marked by a hidden file at its root that holds the
 // storage's uid. Enough of the browser's storages for the shell code that keeps and lists them.
-class FolderDiskStorage final : public IDiskStorage
+class FolderDiskStorage final : public ShellOnlyDiskStorage
 {
 public:
     static const QString markerName;
@@ -24,7 +42,7 @@ public:
     QString rootPath() override { return m_root; }
 
     // Writes a marker with a new uid; false when the folder does not exist.
-    static bool create(const QString &folder);
+    static bool createMarker(const QString &folder);
 
 private:
     QString m_root;

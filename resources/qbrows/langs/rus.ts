@@ -46,4 +46,19 @@
         <translation>Отмена</translation>
     </message>
 </context>
+    <context>
+        <name>QBrows::FileAttributesWidget</name>
+        <message>
+            <source>File attributes</source>
+            <translation>Атрибуты файла</translation>
+        </message>
+        <message>
+            <source>keywords</source>
+            <translation>ключевые слова</translation>
+        </message>
+        <message>
+            <source>description</source>
+            <translation>описание</translation>
+        </message>
+    </context>
 </TS>

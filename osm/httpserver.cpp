@@ -1,0 +1,209 @@
+#include "httpserver.h"
+
+#include "httpdate.h"
+#include "mapsserversettings.h"
+#include "wikimediaurlbuilder.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QImageReader>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace OSMaps {
+
+namespace {
+
+const char *const tileProperty = "tilePtr";
+const char *const triesProperty = "triesCount";
+
+// A tile picture decoded from the body, or null. Only a 256 x 256 picture is a tile; the size
+// is read from the header first, so a hostile picture never gets its pixels allocated.
+QImage decodeTile(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (reader.size() != QSize(256, 256))
+        return QImage();
+    QImage image;
+    if (!reader.read(&image))
+        return QImage();
+    return image;
+}
+
+// Why a reply failed, without the reply's own error text, which quotes the whole URL.
+QString failureText(const QNetworkReply *reply)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid())
+        return QStringLiteral("the server answered %1").arg(status.toInt());
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        return QStringLiteral("no answer in time, or the answer was too large");
+    return QStringLiteral("network error %1").arg(int(reply->error()));
+}
+
+} // namespace
+
+HttpServer::HttpServer(MapsServer kind, QObject *parent)
+    : BaseServer(parent), m_kind(kind), m_urlBuilder(createUrlBuilder(kind))
+{
+    const MapsServerSettings settings = MapsServerSettings::current();
+    m_transferTimeoutMs = settings.transferTimeoutMs;
+    m_maxTileBytes = settings.maxTileBytes;
+    const auto *builder = dynamic_cast<const WikimediaUrlBuilder *>(m_urlBuilder.get());
+    if (builder && !builder->isValid())
+        qDebug().noquote() << "tile server:" << builder->problem() << "- no tiles are fetched";
+}
+
+HttpServer::~HttpServer() = default;
+
+QString HttpServer::name()
+{
+    return m_urlBuilder->serverName();
+}
+
+QString HttpServer::tileFormat()
+{
+    return m_urlBuilder->tileFormat();
+}
+
+GRealPoint HttpServer::pixelToLonLat(GPixelPoint p, int zoom)
+{
+    return OSMaps::pixelToLonLat(p, zoom);
+}
+
+GPixelPoint HttpServer::lonLatToPixel(GRealPoint p, int zoom)
+{
+    return OSMaps::lonLatToPixel(p.longitude, p.latitude, zoom);
+}
+
+GPixelPoint HttpServer::lonLatToPixel(GRealPointZ p)
+{
+    return OSMaps::lonLatToPixel(p.longitude, p.latitude, p.zoom);
+}
+
+void HttpServer::checkTile(TilePtr tile)
+{
+    if (!tile || tile->serverName() != name())
+        return;
+    send(Head, tile, QUrl(), 0);
+}
+
+void HttpServer::loadTile(TilePtr tile)
+{
+    if (!tile || tile->serverName() != name())
+        return;
+    send(Get, tile, QUrl(), 0);
+}
+
+void HttpServer::send(Method method, const TilePtr &tile, const QUrl &retryUrl, unsigned attempt)
+{
+    const QUrl url = retryUrl.isEmpty()
+                         ? m_urlBuilder->url(QString::number(tile->x()), QString::number(tile->y()),
+                                             QString::number(tile->zoom()))
+                         : retryUrl;
+    if (!url.isValid() || url.isEmpty()) {
+        // No usable server address (said once when the server was made): nothing is sent.
+        tileLoadFailed(tile);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, mapsUserAgent());
+    request.setTransferTimeout(m_transferTimeoutMs);
+    QNetworkReply *reply = method == Head ? m_network.head(request) : m_network.get(request);
+    reply->setProperty(tileProperty, QVariant::fromValue(tile));
+    reply->setProperty(triesProperty, attempt + 1);
+    if (method == Head) {
+        connect(reply, &QNetworkReply::finished, this, &HttpServer::tileHeadLoadFinished);
+        return;
+    }
+    connect(reply, &QNetworkReply::finished, this, &HttpServer::tileLoadFinished);
+    const qint64 limit = m_maxTileBytes;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64 total) {
+        if (received > limit || total > limit)
+            reply->abort();
+    });
+}
+
+void HttpServer::noteFailure(const TilePtr &tile, const QString &why)
+{
+    if (m_failing)
+        return;
+    m_failing = true;
+    qDebug().noquote() << QStringLiteral("tile server %1: tile %2/%3/%4 failed: %5; further "
+                                         "failures are not logged until a tile arrives")
+                              .arg(name())
+                              .arg(tile->zoom())
+                              .arg(tile->x())
+                              .arg(tile->y())
+                              .arg(why);
+}
+
+void HttpServer::tileHeadLoadFinished()
+{
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply)
+        return;
+    reply->deleteLater();
+    const TilePtr tile = reply->property(tileProperty).value<TilePtr>();
+    const unsigned tries = reply->property(triesProperty).toUInt();
+    if (!tile)
+        return;
+    if (reply->error() != QNetworkReply::NoError) {
+        if (tries > 1) {
+            noteFailure(tile, failureText(reply));
+            tileLoadFailed(tile);
+        } else {
+            send(Head, tile, reply->url(), tries);
+        }
+        return;
+    }
+    const QDateTime date = replyDate(reply);
+    if (date.isValid())
+        tileChecked(tile, date);
+    else
+        tileCheckedWithoutDate(tile);
+}
+
+void HttpServer::tileLoadFinished()
+{
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply)
+        return;
+    reply->deleteLater();
+    const TilePtr tile = reply->property(tileProperty).value<TilePtr>();
+    const unsigned tries = reply->property(triesProperty).toUInt();
+    if (!tile)
+        return;
+    QByteArray bytes;
+    QImage image;
+    QString why;
+    if (reply->error() != QNetworkReply::NoError) {
+        why = failureText(reply);
+    } else {
+        bytes = reply->readAll();
+        image = decodeTile(bytes);
+        if (image.isNull())
+            why = QStringLiteral("the answer is no 256 x 256 picture");
+    }
+    if (image.isNull()) {
+        if (tries > 1) {
+            noteFailure(tile, why);
+            tileLoadFailed(tile);
+        } else {
+            send(Get, tile, reply->url(), tries);
+        }
+        return;
+    }
+    m_failing = false;
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    const QDateTime date = replyDate(reply);
+    if (date.isValid())
+        tileDownloaded(tile, image, bytes, date);
+    else
+        tileLoaded(tile, image);
+}
+
+} // namespace OSMaps

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "baseserver.h"
+#include "iurlbuilder.h"
+#include "mapsgeometry.h"
+#include "mapsserver.h"
+
+#include <QNetworkAccessManager>
+
+#include <memory>
+
+class QNetworkReply;
+
+namespace OSMaps {
+
+// The tile server over HTTP: a HEAD to learn the date of the server's copy and a GET for the
+// picture, each tried twice before the tile counts as failed.
+class HttpServer : public BaseServer, public ITileMath
+{
+    Q_OBJECT
+public:
+    explicit HttpServer(MapsServer kind, QObject *parent = nullptr);
+    ~HttpServer() override;
+
+    void checkTile(TilePtr tile) override;
+    void loadTile(TilePtr tile) override;
+    QString name() override;
+    int maxZoom() override { return 17; }
+    QString tileFormat() override;
+    bool isAvailable() override { return true; }
+    qint64 worldWidth(int zoom) override { return worldSize(zoom); }
+    qint64 worldHeight(int zoom) override { return worldSize(zoom); }
+
+    GRealPoint pixelToLonLat(GPixelPoint p, int zoom) override;
+    GPixelPoint lonLatToPixel(GRealPoint p, int zoom) override;
+    GPixelPoint lonLatToPixel(GRealPointZ p) override;
+
+    MapsServer kind() const { return m_kind; }
+    QNetworkAccessManager *network() { return &m_network; }
+
+public slots:
+    void tileLoadFinished();
+    void tileHeadLoadFinished();
+
+private:
+    enum Method { Head, Get };
+    void send(Method method, const TilePtr &tile, const QUrl &url, unsigned attempt);
+    // Logs the first failure after a success, not every failed tile of an unreachable server.
+    void noteFailure(const TilePtr &tile, const QString &why);
+
+    MapsServer m_kind;
+    std::unique_ptr<IUrlBuilder> m_urlBuilder;
+    QNetworkAccessManager m_network;
+    int m_transferTimeoutMs;
+    qint64 m_maxTileBytes;
+    bool m_failing = false;
+};
+
+} // namespace OSMaps

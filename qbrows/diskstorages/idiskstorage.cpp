@@ -1,0 +1,3 @@
+#include "idiskstorage.h"
+
+IDiskStorage::~IDiskStorage() = default;
