@@ -203,7 +203,7 @@ void TestMultiTabWebView::addressesBecomeValidUrls_data()
                                                   << "http://127.0.0.1/a%25zz";
     QTest::newRow("IDN host") << QString::fromUtf8("http://пример.рф/")
                               << "http://xn--e1afmkfd.xn--p1ai/";
-    QTest::newRow("absolute path") << "/tmp/a b.html" << "file:///tmp/a%20b.html";
+    QTest::newRow("absolute path") << "/srv/pages/a b.html" << "file:///srv/pages/a%20b.html";
 }
 
 void TestMultiTabWebView::addressesBecomeValidUrls()
