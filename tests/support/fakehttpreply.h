@@ -12,6 +12,12 @@ struct FakeHttpReply
     bool silent = false;         // never answer; the connection stays open
     bool hangUp = false;         // close the connection without an answer
     bool closeConnection = false; // answer, then close the connection
+    // >= 0: announce the whole body's length, send only this many bytes of it and close, as a
+    // peer that breaks off midway
+    int cutAfter = -1;
+    // >= 0: announce the whole body's length, send only this many bytes of it and then nothing
+    // more, keeping the connection open, as a transfer that never ends
+    int stallAfter = -1;
 
     static FakeHttpReply text(int status, const QByteArray &body,
                               const QByteArray &contentType = "text/plain; charset=utf-8");

@@ -334,7 +334,9 @@ void FakeHttpService::send(Connection *connection, const FakeHttpRequest &reques
         socket->abort();
         return;
     }
-    const bool close = reply.closeConnection || !request.wantsKeepAlive();
+    const bool cut = reply.cutAfter >= 0 && reply.cutAfter < reply.body.size();
+    const bool stall = !cut && reply.stallAfter >= 0 && reply.stallAfter < reply.body.size();
+    const bool close = cut || reply.closeConnection || !request.wantsKeepAlive();
     // 1xx, 204 and 304 carry no body and no length; everything else says its length.
     const bool bodyless = reply.status == 204 || reply.status == 304 || reply.status < 200;
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
@@ -350,8 +352,20 @@ void FakeHttpService::send(Connection *connection, const FakeHttpRequest &reques
     bytes += close ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
     bytes += "\r\n";
     if (!bodyless && request.method != "HEAD")
-        bytes += reply.body;
+        bytes += cut ? reply.body.left(reply.cutAfter)
+                     : stall ? reply.body.left(reply.stallAfter) : reply.body;
     socket->write(bytes);
+    if (stall) {
+        // Nothing further is read or answered on this connection.
+        connection->closing = true;
+        return;
+    }
+    if (cut) {
+        // The announced length is never reached: the client sees the body broken off.
+        connection->closing = true;
+        socket->disconnectFromHost();
+        return;
+    }
     if (close) {
         connection->closing = true;
         socket->disconnectFromHost();

@@ -24,6 +24,14 @@ public:
     }
 
     void setAllowedFolder(const QString &folder) { m_allowedFolder = folder; }
+    // Requests to 127.0.0.1 (and to the given host names, which a test proxy maps there) are
+    // not counted.
+    void allowLoopback(const QStringList &mappedHosts = {})
+    {
+        QMutexLocker lock(&m_mutex);
+        m_allowLoopback = true;
+        m_mappedHosts = mappedHosts;
+    }
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
@@ -35,6 +43,9 @@ public:
             && url.toLocalFile().startsWith(m_allowedFolder))
             return;
         QMutexLocker lock(&m_mutex);
+        if (m_allowLoopback
+            && (url.host() == QLatin1String("127.0.0.1") || m_mappedHosts.contains(url.host())))
+            return;
         m_outside.append(url.toString());
     }
 
@@ -52,6 +63,8 @@ public:
 
 private:
     QString m_allowedFolder;
+    bool m_allowLoopback = false;
+    QStringList m_mappedHosts;
     mutable QMutex m_mutex;
     QStringList m_outside;
 };

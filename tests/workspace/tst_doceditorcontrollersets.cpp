@@ -180,7 +180,7 @@ void TestDocEditorControllerSets::init()
     m_editorParams = EditorControllerParams();
     m_editorParams.editorFontSize = 17;
     m_browserParams = QBrows::BrowserParams();
-    m_browserParams.name = QStringLiteral("browser");
+    m_browserParams.startAddress = QStringLiteral("browser");
     m_treeSettings = ObjectsTreeSettings();
     m_treeSettings.rootTitle = QStringLiteral("root");
     m_treeSettings.storages = m_own->storages();
@@ -231,7 +231,7 @@ void TestDocEditorControllerSets::setsReceiveTheirStorageAndRecords()
     QCOMPARE(ownStories.dialogParent, m_area);
     QCOMPARE(ownStories.parent, m_area);
     QCOMPARE(ownStories.storiesParams.editorParams.editorFontSize, 17);
-    QCOMPARE(ownStories.storiesParams.browserParams.name, QStringLiteral("browser"));
+    QCOMPARE(ownStories.storiesParams.browserParams.startAddress, QStringLiteral("browser"));
     QCOMPARE(ownStories.storiesParams.treeSettings.rootTitle, QStringLiteral("root"));
     QCOMPARE(ownStories.storiesParams.treeSettings.storages.documentsManager, &m_own->documents);
     QCOMPARE(ownStories.storiesParams.icons.size(), 4);
@@ -254,7 +254,7 @@ void TestDocEditorControllerSets::setsReceiveTheirStorageAndRecords()
     QCOMPARE(ownGraphics.graphicsSettings.typesConfig, m_own->table);
     QCOMPARE(ownGraphics.graphicsSettings.storages.filesManager, &m_own->files);
     QCOMPARE(ownGraphics.graphicsSettings.editorParams.editorFontSize, 17);
-    QCOMPARE(ownGraphics.graphicsSettings.browserParams.name, QStringLiteral("browser"));
+    QCOMPARE(ownGraphics.graphicsSettings.browserParams.startAddress, QStringLiteral("browser"));
 
     const Made &bufferIot = made().at(5);
     QCOMPARE(bufferIot.storages.documentsManager, &m_buffer->documents);
