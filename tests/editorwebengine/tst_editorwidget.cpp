@@ -113,6 +113,9 @@ private slots:
     void cleanupTestCase();
     void cleanup();
 
+    void plainTextAsHtml_data();
+    void plainTextAsHtml();
+
     void pendingHtmlIsSentAtInstanceReady();
     void twoEarlySetHtmlLoadTheSecond();
     void emptyHtmlLoadsEmptyParagraph();
@@ -850,6 +853,24 @@ void TestEditorWidget::albumsGoToRegisteredViewer()
     QCOMPARE(RecordingAlbumViewer::calls().at(0).startIndex, -1);
     QCOMPARE(RecordingAlbumViewer::calls().at(1).photoIds, ids);
     QCOMPARE(RecordingAlbumViewer::calls().at(1).startIndex, 2);
+}
+
+void TestEditorWidget::plainTextAsHtml_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("html");
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("markup stays text") << "a <b>&amp;\"" << "<p>a &lt;b&gt;&amp;amp;&quot;</p>";
+    QTest::newRow("line breaks") << "one\ntwo\r\nthree\rfour" << "<p>one<br/>two<br/>three<br/>four</p>";
+    QTest::newRow("blank lines part paragraphs") << "one\n\n\ntwo\n\n" << "<p>one</p><p>two</p>";
+    QTest::newRow("only blank lines") << "\n\n\n" << "";
+}
+
+void TestEditorWidget::plainTextAsHtml()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, html);
+    QCOMPARE(EditorWidget::plainTextAsHtml(text), html);
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestEditorWidget)
