@@ -664,8 +664,11 @@ void EditorController::setTitle(const QString &title)
     if (title.isEmpty())
         return;
     m_title = title;
-    if (m_titleEdit)
+    if (m_titleEdit) {
         m_titleEdit->setText(title);
+        // The title reads from its start, as far as the field reaches.
+        m_titleEdit->setCursorPosition(0);
+    }
     emit titleChanged(title);
 }
 

@@ -95,6 +95,7 @@ private slots:
     void pasteIntoQuoteEditor();
     void largeWebPagePasteArrivesWhole();
     void typeBoldSaveAndReopen();
+    void editorLooksLikeATool();
 
 private:
     BaseDocumentDescr addStory(const QString &title, const QByteArray &html, qint64 parentId = -1);
@@ -456,6 +457,71 @@ void TestMainWindowPaste::typeBoldSaveAndReopen()
     EditorWidget *reopened = again->editorController()->editorWidget();
     QTRY_VERIFY2_WITH_TIMEOUT(bodyOf(reopened).contains("<strong>strong</strong>"), bodyOf(reopened).constData(), 10000);
     QVERIFY(bodyOf(reopened).contains("friend"));
+}
+
+void TestMainWindowPaste::editorLooksLikeATool()
+{
+    const QString title = QStringLiteral("A rather long title of a travel story, written in the mountains");
+    addStory(title, "<p>Day one.</p>");
+    StoryEditor *story = openFromPane(title);
+    QVERIFY(story);
+    EditorController *controller = story->editorController();
+    EditorToolbar *toolbar = controller->toolbar();
+    QTRY_VERIFY(toolbar->isVisible());
+
+    // Every button shows its picture and tells its text as a tool tip.
+    int buttons = 0;
+    for (QToolButton *button : toolbar->findChildren<QToolButton *>()) {
+        QAction *action = button->defaultAction();
+        if (!action || !button->isVisible() || qobject_cast<QToolBar *>(button->parentWidget()) == nullptr)
+            continue;
+        ++buttons;
+        QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
+        QVERIFY2(!action->toolTip().isEmpty(), qPrintable(action->text()));
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
+    QVERIFY(buttons > 10);
+    // The toolbar leaves the page its room.
+    QVERIFY2(toolbar->width() <= controller->width() * 15 / 100,
+             qPrintable(QStringLiteral("%1 of %2").arg(toolbar->width()).arg(controller->width())));
+
+    // The title shows whole, from its start.
+    QLineEdit *titleEdit = controller->titleEdit();
+    QCOMPARE(titleEdit->text(), title);
+    QCOMPARE(titleEdit->cursorPosition(), 0);
+    QVERIFY(titleEdit->width() > titleEdit->fontMetrics().horizontalAdvance(title));
+
+    // The new window fills the editors area and stays inside it.
+    QMdiSubWindow *window = m_window->docEditors()->subWindowOfEditor().value(story);
+    QVERIFY(window);
+    const QRect area = window->mdiArea()->viewport()->rect();
+    QTRY_VERIFY(area.contains(window->geometry()));
+    QVERIFY2(area.contains(window->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+        .arg(window->x()).arg(window->y()).arg(window->width()).arg(window->height())
+        .arg(area.width()).arg(area.height())));
+    QVERIFY(window->width() * 10 >= area.width() * 9 && window->height() * 10 >= area.height() * 9);
+
+    // The element path stands at the foot of the page.
+    EditorWidget *page = controller->editorWidget();
+    JsExecScript runner;
+    QTRY_VERIFY_WITH_TIMEOUT(runner.exec(page->editorPage(),
+        QStringLiteral("window.innerHeight - editor.ui.space('bottom').$.getBoundingClientRect().bottom < 4"),
+        true).toBool(), 10000);
+
+    const QString folder = qEnvironmentVariable("LUMENHALL_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        QTest::qWait(1500);
+        m_window->grab().save(folder + QStringLiteral("/editor.png"));
+    }
+
+    // The quotes page's small editor has its toolbar in one compact row.
+    QTest::mouseClick(m_window->selfMainToolbar()->pageButton(SelfMainToolbar::Quotes), Qt::LeftButton);
+    EditorSimpleController *quoteEditor = m_window->quotesPage()->inlineEditor();
+    QTRY_VERIFY(quoteEditor->toolbar()->isVisible());
+    QVERIFY2(quoteEditor->toolbar()->height() <= 48, qPrintable(QString::number(quoteEditor->toolbar()->height())));
+    QVERIFY(quoteEditor->toolbar()->width() <= quoteEditor->width());
+    if (!folder.isEmpty())
+        m_window->grab().save(folder + QStringLiteral("/quotes.png"));
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestMainWindowPaste)

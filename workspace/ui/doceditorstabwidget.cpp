@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -340,6 +341,15 @@ void DocEditorsTabWidget::addEditor(IDocEditor *editor)
     });
     m_tabBar->setTabData(index, QVariant::fromValue(static_cast<void *>(subWindow)));
 
+    // A new window fills the area, never reaching past its edge; the Tile button arranges
+    // several. The area is measured once its strip has taken the new tab.
+    const auto fill = [area = QPointer<XXXMdiArea>(m_mdiArea), subWindow] {
+        const QSize room = area ? area->viewport()->size() : QSize();
+        if (!room.isEmpty() && !subWindow->isMaximized())
+            subWindow->setGeometry(QRect(QPoint(0, 0), room));
+    };
+    fill();
+    QTimer::singleShot(0, subWindow, fill);
     subWindow->show();
     subWindow->raise();
     subWindow->activate();

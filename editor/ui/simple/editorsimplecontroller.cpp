@@ -72,6 +72,8 @@ EditorSimpleController::EditorSimpleController(const EditorSimpleControllerSetti
                                                ImagesDatabase *images, QWidget *parent)
     : QWidget(parent), m_settings(settings), m_images(images)
 {
+    // The toolbar stands above the text: one row, not a column across the page.
+    m_settings.toolbarSettings.orientation = Qt::Horizontal;
     if (ILinkSelector *browser = QBrows::makeBrowserLinkSelector(
             QStringLiteral(":/editor/url.png"), m_settings.browserParams,
             m_settings.browserCustomPages, this))
