@@ -344,7 +344,8 @@ void DocEditorsTabWidget::addEditor(IDocEditor *editor)
     // A new window fills the area, never reaching past its edge; the Tile button arranges
     // several. The area is measured once its strip has taken the new tab.
     const auto fill = [area = QPointer<XXXMdiArea>(m_mdiArea), subWindow] {
-        const QSize room = area ? area->viewport()->size() : QSize();
+        // A hidden area has no size of its own yet: the window keeps its default there.
+        const QSize room = area && area->isVisible() ? area->viewport()->size() : QSize();
         if (!room.isEmpty() && !subWindow->isMaximized())
             subWindow->setGeometry(QRect(QPoint(0, 0), room));
     };
