@@ -270,9 +270,13 @@ void EditorSimpleController::onPasteFromBuffer()
         QByteArray html = mime->html().toUtf8();
         QList<qint64> newIds;
         QPointer<EditorSimpleController> alive(this);
+        // A web page takes a while to clean and lay out: the window says so meanwhile.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool imported = importHtml(html, newIds);
-        if (!alive)
+        if (!alive) {
+            QApplication::restoreOverrideCursor();
             return;
+        }
         if (imported) {
             m_textEdit->textCursor().insertHtml(QString::fromUtf8(html));
             m_newImageIds += newIds;
@@ -281,6 +285,7 @@ void EditorSimpleController::onPasteFromBuffer()
             // What is no HTML document is taken as the text it carries.
             insertTextParagraph(text);
         }
+        QApplication::restoreOverrideCursor();
     } else if (hasText) {
         insertTextParagraph(text);
     } else if (mime->hasImage()) {
