@@ -7,7 +7,7 @@ set(LUMENHALL_CKEDITOR_VERSION "4.22.1")
 set(LUMENHALL_JQUERY_VERSION "1.11.3")
 # The extra plug-ins editor_init.js loads, and the source dialog the page offers.
 set(LUMENHALL_CKEDITOR_PLUGINS
-    autogrow blockquote colorbutton font list justify showborders magicline print removeformat
+    blockquote colorbutton font list justify showborders magicline print removeformat
     showblocks tabletools undo enterkey sourcedialog)
 
 function(lumenhall_check_npm_package name version)

@@ -177,6 +177,10 @@ EditorController::EditorController(EditorControllerParams params,
 EditorController::~EditorController()
 {
     qCDebug(lumenhallTrace) << "EditorController::~EditorController():1";
+    // Closed in the middle of a long step: the wait cursor goes with the controller.
+    if (m_busyDepth > 0)
+        QApplication::restoreOverrideCursor();
+    m_busyDepth = 0;
     clear();
     if (m_mainEditor)
         disconnect(m_mainEditor, nullptr, this, nullptr);
@@ -661,8 +665,11 @@ void EditorController::setTitle(const QString &title)
     if (title.isEmpty())
         return;
     m_title = title;
-    if (m_titleEdit)
+    if (m_titleEdit) {
         m_titleEdit->setText(title);
+        // The title reads from its start, as far as the field reaches.
+        m_titleEdit->setCursorPosition(0);
+    }
     emit titleChanged(title);
 }
 
@@ -760,15 +767,19 @@ void EditorController::showContent()
 
 void EditorController::beginBusy()
 {
-    if (m_busyDepth++ == 0)
+    if (m_busyDepth++ == 0) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         showWait();
+    }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void EditorController::endBusy()
 {
-    if (m_busyDepth > 0 && --m_busyDepth == 0)
+    if (m_busyDepth > 0 && --m_busyDepth == 0) {
         showContent();
+        QApplication::restoreOverrideCursor();
+    }
 }
 
 void EditorController::setCurrentEditor(EditorWidget *editor)
@@ -1632,11 +1643,11 @@ void EditorController::onSaveImage(const QString &src)
 
 // ---- HTML and the clipboard
 
-void EditorController::importAndInsertHtml(const QString &html, EditorWidget *targetEditor,
+bool EditorController::importAndInsertHtml(const QString &html, EditorWidget *targetEditor,
                                            bool keepClassAndStyle)
 {
     if (m_readOnly || !targetEditor)
-        return;
+        return true;
     QPointer<EditorWidget> target = targetEditor;
     QPointer<EditorController> self(this);
     beginBusy();
@@ -1655,7 +1666,7 @@ void EditorController::importAndInsertHtml(const QString &html, EditorWidget *ta
     const bool imported = importPastedHtml(bytes, ZADEAuth::instance().networkAccessManager(),
                                            newIds, m_images, keepClassAndStyle, options);
     if (!self)
-        return;
+        return true;
     benchmark.mark();
     if (!imported)
         qWarning() << "EditorController: pasted text is no HTML document; nothing inserted";
@@ -1671,6 +1682,7 @@ void EditorController::importAndInsertHtml(const QString &html, EditorWidget *ta
     }
     benchmark.print();
     endBusy();
+    return imported;
 }
 
 EditorWidget *EditorController::sendingEditor()
@@ -1691,19 +1703,23 @@ void EditorController::pasteFromClipboard(EditorWidget *target)
     if (m_readOnly || !target)
         return;
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
-    if (!mime) {
-        target->paste();
+    if (!mime)
         return;
-    }
+    // Read now: the clipboard may change while pictures download, and the editor may close.
+    const QString text = mime->hasText() ? mime->text() : QString();
+    QPointer<EditorWidget> guard(target);
     if (mime->hasFormat(QLatin1String(ownClipboardFormat))) {
         QString html = mime->html();
         if (html.isEmpty())
             html = QString::fromUtf8(mime->data(QLatin1String(ownClipboardFormat)));
-        importAndInsertHtml(html, target, true);
+        if (!importAndInsertHtml(html, target, true) && guard)
+            guard->insertPlainText(text);
         return;
     }
     if (mime->hasHtml()) {
-        importAndInsertHtml(mime->html(), target, false);
+        // What is no HTML document is taken as the text it carries.
+        if (!importAndInsertHtml(mime->html(), target, false) && guard)
+            guard->insertPlainText(text);
         return;
     }
     if (mime->hasImage()) {
@@ -1722,7 +1738,8 @@ void EditorController::pasteFromClipboard(EditorWidget *target)
         }
         return;
     }
-    target->paste();
+    // Plain text goes in as escaped paragraphs: the page's own paste would report back here.
+    target->insertPlainText(text);
 }
 
 // ---- maps

@@ -235,7 +235,8 @@ private:
     // picture is credited to the document it went into.
     EditorController *ownerOf(EditorWidget *editor);
     EditorWidget *sendingEditor();
-    void importAndInsertHtml(const QString &html, EditorWidget *target, bool keepClassAndStyle);
+    // False when the HTML is no document, so nothing went in.
+    bool importAndInsertHtml(const QString &html, EditorWidget *target, bool keepClassAndStyle);
     void pasteFromClipboard(EditorWidget *target);
     bool addImageFromFile(const QString &path, EditorWidget *target);
     bool addPixmapImage(const QPixmap &pixmap, EditorWidget *target);

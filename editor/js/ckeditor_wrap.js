@@ -96,6 +96,99 @@ function insertHtml(html) {
     return true;
 }
 
+// A long text comes as Base64 of its UTF-8: a third larger than the text, where a script
+// literal of \u escapes is six times its length.
+function decodeUtf8Base64(encoded) {
+    var binary = atob(encoded);
+    var bytes = new Uint8Array(binary.length);
+    for (var i = 0; i < binary.length; ++i)
+        bytes[i] = binary.charCodeAt(i);
+    return new TextDecoder('utf-8').decode(bytes);
+}
+
+var blockTags = { address: 1, article: 1, aside: 1, blockquote: 1, dd: 1, details: 1, dialog: 1,
+    div: 1, dl: 1, dt: 1, fieldset: 1, figcaption: 1, figure: 1, footer: 1, form: 1, h1: 1, h2: 1,
+    h3: 1, h4: 1, h5: 1, h6: 1, header: 1, hr: 1, li: 1, main: 1, nav: 1, ol: 1, p: 1, pre: 1,
+    section: 1, table: 1, ul: 1 };
+// Blocks that cannot hold another block: the caret's one is split around inserted blocks.
+var paragraphTags = { p: 1, h1: 1, h2: 1, h3: 1, h4: 1, h5: 1, h6: 1, pre: 1, address: 1 };
+
+function isBlockNode(node) {
+    return node.nodeType === 1 && blockTags[node.nodeName.toLowerCase()] === 1;
+}
+
+function isEmptyBlock(element) {
+    return !element.textContent.replace(/[\s\u200b]/g, '')
+        && !element.querySelector('img,iframe,video,audio,table,hr,input,select,object,embed');
+}
+
+// Inserts a long text at the caret in one pass. The component's own insertion checks every
+// inserted node against the document around it and takes minutes for a web page; here the text
+// goes through the same data filter as a loaded document and then into the document as one
+// fragment, with one undo step around it.
+function insertLongHtml(encoded) {
+    var editor = window.editor;
+    var html = decodeUtf8Base64(encoded);
+    editor.focus();
+    snapshot();
+    editor.fire('lockSnapshot');
+    try {
+        var doc = editDoc();
+        var editable = editor.editable();
+        var holder = doc.createElement('div');
+        holder.innerHTML = editor.dataProcessor.toHtml(html);
+        var fragment = doc.createDocumentFragment();
+        var hasBlocks = false;
+        while (holder.firstChild) {
+            hasBlocks = hasBlocks || isBlockNode(holder.firstChild);
+            fragment.appendChild(holder.firstChild);
+        }
+        var last = fragment.lastChild;
+        if (!last)
+            return true;
+        var selection = editor.getSelection();
+        var ranges = selection ? selection.getRanges() : [];
+        var range = ranges.length ? ranges[0] : null;
+        if (!range || !editable.contains(range.startContainer) && !editable.equals(range.startContainer)) {
+            range = editor.createRange();
+            range.moveToElementEditEnd(editable);
+        }
+        if (!range.collapsed)
+            range.deleteContents();
+        var block = new CKEDITOR.dom.elementPath(range.startContainer, editable).block;
+        if (hasBlocks && block && !block.equals(editable)
+                && paragraphTags[block.getName()] === 1) {
+            var after = range.splitElement(block);
+            block.$.parentNode.insertBefore(fragment, after.$);
+            if (isEmptyBlock(block.$))
+                block.remove();
+            if (isEmptyBlock(after.$))
+                after.remove();
+        } else {
+            var native = doc.createRange();
+            native.setStart(range.startContainer.$, range.startOffset);
+            native.collapse(true);
+            native.insertNode(fragment);
+        }
+        var caret = editor.createRange();
+        var end = new CKEDITOR.dom.node(last);
+        if (end.type === CKEDITOR.NODE_ELEMENT && !end.isReadOnly() && !CKEDITOR.dtd.$empty[end.getName()])
+            caret.moveToElementEditEnd(end);
+        else
+            caret.moveToPosition(end, CKEDITOR.POSITION_AFTER_END);
+        caret.select();
+    } finally {
+        editor.fire('unlockSnapshot');
+    }
+    checkHeadersAndBookmarks();
+    repairComplexBlocks();
+    installListeners();
+    snapshot();
+    editor.fire('change');
+    reportUndoState();
+    return true;
+}
+
 function execCmd(command) {
     var result = window.editor.execCommand(command);
     reportUndoState();

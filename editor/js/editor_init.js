@@ -207,14 +207,19 @@ function onEditorInstanceReady(evt) {
     editor.focus();
 }
 
+// The editing area fills the view and scrolls inside it, so the element path stays at the
+// foot of the page. Growing the area to the text's height instead makes every change of a long
+// text lay out and paint all of it again.
+function fitEditorToView() {
+    if (window.editor && window.editor.status === 'ready')
+        window.editor.resize('100%', window.innerHeight);
+}
+
 function initEditor() {
-    CKEDITOR.config.extraPlugins = 'autogrow,blockquote,colorbutton,font,list,justify,showborders,'
+    CKEDITOR.config.extraPlugins = 'blockquote,colorbutton,font,list,justify,showborders,'
         + 'magicline,print,removeformat,showblocks,tabletools,undo,enterkey';
     CKEDITOR.config.magicline_color = 'green';
     CKEDITOR.config.magicline_tabuList = ['data-cm-native'];
-    CKEDITOR.config.autoGrow_bottomSpace = 10;
-    CKEDITOR.config.autoGrow_onStartup = true;
-    CKEDITOR.config.autoGrow_minHeight = 200;
     CKEDITOR.config.skin = 'transp';
     CKEDITOR.config.language = 'en';
     CKEDITOR.config.allowedContent = editorAllowedContent;
@@ -223,11 +228,11 @@ function initEditor() {
         shiftEnterMode: CKEDITOR.ENTER_P,
         toolbar: [],
         contentsCss: 'qrc:/editor/js/defstyle.css',
-        autoGrow_bottomSpace: 10,
-        autoGrow_onStartup: true,
         resize_enabled: false,
         skin: 'transp'
     });
     window.editor.on('instanceReady', onEditorInstanceReady);
+    window.editor.on('instanceReady', fitEditorToView);
+    window.addEventListener('resize', fitEditorToView);
     window.headerTagsList = ['h1', 'h2', 'h3', 'h4', 'h5', 'h6'];
 }

@@ -22,6 +22,13 @@ QString EditorToolbarIcons::defaultPath(int slot)
     case Bold: return QStringLiteral(":/editor/bold.png");
     case Italic: return QStringLiteral(":/editor/italic.png");
     case Underline: return QStringLiteral(":/editor/underline.png");
+    case TextColor: return QStringLiteral(":/editor/text_color.png");
+    case BackgroundColor: return QStringLiteral(":/editor/bg_color.png");
+    case QrCode: return QStringLiteral(":/editor/qrcode.png");
+    case InsertTable: return QStringLiteral(":/editor/table.png");
+    case OrderedList: return QStringLiteral(":/editor/ordered_list.png");
+    case UnorderedList: return QStringLiteral(":/editor/unordered_list.png");
+    case Font: return QStringLiteral(":/editor/font.png");
     case EditMode: return QStringLiteral(":/editor/edit.png");
     case ViewMode: return QStringLiteral(":/editor/view.png");
     default: return QString();

@@ -191,6 +191,25 @@ QString EditorWidget::escapeHtml(const QString &text)
     return out;
 }
 
+QString EditorWidget::plainTextAsHtml(const QString &text)
+{
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QString out;
+    out.reserve(lines.size() + lines.size() / 8 + 16);
+    const QVector<QStringRef> paragraphs = lines.splitRef(QStringLiteral("\n\n"));
+    for (const QStringRef &paragraph : paragraphs) {
+        const QStringRef trimmed = paragraph.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        QString escaped = escapeHtml(trimmed.toString());
+        escaped.replace(QLatin1Char('\n'), QLatin1String("<br/>"));
+        out += QLatin1String("<p>") + escaped + QLatin1String("</p>");
+    }
+    return out;
+}
+
 void EditorWidget::runScript(const QString &script)
 {
     if (m_page)
@@ -605,19 +624,48 @@ void EditorWidget::setCurrentLink(const QString &href)
 
 void EditorWidget::paste()
 {
-    if (m_page)
-        m_page->action(QWebEnginePage::Paste)->trigger();
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (mime && mime->hasText())
+        insertPlainText(mime->text());
+}
+
+void EditorWidget::insertPlainText(const QString &text)
+{
+    if (!text.isEmpty())
+        insertHtml(plainTextAsHtml(text));
 }
 
 void EditorWidget::insertHtml(const QString &html)
 {
     if (!canEdit())
         return;
-    LXmlHtmlDocument doc;
-    if (!doc.parse(html.toUtf8()))
+    QByteArray body;
+    {
+        LXmlHtmlDocument doc;
+        if (!doc.parse(html.toUtf8()))
+            return;
+        cleanHtmlDocument(doc);
+        body = doc.bodyInnerHtml();
+    }
+    if (body.size() < longInsertionBytes) {
+        runScript(QStringLiteral("insertHtml(%1)").arg(quoted(QString::fromUtf8(body))));
         return;
-    cleanHtmlDocument(doc);
-    runScript(QStringLiteral("insertHtml(%1)").arg(quoted(QString::fromUtf8(doc.bodyInnerHtml()))));
+    }
+    // The page takes a while over a long text: the window waits for it, showing so, rather
+    // than answering input the page cannot take yet.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int timeout = m_scriptRunner->timeoutMsecs();
+    m_scriptRunner->setTimeoutMsecs(qMax(timeout, longInsertionTimeoutMsecs));
+    QPointer<EditorWidget> self(this);
+    const QString script = QStringLiteral("insertLongHtml('") + QString::fromLatin1(body.toBase64())
+        + QStringLiteral("')");
+    const bool inserted = read(script, true).toBool();
+    if (self) {
+        m_scriptRunner->setTimeoutMsecs(timeout);
+        if (!inserted)
+            qWarning() << "EditorWidget: the page did not take a long insertion:" << m_lastError;
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 static QString attr(const char *name, const QString &value)

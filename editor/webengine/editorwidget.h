@@ -35,6 +35,9 @@ public:
     enum { EditPage = 0, ViewPage = 1 };
     // Longest wait for a read from the page.
     static constexpr int defaultReadTimeoutMsecs = 30000;
+    // From this size on an insertion takes the page's one-pass route and is waited for.
+    static constexpr int longInsertionBytes = 64 * 1024;
+    static constexpr int longInsertionTimeoutMsecs = 600000;
 
     // A null profile takes the web engine's default one.
     EditorWidget(ImagesDatabase *images, int bodyFontSize, QWidget *parent = nullptr,
@@ -91,8 +94,13 @@ public:
     void setCurrentLink(const QString &href);
     void setFontName(const QString &) {}
     void setFontSize(int) {}
+    // The clipboard's plain text, as insertPlainText does. It never runs the page's own paste
+    // action: that action reports to pasteFromBuffer, whose handlers end up here for text.
     void paste();
-    // Every insertion is cleaned of script before it reaches the page.
+    // Text as escaped paragraphs (blank lines part them, single line breaks stay breaks).
+    void insertPlainText(const QString &text);
+    // Every insertion is cleaned of script before it reaches the page. A long one (from
+    // longInsertionBytes on) is waited for, user input excluded, under a wait cursor.
     void insertHtml(const QString &html);
     void insertImage(const QString &url, bool insertBr);
     void insertImage(const QString &url, int width, int height, bool insertBr);
@@ -123,6 +131,8 @@ public:
     static QString attrMapToScript(const QMap<QString, QString> &attrs);
     // A text for an attribute value in double quotes, or for element content.
     static QString escapeHtml(const QString &text);
+    // Plain text as HTML that shows exactly that text, in paragraphs.
+    static QString plainTextAsHtml(const QString &text);
 
 public slots:
     void setBold();

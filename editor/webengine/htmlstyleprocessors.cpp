@@ -1,5 +1,7 @@
 #include "htmlstyleprocessors.h"
 
+#include "editortoolbarsettings.h"
+
 #include "editortranslator.h"
 #include "editorwidget.h"
 #include "menuaction.h"
@@ -217,6 +219,9 @@ void UserFilledStyleProcessor::apply(EditorWidget *editor)
 DelimeterHtmlStyleProcessor::DelimeterHtmlStyleProcessor(QObject *parent)
     : MenuHtmlStyleProcessor({}, -1, "DelimeterHtmlStyleProcessor", "Delimeter", parent)
 {
+    // No slot of the icon set is the delimiter's: it has the editor's own picture.
+    registerEditorToolbarPictures();
+    m_action->setIcon(QIcon(QStringLiteral(":/editor/delimiter.png")));
 }
 
 void DelimeterHtmlStyleProcessor::apply(EditorWidget *editor)

@@ -156,6 +156,8 @@ void NotesController::givePageWidgets(NotebookPage &page)
     editor->setReadOnly(false);
     editor->setOpenLinks(false);
     editor->setOpenExternalLinks(false);
+    // A note is plain text: a paste takes the clipboard's text, so what shows is what is kept.
+    editor->setAcceptRichText(false);
     QFont f = editor->font();
     f.setPointSizeF(f.pointSizeF() + 6);
     editor->setFont(f);

@@ -30,6 +30,8 @@ QString htmlPart(const QString &text)
 TextBrowserWithHideEventRedirections::TextBrowserWithHideEventRedirections(QWidget *parent)
     : QTextBrowser(parent), m_pointSize(font().pointSizeF())
 {
+    // The note is plain text; its look comes from render(), not from what was pasted.
+    setAcceptRichText(false);
     m_menu = new QMenu(this);
     m_copy = m_menu->addAction(QString());
     m_paste = m_menu->addAction(QString());

@@ -1,5 +1,7 @@
 #include "storyeditor.h"
 
+#include "editortoolbarsettings.h"
+
 #include "docfragmentsexternaleditor.h"
 #include "editorcontroller.h"
 #include "editordocument.h"
@@ -21,8 +23,16 @@ StoryEditor::StoryEditor(const EditorControllerParams &editorParams, OSMaps::IMa
                          QWidget *parent)
     : IDocEditor(storages, factory, controller, parent)
 {
+    // A panel without a picture from the host shows the editor's own.
     const auto icon = [&storiesParams](int index) {
-        return storiesParams.icons.value(index);
+        const StatePixmaps given = storiesParams.icons.value(index);
+        if (!given.normal.isNull())
+            return given;
+        static const char *const defaults[] = {":/editor/properties.png", ":/editor/doc_fragments.png",
+                                               ":/editor/files.png", ":/editor/files_highlighted.png"};
+        registerEditorToolbarPictures();
+        return index >= 0 && index < StoriesControllerParams::IconCount ? StatePixmaps(defaults[index])
+                                                                        : given;
     };
     m_propertiesPanel = new StoryPropertiesEditor(maps, storages, treeSettings,
                                                   icon(StoriesControllerParams::PropertiesIcon), this);

@@ -77,9 +77,10 @@ private slots:
         icons[EditorToolbarIcons::Bold] = StatePixmaps(own);
         icons.fillDefaults();
         QCOMPARE(icons[EditorToolbarIcons::Bold].normal.size(), QSize(5, 5));
-        for (int slot : {0, 1, 2, 3, 4, 5, 6, 7, 9, 12, 13, 21, 22})
+        // Every slot a button shows has a picture; the ones no button reads have none.
+        for (int slot : {0, 1, 2, 3, 4, 5, 6, 7, 9, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22})
             QVERIFY2(!icons[slot].normal.isNull(), qPrintable(QString::number(slot)));
-        for (int slot : {8, 10, 14, 15, 16, 17, 18, 19, 20})
+        for (int slot : {8, 10})
             QVERIFY(icons[slot].normal.isNull());
         for (const char *path : {":/editor/alignjustify.png", ":/editor/alignleft.png",
                                  ":/editor/alignright.png", ":/editor/aligncenter.png"})

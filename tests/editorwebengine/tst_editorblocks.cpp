@@ -215,7 +215,8 @@ private slots:
         QVERIFY(!processor->isCheckable());
         const QIcon icon = processor->action()->icon();
         if (iconPosition < 0) {
-            QVERIFY(icon.isNull());
+            // No slot of the set: the editor's own picture, so the button is no text.
+            QVERIFY(!icon.isNull());
         } else {
             const QImage normal = m_icons.at(iconPosition).normal.toImage();
             QCOMPARE(icon.pixmap(8, 8, QIcon::Normal, QIcon::Off).toImage(), normal);

@@ -840,6 +840,11 @@ void TestEditorController::paste_data()
     QTest::newRow("urls") << "urls"
                           << QStringList{"href=\"https://example.org/a?b=1\"", "href=\"file:///"}
                           << QStringList{} << 0;
+    // The page's own paste action reports back to the controller: text must not go there.
+    QTest::newRow("plain text goes in as escaped paragraphs")
+        << "text" << QStringList{"plain words &lt;i&gt;</p>"} << QStringList{"<i>"} << 0;
+    QTest::newRow("html that is no document falls back to its text")
+        << "brokenHtml" << QStringList{"plain words"} << QStringList{} << 0;
     QTest::newRow("missing local file")
         << "missingFile" << QStringList{"href=\"file:///no/such/place/file.txt\""} << QStringList{} << 0;
 }
@@ -879,6 +884,10 @@ void TestEditorController::paste()
     } else if (kind == "missingFile") {
         mime->setUrls({QUrl::fromLocalFile("/no/such/place/file.txt")});
     } else if (kind == "text") {
+        mime->setText("plain words <i>");
+    } else if (kind == "brokenHtml") {
+        mime->setHtml(QString());
+        mime->setData("text/html", QByteArray(1, '\0'));
         mime->setText("plain words");
     }
     setClipboard(mime);

@@ -113,6 +113,9 @@ private slots:
     void cleanupTestCase();
     void cleanup();
 
+    void plainTextAsHtml_data();
+    void plainTextAsHtml();
+
     void pendingHtmlIsSentAtInstanceReady();
     void twoEarlySetHtmlLoadTheSecond();
     void emptyHtmlLoadsEmptyParagraph();
@@ -144,6 +147,8 @@ private slots:
     void widgetDeletedDuringSelectionRead();
     void zoomSteps();
     void typingMakesModified();
+    void longInsertion_data();
+    void longInsertion();
     void bigDocumentRoundTripsAndViews();
     void exportsSearchablePdf();
     void printsOnPrinterAndAnswersPrintRequest();
@@ -850,6 +855,65 @@ void TestEditorWidget::albumsGoToRegisteredViewer()
     QCOMPARE(RecordingAlbumViewer::calls().at(0).startIndex, -1);
     QCOMPARE(RecordingAlbumViewer::calls().at(1).photoIds, ids);
     QCOMPARE(RecordingAlbumViewer::calls().at(1).startIndex, 2);
+}
+
+void TestEditorWidget::plainTextAsHtml_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("html");
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("markup stays text") << "a <b>&amp;\"" << "<p>a &lt;b&gt;&amp;amp;&quot;</p>";
+    QTest::newRow("line breaks") << "one\ntwo\r\nthree\rfour" << "<p>one<br/>two<br/>three<br/>four</p>";
+    QTest::newRow("blank lines part paragraphs") << "one\n\n\ntwo\n\n" << "<p>one</p><p>two</p>";
+    QTest::newRow("only blank lines") << "\n\n\n" << "";
+}
+
+void TestEditorWidget::plainTextAsHtml()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, html);
+    QCOMPARE(EditorWidget::plainTextAsHtml(text), html);
+}
+
+void TestEditorWidget::longInsertion_data()
+{
+    QTest::addColumn<QString>("rows");      // "blocks" or "inline"
+    QTest::addColumn<QByteArray>("shape");  // what the body holds around the inserted rows
+    // Blocks split the caret's paragraph around them; inline text goes in where the caret is.
+    QTest::newRow("blocks") << "blocks" << QByteArray("<p>left</p><p>row 0</p>");
+    QTest::newRow("inline") << "inline" << QByteArray("<p>left<b>row 0</b>");
+}
+
+void TestEditorWidget::longInsertion()
+{
+    QFETCH(QString, rows);
+    QFETCH(QByteArray, shape);
+    std::unique_ptr<EditorWidget> editor = readyEditor("<p>leftright</p>");
+    QVERIFY(editor);
+    // The caret between "left" and "right".
+    js(editor->editorPage(), "editor.focus(); var p = editor.editable().getFirst(); var r = editor.createRange();"
+                             "r.setStart(p.getFirst(), 4); r.collapse(true); editor.getSelection().selectRanges([r]); true");
+    QString html;
+    int n = 0;
+    while (html.size() < EditorWidget::longInsertionBytes + 1000) {
+        html += rows == QLatin1String("blocks")
+            ? QStringLiteral("<p>row %1</p><script>x()</script>").arg(n++)
+            : QStringLiteral("<b>row %1</b> <span onclick=\"x()\">and</span> ").arg(n++);
+    }
+    editor->insertHtml(html);
+    // Long insertions are waited for: the text is there when the call returns.
+    QByteArray body;
+    QVERIFY(editor->bodyHtml(body));
+    body.replace('\n', "");
+    QVERIFY2(body.startsWith(shape), body.left(200).constData());
+    QVERIFY2(body.endsWith("right</p>"), body.right(200).constData());
+    QCOMPARE(body.count("row "), n);
+    QVERIFY(!body.contains("<script") && !body.contains("onclick"));
+    QVERIFY(!QApplication::overrideCursor());
+    // One undo step takes it all back.
+    QVERIFY(editor->canUndo());
+    editor->undo();
+    QTRY_VERIFY_WITH_TIMEOUT(pageText(editor.get()).trimmed() == QLatin1String("leftright"), 10000);
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestEditorWidget)

@@ -138,7 +138,8 @@ void TestDocEditorsAreas::opensInATab()
     RecordingEditor *editor = a.editorOfTab(0);
     QVERIFY(editor);
     QMdiSubWindow *subWindow = a.area->subWindowOfEditor().value(editor);
-    QCOMPARE(subWindow->size(), QSize(800, 600));
+    // A new window fills the shown area and stays inside it.
+    QTRY_COMPARE(subWindow->geometry(), a.area->mdiArea()->viewport()->rect());
     QCOMPARE(subWindow->windowTitle(), QStringLiteral("first"));
     QVERIFY(subWindow->property("styleExMdiWindow").toBool());
     QPushButton *e = a.expandButton(0);

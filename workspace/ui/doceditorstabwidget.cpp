@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -341,6 +342,16 @@ void DocEditorsTabWidget::addEditor(IDocEditor *editor)
     });
     m_tabBar->setTabData(index, QVariant::fromValue(static_cast<void *>(subWindow)));
 
+    // A new window fills the area, never reaching past its edge; the Tile button arranges
+    // several. The area is measured once its strip has taken the new tab.
+    const auto fill = [area = QPointer<XXXMdiArea>(m_mdiArea), subWindow] {
+        // A hidden area has no size of its own yet: the window keeps its default there.
+        const QSize room = area && area->isVisible() ? area->viewport()->size() : QSize();
+        if (!room.isEmpty() && !subWindow->isMaximized())
+            subWindow->setGeometry(QRect(QPoint(0, 0), room));
+    };
+    fill();
+    QTimer::singleShot(0, subWindow, fill);
     subWindow->show();
     subWindow->raise();
     subWindow->activate();

@@ -72,6 +72,8 @@ EditorSimpleController::EditorSimpleController(const EditorSimpleControllerSetti
                                                ImagesDatabase *images, QWidget *parent)
     : QWidget(parent), m_settings(settings), m_images(images)
 {
+    // The toolbar stands above the text: one row, not a column across the page.
+    m_settings.toolbarSettings.orientation = Qt::Horizontal;
     if (ILinkSelector *browser = QBrows::makeBrowserLinkSelector(
             QStringLiteral(":/editor/url.png"), m_settings.browserParams,
             m_settings.browserCustomPages, this))
@@ -268,9 +270,13 @@ void EditorSimpleController::onPasteFromBuffer()
         QByteArray html = mime->html().toUtf8();
         QList<qint64> newIds;
         QPointer<EditorSimpleController> alive(this);
+        // A web page takes a while to clean and lay out: the window says so meanwhile.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool imported = importHtml(html, newIds);
-        if (!alive)
+        if (!alive) {
+            QApplication::restoreOverrideCursor();
             return;
+        }
         if (imported) {
             m_textEdit->textCursor().insertHtml(QString::fromUtf8(html));
             m_newImageIds += newIds;
@@ -279,6 +285,7 @@ void EditorSimpleController::onPasteFromBuffer()
             // What is no HTML document is taken as the text it carries.
             insertTextParagraph(text);
         }
+        QApplication::restoreOverrideCursor();
     } else if (hasText) {
         insertTextParagraph(text);
     } else if (mime->hasImage()) {
