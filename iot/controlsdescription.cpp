@@ -280,6 +280,8 @@ void dumpXml(QByteArray &out, const ControlsGroup &group, bool shortForm)
     writeGroup(writer, group, k);
     writer.writeEndElement();
     writer.writeEndDocument();
+    if (out.startsWith('\n'))   // the writer opens with a line break when there is no declaration
+        out.remove(0, 1);
 }
 
 } // namespace ControlsDescription

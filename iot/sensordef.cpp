@@ -216,4 +216,6 @@ void SensorDef::dumpToXml(QByteArray &out, const QList<SensorDef> &sensors, bool
     }
     writer.writeEndElement();
     writer.writeEndDocument();
+    if (out.startsWith('\n'))   // the writer opens with a line break when there is no declaration
+        out.remove(0, 1);
 }
