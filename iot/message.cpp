@@ -1,6 +1,9 @@
 #include "message.h"
 
 #include <QCoreApplication>
+#include <QVarLengthArray>
+
+#include <cstring>
 
 namespace DeviceTitles {
 const QByteArray identify = QByteArrayLiteral("identify");
@@ -25,7 +28,82 @@ const QByteArray serverReady = QByteArrayLiteral("server_ready");
 
 namespace {
 
-bool isSpecial(char c) { return c == '\\' || c == '|' || c == '\n' || c == '\0'; }
+// The bytes the line form escapes.
+struct SpecialBytes
+{
+    bool table[256] = {};
+    SpecialBytes()
+    {
+        table[quint8('\\')] = table[quint8('|')] = table[quint8('\n')] = table[quint8('\0')] = true;
+    }
+};
+const SpecialBytes specialBytes;
+
+bool isSpecial(char c) { return specialBytes.table[quint8(c)]; }
+
+// True when one of the eight bytes of w is a special byte (the usual zero-byte test, once per
+// special byte), so that ordinary text is checked a word at a time.
+bool wordHasSpecial(quint64 w)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    auto hasZero = [](quint64 x) { return (x - ones) & ~x & highs; };
+    return (hasZero(w) | hasZero(w ^ (ones * 0x5C)) | hasZero(w ^ (ones * 0x7C))
+            | hasZero(w ^ (ones * 0x0A))) != 0;
+}
+
+int countSpecial(const QByteArray &text)
+{
+    const char *p = text.constData();
+    const char *const end = p + text.size();
+    int count = 0;
+    for (; end - p >= 8; p += 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        if (!wordHasSpecial(w))
+            continue;
+        for (int i = 0; i < 8; ++i)
+            count += isSpecial(p[i]) ? 1 : 0;
+    }
+    for (; p < end; ++p)
+        count += isSpecial(*p) ? 1 : 0;
+    return count;
+}
+
+char escapeLetter(char c)
+{
+    switch (c) {
+    case '\n': return 'n';
+    case '\0': return '0';
+    default: return c;   // backslash and "|" follow the backslash as themselves
+    }
+}
+
+// Writes text escaped at p, which has room for it; returns the end. special is the number of
+// special bytes in text.
+char *writeEscaped(char *p, const QByteArray &text, int special)
+{
+    if (special == 0) {
+        std::memcpy(p, text.constData(), size_t(text.size()));
+        return p + text.size();
+    }
+    const char *s = text.constData();
+    const char *const end = s + text.size();
+    while (s < end) {
+        const char *run = s;
+        while (s < end && !isSpecial(*s))
+            ++s;
+        if (s > run) {
+            std::memcpy(p, run, size_t(s - run));
+            p += s - run;
+        }
+        if (s == end)
+            break;
+        *p++ = '\\';
+        *p++ = escapeLetter(*s++);
+    }
+    return p;
+}
 
 void registerAtStart() { Message::registerMetaType(); }
 
@@ -35,43 +113,35 @@ Q_COREAPP_STARTUP_FUNCTION(registerAtStart)
 
 void appendEscaped(QByteArray &out, const QByteArray &text)
 {
-    const char *p = text.constData();
-    const char *const end = p + text.size();
-    while (p < end) {
-        const char *run = p;
-        while (p < end && !isSpecial(*p))
-            ++p;
-        if (p > run)
-            out.append(run, int(p - run));
-        if (p == end)
-            break;
-        switch (*p) {
-        case '\\': out.append("\\\\", 2); break;
-        case '|': out.append("\\|", 2); break;
-        case '\n': out.append("\\n", 2); break;
-        default: out.append("\\0", 2); break;
-        }
-        ++p;
-    }
+    const int special = countSpecial(text);
+    const int at = out.size();
+    out.resize(at + text.size() + special);
+    writeEscaped(out.data() + at, text, special);
 }
 
 void Message::dumpTo(QByteArray &out) const
 {
-    appendEscaped(out, title);
-    for (const QByteArray &arg : args) {
-        out.append('|');
-        appendEscaped(out, arg);
+    // One exact allocation, then plain copies of the runs between special bytes.
+    QVarLengthArray<int, 16> special(args.size() + 1);
+    special[0] = countSpecial(title);
+    int size = title.size() + special[0] + 1;
+    for (int i = 0; i < args.size(); ++i) {
+        special[i + 1] = countSpecial(args.at(i));
+        size += args.at(i).size() + special[i + 1] + 1;
     }
-    out.append('\n');
+    const int at = out.size();
+    out.resize(at + size);
+    char *p = writeEscaped(out.data() + at, title, special[0]);
+    for (int i = 0; i < args.size(); ++i) {
+        *p++ = '|';
+        p = writeEscaped(p, args.at(i), special[i + 1]);
+    }
+    *p = '\n';
 }
 
 QByteArray Message::dump() const
 {
-    int size = title.size() + 1;
-    for (const QByteArray &arg : args)
-        size += arg.size() + 1;
     QByteArray out;
-    out.reserve(size + size / 8);
     dumpTo(out);
     return out;
 }
