@@ -55,8 +55,10 @@ void writeOut(const QList<SensorDef> &sensors)
     SensorDef::dumpToXml(out, sensors, true);
     for (const SensorDef &sensor : sensors) {
         (void)sensor.type.toString();
+        // Making the value checks the factory's bound; writing out millions of elements of a
+        // large but allowed type only makes the run slow.
         std::unique_ptr<SensorValue> value(SensorValue::createSensorValue(sensor.type));
-        if (value)
+        if (value && sensor.type.dim <= 4096)
             writeOut(*value);
     }
 }
