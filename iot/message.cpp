@@ -1,5 +1,7 @@
 #include "message.h"
 
+#include "lineescapes_p.h"
+
 #include <QCoreApplication>
 #include <QVarLengthArray>
 
@@ -28,29 +30,8 @@ const QByteArray serverReady = QByteArrayLiteral("server_ready");
 
 namespace {
 
-// The bytes the line form escapes.
-struct SpecialBytes
-{
-    bool table[256] = {};
-    SpecialBytes()
-    {
-        table[quint8('\\')] = table[quint8('|')] = table[quint8('\n')] = table[quint8('\0')] = true;
-    }
-};
-const SpecialBytes specialBytes;
-
-bool isSpecial(char c) { return specialBytes.table[quint8(c)]; }
-
-// True when one of the eight bytes of w is a special byte (the usual zero-byte test, once per
-// special byte), so that ordinary text is checked a word at a time.
-bool wordHasSpecial(quint64 w)
-{
-    constexpr quint64 ones = 0x0101010101010101ULL;
-    constexpr quint64 highs = 0x8080808080808080ULL;
-    auto hasZero = [](quint64 x) { return (x - ones) & ~x & highs; };
-    return (hasZero(w) | hasZero(w ^ (ones * 0x5C)) | hasZero(w ^ (ones * 0x7C))
-            | hasZero(w ^ (ones * 0x0A))) != 0;
-}
+using LineEscapes::isSpecial;
+using LineEscapes::wordHasSpecial;
 
 int countSpecial(const QByteArray &text)
 {
@@ -91,8 +72,7 @@ char *writeEscaped(char *p, const QByteArray &text, int special)
     const char *const end = s + text.size();
     while (s < end) {
         const char *run = s;
-        while (s < end && !isSpecial(*s))
-            ++s;
+        s = LineEscapes::findSpecial(s, end);
         if (s > run) {
             std::memcpy(p, run, size_t(s - run));
             p += s - run;

@@ -1,6 +1,6 @@
 #include "streamparser.h"
 
-#include <cstring>
+#include "lineescapes_p.h"
 
 namespace {
 
@@ -14,17 +14,6 @@ int hexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
-
-// The bytes that end a run of ordinary field bytes in the normal state.
-struct SpecialBytes
-{
-    bool table[256] = {};
-    SpecialBytes()
-    {
-        table[quint8('\\')] = table[quint8('|')] = table[quint8('\n')] = table[quint8('\0')] = true;
-    }
-};
-const SpecialBytes specialBytes;
 
 } // namespace
 
@@ -119,8 +108,7 @@ void StreamParser::pushData(const QByteArray &data)
         if (m_state == Normal) {
             // A run of ordinary bytes goes into the field at once.
             const char *run = p;
-            while (p < end && !specialBytes.table[quint8(*p)])
-                ++p;
+            p = LineEscapes::findSpecial(p, end);
             if (p > run) {
                 if (lineTooLong(p - run))
                     continue;
