@@ -10,6 +10,7 @@
 #include "idocumentsstorage.h"
 #include "imagelink.h"
 #include "inivalues.h"
+#include "iotfuzztargets.h"
 #include "multipartformdata.h"
 #include "servicelistreader.h"
 #include "servicexml.h"
@@ -304,6 +305,10 @@ const QList<FuzzTarget> &fuzzTargets()
         {"imagelinks", &imageLinks},         {"multipart", &multipart},
         {"graphicbinary", &graphicBinary},   {"sensorxml", &sensorXml},
         {"mathzip", &mathZip},               {"octavevalue", &octaveValue},
+        {"iotstream", &IotFuzz::stream},
+        {"iotsensorsxml", &IotFuzz::sensorsXml},   {"iotsensorsjson", &IotFuzz::sensorsJson},
+        {"iotcontrolsxml", &IotFuzz::controlsXml}, {"iotcontrolsjson", &IotFuzz::controlsJson},
+        {"iotvaluetext", &IotFuzz::valueText},     {"iotvaluebinary", &IotFuzz::valueBinary},
     };
     return targets;
 }

@@ -14,7 +14,8 @@ build=build-fuzz
 jobs=${LUMENHALL_FUZZ_JOBS:-5}
 
 all=(attribbytes auxiliarydata documentsreply categoriesreply filesreply signinreply inifile
-     backupdata imagelinks multipart)
+     backupdata imagelinks multipart iotstream iotsensorsxml iotsensorsjson iotcontrolsxml
+     iotcontrolsjson iotvaluetext iotvaluebinary)
 targets=("$@")
 ((${#targets[@]})) || targets=("${all[@]}")
 

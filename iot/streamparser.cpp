@@ -1,0 +1,159 @@
+#include "streamparser.h"
+
+#include "lineescapes_p.h"
+
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+StreamParser::StreamParser(QObject *parent)
+    : QObject(parent), m_hexDigits(2, '\0')
+{
+    Message::registerMetaType();
+    m_field = &m_current.title;
+}
+
+void StreamParser::clearCurrent()
+{
+    m_current = Message();
+    m_field = &m_current.title;
+    m_state = Normal;
+    m_lineSize = 0;
+}
+
+void StreamParser::reset()
+{
+    clearCurrent();
+    m_skippingLine = false;
+}
+
+void StreamParser::resetByNul()
+{
+    reset();
+    emit streamWasReset();
+}
+
+void StreamParser::endLine()
+{
+    Message done = std::move(m_current);
+    clearCurrent();
+    if (!done.title.isEmpty())
+        emit newMessage(done);
+}
+
+void StreamParser::startArgument()
+{
+    m_current.args.append(QByteArray());
+    m_field = &m_current.args.last();
+}
+
+bool StreamParser::lineTooLong(qint64 more)
+{
+    m_lineSize += more;
+    if (m_lineSize <= maxLineSize)
+        return false;
+    clearCurrent();
+    m_skippingLine = true;
+    emit streamWasReset();
+    return true;
+}
+
+// Drops bytes up to the end of the oversized line, following escapes so that an escaped
+// newline does not end it early. Returns where normal parsing goes on.
+const char *StreamParser::skipOversizedLine(const char *p, const char *end)
+{
+    while (p < end) {
+        const char c = *p++;
+        if (c == '\0') {
+            resetByNul();
+            return p;
+        }
+        switch (m_state) {
+        case AfterBackslash: m_state = c == 'x' ? FirstHexDigit : Normal; break;
+        case FirstHexDigit: m_state = SecondHexDigit; break;
+        case SecondHexDigit: m_state = Normal; break;
+        default:
+            if (c == '\\') {
+                m_state = AfterBackslash;
+            } else if (c == '\n') {
+                m_skippingLine = false;
+                clearCurrent();
+                return p;
+            }
+        }
+    }
+    return p;
+}
+
+void StreamParser::pushData(const QByteArray &data)
+{
+    const char *p = data.constData();
+    const char *const end = p + data.size();
+    while (p < end) {
+        if (m_skippingLine) {
+            p = skipOversizedLine(p, end);
+            continue;
+        }
+        if (m_state == Normal) {
+            // A run of ordinary bytes goes into the field at once.
+            const char *run = p;
+            p = LineEscapes::findSpecial(p, end);
+            if (p > run) {
+                if (lineTooLong(p - run))
+                    continue;
+                m_field->append(run, int(p - run));
+            }
+            if (p == end)
+                break;
+        }
+        const char c = *p++;
+        if (c == '\0') {
+            resetByNul();
+            continue;
+        }
+        if (lineTooLong(1))
+            continue;
+        switch (m_state) {
+        case AfterBackslash:
+            m_state = Normal;
+            switch (c) {
+            case '0': m_field->append('\0'); break;
+            case 'n': m_field->append('\n'); break;
+            case 'x': m_state = FirstHexDigit; break;
+            default: m_field->append(c); break;   // backslash, "|" and any other byte as itself
+            }
+            break;
+        case FirstHexDigit:
+            m_hexDigits[0] = c;
+            m_state = SecondHexDigit;
+            break;
+        case SecondHexDigit: {
+            m_hexDigits[1] = c;
+            m_state = Normal;
+            const int high = hexValue(m_hexDigits.at(0));
+            const int low = hexValue(m_hexDigits.at(1));
+            if (high >= 0 && low >= 0)
+                m_field->append(char(high * 16 + low));
+            break;
+        }
+        default:
+            if (c == '\\')
+                m_state = AfterBackslash;
+            else if (c == '|')
+                startArgument();
+            else
+                endLine();   // the only other special byte is the newline
+        }
+    }
+}
