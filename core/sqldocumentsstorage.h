@@ -30,6 +30,7 @@ public:
     bool setObjectData(BaseDocumentDescr &descr, BaseData *data) override;
     bool canReplaceObject() const override { return true; }
     bool replaceObject(BaseDocumentDescr &descr, BaseData *data) override;
+    bool addObjectWithData(BaseDocumentDescr &descr, BaseData *data) override;
     bool getObjectData(const BaseDocumentDescr &descr, BaseData *data) override;
     QPixmap getPreview(const BaseDocumentDescr &descr) override;
     QString getPretext(const BaseDocumentDescr &descr) override;
@@ -46,6 +47,8 @@ protected:
     BaseDocumentDescr descrFromRow(const QSqlQuery &query) const override;
 
 private:
+    // The add with content or (data null) with the type's empty content.
+    bool insertObject(BaseDocumentDescr &descr, BaseData *data);
     bool writeContent(const BaseDocumentDescr &descr, quint64 counter, BaseData *data,
                       QPixmap &preview, QString &pretext, QString &tempPath);
     // The content write of setObjectData and replaceObject: with withDescr the whole row
