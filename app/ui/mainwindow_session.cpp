@@ -122,6 +122,7 @@ void MainWindow::onAuthChanged()
                  QStringLiteral("IOT DEVICES: USERCHANGED")});
     trace.mark();
     m_storagesFactory->stopSync();
+    ZADEStoragesFactory::ListReadsHold oneRead(m_storagesFactory);
     // The pane was emptied before the change; the same storages still need it filled again.
     if (!updateDBPathes(qint64(auth.userId()), auth.hostDirName()))
         m_objectsList->reloadObjectsList();
@@ -276,6 +277,7 @@ void MainWindow::onSyncClicked()
     qDebug().noquote() << QStringLiteral("SYNC TIME: ")
                               + QString::number(double(elapsed.elapsed()) / 1000.0)
                               + QStringLiteral(" sec");
+    ZADEStoragesFactory::ListReadsHold oneRead(m_storagesFactory);
     m_notes->reload();
     showContentPage(m_fastAccess);
     m_selfMainToolbar->selectDesktop();
