@@ -133,11 +133,15 @@ BaseDocumentDescr SqlDocumentsStorage::descrFromRow(const QSqlQuery &q) const
     d.modifiedAt = dateTimeFromColumn(q.value(ModifiedAt));
     d.createdAt = dateTimeFromColumn(q.value(CreatedAt));
     d.counter = q.value(Counter).toULongLong();
-    d.categories = categoriesFromString(q.value(Categories).toString());
-    if (d.categories.isEmpty())
-        d.categories << -1;
+    d.categories = m_lastCategories.get(q.value(Categories).toString(), [](const QString &text) {
+        QList<qint64> ids = categoriesFromString(text);
+        if (ids.isEmpty())
+            ids << -1;
+        return ids;
+    });
     d.description = q.value(Description).toString();
-    d.keywords = listFromColumn(q.value(Keywords));
+    d.keywords = m_lastKeywords.get(q.value(Keywords).toString(),
+                                    [](const QString &text) { return listFromColumn(text); });
     d.geoPos.isSet = q.value(GeoPosIsSet).toBool();
     d.geoPos.x = q.value(GeoPosX).toDouble();
     d.geoPos.y = q.value(GeoPosY).toDouble();
@@ -148,12 +152,14 @@ BaseDocumentDescr SqlDocumentsStorage::descrFromRow(const QSqlQuery &q) const
     d.source = q.value(Source).toString();
     d.access = q.value(Access).toInt();
     d.priority = q.value(Priority).toInt();
-    d.moreAttribs = attribsFromColumn(q.value(MoreAttribs));
+    d.moreAttribs = m_lastAttribs.get(q.value(MoreAttribs).toByteArray(),
+                                      [](const QByteArray &bytes) { return attribsFromColumn(bytes); });
     d.language = q.value(Language).toString();
     d.realCreatedAt = dateTimeFromColumn(q.value(RealCreatedAt));
     if (d.realCreatedAt.isNull())
         d.realCreatedAt = d.createdAt;
-    d.hashtags = listFromColumn(q.value(Hashtags));
+    d.hashtags = m_lastHashtags.get(q.value(Hashtags).toString(),
+                                    [](const QString &text) { return listFromColumn(text); });
     return d;
 }
 

@@ -2,6 +2,7 @@
 
 #include "idocumentsstorage.h"
 #include "sparefiles.h"
+#include "sqlcolumns.h"
 #include "sqlobjectsstorage.h"
 
 #include <QSqlQuery>
@@ -66,4 +67,9 @@ private:
 
     ITypesConfig *m_types;
     SpareFiles m_spares;
+    // What the last listed row read as, per column (see LastColumnValue).
+    mutable LastColumnValue<QList<qint64>> m_lastCategories;
+    mutable LastColumnValue<QStringList> m_lastKeywords;
+    mutable LastColumnValue<QStringList> m_lastHashtags;
+    mutable LastColumnValue<QVariantMap, QByteArray> m_lastAttribs;
 };
