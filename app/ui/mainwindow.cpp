@@ -78,6 +78,8 @@
 #include <QWebEngineSettings>
 #include <QWidget>
 
+#include <memory>
+
 namespace {
 
 const char *const programVersion = "1.4.20";
@@ -131,18 +133,17 @@ MainWindow::MainWindow(ApplicationContext *app, QWidget *parent)
     m_splitterHide = QPixmap(QStringLiteral(":/velmeditor/style/splitter_hide.png"));
     m_splitterShow = QPixmap(QStringLiteral(":/velmeditor/style/splitter_show.png"));
     createActionsAndStorages();
-    {
-        // The controllers load once the user is known (finishStartUp); what they read before
-        // that, and what they read together then, comes from one read of the list.
-        ZADEStoragesFactory::ListReadsHold oneRead(m_storagesFactory);
-        createControllers();
-        buildLayout();
-        connectSignals();
-        showStartPages();
-        m_textsReady = true;
-        retranslateMenus();
-        finishStartUp();
-    }
+    // The controllers load once the user is known (finishStartUp); what they read before
+    // that, and what they read together then, comes from one read of the list.
+    auto oneRead = std::make_unique<ZADEStoragesFactory::ListReadsHold>(m_storagesFactory);
+    createControllers();
+    buildLayout();
+    connectSignals();
+    showStartPages();
+    m_textsReady = true;
+    retranslateMenus();
+    finishStartUp();
+    oneRead.reset();
 
     m_constructed = true;
     if (m_raisePending && !m_quitRequested)
