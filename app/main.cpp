@@ -1,4 +1,5 @@
 #include "applicationcontext.h"
+#include "localtimezone.h"
 #include "lowdelayapplication.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 
 int main(int argc, char **argv)
 {
+    // Before any thread starts: every stored time read afterwards skips the zone file's stat.
+    pinLocalTimeZone();
     // The help pages and the editors are web pages: the engine shares its GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     LowDelayApplication<QApplication> application(argc, argv);

@@ -53,11 +53,7 @@ struct Scene
         controller->calendarWidget()->setHighlightMode(0);
         image = QImage(controller->calendarWidget()->size(), QImage::Format_ARGB32);
     }
-    ~Scene()
-    {
-        controller.reset();
-        delete page;
-    }
+    // The controller deletes the page it made while nobody took it.
 
     void render()
     {

@@ -5,6 +5,7 @@
 // the same file work alone (a new content file per added document, a spare file rewritten per
 // changed one). Run: bench_documentsstorage
 #include "benchlimits.h"
+#include "localtimezone.h"
 #include "sqldocumentsstorage.h"
 #include "testtypesconfig.h"
 
@@ -15,9 +16,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QElapsedTimer>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -451,6 +454,120 @@ void printTable()
     }
 }
 
+// Listing: the storage's getObjects of N documents with the fields people fill in (times,
+// categories, keywords, a description, a date, extra attributes) against a raw select of the
+// same rows from the same database file through a second connection, every column read.
+// Best of several interleaved runs each. Measured once as the environment has TZ, once with
+// the zone named as the program names it at start.
+struct ListingResult
+{
+    double storageMs = 0;
+    double rawMs = 0;
+};
+
+ListingResult measureListing(SqlDocumentsStorage &storage, const QString &dbPath, int n)
+{
+    ListingResult result{1e9, 1e9};
+    QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rawlist"));
+    raw.setDatabaseName(dbPath);
+    raw.open();
+    for (int run = 0; run < 7; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        QList<BaseDocumentDescr> list;
+        storage.getObjects(list);
+        const double storageMs = double(timer.nsecsElapsed()) / 1e6;
+        if (list.size() != n)
+            std::printf("listing: the storage gave %d rows, not %d\n", int(list.size()), n);
+        timer.restart();
+        {
+            QSqlQuery q(raw);
+            q.setForwardOnly(true);
+            q.exec(QStringLiteral("select * from tblDocuments;"));
+            const int columns = q.record().count();
+            int rows = 0;
+            while (q.next()) {
+                for (int c = 0; c < columns; ++c)
+                    benchmark::DoNotOptimize(q.value(c));
+                ++rows;
+            }
+            if (rows != n)
+                std::printf("listing: the raw select gave %d rows, not %d\n", rows, n);
+        }
+        const double rawMs = double(timer.nsecsElapsed()) / 1e6;
+        result.storageMs = std::min(result.storageMs, storageMs);
+        result.rawMs = std::min(result.rawMs, rawMs);
+    }
+    raw.close();
+    raw = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("rawlist"));
+    return result;
+}
+
+void printListing()
+{
+    const int n = 10000;
+    QTemporaryDir dir;
+    TestTypesConfig types;
+    SqlDocumentsStorage storage(&types);
+    storage.open(dir.path());
+    BaseDocumentDescr first;
+    first.title = QStringLiteral("A document people wrote");
+    first.type = 1;
+    first.categories = {3, 7};
+    first.keywords = QStringList{QStringLiteral("alpha"), QStringLiteral("beta")};
+    first.description = QString(80, QLatin1Char('d'));
+    first.date1 = QDate(2026, 3, 14);
+    first.moreAttribs.insert(QStringLiteral("favorites"), 1);
+    if (!storage.addObject(first)) {
+        std::printf("listing: can't add a document\n");
+        return;
+    }
+    {
+        // The other rows are copies with their own ids and times, written in one transaction.
+        QSqlDatabase fill = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        fill.setDatabaseName(dir.filePath(QStringLiteral("db.sqlite")));
+        fill.open();
+        fill.transaction();
+        QSqlQuery q(fill);
+        q.prepare(QStringLiteral(
+            "insert into tblDocuments (type,parentId,title,modifiedAt,createdAt,counter,categories,"
+            "description,keywords,geoPosIsSet,geoPosX,geoPosY,geoPosZoom,date1,date2,selfDocument,"
+            "source,access,priority,moreAttribs,language,realCreatedAt,hashtags) select type,"
+            "parentId,title||:n,:modifiedAt,:createdAt,counter,categories,description,keywords,"
+            "geoPosIsSet,geoPosX,geoPosY,geoPosZoom,date1,date2,selfDocument,source,access,"
+            "priority,moreAttribs,language,:createdAt,hashtags from tblDocuments where id=:id"));
+        const QDateTime start(QDate(2024, 1, 1), QTime(8, 0));
+        for (int i = 1; i < n; ++i) {
+            // Spread over two years, so the rows cross both daylight-saving changes.
+            q.bindValue(QStringLiteral(":n"), i);
+            q.bindValue(QStringLiteral(":modifiedAt"), start.addSecs(qint64(i) * 6257 + 3600));
+            q.bindValue(QStringLiteral(":createdAt"), start.addSecs(qint64(i) * 6257));
+            q.bindValue(QStringLiteral(":id"), first.id);
+            q.exec();
+        }
+        fill.commit();
+        fill.close();
+        fill = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    }
+    const QString dbPath = dir.filePath(QStringLiteral("db.sqlite"));
+    const bool tzWasSet = qEnvironmentVariableIsSet("TZ");
+    const ListingResult before = measureListing(storage, dbPath, n);
+    const bool pinned = pinLocalTimeZone();
+    const ListingResult after = measureListing(storage, dbPath, n);
+    std::printf("\nListing %d documents (best of 7)\n", n);
+    std::printf("  %-44s storage %7.2f ms, raw select of the same rows %6.2f ms: %.2fx\n",
+                tzWasSet ? "TZ as set in the environment" : "TZ unset (the zone file looked at per time)",
+                before.storageMs, before.rawMs, before.storageMs / before.rawMs);
+    std::printf("  %-44s storage %7.2f ms, raw select of the same rows %6.2f ms: %.2fx\n",
+                pinned ? "zone named at start, as the program does" : "TZ unchanged",
+                after.storageMs, after.rawMs, after.storageMs / after.rawMs);
+    const double ratio = after.storageMs / after.rawMs;
+    std::printf("  listing 10,000 documents: %.2fx a raw select of the same rows (target <= 1.3x)  %s\n",
+                ratio, ratio <= 1.3 ? "met" : "MISSED");
+}
+
 } // namespace
 
 // Writes run once per size (each pass changes the storage); reads repeat until the time is
@@ -478,6 +595,7 @@ int main(int argc, char **argv)
     limits = measureMachineLimits(scratch.filePath(QStringLiteral("limits")));
     benchmark::RunSpecifiedBenchmarks();
     printTable();
+    printListing();
     benchmark::Shutdown();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "fakeimagesservice.h"
 #include "imagesasyncsynchronizer.h"
 #include "imagesdatabase.h"
+#include "lowdelayapplication.h"
 #include "onlineservice.h"
 #include "testhome.h"
 #include "zadeauth.h"
@@ -325,7 +326,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestHome home;
     qInstallMessageHandler(quietMessages);
-    QGuiApplication app(argc, argv);
+    // The program's application: its uploads do not wait on delayed acknowledgements.
+    LowDelayApplication<QGuiApplication> app(argc, argv);
     benchmark::Initialize(&argc, argv);
     limits = measureMachineLimits(home.subPath(QStringLiteral("limits")));
     Service s;

@@ -7,6 +7,7 @@
 // Run: bench_sync
 #include "benchlimits.h"
 #include "idocumentsstoragemanager.h"
+#include "localtimezone.h"
 #include "lowdelayapplication.h"
 #include "onlineservice.h"
 #include "testhome.h"
@@ -174,7 +175,7 @@ void printTable()
                             ? "met"
                             : "MISSED");
     }
-    const struct { Profile profile; double target; } rates[] = {{NewLocally, 100}, {NewOnServer, 150}};
+    const struct { Profile profile; double target; } rates[] = {{NewLocally, 100}, {NewOnServer, 350}};
     for (const auto &rate : rates) {
         for (const int n : {1000, 10000}) {
             const Result r = results.value(qMakePair(int(rate.profile), n));
@@ -187,10 +188,12 @@ void printTable()
     for (int p = InStep; p <= NewLocally; ++p) {
         const Result small = results.value(qMakePair(p, 1000));
         const Result large = results.value(qMakePair(p, 10000));
+        // A first download keeps its per-document cost within 1.2x; the others within 1.5x.
+        const double limit = p == NewOnServer ? 1.2 : 1.5;
         if (small.msPerObject > 0 && large.msPerObject > 0)
-            std::printf("  %-34s cost per object at 10,000 / at 1,000: %.2fx (target <= 1.5x)  %s\n",
-                        profileNames[p], large.msPerObject / small.msPerObject,
-                        large.msPerObject / small.msPerObject <= 1.5 ? "met" : "MISSED");
+            std::printf("  %-34s cost per object at 10,000 / at 1,000: %.2fx (target <= %.1fx)  %s\n",
+                        profileNames[p], large.msPerObject / small.msPerObject, limit,
+                        large.msPerObject / small.msPerObject <= limit ? "met" : "MISSED");
     }
 }
 
@@ -210,6 +213,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does at start (see localtimezone.h).
+    pinLocalTimeZone();
     TestHome home;
     qInstallMessageHandler(quietMessages);
     LowDelayApplication<QGuiApplication> app(argc, argv);

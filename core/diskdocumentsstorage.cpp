@@ -4,14 +4,61 @@
 #include "nosqldocumentsstorage.h"
 #include "sqldocumentsstorage.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(storageLists, "lumenhall.storage.lists", QtWarningMsg)
+
 DiskDocumentsStorage::DiskDocumentsStorage(ITypesConfig *types, QObject *parent)
     : IDocumentsStorage(parent), m_types(types), m_backend(new SqlDocumentsStorage(types, this))
 {
     relayBackendSignals<IDocumentsStorage>(this, m_backend);
+    // Connected before any holder can connect: a holder that reads the list while told of a
+    // change reads the changed one.
+    connect(this, &IDocumentsStorage::objectCreated, this, &DiskDocumentsStorage::dropList);
+    connect(this, &IDocumentsStorage::objectDataChanged, this, &DiskDocumentsStorage::dropList);
+    connect(this, &IDocumentsStorage::objectDeleted, this, &DiskDocumentsStorage::dropList);
+    connect(this, &IDocumentsStorage::objectDescrChanged, this, &DiskDocumentsStorage::dropList);
+}
+
+void DiskDocumentsStorage::holdListReads()
+{
+    ++m_listHolds;
+}
+
+void DiskDocumentsStorage::releaseListReads()
+{
+    if (m_listHolds > 0 && --m_listHolds == 0)
+        dropList();
+}
+
+void DiskDocumentsStorage::dropList()
+{
+    m_listValid = false;
+    m_list = {};
+}
+
+bool DiskDocumentsStorage::readList()
+{
+    if (m_listValid) {
+        m_lastError.clear();
+        return true;
+    }
+    QList<BaseDocumentDescr> list;
+    if (!forwardToBackend(*m_backend, m_lastError, &IDocumentsStorage::getObjects, list))
+        return false;
+    qCDebug(storageLists).noquote() << "documents listed:" << list.size();
+    if (m_listHolds > 0) {
+        m_list = list;
+        m_listValid = true;
+    } else {
+        m_list = std::move(list);
+    }
+    return true;
 }
 
 void DiskDocumentsStorage::open(const QString &path, bool useSql)
 {
+    dropList();
     m_backend = openBackend<SqlDocumentsStorage, NoSqlDocumentsStorage, IDocumentsStorage>(
         this, m_backend, m_types, path, useSql);
     m_lastError = m_backend->lastError();
@@ -19,7 +66,11 @@ void DiskDocumentsStorage::open(const QString &path, bool useSql)
 
 bool DiskDocumentsStorage::getObjects(QList<BaseDocumentDescr> &list)
 {
-    return forwardToBackend(*m_backend, m_lastError, &IDocumentsStorage::getObjects, list);
+    list.clear();
+    if (!readList())
+        return false;
+    list = m_listValid ? m_list : std::move(m_list);
+    return true;
 }
 
 bool DiskDocumentsStorage::getObjectsIds(QList<qint64> &ids)
@@ -29,16 +80,32 @@ bool DiskDocumentsStorage::getObjectsIds(QList<qint64> &ids)
 
 bool DiskDocumentsStorage::getObjectsMap(QMap<qint64, BaseDocumentDescr> &map)
 {
-    return forwardToBackend(*m_backend, m_lastError, &IDocumentsStorage::getObjectsMap, map);
+    map = {};
+    if (!readList())
+        return false;
+    for (const BaseDocumentDescr &descr : qAsConst(m_list))
+        map.insert(descr.id, descr);
+    if (!m_listValid)
+        m_list = {};
+    return true;
 }
 
 bool DiskDocumentsStorage::addObject(BaseDocumentDescr &descr)
 {
+    dropList();
     return forwardToBackend(*m_backend, m_lastError, &IDocumentsStorage::addObject, descr);
+}
+
+bool DiskDocumentsStorage::addObjectWithData(BaseDocumentDescr &descr, BaseData *data)
+{
+    dropList();
+    return forwardToBackend(*m_backend, m_lastError, &IDocumentsStorage::addObjectWithData, descr,
+                            data);
 }
 
 bool DiskDocumentsStorage::deleteObject(qint64 id)
 {
+    dropList();
     return forwardToBackend(*m_backend, m_lastError, &IDocumentsStorage::deleteObject, id);
 }
 
@@ -49,16 +116,19 @@ bool DiskDocumentsStorage::getObjectDescr(BaseDocumentDescr &descr)
 
 bool DiskDocumentsStorage::setObjectDescr(BaseDocumentDescr &descr)
 {
+    dropList();
     return forwardToBackend(*m_backend, m_lastError, &IDocumentsStorage::setObjectDescr, descr);
 }
 
 bool DiskDocumentsStorage::setObjectData(BaseDocumentDescr &descr, BaseData *data)
 {
+    dropList();
     return forwardToBackend(*m_backend, m_lastError, &IDocumentsStorage::setObjectData, descr, data);
 }
 
 bool DiskDocumentsStorage::replaceObject(BaseDocumentDescr &descr, BaseData *data)
 {
+    dropList();
     return forwardToBackend(*m_backend, m_lastError, &IDocumentsStorage::replaceObject, descr, data);
 }
 

@@ -18,10 +18,18 @@ public:
     void open(const QString &path, bool useSql);
     IDocumentsStorage *backend() const { return m_backend; }
 
+    // While held (holds nest), the document list is read from the back-end once and every list
+    // read after that is answered from it until the storage changes: the window's panes load
+    // from one read after a change of user or a synchronisation. Each read of the back-end's
+    // list is a debug line of the category "lumenhall.storage.lists".
+    void holdListReads();
+    void releaseListReads();
+
     bool getObjects(QList<BaseDocumentDescr> &list) override;
     bool getObjectsIds(QList<qint64> &ids) override;
     bool getObjectsMap(QMap<qint64, BaseDocumentDescr> &map) override;
     bool addObject(BaseDocumentDescr &descr) override;
+    bool addObjectWithData(BaseDocumentDescr &descr, BaseData *data) override;
     bool deleteObject(qint64 id) override;
     bool getObjectDescr(BaseDocumentDescr &descr) override;
     bool setObjectDescr(BaseDocumentDescr &descr) override;
@@ -41,6 +49,12 @@ public:
                     const BackupData &data) override;
 
 private:
+    bool readList();   // fills m_list from the back-end unless it holds the current list
+    void dropList();
+
     ITypesConfig *m_types;
     IDocumentsStorage *m_backend;   // a child of the facade
+    int m_listHolds = 0;
+    bool m_listValid = false;
+    QList<BaseDocumentDescr> m_list;
 };

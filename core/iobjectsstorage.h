@@ -89,6 +89,13 @@ public:
     {
         return fail(QStringLiteral("descriptor and content can't be written together"));
     }
+    // Adds the object with its content as one write (what replaceObject is to an object that
+    // exists), so that neither a failure nor a crash leaves a new object without its content.
+    // The descriptor's creation times are kept when set. Answered where canReplaceObject is.
+    virtual bool addObjectWithData(T &, BaseData *)
+    {
+        return fail(QStringLiteral("descriptor and content can't be written together"));
+    }
     virtual QPixmap getPreview(const T &) { return QPixmap(); }
     virtual QString getPretext(const T &) { return QString(); }
 

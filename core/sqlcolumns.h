@@ -24,3 +24,26 @@ QStringList listFromColumn(const QVariant &value);
 // read at the same version: date-times inside the map are encoded differently later on.
 QByteArray attribsToColumn(const QVariantMap &attribs);
 QVariantMap attribsFromColumn(const QVariant &value);
+
+// A column's last text and what it read as. Neighbouring rows often hold the same categories,
+// keywords or extra attributes: the value read before is shared instead of parsed again.
+template <class T, class Key = QString>
+class LastColumnValue
+{
+public:
+    template <class Read>
+    T get(const Key &key, Read read)
+    {
+        if (!m_valid || key != m_key) {
+            m_value = read(key);
+            m_key = key;
+            m_valid = true;
+        }
+        return m_value;
+    }
+
+private:
+    Key m_key;
+    T m_value;
+    bool m_valid = false;
+};

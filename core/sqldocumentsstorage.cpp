@@ -133,11 +133,15 @@ BaseDocumentDescr SqlDocumentsStorage::descrFromRow(const QSqlQuery &q) const
     d.modifiedAt = dateTimeFromColumn(q.value(ModifiedAt));
     d.createdAt = dateTimeFromColumn(q.value(CreatedAt));
     d.counter = q.value(Counter).toULongLong();
-    d.categories = categoriesFromString(q.value(Categories).toString());
-    if (d.categories.isEmpty())
-        d.categories << -1;
+    d.categories = m_lastCategories.get(q.value(Categories).toString(), [](const QString &text) {
+        QList<qint64> ids = categoriesFromString(text);
+        if (ids.isEmpty())
+            ids << -1;
+        return ids;
+    });
     d.description = q.value(Description).toString();
-    d.keywords = listFromColumn(q.value(Keywords));
+    d.keywords = m_lastKeywords.get(q.value(Keywords).toString(),
+                                    [](const QString &text) { return listFromColumn(text); });
     d.geoPos.isSet = q.value(GeoPosIsSet).toBool();
     d.geoPos.x = q.value(GeoPosX).toDouble();
     d.geoPos.y = q.value(GeoPosY).toDouble();
@@ -148,12 +152,14 @@ BaseDocumentDescr SqlDocumentsStorage::descrFromRow(const QSqlQuery &q) const
     d.source = q.value(Source).toString();
     d.access = q.value(Access).toInt();
     d.priority = q.value(Priority).toInt();
-    d.moreAttribs = attribsFromColumn(q.value(MoreAttribs));
+    d.moreAttribs = m_lastAttribs.get(q.value(MoreAttribs).toByteArray(),
+                                      [](const QByteArray &bytes) { return attribsFromColumn(bytes); });
     d.language = q.value(Language).toString();
     d.realCreatedAt = dateTimeFromColumn(q.value(RealCreatedAt));
     if (d.realCreatedAt.isNull())
         d.realCreatedAt = d.createdAt;
-    d.hashtags = listFromColumn(q.value(Hashtags));
+    d.hashtags = m_lastHashtags.get(q.value(Hashtags).toString(),
+                                    [](const QString &text) { return listFromColumn(text); });
     return d;
 }
 
@@ -189,17 +195,38 @@ bool SqlDocumentsStorage::writeContent(const BaseDocumentDescr &descr, quint64 c
 
 bool SqlDocumentsStorage::addObject(BaseDocumentDescr &descr)
 {
+    return insertObject(descr, nullptr);
+}
+
+bool SqlDocumentsStorage::addObjectWithData(BaseDocumentDescr &descr, BaseData *data)
+{
+    if (!data)
+        return fail(QStringLiteral("internal error"));
+    return insertObject(descr, data);
+}
+
+bool SqlDocumentsStorage::insertObject(BaseDocumentDescr &descr, BaseData *data)
+{
     if (!checkOpen())
         return false;
+    const auto point = [data](const char *addPoint, const char *withDataPoint) {
+        crashPoint(data ? withDataPoint : addPoint);
+    };
     if (descr.title.isEmpty())
         descr.title = untitled;
-    descr.createdAt = QDateTime::currentDateTime();
-    descr.modifiedAt = descr.createdAt;
-    descr.realCreatedAt = descr.createdAt;
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!data || !descr.createdAt.isValid())
+        descr.createdAt = now;
+    if (!data || !descr.realCreatedAt.isValid())
+        descr.realCreatedAt = descr.createdAt;
+    descr.modifiedAt = now;
+    // The content's write counts as the first change, as it does when it follows a plain add.
+    if (data)
+        descr.counter = 1;
 
-    // The row commits only once its content file is complete under a pending name: a crash
-    // before the commit leaves no row (and open drops the file), one after it leaves the row
-    // and a file that open puts in place.
+    // The row commits only once its content file (and, with content given, its preview and
+    // excerpt) are complete under pending names: a crash before the commit leaves no row (and
+    // open drops the files), one after it leaves the row and files that open puts in place.
     m_database.begin();
     QSqlQuery &q = m_database.prepared(m_database.insertStatement());
     bindDescr(q, descr);
@@ -210,34 +237,58 @@ bool SqlDocumentsStorage::addObject(BaseDocumentDescr &descr)
         return fail(QStringLiteral("internal error"));
     }
     descr.id = q.lastInsertId().toLongLong();
-    crashPoint("sqlDocuments.add.rowInserted");
+    point("sqlDocuments.add.rowInserted", "sqlDocuments.addWithData.rowInserted");
 
-    std::unique_ptr<BaseData> empty(m_types->createDocumentData(descr.type));
+    std::unique_ptr<BaseData> empty;
+    if (!data) {
+        empty.reset(m_types->createDocumentData(descr.type));
+        data = empty.get();
+    }
     QPixmap preview;
     QString pretext;
     QString tempPath;
-    const auto undo = [&](const QString &error) {
+    const QString previewPending = pendingPath(descr.id, descr.counter, QStringLiteral(".preview"));
+    const QString pretextPending = pendingPath(descr.id, descr.counter, QStringLiteral(".pretext"));
+    const auto dropPending = [&] {
         QFile::remove(tempPath);
+        QFile::remove(previewPending);
+        QFile::remove(pretextPending);
+    };
+    const auto undo = [&](const QString &error) {
+        dropPending();
         m_database.rollback();
         descr.id = -1;
         return fail(error);
     };
-    if (!writeContent(descr, descr.counter, empty.get(), preview, pretext, tempPath))
+    if (!writeContent(descr, descr.counter, data, preview, pretext, tempPath))
         return undo(m_lastError);
-    crashPoint("sqlDocuments.add.contentWritten");
+    point("sqlDocuments.add.contentWritten", "sqlDocuments.addWithData.contentWritten");
+    PendingSideFiles sideFiles;
+    if (!empty) {
+        sideFiles = writePendingPreviewAndPretext(previewPending, previewPath(descr.id),
+                                                  pretextPending, pretextPath(descr.id), preview,
+                                                  pretext, "SqlDocumentsStorage::addObject:");
+        crashPoint("sqlDocuments.addWithData.sideFilesWritten");
+    }
     if (!m_database.commit()) {
         qDebug() << "SqlDocumentsStorage::addObject: " << m_database.driverError();
         return undo(QStringLiteral("internal error"));
     }
-    crashPoint("sqlDocuments.add.committed");
+    point("sqlDocuments.add.committed", "sqlDocuments.addWithData.committed");
     QString replaceError;
     if (!replaceFile(tempPath, contentPath(descr.id), &replaceError)) {
-        QFile::remove(tempPath);
+        dropPending();
         QSqlQuery &remove = m_database.prepared(deleteOne);
         remove.bindValue(QStringLiteral(":id"), descr.id);
         remove.exec();
         descr.id = -1;
         return fail(translated("Can't write document file: ") + replaceError);
+    }
+    if (!empty) {
+        crashPoint("sqlDocuments.addWithData.contentRenamed");
+        commitPendingPreviewAndPretext(sideFiles, previewPending, previewPath(descr.id),
+                                       pretextPending, pretextPath(descr.id),
+                                       "SqlDocumentsStorage::addObject:");
     }
     emit objectCreated(descr);
     return true;

@@ -2,6 +2,7 @@
 
 #include "idocumentsstorage.h"
 #include "sparefiles.h"
+#include "sqlcolumns.h"
 #include "sqlobjectsstorage.h"
 
 #include <QSqlQuery>
@@ -30,6 +31,7 @@ public:
     bool setObjectData(BaseDocumentDescr &descr, BaseData *data) override;
     bool canReplaceObject() const override { return true; }
     bool replaceObject(BaseDocumentDescr &descr, BaseData *data) override;
+    bool addObjectWithData(BaseDocumentDescr &descr, BaseData *data) override;
     bool getObjectData(const BaseDocumentDescr &descr, BaseData *data) override;
     QPixmap getPreview(const BaseDocumentDescr &descr) override;
     QString getPretext(const BaseDocumentDescr &descr) override;
@@ -46,6 +48,8 @@ protected:
     BaseDocumentDescr descrFromRow(const QSqlQuery &query) const override;
 
 private:
+    // The add with content or (data null) with the type's empty content.
+    bool insertObject(BaseDocumentDescr &descr, BaseData *data);
     bool writeContent(const BaseDocumentDescr &descr, quint64 counter, BaseData *data,
                       QPixmap &preview, QString &pretext, QString &tempPath);
     // The content write of setObjectData and replaceObject: with withDescr the whole row
@@ -63,4 +67,9 @@ private:
 
     ITypesConfig *m_types;
     SpareFiles m_spares;
+    // What the last listed row read as, per column (see LastColumnValue).
+    mutable LastColumnValue<QList<qint64>> m_lastCategories;
+    mutable LastColumnValue<QStringList> m_lastKeywords;
+    mutable LastColumnValue<QStringList> m_lastHashtags;
+    mutable LastColumnValue<QVariantMap, QByteArray> m_lastAttribs;
 };

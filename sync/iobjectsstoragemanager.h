@@ -166,6 +166,9 @@ protected:
     // The download of every kind; the documents manager adds its backups through the two
     // hooks above.
     bool downloadFromServer(SyncObject &record);
+    // The download of an object that has no local copy yet, into a storage that adds it with its
+    // content in one write.
+    bool downloadNewObject(SyncObject &record, T &serverDescr);
 
     // The content of a local object, or null when it cannot be read.
     std::unique_ptr<BaseData> readLocalData(const T &descr)
@@ -417,6 +420,11 @@ bool IObjectsStorageManager<T>::downloadFromServer(SyncObject &record)
         }
         makeLocal = !exists;
     }
+    // A storage that adds an object with its content in one write gets the new object that
+    // way: no empty copy is written first and replaced straight after. (An object that is its
+    // own parent is reserved while its references are mapped, so it takes the long way.)
+    if (makeLocal && m_local->canReplaceObject() && serverDescr.parentId != record.serverId)
+        return downloadNewObject(record, serverDescr);
     bool createdHere = false;
     if (makeLocal) {
         // The same placeholder as a reservation: a local storage may refuse an untitled
@@ -510,6 +518,53 @@ bool IObjectsStorageManager<T>::downloadFromServer(SyncObject &record)
             qDebug() << "IObjectsStorageManager::downloadObject: can't restore local object"
                      << record.localId << m_local->lastError();
         releaseLocalState(record, before, restored);
+        return this->fail(error);
+    }
+    record = done;
+    m_syncLog.append(SyncLogRecord(QString(), SyncLogRecord::DOWNLOADED, record,
+                                   serverDescr.title));
+    return true;
+}
+
+template <class T>
+bool IObjectsStorageManager<T>::downloadNewObject(SyncObject &record, T &serverDescr)
+{
+    T localDescr = serverDescr;
+    localDescr.id = -1;
+    if (!descrToLocalIds(localDescr)) {
+        logFromRecord(SyncLogRecord::SYNC_ERROR, record, serverDescr.title);
+        return false;
+    }
+    std::unique_ptr<BaseData> data(createData(localDescr.type));
+    if (!m_server->getObjectData(serverDescr, data.get())) {
+        this->fail(translated("can't get server data for object %1: ").arg(serverDescr.title)
+                 + m_server->lastError());
+        logFromRecord(SyncLogRecord::SERVER_ERROR, record, serverDescr.title);
+        return false;
+    }
+    if (!m_local->addObjectWithData(localDescr, data.get())) {
+        this->fail(translated("can't add new local object: ") + m_local->lastError());
+        logFromRecord(SyncLogRecord::LOCAL_ERROR, record, serverDescr.title);
+        return false;
+    }
+
+    SyncObject done = record;
+    done.localId = localDescr.id;
+    done.isNewLocal = false;
+    done.isNewServer = false;
+    done.localModified = localDescr.modifiedAt;
+    done.localCounter = localDescr.counter;
+    done.serverModified = serverDescr.modifiedAt;
+    done.serverCounter = serverDescr.counter;
+    done.isModifiedLocalDescr = false;
+    done.isModifiedLocalData = false;
+    done.isModifiedServer = false;
+    if (!updateSyncObjectByServerId(done)) {
+        // No record would know the new object: it would go up as a new one next time.
+        const QString error = this->m_lastError;
+        if (!m_local->deleteObject(localDescr.id))
+            qDebug() << "IObjectsStorageManager::downloadObject: can't remove local object"
+                     << localDescr.id << m_local->lastError();
         return this->fail(error);
     }
     record = done;

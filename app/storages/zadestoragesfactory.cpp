@@ -418,6 +418,18 @@ void ZADEStoragesFactory::dropKnowledgeDatabaseFolder(const QString &folder)
     removeDirRecursively(QDir(folder));
 }
 
+ZADEStoragesFactory::ListReadsHold::ListReadsHold(ZADEStoragesFactory *factory)
+    : m_factory(factory)
+{
+    m_factory->m_documentsLocal->holdListReads();
+}
+
+ZADEStoragesFactory::ListReadsHold::~ListReadsHold()
+{
+    if (m_factory)
+        m_factory->m_documentsLocal->releaseListReads();
+}
+
 void ZADEStoragesFactory::updateStoragesPaths()
 {
     stopSync();

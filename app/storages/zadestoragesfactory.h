@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -73,6 +74,21 @@ public:
     // folders (closed while nobody is logged in). Asked for during a synchronisation run, it
     // stops the run and takes place when the run has ended.
     void updateStoragesPaths();
+
+    // While a hold lives (holds nest), the user's document list is read once and that read
+    // answers every reader until the storage changes: the panes that load together after a
+    // change of user or a synchronisation share one read.
+    class ListReadsHold
+    {
+    public:
+        explicit ListReadsHold(ZADEStoragesFactory *factory);
+        ~ListReadsHold();
+        ListReadsHold(const ListReadsHold &) = delete;
+        ListReadsHold &operator=(const ListReadsHold &) = delete;
+
+    private:
+        QPointer<ZADEStoragesFactory> m_factory;
+    };
     // Hands the online state to the user's and every knowledge database's managers; going
     // offline also stops their runs.
     void setOnline(bool online);

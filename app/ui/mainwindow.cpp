@@ -80,6 +80,8 @@
 #include <QWebEngineSettings>
 #include <QWidget>
 
+#include <memory>
+
 namespace {
 
 const char *const programVersion = "1.4.20";
@@ -133,6 +135,9 @@ MainWindow::MainWindow(ApplicationContext *app, QWidget *parent)
     m_splitterHide = QPixmap(QStringLiteral(":/velmeditor/style/splitter_hide.png"));
     m_splitterShow = QPixmap(QStringLiteral(":/velmeditor/style/splitter_show.png"));
     createActionsAndStorages();
+    // The controllers load once the user is known (finishStartUp); what they read before
+    // that, and what they read together then, comes from one read of the list.
+    auto oneRead = std::make_unique<ZADEStoragesFactory::ListReadsHold>(m_storagesFactory);
     createControllers();
     buildLayout();
     connectSignals();
@@ -140,6 +145,7 @@ MainWindow::MainWindow(ApplicationContext *app, QWidget *parent)
     m_textsReady = true;
     retranslateMenus();
     finishStartUp();
+    oneRead.reset();
 
     m_constructed = true;
     if (m_raisePending && !m_quitRequested)
@@ -260,7 +266,9 @@ void MainWindow::createControllers()
                             {m_docToLocalFavorites, 1}, {m_docToSyncFavorites, 17}};
     pane.categoryActions = {{m_knowDbSwitch, 2}, {m_pasteFromBuffer, 2},
                             {m_catToLocalFavorites, 2}, {m_catToSyncFavorites, 18}};
+    pane.loadsAtStart = false;
     m_objectsList = new ObjectsListController(pane, this);
+    pane.loadsAtStart = true;
 
     // 5. The link selectors, in the order of the add-link dialog's tabs. The web selector
     // stands first and the file and service selectors after these two once they exist.
@@ -305,8 +313,8 @@ void MainWindow::createControllers()
     calendar.storagesFactory = m_storagesFactory;
     calendar.treeSettings = m_userTreeSettings;
     calendar.treeSettings.storages = m_storagesFactory->storages();
+    // It loads with the others once the user is known.
     m_calendar = new CalendarControllerNoTodos(calendar, this);
-    m_calendar->reloadDocuments();
 
     // 11. Bookmarks: no map for their positions while the pane has none.
     m_bookmarks = new InetBookmarksController(m_storagesFactory, pane.mapsController, this, this);
@@ -314,6 +322,7 @@ void MainWindow::createControllers()
     // 12. The quotes page; it joins the content stack with the other pages.
     DocFragmentsControllerSettings quotes;
     quotes.storages = m_storagesFactory->storages();
+    quotes.loadsAtStart = false;
     m_docFragments = new DocFragmentsController(quotes);
 
     // 13.
@@ -329,8 +338,7 @@ void MainWindow::createControllers()
     m_dispatcher = new ObjectsSyncronizer(m_objectsList, m_bookmarks, m_notes, m_calendar,
                                           m_storagesFactory, this);
 
-    // 16.
-    m_objectsList->reloadObjectsList();
+    // 16. The list itself is loaded once the user is known.
     m_objectsList->setSearchHistory(
         settings->value(QStringLiteral("objectsList_searchHistory")).toStringList());
 
@@ -406,7 +414,7 @@ void MainWindow::buildLayout()
     m_dispatcher->setCatEditorsTabWidget(m_catEditors);
 
     // 29.
-    m_fastAccess = new FastAccessWidget(m_storagesFactory->storages(), m_contentStack);
+    m_fastAccess = new FastAccessWidget(m_storagesFactory->storages(), m_contentStack, false);
     m_contentStack->addWidget(m_fastAccess);
     // 30.
     m_viewSyncLog = new ViewSyncLog(m_contentStack);
@@ -589,6 +597,8 @@ void MainWindow::showStartPages()
 void MainWindow::finishStartUp()
 {
     ZADEAuth &auth = ZADEAuth::instance();
+    const qint64 userIdBefore = m_storagesUserId;
+    const QString hostDirNameBefore = m_storagesHostDirName;
     if (!auth.isAuthorized()) {
         AuthDialog dialog;
         dialog.exec();
@@ -601,6 +611,13 @@ void MainWindow::finishStartUp()
     if (auth.isAuthorized()) {
         onAuthChanged();
         m_selfMainToolbar->onAuthChanged();
+        // The controllers were built empty and load when the storages are re-pointed to the
+        // user; storages that were the user's already are not, so the lists load here.
+        if (m_storagesUserId == userIdBefore && m_storagesHostDirName == hostDirNameBefore) {
+            m_notes->reload();
+            m_calendar->reloadDocuments();
+            m_fastAccess->updateSyncFavorites();
+        }
     }
 }
 

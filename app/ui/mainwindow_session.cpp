@@ -117,17 +117,14 @@ void MainWindow::onAuthChanged()
     ZADEAuth &auth = ZADEAuth::instance();
     Benchmark trace;
     trace.start(QStringLiteral("MainWindow::onAuthChanged"),
-                {QStringLiteral("STAGE 1"), QStringLiteral("READ CONFIGS"),
-                 QStringLiteral("OBJECTS LIST SETTINGS"), QStringLiteral("RELOAD DOCS"),
+                {QStringLiteral("READ CONFIGS"), QStringLiteral("OBJECTS LIST SETTINGS"),
+                 QStringLiteral("STAGE 1"), QStringLiteral("RELOAD DOCS"),
                  QStringLiteral("IOT DEVICES: USERCHANGED")});
     trace.mark();
     m_storagesFactory->stopSync();
-    // The pane was emptied before the change; the same storages still need it filled again.
-    if (!updateDBPathes(qint64(auth.userId()), auth.hostDirName()))
-        m_objectsList->reloadObjectsList();
-    updateWindowTitle();
-    m_knowDbViewer->onKnowDbChanged();
-    trace.mark();
+    ZADEStoragesFactory::ListReadsHold oneRead(m_storagesFactory);
+    // The user's sorting and last opened documents go to the pane while it is empty (it was
+    // emptied before the change, or never filled at start), so that it is built once.
     if (auth.isAuthorized()) {
         UserConfig config(auth.userDir());
         if (!config.read())
@@ -138,6 +135,17 @@ void MainWindow::onAuthChanged()
         m_objectsList->setLastOpenedDocuments(config.lastOpenedDocuments());
         m_objectsList->setServerActionsVisible(auth.isNetworkUserAuthorized());
         trace.mark();
+    } else {
+        trace.mark();
+        trace.mark();
+    }
+    // The same storages still need the pane filled again.
+    if (!updateDBPathes(qint64(auth.userId()), auth.hostDirName()))
+        m_objectsList->reloadObjectsList();
+    updateWindowTitle();
+    m_knowDbViewer->onKnowDbChanged();
+    trace.mark();
+    if (auth.isAuthorized()) {
         m_docFragments->reload();
         trace.mark();
         // The IoT devices take their folder here once they are part of the program.
@@ -282,6 +290,7 @@ void MainWindow::onSyncClicked()
     qDebug().noquote() << QStringLiteral("SYNC TIME: ")
                               + QString::number(double(elapsed.elapsed()) / 1000.0)
                               + QStringLiteral(" sec");
+    ZADEStoragesFactory::ListReadsHold oneRead(m_storagesFactory);
     m_notes->reload();
     showContentPage(m_fastAccess);
     m_selfMainToolbar->selectDesktop();

@@ -165,7 +165,8 @@ DocFragmentsController::DocFragmentsController(const DocFragmentsControllerSetti
     connect(m_separateEditorButton, &QPushButton::clicked, m_editorDialog, &QDialog::show);
 
     retranslate();
-    reload();
+    if (m_settings.loadsAtStart)
+        reload();
 }
 
 DocFragmentsController::~DocFragmentsController()

@@ -15,4 +15,7 @@ struct DocFragmentsControllerSettings
     EditorSimpleControllerSettings editorSettings;
     // Empty sets get the module's own pictures.
     QVector<StatePixmaps> icons = QVector<StatePixmaps>(4);
+    // False: the page starts empty and is filled by reload (the window's page loads once its
+    // user is known).
+    bool loadsAtStart = true;
 };

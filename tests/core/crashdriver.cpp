@@ -97,7 +97,7 @@ int main(int argc, char **argv)
         if (!ready)
             return fail("can't fill the storage");
         CrashPoints::stopAt(args.at(6).toUtf8().constData());
-        qint64 id = op == WriteOp::Add ? -1 : first;
+        qint64 id = isAdd(op) ? -1 : first;
         if (!driver.write(op, id, harness->argFor(op, ++step)))
             return fail("the operation failed");
         return 0;
@@ -112,9 +112,9 @@ int main(int argc, char **argv)
             WriteOp op = ops.at(int(random.bounded(ops.size())));
             if (ids.size() < 2)
                 op = WriteOp::Add;
-            else if (ids.size() >= 8 && op == WriteOp::Add)
+            else if (ids.size() >= 8 && isAdd(op))
                 op = WriteOp::Remove;
-            qint64 id = op == WriteOp::Add ? -1 : ids.at(int(random.bounded(ids.size())));
+            qint64 id = isAdd(op) ? -1 : ids.at(int(random.bounded(ids.size())));
             driver.write(op, id, harness->argFor(op, step + int(random.bounded(1000000)) * 100));
         }
     }

@@ -60,7 +60,8 @@ const QList<QPair<WriteOp, QString>> &opNames()
         {WriteOp::Remove, QStringLiteral("remove")},
         {WriteOp::Backup, QStringLiteral("backup")},
         {WriteOp::RemoveBackup, QStringLiteral("removeBackup")},
-        {WriteOp::Replace, QStringLiteral("replace")}};
+        {WriteOp::Replace, QStringLiteral("replace")},
+        {WriteOp::AddWithData, QStringLiteral("addWithData")}};
     return names;
 }
 
@@ -101,6 +102,8 @@ QByteArray StorageHarness::argFor(WriteOp op, int step) const
         return "backup " + QByteArray::number(step);
     case WriteOp::Replace:
         return "replaced " + QByteArray::number(step);
+    case WriteOp::AddWithData:
+        return "downloaded " + QByteArray::number(step);
     default:
         return QByteArray();
     }
@@ -139,6 +142,12 @@ ObjectState StorageHarness::expectedAfter(const ObjectState &old, WriteOp op,
         state.description = QString::fromUtf8(arg);
         state.content = arg;
         ++state.counter;
+        break;
+    case WriteOp::AddWithData:
+        state = ObjectState();
+        state.title = QString::fromUtf8(arg);
+        state.content = arg;
+        state.counter = 1;
         break;
     }
     return state;
@@ -257,7 +266,7 @@ public:
             list << WriteOp::Backup << WriteOp::RemoveBackup;
         TestTypesConfig types;
         if (Storage(&types).canReplaceObject())
-            list << WriteOp::Replace;
+            list << WriteOp::Replace << WriteOp::AddWithData;
         return list;
     }
 
@@ -265,7 +274,7 @@ public:
     {
         Descr d;
         d.id = id;
-        if (op != WriteOp::Add && !m_storage->getObjectDescr(d))
+        if (!isAdd(op) && !m_storage->getObjectDescr(d))
             return false;
         switch (op) {
         case WriteOp::Add:
@@ -297,6 +306,16 @@ public:
             d.description = QString::fromUtf8(arg);
             RawData data(arg);
             return m_storage->replaceObject(d, &data);
+        }
+        case WriteOp::AddWithData: {
+            d = Descr();
+            d.title = QString::fromUtf8(arg);
+            m_types.nextPretext = pretextOf(arg);
+            RawData data(arg);
+            if (!m_storage->addObjectWithData(d, &data))
+                return false;
+            id = d.id;
+            return true;
         }
         }
         return false;
@@ -765,13 +784,13 @@ QStringList tornObjects(const StorageHarness &harness, const JournalState &journ
     QStringList torn;
     const Snapshot &known = journal.acknowledged;
     qint64 flying = journal.inFlight ? journal.id : -1;
-    if (journal.inFlight && journal.op == WriteOp::Add) {
+    if (journal.inFlight && isAdd(journal.op)) {
         // The new object, if it made it, is the one id that nobody knew.
         flying = -1;
         for (auto it = after.cbegin(); it != after.cend(); ++it) {
             if (known.contains(it.key()))
                 continue;
-            const ObjectState expected = harness.expectedAfter(ObjectState(), WriteOp::Add, journal.arg);
+            const ObjectState expected = harness.expectedAfter(ObjectState(), journal.op, journal.arg);
             if (flying != -1 || !(it.value() == expected))
                 torn << QStringLiteral("unexpected object %1 %2 (an add of %3 was in flight)")
                             .arg(it.key())
@@ -785,7 +804,7 @@ QStringList tornObjects(const StorageHarness &harness, const JournalState &journ
     for (auto it = after.cbegin(); it != after.cend(); ++it)
         ids.insert(it.key());
     for (qint64 id : qAsConst(ids)) {
-        if (journal.inFlight && journal.op == WriteOp::Add && id == flying)
+        if (journal.inFlight && isAdd(journal.op) && id == flying)
             continue;
         const bool wasThere = known.contains(id);
         const bool isThere = after.contains(id);

@@ -31,9 +31,14 @@ using Snapshot = QMap<qint64, ObjectState>;
 
 // The write operations the crash driver performs; arg is the new title, description or
 // content (unused for add's id, remove and the backups). Replace sets description and content
-// in one write.
-enum class WriteOp { Add, SetDescr, Rename, SetData, Remove, Backup, RemoveBackup, Replace };
+// in one write; AddWithData adds an object with its title and content in one write.
+enum class WriteOp { Add, SetDescr, Rename, SetData, Remove, Backup, RemoveBackup, Replace, AddWithData };
 QString opName(WriteOp op);
+// The operations that make a new object.
+inline bool isAdd(WriteOp op)
+{
+    return op == WriteOp::Add || op == WriteOp::AddWithData;
+}
 bool opFromName(const QString &name, WriteOp &op);
 
 // One storage of one kind in a folder, driven through the operations above and read back as

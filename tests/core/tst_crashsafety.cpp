@@ -60,6 +60,11 @@ const Point points[] = {
     {"sqlDocuments", "replace", "sqlDocuments.replace.rowUpdated"},
     {"sqlDocuments", "replace", "sqlDocuments.replace.contentRetired"},
     {"sqlDocuments", "replace", "sqlDocuments.replace.contentRenamed"},
+    {"sqlDocuments", "addWithData", "sqlDocuments.addWithData.rowInserted"},
+    {"sqlDocuments", "addWithData", "sqlDocuments.addWithData.contentWritten"},
+    {"sqlDocuments", "addWithData", "sqlDocuments.addWithData.sideFilesWritten"},
+    {"sqlDocuments", "addWithData", "sqlDocuments.addWithData.committed"},
+    {"sqlDocuments", "addWithData", "sqlDocuments.addWithData.contentRenamed"},
     {"sqlDocuments", "remove", "objectFiles.setAside.partly"},
     {"sqlDocuments", "remove", "sqlDocuments.delete.filesAside"},
     {"sqlDocuments", "remove", "sqlDocuments.delete.rowDeleted"},
@@ -227,7 +232,7 @@ void TestCrashSafety::uninterruptedWritesEndInTheirNewState()
     QVERIFY(!ended.inFlight);
     problems << tornObjects(*harness, ended, after);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
-    if (begun.op == WriteOp::Add || begun.op == WriteOp::Remove)
+    if (isAdd(begun.op) || begun.op == WriteOp::Remove)
         return;
     const ObjectState expected =
         harness->expectedAfter(begun.acknowledged.value(begun.id), begun.op, begun.arg);

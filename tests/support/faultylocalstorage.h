@@ -27,6 +27,7 @@ public:
         GetObjectData,
         HasObject,
         ReplaceObject,
+        AddObjectWithData,
         OperationCount
     };
 
@@ -81,6 +82,10 @@ public:
     bool replaceObject(Descr &descr, BaseData *data) override
     {
         return pass(ReplaceObject, [&] { return m_inner->replaceObject(descr, data); });
+    }
+    bool addObjectWithData(Descr &descr, BaseData *data) override
+    {
+        return pass(AddObjectWithData, [&] { return m_inner->addObjectWithData(descr, data); });
     }
     bool replaceAtOnce = false;
     QPixmap getPreview(const Descr &descr) override { return m_inner->getPreview(descr); }

@@ -69,7 +69,8 @@ qint64 idOf(const CustomListWidgetItem *item, bool *ok = nullptr)
 
 } // namespace
 
-FastAccessWidget::FastAccessWidget(const StoragesSet &storages, QWidget *parent)
+FastAccessWidget::FastAccessWidget(const StoragesSet &storages, QWidget *parent,
+                                   bool loadsAtStart)
     : QWidget(parent), m_storages(storages)
 {
     setObjectName(QStringLiteral("FastAccessWidget"));
@@ -122,6 +123,8 @@ FastAccessWidget::FastAccessWidget(const StoragesSet &storages, QWidget *parent)
     }
 
     applyTexts();
+    if (!loadsAtStart)
+        return;
     loadLastCreated();
     reloadFavorites();
 }

@@ -38,7 +38,10 @@ public:
 
     static constexpr int lastCreatedCount = 40;
 
-    FastAccessWidget(const StoragesSet &storages, QWidget *parent = nullptr);
+    // With loadsAtStart false the lists start empty and are filled by updateSyncFavorites (the
+    // window's page loads once its user is known).
+    FastAccessWidget(const StoragesSet &storages, QWidget *parent = nullptr,
+                     bool loadsAtStart = true);
     ~FastAccessWidget() override;
 
     // Rebuilds everything for the signed-in user: the synchronised tabs come and go with the

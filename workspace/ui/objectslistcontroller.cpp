@@ -217,7 +217,10 @@ ObjectsListController::ObjectsListController(const ObjectsListControllerSettings
 
     retranslate();
     updateActionsEnabled();
-    setStorages(m_settings.treeSettings.storages, m_settings.knowDbId);
+    if (m_settings.loadsAtStart)
+        setStorages(m_settings.treeSettings.storages, m_settings.knowDbId);
+    else
+        connectStorages(m_settings.treeSettings.storages, m_settings.knowDbId);
 }
 
 ObjectsListController::~ObjectsListController()
@@ -559,6 +562,12 @@ void ObjectsListController::showContent()
 
 void ObjectsListController::setStorages(const StoragesSet &storages, qint64 knowDbId)
 {
+    connectStorages(storages, knowDbId);
+    m_tree->setStorages(storages, knowDbId);
+}
+
+void ObjectsListController::connectStorages(const StoragesSet &storages, qint64 knowDbId)
+{
     m_tree->setCurrentCategory(-1);
     updateLabels();
     const StoragesSet &old = m_settings.treeSettings.storages;
@@ -600,7 +609,6 @@ void ObjectsListController::setStorages(const StoragesSet &storages, qint64 know
         connect(files, &IFilesStorageManager::objectDataChanged, this,
                 &ObjectsListController::onFileChanged);
     }
-    m_tree->setStorages(storages, knowDbId);
 }
 
 bool ObjectsListController::fromOwnManager(const QObject *manager) const

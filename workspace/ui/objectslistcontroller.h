@@ -216,6 +216,9 @@ private:
     void selectViewAction(ObjectsViewMode mode);
     void applyViewMode(ObjectsViewMode mode);
     void setStorages(const StoragesSet &storages, qint64 knowDbId);
+    // What setStorages does but the tree's load: the notifications of the storages reach the
+    // pane, whose list stays as it is.
+    void connectStorages(const StoragesSet &storages, qint64 knowDbId);
     void removeMapMarks();
     bool fromOwnManager(const QObject *manager) const;
 

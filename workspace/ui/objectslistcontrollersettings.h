@@ -43,4 +43,7 @@ struct ObjectsListControllerSettings
     QSize buttonSize = QSize(0, 0);
     QMargins categoriesPanelMargins;
     QMargins documentsPanelMargins;
+    // False: the pane starts empty and is filled by reloadObjectsList (the window's own pane
+    // loads once its user is known).
+    bool loadsAtStart = true;
 };
