@@ -1,10 +1,17 @@
 #include "applicationcontext.h"
+#include "ftpuploadplugin.h"
 #include "lowdelayapplication.h"
 
 #include <QApplication>
 #include <QDateTime>
 
 #include <cstdlib>
+
+// The program's own plugin through the entry point every upload plugin library exports.
+extern "C" Q_DECL_EXPORT IFileUploadPlugin *createIFileUploadPluginInstance()
+{
+    return new FtpUploadPlugin;
+}
 
 int main(int argc, char **argv)
 {
