@@ -18,9 +18,11 @@
 namespace {
 
 constexpr int passwordColumn = 3;
-// On the password cell: the field as stored, and whether it could be read.
-constexpr int storedRole = Qt::UserRole;
-constexpr int readableRole = Qt::UserRole + 1;
+// On the password cell: the password (never its display text), the field as stored, and
+// whether it could be read.
+constexpr int passwordRole = Qt::UserRole;
+constexpr int storedRole = Qt::UserRole + 1;
+constexpr int readableRole = Qt::UserRole + 2;
 
 // Shows a password as one bullet per character and edits it in a masked field.
 class PasswordDelegate final : public QStyledItemDelegate
@@ -32,7 +34,18 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->text = QString(index.data(Qt::EditRole).toString().size(), QChar(0x2022));
+        option->text = QString(index.data(passwordRole).toString().size(), QChar(0x2022));
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        static_cast<QLineEdit *>(editor)->setText(index.data(passwordRole).toString());
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        // A password typed over an unreadable one replaces it.
+        model->setData(index, static_cast<QLineEdit *>(editor)->text(), passwordRole);
+        model->setData(index, true, readableRole);
     }
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
                           const QModelIndex &) const override
@@ -85,11 +98,6 @@ FtpUploadPluginSettingsWindow::FtpUploadPluginSettingsWindow(IFilePluginSettings
             &FtpUploadPluginSettingsWindow::removeServer);
     connect(m_saveSettingsButton, &QPushButton::clicked, this,
             &FtpUploadPluginSettingsWindow::saveSettings);
-    // A password typed over an unreadable one replaces it.
-    connect(m_treeWidget, &QTreeWidget::itemChanged, this, [](QTreeWidgetItem *item, int col) {
-        if (col == passwordColumn && !item->data(passwordColumn, readableRole).toBool())
-            item->setData(passwordColumn, readableRole, true);
-    });
 
     QList<FtpServerDescr> servers = FtpServerList::read(m_settings);
     for (FtpServerDescr &server : servers) {
@@ -105,9 +113,8 @@ void FtpUploadPluginSettingsWindow::addRow(const QString &alias, const QString &
                                            const QString &login, const QString &password,
                                            const QString &storedPassword, bool readable)
 {
-    const QSignalBlocker blocker(m_treeWidget);
     auto *item = new QTreeWidgetItem(m_treeWidget, {alias, host, login, QString()});
-    item->setData(passwordColumn, Qt::EditRole, password);
+    item->setData(passwordColumn, passwordRole, password);
     item->setData(passwordColumn, storedRole, storedPassword);
     item->setData(passwordColumn, readableRole, readable);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
@@ -134,7 +141,7 @@ void FtpUploadPluginSettingsWindow::saveSettings()
         server.alias = item->text(0);
         server.host = item->text(1);
         server.login = item->text(2);
-        server.password = item->data(passwordColumn, Qt::EditRole).toString();
+        server.password = item->data(passwordColumn, passwordRole).toString();
         server.storedPassword = item->data(passwordColumn, storedRole).toString();
         server.passwordReadable = item->data(passwordColumn, readableRole).toBool();
         servers.append(server);

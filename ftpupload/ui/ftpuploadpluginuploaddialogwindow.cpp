@@ -167,12 +167,22 @@ QString FtpUploadPluginUploadDialogWindow::resultUrl() const
 
 void FtpUploadPluginUploadDialogWindow::showError(const QString &text)
 {
+    m_lastError = text;
     m_stateLabel->setText(text);
+}
+
+void FtpUploadPluginUploadDialogWindow::showState(const QString &name)
+{
+    // A change of state after a failure (the hang-up that follows it) keeps the reason shown.
+    m_stateLabel->setText(m_lastError.isEmpty() ? name
+                                                : m_lastError + QStringLiteral(" (") + name
+                                                      + QLatin1Char(')'));
 }
 
 void FtpUploadPluginUploadDialogWindow::comStart(int id)
 {
     qDebug() << "Command started" << id;
+    m_lastError.clear();
     // The entries shown are replaced when the new listing starts, not before: a command that
     // fails first leaves them as they were.
     if (id == m_listId) {
@@ -217,11 +227,11 @@ void FtpUploadPluginUploadDialogWindow::state(int value)
                                         "Connected", "LoggedIn", "Closed"};
     if (value < 0 || value > 5) {
         qDebug() << "Unknoun state";
-        m_stateLabel->setText(tr("Unconnected"));
+        showState(tr("Unconnected"));
         return;
     }
     qDebug() << "Change state " << names[value];
-    m_stateLabel->setText(tr(names[value]));
+    showState(tr(names[value]));
     if (value == QFtp::Connected)
         m_connectButton->setEnabled(true);
     else if (value == QFtp::Closing)
@@ -272,9 +282,10 @@ void FtpUploadPluginUploadDialogWindow::uploadFile()
     auto file = std::make_unique<QFile>(m_localPath);
     const QFileInfo info(m_localPath);
     if (!info.isFile() || !file->open(QIODevice::ReadOnly)) {
-        const QString text = tr("Can't read the file %1: %2")
-                                 .arg(m_localPath, info.exists() ? file->errorString()
-                                                                 : tr("it does not exist"));
+        const QString reason = !info.exists() ? tr("it does not exist")
+                               : !info.isFile() ? tr("it is not a file")
+                                                : file->errorString();
+        const QString text = tr("Can't read the file %1: %2").arg(m_localPath, reason);
         qDebug() << text;
         showError(text);
         return;

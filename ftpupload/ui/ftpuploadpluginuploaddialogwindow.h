@@ -56,6 +56,7 @@ public slots:
 
 private:
     void showError(const QString &text);
+    void showState(const QString &name);
     void startListing();
     QString fileName() const;
 
@@ -80,6 +81,7 @@ private:
     QString m_password;
     QString m_localPath;
     QStringList m_segments;
+    QString m_lastError;
     // A change of folder waits for the server's answer before it counts.
     int m_cdId = 0;
     int m_listId = 0;
