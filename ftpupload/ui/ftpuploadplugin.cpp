@@ -87,6 +87,7 @@ void FtpUploadPlugin::showSettings()
     layout->addWidget(settingsWindow);
     QObject::connect(settingsWindow, &FtpUploadPluginSettingsWindow::accept, &dialog,
                      &QDialog::accept);
-    dialog.showMaximized();
+    // Maximised by its state: a dialog shown before exec() would not be modal.
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     dialog.exec();
 }
