@@ -43,8 +43,11 @@ protected:
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override
     {
-        // A password typed over an unreadable one replaces it.
-        model->setData(index, static_cast<QLineEdit *>(editor)->text(), passwordRole);
+        // A password typed over an unreadable one replaces it; an editor left empty keeps it.
+        const QString text = static_cast<QLineEdit *>(editor)->text();
+        if (!index.data(readableRole).toBool() && text.isEmpty())
+            return;
+        model->setData(index, text, passwordRole);
         model->setData(index, true, readableRole);
     }
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,

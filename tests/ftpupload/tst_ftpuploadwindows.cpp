@@ -505,6 +505,7 @@ void TestFtpUploadWindows::settingsWindowKeepsUnreadablePassword()
         window.show();
         QCOMPARE(window.tree()->topLevelItem(0)->data(3, Qt::UserRole).toString(), QString());
         typeIntoCell(window.tree(), 0, 2, "renamed");
+        typeIntoCell(window.tree(), 0, 3, QString());   // opened and left empty
         click(child<QPushButton>(&window, "saveSettingsButton"));
     }
     QList<FtpServerDescr> raw =
