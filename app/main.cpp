@@ -1,4 +1,5 @@
 #include "applicationcontext.h"
+#include "ftpuploadplugin.h"
 #include "localtimezone.h"
 #include "lowdelayapplication.h"
 
@@ -6,6 +7,12 @@
 #include <QDateTime>
 
 #include <cstdlib>
+
+// The program's own plugin through the entry point every upload plugin library exports.
+extern "C" Q_DECL_EXPORT IFileUploadPlugin *createIFileUploadPluginInstance()
+{
+    return new FtpUploadPlugin;
+}
 
 int main(int argc, char **argv)
 {

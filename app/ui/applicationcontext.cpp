@@ -3,6 +3,8 @@
 #include "commonsresources.h"
 #include "dataprotection.h"
 #include "diskstoragemanager.h"
+#include "fileuploadpluginsmanager.h"
+#include "ftpuploadplugin.h"
 #include "loginstate.h"
 #include "mainmoduleresources.h"
 #include "mainwindow.h"
@@ -73,6 +75,8 @@ void fillApplicationContext(ApplicationContext &context)
     context.setSettingsDir(QDir::homePath() + QStringLiteral("/.LumenhallApp"));
     context.serverUrl = QStringLiteral(LUMENHALL_SERVER_URL);
     context.aboutText = applicationAboutText();
+    // The program's own upload plugin comes after those loaded from the plugin folder.
+    FileUploadPluginsManager::setBuiltInPluginMaker([] { return new FtpUploadPlugin; });
 }
 
 void ApplicationContext::setSettingsDir(const QString &path)

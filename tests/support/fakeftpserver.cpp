@@ -15,6 +15,13 @@ FakeFtpServer::FakeFtpServer(QObject *parent) : QObject(parent)
 
 FakeFtpServer::~FakeFtpServer()
 {
+    // The listeners delete their sockets after the members these sockets' last signals would
+    // touch are gone.
+    for (QTcpServer *server : {&m_control, &m_data}) {
+        const QList<QTcpSocket *> sockets = server->findChildren<QTcpSocket *>();
+        for (QTcpSocket *socket : sockets)
+            socket->disconnect(this);
+    }
     for (int fd : qAsConst(m_stuckFillers))
         ::close(fd);
     if (m_stuckListener >= 0)
