@@ -5,7 +5,7 @@
 #include "ifilesstoragemanager.h"
 #include "iobjectfilter.h"
 #include "itypesconfig.h"
-#include "objectstreeitem.h"
+#include "objectstreerowdelegate.h"
 #include "virtualcategorydescrs.h"
 
 #include <QAction>
@@ -173,7 +173,6 @@ void ObjectsTree::createVirtualNodes(bool sortLastOpened)
 
 void ObjectsTree::forgetAllItems()
 {
-    m_rowsWithoutWidget.clear();
     if (m_root)
         m_root->forgetItems();
     m_backNode->item = nullptr;
@@ -557,6 +556,10 @@ void ObjectsTree::setTreeWidgets(QTreeWidget *categoriesTree, QTreeWidget *docum
         connect(m_documentsTree, &QWidget::customContextMenuRequested, this,
                 &ObjectsTree::onTreeContextMenuRequested);
         m_documentsTree->installEventFilter(this);
+        // Rich rows are drawn from their data, with no widget of their own. The delegate
+        // belongs to the widget and holds nothing of the tree, so the widget may outlive it.
+        if (!qobject_cast<ObjectsTreeRowDelegate *>(m_documentsTree->itemDelegate()))
+            m_documentsTree->setItemDelegate(new ObjectsTreeRowDelegate(m_documentsTree));
         m_documentsViewport = m_documentsTree->viewport();
         m_documentsViewport->installEventFilter(this);
     }
@@ -619,9 +622,7 @@ void ObjectsTree::refresh(bool rebuildCategoriesPanel, bool keepScrollPositions)
     if (!m_documentsTree || m_busy)
         return;
     m_busy = true;
-    // Without updates the widgets queue no repaint for each row that comes and goes; such
-    // requests would be compared against the whole event queue, thousands of entries long
-    // after a clear that leaves every rich row waiting for deletion.
+    // Without updates the widgets queue no repaint for each row that comes and goes.
     const QPointer<QTreeWidget> documentsTree = m_documentsTree;
     const QPointer<QTreeWidget> categoriesTree = m_categoriesTree;
     const bool documentsUpdates = documentsTree->updatesEnabled();
@@ -653,7 +654,6 @@ void ObjectsTree::refresh(bool rebuildCategoriesPanel, bool keepScrollPositions)
         fillList(true);
         break;
     }
-    installRowWidgets();
     if (documentsTree)
         documentsTree->setUpdatesEnabled(documentsUpdates);
     if (categoriesTree)
@@ -697,9 +697,6 @@ void ObjectsTree::fillTree(bool simple)
 {
     clearWidgets();
     m_root->buildItems(m_documentsTree->invisibleRootItem(), true, true, simple);
-    // Before the expansion lays the rows out: a row widget added to a laid-out view makes it
-    // look the row up among all laid-out rows.
-    installRowWidgets();
     m_documentsTree->expandAll();
     selectCurrentCategoryItem();
 }
@@ -779,7 +776,7 @@ void ObjectsTree::initCategoryItem(ObjectsTreeCategoryNode *node, QTreeWidgetIte
         text = QChar(0x25CF) + QStringLiteral(" ") + text;
     item->setText(0, text);
     item->setBackground(0, QBrush(QColor(QStringLiteral("#e8e8e8"))));
-    item->setToolTip(0, ObjectsTreeItem::plainToolTip(descr->description));
+    item->setToolTip(0, ObjectsTreeRowDelegate::plainToolTip(descr->description));
     item->setData(0, KindRole, int(CategoryItem));
     item->setData(0, NodeRole, QVariant::fromValue(static_cast<void *>(node)));
     if (descr->background.alpha() != 0) {
@@ -806,31 +803,10 @@ void ObjectsTree::initDocumentItem(ObjectsTreeDocumentPlacement *placement,
             node->text = documents->getPretext(descr);
         node->cacheFilled = true;
     }
-    m_rowsWithoutWidget.append(qMakePair(item, node));
-    item->setToolTip(0, ObjectsTreeItem::plainToolTip(descr.description));
-}
-
-void ObjectsTree::installRowWidgets()
-{
-    const auto rows = std::move(m_rowsWithoutWidget);
-    m_rowsWithoutWidget.clear();
-    for (const auto &row : rows) {
-        QTreeWidgetItem *item = row.first;
-        QTreeWidget *tree = item->treeWidget();
-        if (!tree)
-            continue;
-        const BaseDocumentDescr &descr = *row.second->descr;
-        auto *widget = new ObjectsTreeItem(descr.title, row.second->text, row.second->preview, tree);
-        item->setSizeHint(0, widget->sizeHint());
-        tree->setItemWidget(item, 0, widget);
-    }
-    // Every new row leaves polish and layout requests in the event queue. Left there, each
-    // row widget deleted at the next refresh would search the whole queue for its own
-    // events, which makes a refresh quadratic in the rows; handled now, the queue is empty.
-    if (!rows.isEmpty()) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    }
+    item->setData(0, ObjectsTreeRowDelegate::TitleRole, descr.title);
+    item->setData(0, ObjectsTreeRowDelegate::TextRole, node->text);
+    item->setData(0, ObjectsTreeRowDelegate::PreviewRole, node->preview);
+    item->setToolTip(0, ObjectsTreeRowDelegate::plainToolTip(descr.description));
 }
 
 void ObjectsTree::initSimpleDocumentItem(ObjectsTreeDocumentPlacement *placement,
@@ -839,7 +815,7 @@ void ObjectsTree::initSimpleDocumentItem(ObjectsTreeDocumentPlacement *placement
     item->setData(0, KindRole, int(DocumentItem));
     item->setData(0, NodeRole, QVariant::fromValue(static_cast<void *>(placement)));
     item->setText(0, node->descr->title);
-    item->setToolTip(0, ObjectsTreeItem::plainToolTip(node->descr->description));
+    item->setToolTip(0, ObjectsTreeRowDelegate::plainToolTip(node->descr->description));
 }
 
 void ObjectsTree::initFileItem(ObjectsTreeFilePlacement *placement, QTreeWidgetItem *item)
@@ -1022,41 +998,15 @@ QList<ObjectsTree::RowsHolder> ObjectsTree::holdersOf(const ObjectsTreeDocumentN
     return result;
 }
 
-QList<QPointer<QWidget>> ObjectsTree::rowWidgetsOf(const ObjectsTreeDocumentNode *node) const
-{
-    QList<QPointer<QWidget>> widgets;
-    if (!node || !m_documentsTree)
-        return widgets;
-    QList<QTreeWidgetItem *> items;
-    for (const ObjectsTreeDocumentPlacement *placement : node->placements) {
-        if (placement->item && placement->item->treeWidget() == m_documentsTree)
-            items << placement->item;
-    }
-    while (!items.isEmpty()) {
-        QTreeWidgetItem *item = items.takeLast();
-        if (QWidget *widget = m_documentsTree->itemWidget(item, 0))
-            widgets << widget;
-        for (int i = 0; i < item->childCount(); ++i)
-            items << item->child(i);
-    }
-    return widgets;
-}
-
 void ObjectsTree::deleteDocumentNode(qint64 id, QList<RowsHolder> &formerHolders)
 {
     ObjectsTreeDocumentNode *node = m_documentNodes.take(id);
     if (!node)
         return;
     formerHolders = holdersOf(node);
-    // The view hands the widgets of removed rows to the event loop for deletion; a burst of
-    // notices would leave them all waiting there, each one making the next deletion search
-    // a longer queue.
-    const QList<QPointer<QWidget>> widgets = rowWidgetsOf(node);
     const bool busy = m_busy;
     m_busy = true;
     delete node;
-    for (const QPointer<QWidget> &widget : widgets)
-        delete widget.data();
     m_busy = busy;
 }
 
@@ -1174,7 +1124,6 @@ bool ObjectsTree::updateRowsInPlace(qint64 documentId,
             }
         }
     }
-    installRowWidgets();
     m_busy = false;
     publishDocumentForMap(documentId);
     runPending();

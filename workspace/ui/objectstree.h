@@ -168,8 +168,6 @@ private:
     void selectCurrentCategoryItem();
     void publishDocumentsForMap();
     void startDrag();
-    // Rich rows need their widget's view: they get it once their items are in the widget.
-    void installRowWidgets();
     void selectAlone(QTreeWidgetItem *item);
     void disconnectWidget(QTreeWidget *widget);
 
@@ -182,7 +180,6 @@ private:
     };
     bool simpleRows() const;
     QList<RowsHolder> holdersOf(const ObjectsTreeDocumentNode *node) const;
-    QList<QPointer<QWidget>> rowWidgetsOf(const ObjectsTreeDocumentNode *node) const;
     QTreeWidgetItem *rowsParent(const ObjectsTreeDocumentPlacement *placement) const;
     int rowOf(const ObjectsTreeDocumentPlacement *placement, QTreeWidgetItem *parentItem) const;
     bool settleHolder(const RowsHolder &holder);
@@ -242,7 +239,6 @@ private:
     bool m_dragArmed = false;
     QPoint m_pressPos;
     QList<std::function<void()>> m_pending;
-    QList<QPair<QTreeWidgetItem *, ObjectsTreeDocumentNode *>> m_rowsWithoutWidget;
     // What the map was last given, in id order: a notice changes one entry instead of the
     // whole list being gathered again.
     QList<BaseDocumentDescr *> m_mapDocuments;
