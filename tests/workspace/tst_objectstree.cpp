@@ -703,6 +703,7 @@ void TestObjectsTree::noticesMatchAFreshTree()
     const qint64 gone = fx.addDocument("g", {a, b});
     fx.addDocument("child of g", {-1}, gone);
     fx.addFile("file of g", gone);
+    fx.addFile("file of p", parent);
     const qint64 moved = fx.addDocument("m", {-1});
     const qint64 current = inCategory ? a : -1;
 
@@ -730,6 +731,10 @@ void TestObjectsTree::noticesMatchAFreshTree()
     fx.addDocument("hidden", {a}, -1, 7);
     fx.addDocument("in E", {empty});
     fx.addDocument("second child", {-1}, parent);
+    // A changed parent takes its child and its file along.
+    BaseDocumentDescr renamed = fx.document(parent);
+    renamed.title = "q";
+    QVERIFY(fx.f.documents.setObjectDescr(renamed));
     BaseDocumentDescr change = fx.document(moved);
     change.title = "z";
     change.categories = {b};

@@ -94,6 +94,8 @@ ObjectsTree::ObjectsTree(IObjectFilter *filter, ObjectsSort *sort,
         m_documentLess = m_sort->documentsLessThan();
         m_fileLess = m_sort->categoriesLessThan();
     }
+    m_context.documentLess = m_documentLess;
+    m_context.fileLess = m_fileLess;
     m_context.filter = m_filter;
     m_context.itemConstructor = this;
     m_context.categoryIcon = m_settings.categoryIcon;
@@ -199,6 +201,8 @@ void ObjectsTree::clearGraph()
     m_mapDocuments.clear();
     qDeleteAll(m_documents);
     m_documents.clear();
+    m_childDocuments.clear();
+    m_documentFiles.clear();
     qDeleteAll(m_categories);
     m_categories.clear();
     qDeleteAll(m_files);
@@ -257,6 +261,11 @@ void ObjectsTree::rebuild()
             delete m_files.value(descr.id), m_files.insert(descr.id, new BaseFileDescr(descr));
     }
 
+    for (const BaseDocumentDescr *descr : qAsConst(m_documents))
+        indexDocument(descr);
+    for (const BaseFileDescr *descr : qAsConst(m_files))
+        indexFile(descr);
+
     QSet<qint64> inProgress;
     for (BaseCategoryDescr *descr : qAsConst(m_categories))
         addCategoryNode(descr, inProgress);
@@ -274,6 +283,38 @@ void ObjectsTree::rebuild()
 bool ObjectsTree::hasOwnParent(const BaseCategoryDescr *descr) const
 {
     return descr->parentId != -1 && descr->parentId != m_knowDbId;
+}
+
+void ObjectsTree::indexDocument(const BaseDocumentDescr *descr)
+{
+    if (descr->parentId != -1)
+        m_childDocuments[descr->parentId].insert(descr->id);
+}
+
+void ObjectsTree::unindexDocument(const BaseDocumentDescr *descr)
+{
+    const auto it = m_childDocuments.find(descr->parentId);
+    if (it == m_childDocuments.end())
+        return;
+    it->remove(descr->id);
+    if (it->isEmpty())
+        m_childDocuments.erase(it);
+}
+
+void ObjectsTree::indexFile(const BaseFileDescr *descr)
+{
+    if (descr->documentId != -1)
+        m_documentFiles[descr->documentId].insert(descr->id);
+}
+
+void ObjectsTree::unindexFile(const BaseFileDescr *descr)
+{
+    const auto it = m_documentFiles.find(descr->documentId);
+    if (it == m_documentFiles.end())
+        return;
+    it->remove(descr->id);
+    if (it->isEmpty())
+        m_documentFiles.erase(it);
 }
 
 void ObjectsTree::addCategoryNode(BaseCategoryDescr *descr, QSet<qint64> &inProgress)
@@ -503,6 +544,8 @@ void ObjectsTree::resort()
     // Items are rebuilt from the sorted lists; the old ones would point into a stale order.
     clearWidgets();
     m_root->sortChildren(m_documentLess, m_nodeLess, m_fileLess);
+    m_context.documentLess = m_documentLess;
+    m_context.fileLess = m_fileLess;
     refresh(true, false);
 }
 
@@ -697,7 +740,8 @@ void ObjectsTree::fillTree(bool simple)
 {
     clearWidgets();
     m_root->buildItems(m_documentsTree->invisibleRootItem(), true, true, simple);
-    m_documentsTree->expandAll();
+    expandParents(m_documentsTree->invisibleRootItem());
+    m_leavesExpanded = true;
     selectCurrentCategoryItem();
 }
 
@@ -898,10 +942,13 @@ void ObjectsTree::addDocument(const BaseDocumentDescr &descr)
     if (deferWhileBusy([this, descr] { addDocument(descr); }))
         return;
     if (BaseDocumentDescr *copy = m_documents.value(descr.id)) {
+        unindexDocument(copy);
         *copy = descr;
+        indexDocument(copy);
     } else {
         auto *added = new BaseDocumentDescr(descr);
         m_documents.insert(added->id, added);
+        indexDocument(added);
         const int nodesBefore = m_documentNodes.size();
         QSet<qint64> inProgress;
         addDocumentNode(added, inProgress);
@@ -924,15 +971,22 @@ void ObjectsTree::documentChanged(const BaseDocumentDescr &descr)
         return;
     if (deferWhileBusy([this, descr] { documentChanged(descr); }))
         return;
-    *copy = descr;
+    // The old placements leave their lists while the copy still holds the values they were
+    // ordered by.
     QList<RowsHolder> formerHolders;
     deleteDocumentNode(descr.id, formerHolders);
+    unindexDocument(copy);
+    *copy = descr;
+    indexDocument(copy);
     QSet<qint64> inProgress;
     addDocumentNode(copy, inProgress);
     ObjectsTreeDocumentNode *node = m_documentNodes.value(descr.id);
     const QList<ObjectsTreeDocumentPlacement *> holders = holdingPlacements(node);
-    for (ObjectsTreeDocumentNode *child : qAsConst(m_documentNodes)) {
-        if (child == node || child->descr->parentId != descr.id)
+    QList<qint64> childIds = m_childDocuments.value(descr.id).values();
+    std::sort(childIds.begin(), childIds.end());
+    for (qint64 childId : qAsConst(childIds)) {
+        ObjectsTreeDocumentNode *child = m_documentNodes.value(childId);
+        if (!child || child == node)
             continue;
         for (ObjectsTreeDocumentPlacement *holder : holders) {
             ObjectsTreeDocumentPlacement *placement = newDocumentPlacement(child);
@@ -941,8 +995,11 @@ void ObjectsTree::documentChanged(const BaseDocumentDescr &descr)
             placement->applyHighlight();
         }
     }
-    for (ObjectsTreeFileNode *file : qAsConst(m_fileNodes)) {
-        if (file->descr->documentId != descr.id)
+    QList<qint64> fileIds = m_documentFiles.value(descr.id).values();
+    std::sort(fileIds.begin(), fileIds.end());
+    for (qint64 fileId : qAsConst(fileIds)) {
+        ObjectsTreeFileNode *file = m_fileNodes.value(fileId);
+        if (!file)
             continue;
         for (ObjectsTreeDocumentPlacement *holder : holders) {
             ObjectsTreeFilePlacement *placement = newFilePlacement(file);
@@ -972,6 +1029,8 @@ void ObjectsTree::delDocument(qint64 id)
     deleteDocumentNode(id, formerHolders);
     // Deleted once the published list no longer holds it.
     std::unique_ptr<BaseDocumentDescr> descr(m_documents.take(id));
+    if (descr)
+        unindexDocument(descr.get());
     if (updateRowsInPlace(id, {}, formerHolders))
         return;
     m_root->applyFilter();
@@ -1112,16 +1171,15 @@ bool ObjectsTree::updateRowsInPlace(qint64 documentId,
         QTreeWidgetItem *parentItem = placement->visible ? rowsParent(placement) : nullptr;
         if (!parentItem)
             continue;
+        const bool parentWasLeaf = parentItem->childCount() == 0;
         placement->buildItems(parentItem, simple, rowOf(placement, parentItem));
         if (isTreeMode() && placement->item) {
-            QList<QTreeWidgetItem *> items{placement->item};
-            while (!items.isEmpty()) {
-                QTreeWidgetItem *item = items.takeLast();
-                if (item->childCount() > 0)
-                    item->setExpanded(true);
-                for (int i = 0; i < item->childCount(); ++i)
-                    items << item->child(i);
-            }
+            expandParents(placement->item);
+            // The tree expands every row, a leaf too: one that gets its first row below it
+            // shows it, as after a refill, unless the user collapsed everything since.
+            if (parentWasLeaf && m_leavesExpanded
+                && parentItem != m_documentsTree->invisibleRootItem())
+                parentItem->setExpanded(true);
         }
     }
     m_busy = false;
@@ -1153,10 +1211,13 @@ void ObjectsTree::addFile(const BaseFileDescr &descr)
     if (deferWhileBusy([this, descr] { addFile(descr); }))
         return;
     if (BaseFileDescr *copy = m_files.value(descr.id)) {
+        unindexFile(copy);
         *copy = descr;
+        indexFile(copy);
     } else {
         auto *added = new BaseFileDescr(descr);
         m_files.insert(added->id, added);
+        indexFile(added);
         addFileNode(added);
     }
     refresh(false, true);
@@ -1169,8 +1230,10 @@ void ObjectsTree::fileChanged(const BaseFileDescr &descr)
         return;
     if (deferWhileBusy([this, descr] { fileChanged(descr); }))
         return;
-    *copy = descr;
     delete m_fileNodes.take(descr.id);
+    unindexFile(copy);
+    *copy = descr;
+    indexFile(copy);
     addFileNode(copy);
     refresh(false, true);
 }
@@ -1182,7 +1245,10 @@ void ObjectsTree::delFile(qint64 id)
     if (deferWhileBusy([this, id] { delFile(id); }))
         return;
     delete m_fileNodes.take(id);
-    delete m_files.take(id);
+    if (BaseFileDescr *copy = m_files.take(id)) {
+        unindexFile(copy);
+        delete copy;
+    }
 }
 
 // ---- navigation and selection --------------------------------------------------------------
@@ -1469,14 +1535,34 @@ void ObjectsTree::showFileInPlace(qint64 id)
         selectAlone(node->placements.first()->item);
 }
 
+void ObjectsTree::expandParents(QTreeWidgetItem *top)
+{
+    // Each expanded row is a persistent index of the widget's model, which the model updates
+    // whenever any row comes or goes; QTreeView::expandAll() would make one for every leaf
+    // as well and so make each notice cost as much as all the rows together.
+    QList<QTreeWidgetItem *> items{top};
+    while (!items.isEmpty()) {
+        QTreeWidgetItem *item = items.takeLast();
+        const int count = item->childCount();
+        if (count == 0)
+            continue;
+        if (item->treeWidget() && item != item->treeWidget()->invisibleRootItem())
+            item->setExpanded(true);
+        for (int i = 0; i < count; ++i)
+            items << item->child(i);
+    }
+}
+
 void ObjectsTree::expandAll()
 {
     if (isTwoPanelMode()) {
         if (m_categoriesTree)
-            m_categoriesTree->expandAll();
+            expandParents(m_categoriesTree->invisibleRootItem());
     } else if (isTreeMode()) {
-        if (m_documentsTree)
-            m_documentsTree->expandAll();
+        if (m_documentsTree) {
+            expandParents(m_documentsTree->invisibleRootItem());
+            m_leavesExpanded = true;
+        }
     }
 }
 
@@ -1493,6 +1579,7 @@ void ObjectsTree::collapseAll()
         if (!m_documentsTree)
             return;
         m_documentsTree->collapseAll();
+        m_leavesExpanded = false;
         if (m_root->item)
             m_root->item->setExpanded(true);
     }
