@@ -1,4 +1,4 @@
-#include "objectstreeitem.h"
+#include "objectstreerowdelegate.h"
 #include "testhome.h"
 #include "treefixture.h"
 #include "typeobjectfilter.h"
@@ -6,11 +6,11 @@
 #include <QApplication>
 #include <QDataStream>
 #include <QDrag>
-#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeWidgetItemIterator>
 
 #include <memory>
@@ -46,16 +46,15 @@ int depthBelow(const QTreeWidgetItem *item)
     return depth;
 }
 
-// Rows as the user sees them: a rich row by its widget's title, "*" after an expanded row.
-QString shownItem(const QTreeWidget &tree, QTreeWidgetItem *item)
+// Rows as the user sees them: a rich row by the title it draws, "*" after an expanded row.
+QString shownItem(QTreeWidgetItem *item)
 {
-    QString text = item->text(0);
-    if (auto *row = qobject_cast<ObjectsTreeItem *>(tree.itemWidget(item, 0)))
-        text = row->titleLabel()->text();
+    const QVariant title = item->data(0, ObjectsTreeRowDelegate::TitleRole);
+    QString text = title.isValid() ? title.toString() : item->text(0);
     if (item->childCount() > 0) {
         QStringList children;
         for (int i = 0; i < item->childCount(); ++i)
-            children << shownItem(tree, item->child(i));
+            children << shownItem(item->child(i));
         text += (item->isExpanded() ? QStringLiteral("*[") : QStringLiteral("["))
             + children.join(QLatin1Char(',')) + QLatin1Char(']');
     }
@@ -66,7 +65,7 @@ QString shown(const QTreeWidget &tree)
 {
     QStringList top;
     for (int i = 0; i < tree.topLevelItemCount(); ++i)
-        top << shownItem(tree, tree.topLevelItem(i));
+        top << shownItem(tree.topLevelItem(i));
     return top.join(QLatin1Char(','));
 }
 
@@ -116,7 +115,9 @@ private slots:
     void documentsArePublishedForTheMap();
     void noticesMatchAFreshTree_data();
     void noticesMatchAFreshTree();
-    void removedRowsLeaveNoWidgetsBehind();
+    void richRowsAreDrawnWithoutWidgets();
+    void richRowToolTips_data();
+    void richRowToolTips();
 };
 
 void TestObjectsTree::defaultTypeSetsTakeNothing()
@@ -623,6 +624,11 @@ void TestObjectsTree::richRowsShowMarkupAsText()
     RawData data(QByteArray("content"));
     QVERIFY(fx.f.documents.setObjectData(plainDescr, &data));
 
+    // Without a preview of its own a row shows its type's icon.
+    QPixmap icon(16, 16);
+    icon.fill(Qt::green);
+    fx.f.types.documentIcons.insert(1, icon);
+
     QTreeWidget widget;
     auto tree = makeTree(fx, &widget, ObjectsTreeView);
     QTreeWidgetItem *root = widget.topLevelItem(0);
@@ -630,12 +636,10 @@ void TestObjectsTree::richRowsShowMarkupAsText()
     QCOMPARE(root->childCount(), 2);
     QStringList titles, texts;
     for (int i = 0; i < root->childCount(); ++i) {
-        auto *row = qobject_cast<ObjectsTreeItem *>(widget.itemWidget(root->child(i), 0));
-        QVERIFY(row);
-        QCOMPARE(row->titleLabel()->textFormat(), Qt::PlainText);
-        QCOMPARE(row->textLabel()->textFormat(), Qt::PlainText);
-        titles << row->titleLabel()->text();
-        texts << row->textLabel()->text();
+        QTreeWidgetItem *row = root->child(i);
+        titles << row->data(0, ObjectsTreeRowDelegate::TitleRole).toString();
+        texts << row->data(0, ObjectsTreeRowDelegate::TextRole).toString();
+        QVERIFY(!row->data(0, ObjectsTreeRowDelegate::PreviewRole).value<QPixmap>().isNull());
     }
     QCOMPARE(titles, QStringList({"<b>x", "plain"}));
     QCOMPARE(texts, QStringList({"<img src=\"local.png\">", "first words"}));
@@ -699,6 +703,7 @@ void TestObjectsTree::noticesMatchAFreshTree()
     const qint64 gone = fx.addDocument("g", {a, b});
     fx.addDocument("child of g", {-1}, gone);
     fx.addFile("file of g", gone);
+    fx.addFile("file of p", parent);
     const qint64 moved = fx.addDocument("m", {-1});
     const qint64 current = inCategory ? a : -1;
 
@@ -707,7 +712,7 @@ void TestObjectsTree::noticesMatchAFreshTree()
     fx.connect(tree.get());
     QTreeWidgetItem *kept = nullptr;
     for (QTreeWidgetItemIterator it(&documents); *it && !kept; ++it) {
-        if (shownItem(documents, *it) == QLatin1String("keep"))
+        if (shownItem(*it) == QLatin1String("keep"))
             kept = *it;
     }
     if (kept)
@@ -726,6 +731,10 @@ void TestObjectsTree::noticesMatchAFreshTree()
     fx.addDocument("hidden", {a}, -1, 7);
     fx.addDocument("in E", {empty});
     fx.addDocument("second child", {-1}, parent);
+    // A changed parent takes its child and its file along.
+    BaseDocumentDescr renamed = fx.document(parent);
+    renamed.title = "q";
+    QVERIFY(fx.f.documents.setObjectDescr(renamed));
     BaseDocumentDescr change = fx.document(moved);
     change.title = "z";
     change.categories = {b};
@@ -752,20 +761,76 @@ void TestObjectsTree::noticesMatchAFreshTree()
     }
 }
 
-void TestObjectsTree::removedRowsLeaveNoWidgetsBehind()
+void TestObjectsTree::richRowsAreDrawnWithoutWidgets()
 {
     TreeFixture fx;
     QTreeWidget widget;
+    widget.resize(600, 800);
+    widget.show();
     auto tree = makeTree(fx, &widget, ObjectsTreeView);
     fx.connect(tree.get());
     QList<qint64> ids;
     for (int i = 0; i < 20; ++i)
         ids << fx.addDocument(QStringLiteral("doc %1").arg(i));
+    QTreeWidgetItem *root = widget.topLevelItem(0);
+    QCOMPARE(root->childCount(), 20);
+    QVERIFY(widget.viewport()->findChildren<QWidget *>().isEmpty());
+    const int categoryHeight = widget.visualItemRect(root).height();
+    for (int i = 0; i < root->childCount(); ++i) {
+        QVERIFY(!widget.itemWidget(root->child(i), 0));
+        // The rows keep the height of the preview and its margins.
+        QCOMPARE(widget.visualItemRect(root->child(i)).height(), 121);
+    }
+    QVERIFY(categoryHeight < 121);
     for (qint64 id : qAsConst(ids))
         QVERIFY(fx.f.documents.deleteObject(id));
-    // Without the event loop running, widgets handed to it for deletion would still exist.
-    QCOMPARE(widget.findChildren<ObjectsTreeItem *>().size(), 0);
     QCOMPARE(shown(widget), QStringLiteral("Unsorted"));
+}
+
+void TestObjectsTree::richRowToolTips_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<bool>("overTitle");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("title") << "plain title" << "about it" << true << "plain title";
+    QTest::newRow("description") << "plain title" << "about it" << false << "about it";
+    QTest::newRow("title markup stays text")
+        << "<b>x</b>" << "about it" << true
+        << ObjectsTreeRowDelegate::plainToolTip(QStringLiteral("<b>x</b>"));
+    QTest::newRow("description markup stays text")
+        << "t" << "<img src=\"a.png\">" << false
+        << ObjectsTreeRowDelegate::plainToolTip(QStringLiteral("<img src=\"a.png\">"));
+}
+
+void TestObjectsTree::richRowToolTips()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, description);
+    QFETCH(bool, overTitle);
+    QFETCH(QString, tip);
+    TreeFixture fx;
+    BaseDocumentDescr d;
+    d.title = title;
+    d.description = description;
+    d.type = 1;
+    d.categories = {-1};
+    QVERIFY(fx.f.documents.addObject(d));
+    QTreeWidget widget;
+    widget.resize(600, 400);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    auto tree = makeTree(fx, &widget, ObjectsTreeView);
+    QTreeWidgetItem *row = widget.topLevelItem(0)->child(0);
+    QVERIFY(row);
+    const QRect cell = widget.visualItemRect(row);
+    // Over the title's first letters, or low in the row, below the excerpt's first line.
+    const QPoint at = overTitle ? cell.topLeft() + QPoint(80, 12) : cell.topLeft() + QPoint(80, 60);
+    QHelpEvent help(QEvent::ToolTip, at, widget.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(widget.viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), tip);
+    QToolTip::hideText();
 }
 
 LUMENHALL_TEST_MAIN(TestObjectsTree)

@@ -1,14 +1,16 @@
 #include "iobjectitemconstructor.h"
-#include "objectstreeitem.h"
+#include "objectstreerowdelegate.h"
 #include "objectstreenodes.h"
 #include "testhome.h"
 #include "typeobjectfilter.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QPainter>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -49,6 +51,49 @@ public:
     void updateFileItem(ObjectsTreeFilePlacement *, QTreeWidgetItem *, bool) override {}
 };
 
+// One rich row of the given data, drawn by the delegate into a white picture.
+QImage drawnRow(const QString &title, const QString &text, const QPixmap &preview,
+                int width = 400, QStyle::State state = QStyle::State_Enabled,
+                const QPalette &palette = QApplication::palette())
+{
+    QStandardItemModel model;
+    auto *item = new QStandardItem;
+    item->setData(title, ObjectsTreeRowDelegate::TitleRole);
+    item->setData(text, ObjectsTreeRowDelegate::TextRole);
+    item->setData(preview, ObjectsTreeRowDelegate::PreviewRole);
+    model.appendRow(item);
+    ObjectsTreeRowDelegate delegate;
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, width, ObjectsTreeRowDelegate::richRowHeight());
+    option.state = state;
+    option.font = QApplication::font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.palette = palette;
+    option.direction = Qt::LeftToRight;
+    // As the tree view draws its rows: selected across the whole row.
+    option.showDecorationSelected = true;
+    QImage image(option.rect.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    delegate.paint(&painter, option, model.index(0, 0));
+    return image;
+}
+
+// The smallest box around the pixels of the picture, within the area, that are ink.
+QRect inkBox(const QImage &image, const std::function<bool(QRgb)> &isInk,
+             const QRect &area = QRect())
+{
+    const QRect within = area.isNull() ? image.rect() : area.intersected(image.rect());
+    QRect box;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x) {
+            if (isInk(image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
 // Passes the objects whose title starts with "+".
 class PlusFilter : public IObjectFilter
 {
@@ -83,8 +128,13 @@ private slots:
     void typeFilter();
     void findSubcategoryLooksAtDirectChildrenFirst();
     void deletingNodesUnlinksPlacements();
-    void itemShowsMarkupAsPlainText();
-    void itemHasFixedRowHeight();
+    void richRowPreviewIsCentredAtTopAndCut_data();
+    void richRowPreviewIsCentredAtTopAndCut();
+    void richRowTextsStayInTheirBoxes();
+    void richRowDrawsMarkupAsText_data();
+    void richRowDrawsMarkupAsText();
+    void richRowDividerShowsOnSelection();
+    void richRowHeightIsFixed();
 };
 
 void TestObjectsTreeNodes::laterEqualKeyStandsInFront()
@@ -307,31 +357,108 @@ void TestObjectsTreeNodes::deletingNodesUnlinksPlacements()
     QCOMPARE(tree.topLevelItem(0)->childCount(), 0);
 }
 
-void TestObjectsTreeNodes::itemShowsMarkupAsPlainText()
+void TestObjectsTreeNodes::richRowPreviewIsCentredAtTopAndCut_data()
 {
-    QPixmap preview(48, 48);
-    preview.fill(Qt::red);
-    ObjectsTreeItem item(QStringLiteral("<b>x"), QStringLiteral("<img src=\"x.png\">"),
-                         preview);
-    QCOMPARE(item.titleLabel()->textFormat(), Qt::PlainText);
-    QCOMPARE(item.textLabel()->textFormat(), Qt::PlainText);
-    QCOMPARE(item.titleLabel()->text(), QStringLiteral("<b>x"));
-    QCOMPARE(item.textLabel()->text(), QStringLiteral("<img src=\"x.png\">"));
-    QVERIFY(item.titleLabel()->font().bold());
-    // A tool tip would guess as well; the markup stays text there too.
-    QVERIFY(item.titleLabel()->toolTip().contains(QStringLiteral("&lt;b&gt;x")));
-    QCOMPARE(ObjectsTreeItem::plainToolTip(QStringLiteral("a & b")), QStringLiteral("a & b"));
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("drawn");
+    QTest::newRow("small, centred") << QSize(16, 16) << QRect(26, 5, 16, 16);
+    QTest::newRow("exact") << QSize(48, 48) << QRect(10, 5, 48, 48);
+    QTest::newRow("large, cut") << QSize(64, 64) << QRect(10, 5, 48, 48);
+    QTest::newRow("wide and low") << QSize(80, 30) << QRect(10, 5, 48, 30);
 }
 
-void TestObjectsTreeNodes::itemHasFixedRowHeight()
+void TestObjectsTreeNodes::richRowPreviewIsCentredAtTopAndCut()
 {
-    QPixmap preview(48, 48);
-    preview.fill(Qt::blue);
-    ObjectsTreeItem item(QStringLiteral("title"), QString(), preview);
-    QCOMPARE(item.previewLabel()->size(), QSize(48, 48));
-    QVERIFY(!item.previewLabel()->pixmap(Qt::ReturnByValue).isNull());
-    QCOMPARE(item.sizeHint().height(), 111 + 5 + 5);
-    QVERIFY(item.findChild<QWidget *>(QStringLiteral("ObjectsTreeItemDivWidget")));
+    QFETCH(QSize, size);
+    QFETCH(QRect, drawn);
+    QPixmap preview(size);
+    preview.fill(Qt::red);
+    const QImage row = drawnRow(QStringLiteral("title"), QString(), preview);
+    QCOMPARE(inkBox(row, [](QRgb c) { return c == qRgb(255, 0, 0); }), drawn);
+}
+
+void TestObjectsTreeNodes::richRowTextsStayInTheirBoxes()
+{
+    const QString words = QStringLiteral("many words in a row ").repeated(40);
+    const QImage row = drawnRow(words, words, QPixmap(), 300);
+    const auto dark = [](QRgb c) { return qGray(c) < 128; };
+    // Inside the row's margins, and above the gap at its bottom.
+    const QRect texts = QRect(72, 5, 300 - 72 - 10, 96);
+    QCOMPARE(inkBox(row, dark) | texts, texts);
+    // The title on the first line, the excerpt wrapped below it down to the gap.
+    const QRect title = inkBox(row, dark, QRect(0, 0, 300, 30));
+    const QRect excerpt = inkBox(row, dark, QRect(0, 32, 300, 121 - 32));
+    QVERIFY(!title.isEmpty() && title.top() < 10);
+    QVERIFY(excerpt.top() < 40 && excerpt.bottom() > 90);
+}
+
+void TestObjectsTreeNodes::richRowDrawsMarkupAsText_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("bold markup in the title") << "<b>x</b>" << "";
+    QTest::newRow("picture in the excerpt") << "t" << "<img src=\"x.png\"> after";
+    QTest::newRow("entity in the excerpt") << "t" << "&lt;&amp;&gt;";
+}
+
+void TestObjectsTreeNodes::richRowDrawsMarkupAsText()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    const QImage row = drawnRow(title, text, QPixmap());
+    const auto dark = [](QRgb c) { return qGray(c) < 128; };
+    // Drawn literally, in the bold title font and the plain excerpt font, the ink is as wide
+    // as the characters themselves; markup taken as such would draw fewer of them.
+    const QFont font = QApplication::font();
+    const int titleWidth =
+        QFontMetrics(ObjectsTreeRowDelegate::titleFont(font)).tightBoundingRect(title).width();
+    const int titleInk = inkBox(row, dark, QRect(0, 0, 400, 28)).width();
+    QVERIFY2(qAbs(titleInk - titleWidth) <= 3,
+             qPrintable(QStringLiteral("%1 against %2").arg(titleInk).arg(titleWidth)));
+    if (!text.isEmpty()) {
+        const int textWidth = QFontMetrics(font).tightBoundingRect(text).width();
+        const int textInk = inkBox(row, dark, QRect(0, 32, 400, 60)).width();
+        QVERIFY2(qAbs(textInk - textWidth) <= 3,
+                 qPrintable(QStringLiteral("%1 against %2").arg(textInk).arg(textWidth)));
+    }
+}
+
+void TestObjectsTreeNodes::richRowDividerShowsOnSelection()
+{
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Highlight, QColor(0, 0, 200));
+    palette.setColor(QPalette::Base, QColor(250, 250, 250));
+    const QImage row = drawnRow(QString(), QString(), QPixmap(), 400,
+                                QStyle::State_Enabled | QStyle::State_Selected, palette);
+    const auto base = [](QRgb c) { return c == qRgb(250, 250, 250); };
+    QCOMPARE(inkBox(row, base), QRect(64, 5, 2, 96));
+    QCOMPARE(QColor(row.pixel(70, 60)), QColor(0, 0, 200));
+}
+
+void TestObjectsTreeNodes::richRowHeightIsFixed()
+{
+    QStandardItemModel model;
+    for (const QString &text : {QString(), QStringLiteral("line\n").repeated(20)}) {
+        auto *item = new QStandardItem;
+        item->setData(QStringLiteral("title"), ObjectsTreeRowDelegate::TitleRole);
+        item->setData(text, ObjectsTreeRowDelegate::TextRole);
+        model.appendRow(item);
+    }
+    model.appendRow(new QStandardItem(QStringLiteral("plain")));
+    ObjectsTreeRowDelegate delegate;
+    QStyleOptionViewItem option;
+    option.font = QApplication::font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.rect = QRect(0, 0, 400, 20);
+    QCOMPARE(delegate.sizeHint(option, model.index(0, 0)).height(), 111 + 5 + 5);
+    QCOMPARE(delegate.sizeHint(option, model.index(1, 0)).height(), 111 + 5 + 5);
+    QVERIFY(!ObjectsTreeRowDelegate::isRichRow(model.index(2, 0)));
+    QCOMPARE(delegate.sizeHint(option, model.index(2, 0)),
+             QStyledItemDelegate().sizeHint(option, model.index(2, 0)));
+    QCOMPARE(ObjectsTreeRowDelegate::plainToolTip(QStringLiteral("a & b")),
+             QStringLiteral("a & b"));
+    QVERIFY(ObjectsTreeRowDelegate::plainToolTip(QStringLiteral("<b>x"))
+                .contains(QStringLiteral("&lt;b&gt;x")));
 }
 
 LUMENHALL_TEST_MAIN(TestObjectsTreeNodes)

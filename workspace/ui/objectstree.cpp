@@ -5,7 +5,7 @@
 #include "ifilesstoragemanager.h"
 #include "iobjectfilter.h"
 #include "itypesconfig.h"
-#include "objectstreeitem.h"
+#include "objectstreerowdelegate.h"
 #include "virtualcategorydescrs.h"
 
 #include <QAction>
@@ -94,6 +94,8 @@ ObjectsTree::ObjectsTree(IObjectFilter *filter, ObjectsSort *sort,
         m_documentLess = m_sort->documentsLessThan();
         m_fileLess = m_sort->categoriesLessThan();
     }
+    m_context.documentLess = m_documentLess;
+    m_context.fileLess = m_fileLess;
     m_context.filter = m_filter;
     m_context.itemConstructor = this;
     m_context.categoryIcon = m_settings.categoryIcon;
@@ -173,7 +175,6 @@ void ObjectsTree::createVirtualNodes(bool sortLastOpened)
 
 void ObjectsTree::forgetAllItems()
 {
-    m_rowsWithoutWidget.clear();
     if (m_root)
         m_root->forgetItems();
     m_backNode->item = nullptr;
@@ -200,6 +201,8 @@ void ObjectsTree::clearGraph()
     m_mapDocuments.clear();
     qDeleteAll(m_documents);
     m_documents.clear();
+    m_childDocuments.clear();
+    m_documentFiles.clear();
     qDeleteAll(m_categories);
     m_categories.clear();
     qDeleteAll(m_files);
@@ -258,6 +261,11 @@ void ObjectsTree::rebuild()
             delete m_files.value(descr.id), m_files.insert(descr.id, new BaseFileDescr(descr));
     }
 
+    for (const BaseDocumentDescr *descr : qAsConst(m_documents))
+        indexDocument(descr);
+    for (const BaseFileDescr *descr : qAsConst(m_files))
+        indexFile(descr);
+
     QSet<qint64> inProgress;
     for (BaseCategoryDescr *descr : qAsConst(m_categories))
         addCategoryNode(descr, inProgress);
@@ -275,6 +283,38 @@ void ObjectsTree::rebuild()
 bool ObjectsTree::hasOwnParent(const BaseCategoryDescr *descr) const
 {
     return descr->parentId != -1 && descr->parentId != m_knowDbId;
+}
+
+void ObjectsTree::indexDocument(const BaseDocumentDescr *descr)
+{
+    if (descr->parentId != -1)
+        m_childDocuments[descr->parentId].insert(descr->id);
+}
+
+void ObjectsTree::unindexDocument(const BaseDocumentDescr *descr)
+{
+    const auto it = m_childDocuments.find(descr->parentId);
+    if (it == m_childDocuments.end())
+        return;
+    it->remove(descr->id);
+    if (it->isEmpty())
+        m_childDocuments.erase(it);
+}
+
+void ObjectsTree::indexFile(const BaseFileDescr *descr)
+{
+    if (descr->documentId != -1)
+        m_documentFiles[descr->documentId].insert(descr->id);
+}
+
+void ObjectsTree::unindexFile(const BaseFileDescr *descr)
+{
+    const auto it = m_documentFiles.find(descr->documentId);
+    if (it == m_documentFiles.end())
+        return;
+    it->remove(descr->id);
+    if (it->isEmpty())
+        m_documentFiles.erase(it);
 }
 
 void ObjectsTree::addCategoryNode(BaseCategoryDescr *descr, QSet<qint64> &inProgress)
@@ -504,6 +544,8 @@ void ObjectsTree::resort()
     // Items are rebuilt from the sorted lists; the old ones would point into a stale order.
     clearWidgets();
     m_root->sortChildren(m_documentLess, m_nodeLess, m_fileLess);
+    m_context.documentLess = m_documentLess;
+    m_context.fileLess = m_fileLess;
     refresh(true, false);
 }
 
@@ -557,6 +599,10 @@ void ObjectsTree::setTreeWidgets(QTreeWidget *categoriesTree, QTreeWidget *docum
         connect(m_documentsTree, &QWidget::customContextMenuRequested, this,
                 &ObjectsTree::onTreeContextMenuRequested);
         m_documentsTree->installEventFilter(this);
+        // Rich rows are drawn from their data, with no widget of their own. The delegate
+        // belongs to the widget and holds nothing of the tree, so the widget may outlive it.
+        if (!qobject_cast<ObjectsTreeRowDelegate *>(m_documentsTree->itemDelegate()))
+            m_documentsTree->setItemDelegate(new ObjectsTreeRowDelegate(m_documentsTree));
         m_documentsViewport = m_documentsTree->viewport();
         m_documentsViewport->installEventFilter(this);
     }
@@ -619,9 +665,7 @@ void ObjectsTree::refresh(bool rebuildCategoriesPanel, bool keepScrollPositions)
     if (!m_documentsTree || m_busy)
         return;
     m_busy = true;
-    // Without updates the widgets queue no repaint for each row that comes and goes; such
-    // requests would be compared against the whole event queue, thousands of entries long
-    // after a clear that leaves every rich row waiting for deletion.
+    // Without updates the widgets queue no repaint for each row that comes and goes.
     const QPointer<QTreeWidget> documentsTree = m_documentsTree;
     const QPointer<QTreeWidget> categoriesTree = m_categoriesTree;
     const bool documentsUpdates = documentsTree->updatesEnabled();
@@ -653,7 +697,6 @@ void ObjectsTree::refresh(bool rebuildCategoriesPanel, bool keepScrollPositions)
         fillList(true);
         break;
     }
-    installRowWidgets();
     if (documentsTree)
         documentsTree->setUpdatesEnabled(documentsUpdates);
     if (categoriesTree)
@@ -697,10 +740,8 @@ void ObjectsTree::fillTree(bool simple)
 {
     clearWidgets();
     m_root->buildItems(m_documentsTree->invisibleRootItem(), true, true, simple);
-    // Before the expansion lays the rows out: a row widget added to a laid-out view makes it
-    // look the row up among all laid-out rows.
-    installRowWidgets();
-    m_documentsTree->expandAll();
+    expandParents(m_documentsTree->invisibleRootItem());
+    m_leavesExpanded = true;
     selectCurrentCategoryItem();
 }
 
@@ -779,7 +820,7 @@ void ObjectsTree::initCategoryItem(ObjectsTreeCategoryNode *node, QTreeWidgetIte
         text = QChar(0x25CF) + QStringLiteral(" ") + text;
     item->setText(0, text);
     item->setBackground(0, QBrush(QColor(QStringLiteral("#e8e8e8"))));
-    item->setToolTip(0, ObjectsTreeItem::plainToolTip(descr->description));
+    item->setToolTip(0, ObjectsTreeRowDelegate::plainToolTip(descr->description));
     item->setData(0, KindRole, int(CategoryItem));
     item->setData(0, NodeRole, QVariant::fromValue(static_cast<void *>(node)));
     if (descr->background.alpha() != 0) {
@@ -806,31 +847,10 @@ void ObjectsTree::initDocumentItem(ObjectsTreeDocumentPlacement *placement,
             node->text = documents->getPretext(descr);
         node->cacheFilled = true;
     }
-    m_rowsWithoutWidget.append(qMakePair(item, node));
-    item->setToolTip(0, ObjectsTreeItem::plainToolTip(descr.description));
-}
-
-void ObjectsTree::installRowWidgets()
-{
-    const auto rows = std::move(m_rowsWithoutWidget);
-    m_rowsWithoutWidget.clear();
-    for (const auto &row : rows) {
-        QTreeWidgetItem *item = row.first;
-        QTreeWidget *tree = item->treeWidget();
-        if (!tree)
-            continue;
-        const BaseDocumentDescr &descr = *row.second->descr;
-        auto *widget = new ObjectsTreeItem(descr.title, row.second->text, row.second->preview, tree);
-        item->setSizeHint(0, widget->sizeHint());
-        tree->setItemWidget(item, 0, widget);
-    }
-    // Every new row leaves polish and layout requests in the event queue. Left there, each
-    // row widget deleted at the next refresh would search the whole queue for its own
-    // events, which makes a refresh quadratic in the rows; handled now, the queue is empty.
-    if (!rows.isEmpty()) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    }
+    item->setData(0, ObjectsTreeRowDelegate::TitleRole, descr.title);
+    item->setData(0, ObjectsTreeRowDelegate::TextRole, node->text);
+    item->setData(0, ObjectsTreeRowDelegate::PreviewRole, node->preview);
+    item->setToolTip(0, ObjectsTreeRowDelegate::plainToolTip(descr.description));
 }
 
 void ObjectsTree::initSimpleDocumentItem(ObjectsTreeDocumentPlacement *placement,
@@ -839,7 +859,7 @@ void ObjectsTree::initSimpleDocumentItem(ObjectsTreeDocumentPlacement *placement
     item->setData(0, KindRole, int(DocumentItem));
     item->setData(0, NodeRole, QVariant::fromValue(static_cast<void *>(placement)));
     item->setText(0, node->descr->title);
-    item->setToolTip(0, ObjectsTreeItem::plainToolTip(node->descr->description));
+    item->setToolTip(0, ObjectsTreeRowDelegate::plainToolTip(node->descr->description));
 }
 
 void ObjectsTree::initFileItem(ObjectsTreeFilePlacement *placement, QTreeWidgetItem *item)
@@ -922,10 +942,13 @@ void ObjectsTree::addDocument(const BaseDocumentDescr &descr)
     if (deferWhileBusy([this, descr] { addDocument(descr); }))
         return;
     if (BaseDocumentDescr *copy = m_documents.value(descr.id)) {
+        unindexDocument(copy);
         *copy = descr;
+        indexDocument(copy);
     } else {
         auto *added = new BaseDocumentDescr(descr);
         m_documents.insert(added->id, added);
+        indexDocument(added);
         const int nodesBefore = m_documentNodes.size();
         QSet<qint64> inProgress;
         addDocumentNode(added, inProgress);
@@ -948,15 +971,22 @@ void ObjectsTree::documentChanged(const BaseDocumentDescr &descr)
         return;
     if (deferWhileBusy([this, descr] { documentChanged(descr); }))
         return;
-    *copy = descr;
+    // The old placements leave their lists while the copy still holds the values they were
+    // ordered by.
     QList<RowsHolder> formerHolders;
     deleteDocumentNode(descr.id, formerHolders);
+    unindexDocument(copy);
+    *copy = descr;
+    indexDocument(copy);
     QSet<qint64> inProgress;
     addDocumentNode(copy, inProgress);
     ObjectsTreeDocumentNode *node = m_documentNodes.value(descr.id);
     const QList<ObjectsTreeDocumentPlacement *> holders = holdingPlacements(node);
-    for (ObjectsTreeDocumentNode *child : qAsConst(m_documentNodes)) {
-        if (child == node || child->descr->parentId != descr.id)
+    QList<qint64> childIds = m_childDocuments.value(descr.id).values();
+    std::sort(childIds.begin(), childIds.end());
+    for (qint64 childId : qAsConst(childIds)) {
+        ObjectsTreeDocumentNode *child = m_documentNodes.value(childId);
+        if (!child || child == node)
             continue;
         for (ObjectsTreeDocumentPlacement *holder : holders) {
             ObjectsTreeDocumentPlacement *placement = newDocumentPlacement(child);
@@ -965,8 +995,11 @@ void ObjectsTree::documentChanged(const BaseDocumentDescr &descr)
             placement->applyHighlight();
         }
     }
-    for (ObjectsTreeFileNode *file : qAsConst(m_fileNodes)) {
-        if (file->descr->documentId != descr.id)
+    QList<qint64> fileIds = m_documentFiles.value(descr.id).values();
+    std::sort(fileIds.begin(), fileIds.end());
+    for (qint64 fileId : qAsConst(fileIds)) {
+        ObjectsTreeFileNode *file = m_fileNodes.value(fileId);
+        if (!file)
             continue;
         for (ObjectsTreeDocumentPlacement *holder : holders) {
             ObjectsTreeFilePlacement *placement = newFilePlacement(file);
@@ -996,6 +1029,8 @@ void ObjectsTree::delDocument(qint64 id)
     deleteDocumentNode(id, formerHolders);
     // Deleted once the published list no longer holds it.
     std::unique_ptr<BaseDocumentDescr> descr(m_documents.take(id));
+    if (descr)
+        unindexDocument(descr.get());
     if (updateRowsInPlace(id, {}, formerHolders))
         return;
     m_root->applyFilter();
@@ -1022,41 +1057,15 @@ QList<ObjectsTree::RowsHolder> ObjectsTree::holdersOf(const ObjectsTreeDocumentN
     return result;
 }
 
-QList<QPointer<QWidget>> ObjectsTree::rowWidgetsOf(const ObjectsTreeDocumentNode *node) const
-{
-    QList<QPointer<QWidget>> widgets;
-    if (!node || !m_documentsTree)
-        return widgets;
-    QList<QTreeWidgetItem *> items;
-    for (const ObjectsTreeDocumentPlacement *placement : node->placements) {
-        if (placement->item && placement->item->treeWidget() == m_documentsTree)
-            items << placement->item;
-    }
-    while (!items.isEmpty()) {
-        QTreeWidgetItem *item = items.takeLast();
-        if (QWidget *widget = m_documentsTree->itemWidget(item, 0))
-            widgets << widget;
-        for (int i = 0; i < item->childCount(); ++i)
-            items << item->child(i);
-    }
-    return widgets;
-}
-
 void ObjectsTree::deleteDocumentNode(qint64 id, QList<RowsHolder> &formerHolders)
 {
     ObjectsTreeDocumentNode *node = m_documentNodes.take(id);
     if (!node)
         return;
     formerHolders = holdersOf(node);
-    // The view hands the widgets of removed rows to the event loop for deletion; a burst of
-    // notices would leave them all waiting there, each one making the next deletion search
-    // a longer queue.
-    const QList<QPointer<QWidget>> widgets = rowWidgetsOf(node);
     const bool busy = m_busy;
     m_busy = true;
     delete node;
-    for (const QPointer<QWidget> &widget : widgets)
-        delete widget.data();
     m_busy = busy;
 }
 
@@ -1162,19 +1171,17 @@ bool ObjectsTree::updateRowsInPlace(qint64 documentId,
         QTreeWidgetItem *parentItem = placement->visible ? rowsParent(placement) : nullptr;
         if (!parentItem)
             continue;
+        const bool parentWasLeaf = parentItem->childCount() == 0;
         placement->buildItems(parentItem, simple, rowOf(placement, parentItem));
         if (isTreeMode() && placement->item) {
-            QList<QTreeWidgetItem *> items{placement->item};
-            while (!items.isEmpty()) {
-                QTreeWidgetItem *item = items.takeLast();
-                if (item->childCount() > 0)
-                    item->setExpanded(true);
-                for (int i = 0; i < item->childCount(); ++i)
-                    items << item->child(i);
-            }
+            expandParents(placement->item);
+            // The tree expands every row, a leaf too: one that gets its first row below it
+            // shows it, as after a refill, unless the user collapsed everything since.
+            if (parentWasLeaf && m_leavesExpanded
+                && parentItem != m_documentsTree->invisibleRootItem())
+                parentItem->setExpanded(true);
         }
     }
-    installRowWidgets();
     m_busy = false;
     publishDocumentForMap(documentId);
     runPending();
@@ -1204,10 +1211,13 @@ void ObjectsTree::addFile(const BaseFileDescr &descr)
     if (deferWhileBusy([this, descr] { addFile(descr); }))
         return;
     if (BaseFileDescr *copy = m_files.value(descr.id)) {
+        unindexFile(copy);
         *copy = descr;
+        indexFile(copy);
     } else {
         auto *added = new BaseFileDescr(descr);
         m_files.insert(added->id, added);
+        indexFile(added);
         addFileNode(added);
     }
     refresh(false, true);
@@ -1220,8 +1230,10 @@ void ObjectsTree::fileChanged(const BaseFileDescr &descr)
         return;
     if (deferWhileBusy([this, descr] { fileChanged(descr); }))
         return;
-    *copy = descr;
     delete m_fileNodes.take(descr.id);
+    unindexFile(copy);
+    *copy = descr;
+    indexFile(copy);
     addFileNode(copy);
     refresh(false, true);
 }
@@ -1233,7 +1245,10 @@ void ObjectsTree::delFile(qint64 id)
     if (deferWhileBusy([this, id] { delFile(id); }))
         return;
     delete m_fileNodes.take(id);
-    delete m_files.take(id);
+    if (BaseFileDescr *copy = m_files.take(id)) {
+        unindexFile(copy);
+        delete copy;
+    }
 }
 
 // ---- navigation and selection --------------------------------------------------------------
@@ -1520,14 +1535,34 @@ void ObjectsTree::showFileInPlace(qint64 id)
         selectAlone(node->placements.first()->item);
 }
 
+void ObjectsTree::expandParents(QTreeWidgetItem *top)
+{
+    // Each expanded row is a persistent index of the widget's model, which the model updates
+    // whenever any row comes or goes; QTreeView::expandAll() would make one for every leaf
+    // as well and so make each notice cost as much as all the rows together.
+    QList<QTreeWidgetItem *> items{top};
+    while (!items.isEmpty()) {
+        QTreeWidgetItem *item = items.takeLast();
+        const int count = item->childCount();
+        if (count == 0)
+            continue;
+        if (item->treeWidget() && item != item->treeWidget()->invisibleRootItem())
+            item->setExpanded(true);
+        for (int i = 0; i < count; ++i)
+            items << item->child(i);
+    }
+}
+
 void ObjectsTree::expandAll()
 {
     if (isTwoPanelMode()) {
         if (m_categoriesTree)
-            m_categoriesTree->expandAll();
+            expandParents(m_categoriesTree->invisibleRootItem());
     } else if (isTreeMode()) {
-        if (m_documentsTree)
-            m_documentsTree->expandAll();
+        if (m_documentsTree) {
+            expandParents(m_documentsTree->invisibleRootItem());
+            m_leavesExpanded = true;
+        }
     }
 }
 
@@ -1544,6 +1579,7 @@ void ObjectsTree::collapseAll()
         if (!m_documentsTree)
             return;
         m_documentsTree->collapseAll();
+        m_leavesExpanded = false;
         if (m_root->item)
             m_root->item->setExpanded(true);
     }

@@ -6,6 +6,7 @@
 #include "objectstreesettings.h"
 #include "objectsviewmode.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -144,6 +145,11 @@ private:
     bool isTwoPanelMode() const;
     bool isTreeMode() const;
     bool hasOwnParent(const BaseCategoryDescr *descr) const;
+    // The copies by the document they belong to, kept beside the maps of copies.
+    void indexDocument(const BaseDocumentDescr *descr);
+    void unindexDocument(const BaseDocumentDescr *descr);
+    void indexFile(const BaseFileDescr *descr);
+    void unindexFile(const BaseFileDescr *descr);
     // Runs the call now, or after the items being built are done.
     bool deferWhileBusy(std::function<void()> call);
     void runPending();
@@ -168,9 +174,9 @@ private:
     void selectCurrentCategoryItem();
     void publishDocumentsForMap();
     void startDrag();
-    // Rich rows need their widget's view: they get it once their items are in the widget.
-    void installRowWidgets();
     void selectAlone(QTreeWidgetItem *item);
+    // Expands the item and every item below it that has items below it.
+    static void expandParents(QTreeWidgetItem *top);
     void disconnectWidget(QTreeWidget *widget);
 
     // Single documents change their own rows only; a change that shows or hides a holder
@@ -182,7 +188,6 @@ private:
     };
     bool simpleRows() const;
     QList<RowsHolder> holdersOf(const ObjectsTreeDocumentNode *node) const;
-    QList<QPointer<QWidget>> rowWidgetsOf(const ObjectsTreeDocumentNode *node) const;
     QTreeWidgetItem *rowsParent(const ObjectsTreeDocumentPlacement *placement) const;
     int rowOf(const ObjectsTreeDocumentPlacement *placement, QTreeWidgetItem *parentItem) const;
     bool settleHolder(const RowsHolder &holder);
@@ -204,6 +209,9 @@ private:
     QMap<qint64, BaseDocumentDescr *> m_documents;
     QMap<qint64, BaseCategoryDescr *> m_categories;
     QMap<qint64, BaseFileDescr *> m_files;
+    // Ids of the document copies by their parent's id, of the file copies by their document's.
+    QHash<qint64, QSet<qint64>> m_childDocuments;
+    QHash<qint64, QSet<qint64>> m_documentFiles;
     QMap<qint64, ObjectsTreeDocumentNode *> m_documentNodes;
     QMap<qint64, ObjectsTreeCategoryNode *> m_categoryNodes;
     QMap<qint64, ObjectsTreeFileNode *> m_fileNodes;
@@ -240,9 +248,11 @@ private:
     bool m_categoriesFocused = false;
     bool m_busy = false;
     bool m_dragArmed = false;
+    // Whether a leaf of the tree layout shows the first rows it gets: true after a refill or
+    // an expansion of all rows, false after all rows were collapsed.
+    bool m_leavesExpanded = true;
     QPoint m_pressPos;
     QList<std::function<void()>> m_pending;
-    QList<QPair<QTreeWidgetItem *, ObjectsTreeDocumentNode *>> m_rowsWithoutWidget;
     // What the map was last given, in id order: a notice changes one entry instead of the
     // whole list being gathered again.
     QList<BaseDocumentDescr *> m_mapDocuments;

@@ -26,6 +26,25 @@ void insertOrdered(QList<Node *> &list, Node *element, Less less)
     list.insert(at, element);
 }
 
+// Takes the element out of its list. In an ordered list it is looked for among its equals; a
+// list that left its order (a descriptor changed in place) is searched whole.
+template <class Node, class Less>
+void removeOrdered(QList<Node *> &list, Node *element, Less less)
+{
+    if (less) {
+        const auto range = std::equal_range(list.begin(), list.end(), element,
+                                            [less](Node *a, Node *b) {
+                                                return less(a->descr, b->descr);
+                                            });
+        const auto found = std::find(range.first, range.second, element);
+        if (found != range.second) {
+            list.erase(found);
+            return;
+        }
+    }
+    list.removeOne(element);
+}
+
 template <class Node, class Less>
 void sortStably(QList<Node *> &list, Less less)
 {
@@ -372,10 +391,10 @@ ObjectsTreeDocumentPlacement::~ObjectsTreeDocumentPlacement()
 void ObjectsTreeDocumentPlacement::detach()
 {
     if (category)
-        category->documents.removeOne(this);
+        removeOrdered(category->documents, this, context ? context->documentLess : nullptr);
     category = nullptr;
     if (parent)
-        parent->children.removeOne(this);
+        removeOrdered(parent->children, this, context ? context->documentLess : nullptr);
     parent = nullptr;
     deleteItem();
 }
@@ -522,10 +541,10 @@ ObjectsTreeFilePlacement::~ObjectsTreeFilePlacement()
 void ObjectsTreeFilePlacement::detach()
 {
     if (category)
-        category->files.removeOne(this);
+        removeOrdered(category->files, this, context ? context->fileLess : nullptr);
     category = nullptr;
     if (parent)
-        parent->files.removeOne(this);
+        removeOrdered(parent->files, this, context ? context->fileLess : nullptr);
     parent = nullptr;
     deleteItem();
 }

@@ -28,6 +28,10 @@ struct ObjectsTreeNodeContext
     IObjectItemConstructor *itemConstructor = nullptr;
     bool showCategoryIcons = false;
     QIcon categoryIcon;
+    // The orders the owner keeps the placement lists in, when it keeps them ordered: a
+    // placement that leaves a long list is looked for among its equals instead of in it all.
+    ObjectsSort::DocumentsLessThan documentLess = nullptr;
+    ObjectsSort::DescrLessThan fileLess = nullptr;
 };
 
 // A category with its subcategories and the placements of documents and files it holds.
