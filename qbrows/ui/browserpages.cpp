@@ -1,5 +1,7 @@
 #include "browserpages.h"
 
+#include "bookmarkswidget.h"
+#include "browserparams.h"
 #include "customwidgetsfactory.h"
 #include "settingswidget.h"
 
@@ -17,6 +19,12 @@ void registerBuiltInPages()
         QStringLiteral("settings"),
         [](BrowserParams *, QWidget *parent) -> ICustomWidget * {
             return new SettingsWidget(QStringLiteral("settings"), parent);
+        });
+    CustomWidgetsFactory::registerBuiltInPage(
+        QStringLiteral("bookmarks"),
+        [](BrowserParams *owner, QWidget *parent) -> ICustomWidget * {
+            return new BookmarksWidget(owner ? *owner : BrowserParams(),
+                                       QStringLiteral("bookmarks"), parent);
         });
 }
 

@@ -161,9 +161,12 @@ void TestBrowserParams::builtInPagesComeFromTheWidgetLibrary()
     QCOMPARE(page->name(), QString("settings"));
     QCOMPARE(page->address(), QString("settings://main"));
     QCOMPARE(page->parentWidget(), &parent);
-    // No bookmarks page until the bookmarks widget registers one.
     QVERIFY(params.customWidgets.hasPage("bookmarks"));
-    QVERIFY(!params.customWidgets.createWidget("bookmarks", &parent));
+    ICustomWidget *bookmarks = params.customWidgets.createWidget("bookmarks", &parent);
+    QVERIFY(bookmarks);
+    QCOMPARE(bookmarks->name(), QString("bookmarks"));
+    QCOMPARE(bookmarks->address(), QString("bookmarks:/"));
+    QCOMPARE(bookmarks->parentWidget(), &parent);
 }
 
 void TestBrowserParams::downloadsPageIsTheManagersOne()

@@ -61,4 +61,125 @@
             <translation>описание</translation>
         </message>
     </context>
+<!-- The bookmarks page and its dialogs. -->
+<context>
+    <name>QBrows::BookmarksWidget</name>
+    <message>
+        <source>Categories</source>
+        <translation>Категории</translation>
+    </message>
+    <message>
+        <source>Bookmarks</source>
+        <translation>Закладки</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Описание</translation>
+    </message>
+    <message>
+        <source>New category</source>
+        <translation>Новая категория</translation>
+    </message>
+    <message>
+        <source>Delete category</source>
+        <translation>Удалить категорию</translation>
+    </message>
+    <message>
+        <source>New bookmark</source>
+        <translation>Новая закладка</translation>
+    </message>
+    <message>
+        <source>Delete bookmark</source>
+        <translation>Удалить закладку</translation>
+    </message>
+    <message>
+        <source>Edit bookmark</source>
+        <translation>Изменить закладку</translation>
+    </message>
+</context>
+<context>
+    <name>QBrows::AddBookmarkDialog</name>
+    <message>
+        <source>Add link to bookmarks</source>
+        <translation>Добавить ссылку в закладки</translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>заголовок</translation>
+    </message>
+    <message>
+        <source>address</source>
+        <translation>адрес</translation>
+    </message>
+    <message>
+        <source>tags</source>
+        <translation>метки</translation>
+    </message>
+    <message>
+        <source>description</source>
+        <translation>описание</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ок</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Invalid title or address</source>
+        <translation>Неверный заголовок или адрес</translation>
+    </message>
+    <message>
+        <source>title and address can't be empty</source>
+        <translation>заголовок и адрес не могут быть пустыми</translation>
+    </message>
+</context>
+<context>
+    <name>QBrows::AddCategoryDialog</name>
+    <message>
+        <source>Add category</source>
+        <translation>Добавить категорию</translation>
+    </message>
+    <message>
+        <source>title</source>
+        <translation>заголовок</translation>
+    </message>
+    <message>
+        <source>description</source>
+        <translation>описание</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ок</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Invalid title</source>
+        <translation>Неверный заголовок</translation>
+    </message>
+    <message>
+        <source>title can't be empty</source>
+        <translation>заголовок не может быть пустым</translation>
+    </message>
+</context>
+<context>
+    <name>QBrows::AddUrlToBookmarksDialog</name>
+    <message>
+        <source>Add bookmark</source>
+        <translation>Добавить закладку</translation>
+    </message>
+    <message>
+        <source>Categories</source>
+        <translation>Категории</translation>
+    </message>
+    <message>
+        <source>New category</source>
+        <translation>Новая категория</translation>
+    </message>
+</context>
 </TS>
