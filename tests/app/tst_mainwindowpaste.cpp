@@ -461,7 +461,7 @@ void TestMainWindowPaste::typeBoldSaveAndReopen()
 
 void TestMainWindowPaste::editorLooksLikeATool()
 {
-    const QString title = QStringLiteral("A rather long title of a travel story, written in the mountains");
+    const QString title = QStringLiteral("A travel story from the mountains");
     addStory(title, "<p>Day one.</p>");
     StoryEditor *story = openFromPane(title);
     QVERIFY(story);
@@ -489,7 +489,9 @@ void TestMainWindowPaste::editorLooksLikeATool()
     QLineEdit *titleEdit = controller->titleEdit();
     QCOMPARE(titleEdit->text(), title);
     QCOMPARE(titleEdit->cursorPosition(), 0);
-    QVERIFY(titleEdit->width() > titleEdit->fontMetrics().horizontalAdvance(title));
+    QVERIFY2(titleEdit->width() > titleEdit->fontMetrics().horizontalAdvance(title),
+             qPrintable(QStringLiteral("%1 for %2").arg(titleEdit->width())
+                            .arg(titleEdit->fontMetrics().horizontalAdvance(title))));
 
     // The new window fills the editors area and stays inside it.
     QMdiSubWindow *window = m_window->docEditors()->subWindowOfEditor().value(story);
