@@ -24,7 +24,6 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QMimeData>
-#include <QMimeDatabase>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -335,13 +334,17 @@ void FSBrowser::refresh()
     QDir::Filters filters = QDir::NoDotAndDotDot;
     if (m_showHidden->isChecked())
         filters |= QDir::Hidden | QDir::System;
-    const QFileInfoList folders =
-        m_currentDir.entryInfoList(filters | QDir::Dirs, QDir::Unsorted);
-    for (const QFileInfo &info : folders)
-        m_entries.append({info.fileName(), info});
-    const QFileInfoList files = m_currentDir.entryInfoList(filters | QDir::Files, QDir::Unsorted);
-    for (const QFileInfo &info : files)
-        m_entries.append({info.fileName(), info});
+    // One pass over the folder: sub-folders first, then the rest, each in the order given.
+    const QFileInfoList all =
+        m_currentDir.entryInfoList(filters | QDir::AllEntries, QDir::Unsorted);
+    QList<FSEntry> files;
+    for (const QFileInfo &info : all) {
+        if (info.isDir())
+            m_entries.append({info.fileName(), info});
+        else
+            files.append({info.fileName(), info});
+    }
+    m_entries.append(files);
     fillList();
     emit endLoading();
 }
@@ -349,13 +352,14 @@ void FSBrowser::refresh()
 QIcon FSBrowser::iconFor(const QFileInfo &info)
 {
     // The provider asks the desktop theme each time; one icon per kind of file is enough.
+    // Folders and links keep their own kinds; files go by their suffix.
     QString kind;
-    if (info.isDir())
-        kind = QStringLiteral("inode/directory");
-    else if (info.isSymLink() && !info.exists())
-        kind = QStringLiteral("inode/symlink");
+    if (info.isSymLink())
+        kind = QStringLiteral("/link");
+    else if (info.isDir())
+        kind = QStringLiteral("/dir");
     else
-        kind = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).name();
+        kind = info.suffix().toLower();
     auto found = m_iconCache.constFind(kind);
     if (found != m_iconCache.constEnd())
         return *found;

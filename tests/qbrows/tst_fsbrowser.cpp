@@ -4,6 +4,7 @@
 #include "fsbrowser.h"
 #include "fsitemoperations.h"
 #include "qbrowsfilesystemtemplate.h"
+#include "qbrowstranslator.h"
 #include "simpleelementhistory.h"
 #include "testhome.h"
 
@@ -172,6 +173,7 @@ private slots:
     void burstOfFilesIsListedAFewTimes();
     void devicesPutRootFirst();
     void newTabShowsSameFolder();
+    void textsFollowTheLanguage();
 
     // Commands on items.
     void groupRename();
@@ -487,6 +489,23 @@ void TestFSBrowser::newTabShowsSameFolder()
     QVERIFY(made);
     QCOMPARE(made->address(), browser.address());
     QVERIFY(!made->parent());
+}
+
+void TestFSBrowser::textsFollowTheLanguage()
+{
+    FSBrowser browser({}, m_dir->path());
+    QBrows::QBrowsTranslator::instance()->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&browser, &change);
+    QCOMPARE(browser.showHiddenBox()->text(), QString::fromUtf8("Показывать скрытые"));
+    QCOMPARE(browser.renameAction()->text(), QString::fromUtf8("Переименовать"));
+    QCOMPARE(browser.createMenu()->title(), QString::fromUtf8("Создать"));
+    QCOMPARE(browser.storageLabel()->text(), QString::fromUtf8("Нет текущего хранилища"));
+    QCOMPARE(browser.findButton()->text(), QString("Find"));
+    QBrows::QBrowsTranslator::instance()->setLocale(QLocale(QLocale::English));
+    QApplication::sendEvent(&browser, &change);
+    QCOMPARE(browser.showHiddenBox()->text(), QString("Show hidden"));
+    QCOMPARE(browser.deviceButton()->text(), QString("Open device"));
 }
 
 void TestFSBrowser::groupRename()
