@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <cerrno>
+#include <dirent.h>
 #include <unistd.h>
 
 namespace QBrows {
@@ -260,6 +261,7 @@ void FSBrowser::goToAddress(const QString &address)
         FileSearchManager search;
         search.search(m_currentDir, text);
         m_entries = search.results();
+        m_kinds.clear();
         QApplication::restoreOverrideCursor();
         fillList();
         emit endLoading();
@@ -331,35 +333,60 @@ void FSBrowser::refresh()
     m_entries.clear();
     if (!m_currentDir.isRoot())
         m_entries.append({QStringLiteral(".."), QFileInfo(m_currentDir.absolutePath() + "/..")});
-    QDir::Filters filters = QDir::NoDotAndDotDot;
-    if (m_showHidden->isChecked())
-        filters |= QDir::Hidden | QDir::System;
-    // One pass over the folder: sub-folders first, then the rest, each in the order given.
-    const QFileInfoList all =
-        m_currentDir.entryInfoList(filters | QDir::AllEntries, QDir::Unsorted);
+    // One pass over the folder: sub-folders first, then the rest, each in the order the file
+    // system gives them. Names that are no valid text in the file system's encoding are
+    // listed too (under their best reading); commands on them fail without harm.
+    const bool showHidden = m_showHidden->isChecked();
+    const QString folder = m_currentDir.absolutePath();
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     QList<FSEntry> files;
-    for (const QFileInfo &info : all) {
-        if (info.isDir())
-            m_entries.append({info.fileName(), info});
-        else
-            files.append({info.fileName(), info});
+    QVector<QString> folderKinds;
+    QVector<QString> fileKinds;
+    if (DIR *stream = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent *item = ::readdir(stream)) {
+            const QByteArray raw(item->d_name);
+            if (raw == "." || raw == ".." || (!showHidden && raw.startsWith('.')))
+                continue;
+            const QString name = QFile::decodeName(raw);
+            const QFileInfo info(prefix + name);
+            // The folder's own record of each item's type spares a look at every item.
+            const bool folder = item->d_type == DT_DIR
+                || ((item->d_type == DT_UNKNOWN || item->d_type == DT_LNK) && info.isDir());
+            const QString kind = item->d_type == DT_LNK ? QStringLiteral("/link")
+                : folder                                ? QStringLiteral("/dir")
+                : item->d_type == DT_REG                ? info.suffix().toLower()
+                                                        : QString();
+            if (folder) {
+                m_entries.append({name, info});
+                folderKinds.append(kind);
+            } else {
+                files.append({name, info});
+                fileKinds.append(kind);
+            }
+        }
+        ::closedir(stream);
     }
     m_entries.append(files);
+    m_kinds = folderKinds + fileKinds;
+    m_kinds.prepend(QString());
+    if (m_currentDir.isRoot())
+        m_kinds.removeFirst();
     fillList();
     emit endLoading();
 }
 
-QIcon FSBrowser::iconFor(const QFileInfo &info)
+QIcon FSBrowser::iconFor(const QFileInfo &info, QString kind)
 {
     // The provider asks the desktop theme each time; one icon per kind of file is enough.
     // Folders and links keep their own kinds; files go by their suffix.
-    QString kind;
-    if (info.isSymLink())
-        kind = QStringLiteral("/link");
-    else if (info.isDir())
-        kind = QStringLiteral("/dir");
-    else
-        kind = info.suffix().toLower();
+    if (kind.isEmpty()) {
+        if (info.isSymLink())
+            kind = QStringLiteral("/link");
+        else if (info.isDir())
+            kind = QStringLiteral("/dir");
+        else
+            kind = info.suffix().toLower();
+    }
     auto found = m_iconCache.constFind(kind);
     if (found != m_iconCache.constEnd())
         return *found;
@@ -375,7 +402,7 @@ void FSBrowser::fillList()
     m_list->clear();
     for (int i = 0; i < m_entries.size(); ++i) {
         const FSEntry &entry = m_entries.at(i);
-        auto *item = new QListWidgetItem(iconFor(entry.info), entry.name);
+        auto *item = new QListWidgetItem(iconFor(entry.info, m_kinds.value(i)), entry.name);
         item->setToolTip(entry.name);
         item->setData(Qt::UserRole, i);
         m_list->addItem(item);

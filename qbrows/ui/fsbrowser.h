@@ -10,6 +10,7 @@
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QList>
+#include <QVector>
 #include <QWidget>
 
 class QAction;
@@ -134,7 +135,8 @@ private:
     void updateStoragePanel();
     void updateStorageLabel();
     void watch(const QString &folder);
-    QIcon iconFor(const QFileInfo &info);
+    // kind: the icon cache's key when the listing knows it, else empty.
+    QIcon iconFor(const QFileInfo &info, QString kind);
     void putOnClipboard(bool cut);
     void pasteOne(const QString &source);
     void createFromTemplate(const QString &name);
@@ -153,6 +155,7 @@ private:
     bool m_openExternally = true;
     int m_listingCount = 0;
     QList<FSEntry> m_entries;
+    QVector<QString> m_kinds;   // per entry when known from the listing
     SimpleElementHistory *m_history;
     QBrowsFileSystemTemplate *m_templates = nullptr;
     QFileSystemWatcher m_watcher;

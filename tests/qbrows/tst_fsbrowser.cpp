@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -188,6 +189,7 @@ private slots:
     void copyTreeKeepsLinksAndSkipsSpecialFiles();
     void removeTreeStaysInside();
     void mkDir();
+    void nameNotValidUtf8();
     void contextMenu_data();
     void contextMenu();
     void customActionGetsFilesAndSkipsDeletedReceiver();
@@ -794,6 +796,42 @@ void TestFSBrowser::removeTreeStaysInside()
     QCOMPARE(storages->attribute(path("store/lone"), "descr"), QString());
     writeFile(path("store/tree"));
     QCOMPARE(storages->attribute(path("store/tree/sub/f"), "descr"), QString());
+}
+
+void TestFSBrowser::nameNotValidUtf8()
+{
+    QDir().mkdir(path("in"));
+    QDir().mkdir(path("out"));
+    writeFile(path("in/good"), "good");
+    const QByteArray raw = QFile::encodeName(path("in")) + "/bad\xff\xfe.txt";
+    const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    FSBrowser browser({}, path("in"));
+    QCOMPARE(browser.entries().size(), 3);
+    QString shown;
+    for (const QString &name : names(browser)) {
+        if (name.startsWith("bad"))
+            shown = name;
+    }
+    QVERIFY(!shown.isEmpty());
+    selectNames(browser, {shown});
+    DialogAnswerer answers;
+    answers.enterText("renamed");
+    browser.onRenameTriggered();
+    QVERIFY(answers.waitUntilAnswered());
+    answers.pressButton(QMessageBox::Yes);
+    browser.onRemoveTriggered();
+    QVERIFY(answers.waitUntilAnswered());
+    browser.onCopyTriggered();
+    browser.goToAddress(path("out"));
+    browser.onPasteTriggered();
+    QCOMPARE(answers.unexpectedCount(), 0);
+    struct stat st;
+    QCOMPARE(::stat(raw.constData(), &st), 0);
+    QVERIFY(!QFileInfo::exists(path("in/renamed")));
+    QVERIFY(QFileInfo::exists(path("in/good")));
+    QVERIFY(QDir(path("out")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
 void TestFSBrowser::mkDir()
