@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -98,7 +99,56 @@ bool isInside(const QString &target, const QString &sourceFolder)
                                                            : source + QLatin1Char('/'));
 }
 
-bool copyItem(const QString &from, const QString &to)
+qint64 treeSize(const QString &path)
+{
+    struct stat st;
+    if (!lstatPath(path, &st))
+        return 0;
+    if (S_ISREG(st.st_mode))
+        return qint64(st.st_size);
+    if (!S_ISDIR(st.st_mode))
+        return 0;
+    qint64 total = 0;
+    for (const QByteArray &name : rawNames(path))
+        total += treeSize(joined(path, name));
+    return total;
+}
+
+namespace {
+
+bool copyRegular(const QString &from, const QString &to, CopyProgress *progress)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QTemporaryFile part(QFileInfo(to).absolutePath() + QStringLiteral("/.lhpart-XXXXXX"));
+    if (!part.open())
+        return false;
+    QByteArray chunk;
+    constexpr qint64 chunkSize = 1 << 20;
+    while (!source.atEnd()) {
+        if (progress && progress->aborted)
+            return false;
+        chunk = source.read(chunkSize);
+        if (chunk.isEmpty() && source.error() != QFile::NoError)
+            return false;
+        if (part.write(chunk) != chunk.size())
+            return false;
+        if (progress)
+            progress->bytes += chunk.size();
+    }
+    if (!part.flush())
+        return false;
+    part.setPermissions(source.permissions());
+    if (!renameNoReplace(part.fileName(), to))
+        return false;
+    part.setAutoRemove(false);
+    return true;
+}
+
+} // namespace
+
+bool copyItem(const QString &from, const QString &to, CopyProgress *progress)
 {
     struct stat st;
     if (!lstatPath(from, &st))
@@ -117,10 +167,11 @@ bool copyItem(const QString &from, const QString &to)
     struct stat existing;
     if (lstatPath(to, &existing))
         return false;
-    return QFile::copy(from, to);
+    return copyRegular(from, to, progress);
 }
 
-bool copyTree(const QString &from, const QString &to, PathPairs *produced)
+bool copyTree(const QString &from, const QString &to, PathPairs *produced,
+              CopyProgress *progress)
 {
     struct stat st;
     if (!lstatPath(from, &st) || !S_ISDIR(st.st_mode))
@@ -133,14 +184,16 @@ bool copyTree(const QString &from, const QString &to, PathPairs *produced)
         const QString source = joined(from, name);
         const QString target = joined(to, name);
         struct stat item;
+        if (progress && progress->aborted)
+            return false;
         if (!lstatPath(source, &item)) {
             whole = false;
             continue;
         }
         if (S_ISDIR(item.st_mode)) {
-            whole = copyTree(source, target, produced) && whole;
+            whole = copyTree(source, target, produced, progress) && whole;
         } else if (S_ISREG(item.st_mode) || S_ISLNK(item.st_mode)) {
-            if (copyItem(source, target)) {
+            if (copyItem(source, target, progress)) {
                 if (produced)
                     produced->append({source, target});
             } else {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 namespace QBrows {
 
 // The file work behind the file-system browser's commands, without widgets or attributes:
@@ -26,11 +28,26 @@ bool isInside(const QString &target, const QString &sourceFolder);
 
 using PathPairs = QList<QPair<QString, QString>>;
 
-// One plain file or link to a target that does not exist yet; other kinds fail.
-bool copyItem(const QString &from, const QString &to);
+// Progress of a long copy, shared with the thread that runs it: bytes copied so far, and an
+// abort any thread may ask for, honoured between chunks.
+struct CopyProgress
+{
+    std::atomic<qint64> bytes{0};
+    std::atomic<bool> aborted{false};
+};
+
+// The bytes of the plain files of the item and, for a folder, everything below it; links are
+// not followed.
+qint64 treeSize(const QString &path);
+
+// One plain file or link to a target that does not exist yet; other kinds fail. A file is
+// written beside the target and takes its name only once whole, so an abort or a failure
+// leaves no part of it behind.
+bool copyItem(const QString &from, const QString &to, CopyProgress *progress = nullptr);
 // The folder with everything below it, each produced pair recorded in order (the folder
-// itself last). False when anything was left out.
-bool copyTree(const QString &from, const QString &to, PathPairs *produced);
+// itself last). False when anything was left out or the copy was aborted.
+bool copyTree(const QString &from, const QString &to, PathPairs *produced,
+              CopyProgress *progress = nullptr);
 // The folder with everything below it; each removed item recorded (the folder itself last).
 bool removeTree(const QString &folder, QStringList *removed);
 

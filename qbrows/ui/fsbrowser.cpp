@@ -25,11 +25,14 @@
 #include <QMetaObject>
 #include <QMimeData>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
 #include <QStorageInfo>
+#include <QThread>
 #include <QTimer>
+#include <QEventLoop>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -595,67 +598,102 @@ void FSBrowser::onPasteTriggered()
     if (!data || !data->hasUrls())
         return;
     const QList<QUrl> urls = data->urls();
+    DiskStorageManager *storages = DiskStorageManager::instance();
+    // Moves within a file system are renames, done at once; copies, and moves onto another
+    // file system, run together off the GUI thread under one progress dialog.
+    QList<PasteCopy> copies;
     for (const QUrl &url : urls) {
-        if (url.isLocalFile())
-            pasteOne(url.toLocalFile());
+        if (!url.isLocalFile())
+            continue;
+        const QString source = url.toLocalFile();
+        if (source.isEmpty())
+            continue;
+        const QFileInfo info(source);
+        if (!info.exists() && !info.isSymLink())
+            continue;
+        const QString target = m_currentDir.absolutePath() + QLatin1Char('/') + info.fileName();
+        const bool isFolder = info.isDir() && !info.isSymLink();
+        if (isFolder && FSItemOperations::isInside(target, source)) {
+            warn(tx("Can't copy a folder into itself"));
+            continue;
+        }
+        if (m_cutPending) {
+            if (FSItemOperations::renameNoReplace(source, target)) {
+                storages->moveAttributes(source, target);
+                continue;
+            }
+            if (errno != EXDEV)
+                continue;
+        }
+        copies.append({source, target, isFolder, m_cutPending});
     }
+    if (!copies.isEmpty())
+        runCopies(copies);
     refresh();
 }
 
-void FSBrowser::pasteOne(const QString &source)
+void FSBrowser::runCopies(const QList<PasteCopy> &copies)
 {
-    if (source.isEmpty())
-        return;
+    qint64 total = 0;
+    for (const PasteCopy &copy : copies)
+        total += FSItemOperations::treeSize(copy.source);
+    FSItemOperations::CopyProgress progress;
+    QVector<FSItemOperations::PathPairs> produced(copies.size());
+    QVector<bool> whole(copies.size(), false);
+    QThread *worker = QThread::create([&] {
+        for (int i = 0; i < copies.size() && !progress.aborted; ++i) {
+            const PasteCopy &copy = copies.at(i);
+            if (copy.isFolder) {
+                whole[i] = FSItemOperations::copyTree(copy.source, copy.target, &produced[i],
+                                                      &progress);
+            } else if (FSItemOperations::copyItem(copy.source, copy.target, &progress)) {
+                whole[i] = true;
+                produced[i].append({copy.source, copy.target});
+            }
+        }
+    });
+    // Progress in KiB, so that totals beyond the range of int still fit.
+    QProgressDialog dialog(tx("Copying..."), tx("Abort"), 0, int(qMax<qint64>(1, total / 1024)),
+                           this);
+    dialog.setWindowTitle(tx("Paste"));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(500);
+    QTimer poll;
+    poll.setInterval(50);
+    connect(&poll, &QTimer::timeout, &dialog, [&] {
+        if (dialog.wasCanceled())
+            progress.aborted = true;
+        dialog.setValue(int(progress.bytes / 1024));
+    });
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    poll.start();
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    poll.stop();
+    dialog.reset();
+
     DiskStorageManager *storages = DiskStorageManager::instance();
-    const QFileInfo info(source);
-    const QString target = m_currentDir.absolutePath() + QLatin1Char('/') + info.fileName();
-    if (!info.exists() && !info.isSymLink())
-        return;
-    const bool isFolder = info.isDir() && !info.isSymLink();
-    if (isFolder && !m_cutPending && FSItemOperations::isInside(target, source)) {
-        warn(tx("Can't copy a folder into itself"));
-        return;
-    }
-    if (m_cutPending) {
-        if (isFolder && FSItemOperations::isInside(target, source)) {
-            warn(tx("Can't copy a folder into itself"));
-            return;
-        }
-        if (FSItemOperations::renameNoReplace(source, target)) {
-            storages->moveAttributes(source, target);
-            return;
-        }
-        if (errno != EXDEV)
-            return;
-        // Another file system: copy whole, and drop the source only once all of it arrived.
-        FSItemOperations::PathPairs produced;
-        bool whole = false;
-        if (isFolder)
-            whole = FSItemOperations::copyTree(source, target, &produced);
-        else if ((whole = FSItemOperations::copyItem(source, target)))
-            produced.append({source, target});
-        for (const auto &pair : qAsConst(produced))
+    bool keptOriginals = false;
+    for (int i = 0; i < copies.size(); ++i) {
+        for (const auto &pair : qAsConst(produced.at(i)))
             storages->copyAttributes(pair.first, pair.second);
-        if (!whole) {
-            warn(tx("The items could not be moved whole; the originals were kept"));
-            return;
+        const PasteCopy &copy = copies.at(i);
+        if (!copy.move)
+            continue;
+        // A move onto another file system drops its source only once all of it arrived.
+        if (!whole.at(i)) {
+            keptOriginals = true;
+            continue;
         }
-        if (isFolder) {
-            FSItemOperations::removeTree(source, nullptr);
-            storages->removeAttributes(source);
-        } else if (QFile::remove(source)) {
-            storages->removeAttributes(source);
-        }
-        return;
+        if (copy.isFolder ? FSItemOperations::removeTree(copy.source, nullptr)
+                          : QFile::remove(copy.source))
+            storages->removeAttributes(copy.source);
     }
-    if (isFolder) {
-        FSItemOperations::PathPairs produced;
-        FSItemOperations::copyTree(source, target, &produced);
-        for (const auto &pair : qAsConst(produced))
-            storages->copyAttributes(pair.first, pair.second);
-    } else if (FSItemOperations::copyItem(source, target)) {
-        storages->copyAttributes(source, target);
-    }
+    if (keptOriginals && !progress.aborted)
+        warn(tx("The items could not be moved whole; the originals were kept"));
 }
 
 QString FSBrowser::askName(const QString &proposal)

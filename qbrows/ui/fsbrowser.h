@@ -138,7 +138,14 @@ private:
     // kind: the icon cache's key when the listing knows it, else empty.
     QIcon iconFor(const QFileInfo &info, QString kind);
     void putOnClipboard(bool cut);
-    void pasteOne(const QString &source);
+    struct PasteCopy
+    {
+        QString source;
+        QString target;
+        bool isFolder = false;
+        bool move = false;   // a cut onto another file system
+    };
+    void runCopies(const QList<PasteCopy> &copies);
     void createFromTemplate(const QString &name);
     // Asks for a name; an empty result means cancelled or empty.
     QString askName(const QString &proposal);

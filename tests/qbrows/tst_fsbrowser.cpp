@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -187,6 +188,7 @@ private slots:
     void cutAcrossFileSystems();
     void foreignClipboard();
     void copyTreeKeepsLinksAndSkipsSpecialFiles();
+    void abortedCopyKeepsWholeFilesOnly();
     void removeTreeStaysInside();
     void mkDir();
     void nameNotValidUtf8();
@@ -347,7 +349,7 @@ void TestFSBrowser::searchPages_data()
         << "query=report&dir=%1/gone" << true << QStringList{"deep/report-2.txt", "report-1.txt"};
     QTest::newRow("dir names a file") << "query=report&dir=%1/report-1.txt" << true
                                       << QStringList{"deep/report-2.txt", "report-1.txt"};
-    QTest::newRow("no dir") << "query=report" << true
+    QTest::newRow("no dir") << "query=report&other=%1" << true
                             << QStringList{"deep/report-2.txt", "report-1.txt"};
     QTest::newRow("encoded utf-8") << "query=%D0%BE%D1%82%D1%87%D1%91%D1%82&dir=%1" << true
                                    << QStringList{QString::fromUtf8("отчёт.txt")};
@@ -759,6 +761,46 @@ void TestFSBrowser::copyTreeKeepsLinksAndSkipsSpecialFiles()
     QCOMPARE(produced.size(), 5);
 }
 
+void TestFSBrowser::abortedCopyKeepsWholeFilesOnly()
+{
+    using namespace QBrows::FSItemOperations;
+    QDir().mkdir(path("big"));
+    const QByteArray block(1 << 20, 'b');
+    for (int i = 0; i < 4; ++i) {
+        QFile file(path(QString("big/f%1").arg(i)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int j = 0; j < 8; ++j)
+            file.write(block);
+    }
+    QCOMPARE(treeSize(path("big")), qint64(32) << 20);
+
+    CopyProgress before;
+    before.aborted = true;
+    QVERIFY(!copyItem(path("big/f0"), path("f0"), &before));
+    QVERIFY(!QFileInfo::exists(path("f0")));
+
+    // Abort from another thread once part of the second file is written.
+    CopyProgress progress;
+    PathPairs produced;
+    bool whole = true;
+    QThread *worker = QThread::create([&] {
+        whole = copyTree(path("big"), path("copy"), &produced, &progress);
+    });
+    worker->start();
+    while (!worker->isFinished()) {
+        if (progress.bytes > (qint64(10) << 20))
+            progress.aborted = true;
+        QThread::usleep(200);
+    }
+    worker->wait();
+    delete worker;
+    QVERIFY(!whole);
+    const QStringList left = QDir(path("copy")).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left.size(), produced.size());
+    for (const QString &name : left)
+        QCOMPARE(QFileInfo(path("copy/" + name)).size(), qint64(8) << 20);
+}
+
 void TestFSBrowser::removeTreeStaysInside()
 {
     QTemporaryDir outside;
@@ -832,6 +874,7 @@ void TestFSBrowser::nameNotValidUtf8()
     QVERIFY(!QFileInfo::exists(path("in/renamed")));
     QVERIFY(QFileInfo::exists(path("in/good")));
     QVERIFY(QDir(path("out")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    ::unlink(raw.constData());
 }
 
 void TestFSBrowser::mkDir()

@@ -144,5 +144,13 @@
             <source>The items could not be moved whole; the originals were kept</source>
             <translation>The items could not be moved whole; the originals were kept</translation>
         </message>
+        <message>
+            <source>Copying...</source>
+            <translation>Copying...</translation>
+        </message>
+        <message>
+            <source>Abort</source>
+            <translation>Abort</translation>
+        </message>
     </context>
 </TS>

@@ -159,5 +159,13 @@
             <source>The items could not be moved whole; the originals were kept</source>
             <translation>Объекты не удалось переместить целиком; оригиналы сохранены</translation>
         </message>
+        <message>
+            <source>Copying...</source>
+            <translation>Копирование...</translation>
+        </message>
+        <message>
+            <source>Abort</source>
+            <translation>Прервать</translation>
+        </message>
     </context>
 </TS>
