@@ -756,14 +756,22 @@ void FSBrowser::onRemoveTriggered()
     for (const QString &path : paths) {
         const QFileInfo info(path);
         if (info.isDir() && !info.isSymLink()) {
+            // A large tree is removed off the GUI thread; the list shows the wait cursor and
+            // the window keeps answering meanwhile.
             m_list->setCursor(Qt::WaitCursor);
             QStringList removed;
-            FSItemOperations::removeTree(path, &removed);
-            for (const QString &gone : qAsConst(removed)) {
-                if (gone != path)
-                    storages->removeAttributes(gone);
-            }
-            storages->removeAttributes(path);
+            QThread *worker =
+                QThread::create([&] { FSItemOperations::removeTree(path, &removed); });
+            QEventLoop loop;
+            connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+            worker->start();
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            worker->wait();
+            delete worker;
+            // Only what is gone loses its attributes: items that could not be removed keep
+            // theirs, and so does the folder that still holds them.
+            for (const QString &gone : qAsConst(removed))
+                storages->removeAttributes(gone);
             m_list->unsetCursor();
         } else if (::unlink(QFile::encodeName(path).constData()) == 0) {
             storages->removeAttributes(path);
