@@ -174,6 +174,7 @@ private slots:
     void unreadableFolderListsParentOnly();
     void burstOfFilesIsListedAFewTimes();
     void devicesPutRootFirst();
+    void deviceMenuOpensAVolume();
     void newTabShowsSameFolder();
     void textsFollowTheLanguage();
 
@@ -481,6 +482,22 @@ void TestFSBrowser::devicesPutRootFirst()
     for (const auto &device : devices)
         QVERIFY2(!device.first.startsWith("/proc") && !device.first.startsWith("/sys"),
                  qPrintable(device.first));
+}
+
+void TestFSBrowser::deviceMenuOpensAVolume()
+{
+    FSBrowser browser({}, m_dir->path());
+    browser.show();
+    QStringList shown;
+    onNextPopup([&shown](QMenu *menu) {
+        shown = actionTexts(menu);
+        choose(menu, menu->actions().first());
+    });
+    QTest::mouseClick(browser.deviceButton(), Qt::LeftButton);
+    QCOMPARE(shown.size(), FSBrowser::devices().size());
+    QCOMPARE(shown.first(), FSBrowser::devices().first().second);
+    QCOMPARE(browser.address(), QString("file:///"));
+    QVERIFY(!names(browser).contains(".."));
 }
 
 void TestFSBrowser::newTabShowsSameFolder()
