@@ -131,6 +131,8 @@ private:
     void build();
     void retranslate();
     void refresh();
+    // The results of a search below the current folder, in ascending order of their paths.
+    QList<FSEntry> search(const QString &text);
     void fillList();
     void updateStoragePanel();
     void updateStorageLabel();

@@ -169,6 +169,7 @@ private slots:
     void searchPages_data();
     void searchPages();
     void searchTypedInTheEditAndBack();
+    void searchFindsAttributesOfStoragesWalked();
     void storagePanelAndLabel();
     void shownFolderDeletedGoesToParent();
     void unreadableFolderListsParentOnly();
@@ -414,6 +415,22 @@ void TestFSBrowser::searchTypedInTheEditAndBack()
     QVERIFY(browser.history()->canGoForward());
     browser.goForward();
     QCOMPARE(browser.address(), "file://" + path("a"));
+}
+
+void TestFSBrowser::searchFindsAttributesOfStoragesWalked()
+{
+    QDir().mkpath(path("store/sub"));
+    writeFile(path("store/sub/photo.bin"));
+    writeFile(path("needle.txt"));
+    writeFile(path(".needle-hidden"));
+    QVERIFY(QFile::link(m_dir->path(), path("store/loop")));
+    QVERIFY(DiskStorageManager::instance()->createStorage(path("store")));
+    DiskStorageManager::instance()->setAttribute(path("store/sub/photo.bin"), "descr",
+                                                 "a needle in the hay");
+    FSBrowser browser({}, m_dir->path());
+    browser.searchEdit()->setText("needle");
+    browser.findButton()->click();
+    QCOMPARE(names(browser), (QStringList{"needle.txt", "store/sub/photo.bin"}));
 }
 
 void TestFSBrowser::storagePanelAndLabel()
