@@ -406,6 +406,11 @@ void TestFSBrowser::searchTypedInTheEditAndBack()
     QVERIFY(browser.address().startsWith("filesearch://?query=need&dir="));
     QCOMPARE(QUrl(browser.address()).query(QUrl::FullyDecoded),
              "query=need&dir=" + path("a"));
+    // Characters that mean something in a query, and letters beyond ASCII, come back as typed.
+    writeFile(path(QString::fromUtf8("a/x&y ü+%=z.txt")));
+    browser.searchEdit()->setText(QString::fromUtf8("&y ü+%="));
+    browser.findButton()->click();
+    QCOMPARE(names(browser), QStringList{QString::fromUtf8("x&y ü+%=z.txt")});
     browser.goBack();
     QVERIFY(browser.folderMode());
     QCOMPARE(browser.address(), "file://" + path("a"));
