@@ -616,10 +616,9 @@ void FSBrowser::putOnClipboard(bool cut)
         return;
     auto *data = new QMimeData;
     data->setUrls(urls);
-    m_settingClipboard = true;
-    QApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
-    m_settingClipboard = false;
     m_cutPending = cut;
+    m_ownClipboardData = data;
+    QApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
 }
 
 void FSBrowser::onCopyTriggered()
@@ -634,7 +633,11 @@ void FSBrowser::onCutTriggered()
 
 void FSBrowser::onClipboardChanged(QClipboard::Mode mode)
 {
-    if (mode == QClipboard::Clipboard && !m_settingClipboard)
+    // The notification of our own cut, which some platforms send later, keeps it pending;
+    // anything else put on the clipboard ends it.
+    if (mode == QClipboard::Clipboard
+        && (!m_ownClipboardData
+            || QApplication::clipboard()->mimeData(QClipboard::Clipboard) != m_ownClipboardData))
         m_cutPending = false;
 }
 

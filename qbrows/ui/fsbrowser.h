@@ -10,6 +10,8 @@
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QList>
+#include <QMimeData>
+#include <QPointer>
 #include <QVector>
 #include <QWidget>
 
@@ -160,10 +162,10 @@ private:
     bool m_folderMode = true;
     bool m_storagePanelOn = false;
     bool m_cutPending = false;
-    bool m_settingClipboard = false;
     bool m_openExternally = true;
     int m_listingCount = 0;
     QList<FSEntry> m_entries;
+    QPointer<QMimeData> m_ownClipboardData;   // owned by the clipboard; compared only
     QVector<QString> m_kinds;   // per entry when known from the listing
     SimpleElementHistory *m_history;
     QBrowsFileSystemTemplate *m_templates = nullptr;
