@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -192,6 +193,7 @@ private slots:
     void copyTreeKeepsLinksAndSkipsSpecialFiles();
     void abortedCopyKeepsWholeFilesOnly();
     void removeTreeStaysInside();
+    void partlyRemovedTreeKeepsTheRest();
     void mkDir();
     void nameNotValidUtf8();
     void contextMenu_data();
@@ -914,6 +916,31 @@ void TestFSBrowser::nameNotValidUtf8()
     QVERIFY(QFileInfo::exists(path("in/good")));
     QVERIFY(QDir(path("out")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     ::unlink(raw.constData());
+}
+
+void TestFSBrowser::partlyRemovedTreeKeepsTheRest()
+{
+    QDir().mkpath(path("tree/sub"));
+    writeFile(path("tree/sub/locked"));
+    writeFile(path("tree/free"));
+    if (QProcess::execute("chattr", {"+i", path("tree/sub/locked")}) != 0)
+        QSKIP("no immutable files here");
+    QVERIFY(DiskStorageManager::instance()->createStorage(m_dir->path()));
+    DiskStorageManager *storages = DiskStorageManager::instance();
+    storages->setAttribute(path("tree/sub/locked"), "descr", "locked");
+    storages->setAttribute(path("tree/free"), "descr", "free");
+    FSBrowser browser({}, m_dir->path());
+    selectNames(browser, {"tree"});
+    DialogAnswerer answers;
+    answers.pressButton(QMessageBox::Yes);
+    browser.onRemoveTriggered();
+    QVERIFY(answers.waitUntilAnswered());
+    const bool lockedLeft = QFileInfo::exists(path("tree/sub/locked"));
+    QProcess::execute("chattr", {"-i", path("tree/sub/locked")});
+    QVERIFY(lockedLeft);
+    QVERIFY(!QFileInfo::exists(path("tree/free")));
+    QCOMPARE(storages->attribute(path("tree/sub/locked"), "descr"), QString("locked"));
+    QCOMPARE(storages->attribute(path("tree/free"), "descr"), QString());
 }
 
 void TestFSBrowser::mkDir()
