@@ -167,4 +167,112 @@
         <translation>New category</translation>
     </message>
 </context>
+
+    <context>
+        <name>QBrows::FSBrowser</name>
+        <message>
+            <source>Icons view</source>
+            <translation>Icons view</translation>
+        </message>
+        <message>
+            <source>List view</source>
+            <translation>List view</translation>
+        </message>
+        <message>
+            <source>Show hidden</source>
+            <translation>Show hidden</translation>
+        </message>
+        <message>
+            <source>Rename</source>
+            <translation>Rename</translation>
+        </message>
+        <message>
+            <source>Cut</source>
+            <translation>Cut</translation>
+        </message>
+        <message>
+            <source>Copy</source>
+            <translation>Copy</translation>
+        </message>
+        <message>
+            <source>Paste</source>
+            <translation>Paste</translation>
+        </message>
+        <message>
+            <source>Remove</source>
+            <translation>Remove</translation>
+        </message>
+        <message>
+            <source>New directory</source>
+            <translation>New directory</translation>
+        </message>
+        <message>
+            <source>Add tab</source>
+            <translation>Add tab</translation>
+        </message>
+        <message>
+            <source>Create</source>
+            <translation>Create</translation>
+        </message>
+        <message>
+            <source>Open storage</source>
+            <translation>Open storage</translation>
+        </message>
+        <message>
+            <source>Open device</source>
+            <translation>Open device</translation>
+        </message>
+        <message>
+            <source>Current storage: </source>
+            <translation>Current storage: </translation>
+        </message>
+        <message>
+            <source>No current storage</source>
+            <translation>No current storage</translation>
+        </message>
+        <message>
+            <source>Enter item(s) name</source>
+            <translation>Enter item(s) name</translation>
+        </message>
+        <message>
+            <source>name</source>
+            <translation>name</translation>
+        </message>
+        <message>
+            <source>Error</source>
+            <translation>Error</translation>
+        </message>
+        <message>
+            <source>Invalid file name</source>
+            <translation>Invalid file name</translation>
+        </message>
+        <message>
+            <source>Can't rename group of files to one, enter '#' character when renaming</source>
+            <translation>Can't rename group of files to one, enter '#' character when renaming</translation>
+        </message>
+        <message>
+            <source>Delete files/dirs?</source>
+            <translation>Delete files/dirs?</translation>
+        </message>
+        <message>
+            <source>Are you sure to delete %1 items</source>
+            <translation>Are you sure to delete %1 items</translation>
+        </message>
+        <message>
+            <source>Can't copy a folder into itself</source>
+            <translation>Can't copy a folder into itself</translation>
+        </message>
+        <message>
+            <source>The items could not be moved whole; the originals were kept</source>
+            <translation>The items could not be moved whole; the originals were kept</translation>
+        </message>
+        <message>
+            <source>Copying...</source>
+            <translation>Copying...</translation>
+        </message>
+        <message>
+            <source>Abort</source>
+            <translation>Abort</translation>
+        </message>
+    </context>
 </TS>

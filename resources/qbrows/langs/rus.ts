@@ -182,4 +182,112 @@
         <translation>Новая категория</translation>
     </message>
 </context>
+
+    <context>
+        <name>QBrows::FSBrowser</name>
+        <message>
+            <source>Icons view</source>
+            <translation>Значки</translation>
+        </message>
+        <message>
+            <source>List view</source>
+            <translation>Список</translation>
+        </message>
+        <message>
+            <source>Show hidden</source>
+            <translation>Показывать скрытые</translation>
+        </message>
+        <message>
+            <source>Rename</source>
+            <translation>Переименовать</translation>
+        </message>
+        <message>
+            <source>Cut</source>
+            <translation>Вырезать</translation>
+        </message>
+        <message>
+            <source>Copy</source>
+            <translation>Копировать</translation>
+        </message>
+        <message>
+            <source>Paste</source>
+            <translation>Вставить</translation>
+        </message>
+        <message>
+            <source>Remove</source>
+            <translation>Удалить</translation>
+        </message>
+        <message>
+            <source>New directory</source>
+            <translation>Новая папка</translation>
+        </message>
+        <message>
+            <source>Add tab</source>
+            <translation>Новая вкладка</translation>
+        </message>
+        <message>
+            <source>Create</source>
+            <translation>Создать</translation>
+        </message>
+        <message>
+            <source>Open storage</source>
+            <translation>Открыть хранилище</translation>
+        </message>
+        <message>
+            <source>Open device</source>
+            <translation>Открыть устройство</translation>
+        </message>
+        <message>
+            <source>Current storage: </source>
+            <translation>Текущее хранилище: </translation>
+        </message>
+        <message>
+            <source>No current storage</source>
+            <translation>Нет текущего хранилища</translation>
+        </message>
+        <message>
+            <source>Enter item(s) name</source>
+            <translation>Введите имя объекта(ов)</translation>
+        </message>
+        <message>
+            <source>name</source>
+            <translation>имя</translation>
+        </message>
+        <message>
+            <source>Error</source>
+            <translation>Ошибка</translation>
+        </message>
+        <message>
+            <source>Invalid file name</source>
+            <translation>Недопустимое имя файла</translation>
+        </message>
+        <message>
+            <source>Can't rename group of files to one, enter '#' character when renaming</source>
+            <translation>Нельзя дать группе файлов одно имя, введите символ '#' при переименовании</translation>
+        </message>
+        <message>
+            <source>Delete files/dirs?</source>
+            <translation>Удалить файлы/папки?</translation>
+        </message>
+        <message>
+            <source>Are you sure to delete %1 items</source>
+            <translation>Вы уверены, что хотите удалить объектов: %1</translation>
+        </message>
+        <message>
+            <source>Can't copy a folder into itself</source>
+            <translation>Нельзя скопировать папку в саму себя</translation>
+        </message>
+        <message>
+            <source>The items could not be moved whole; the originals were kept</source>
+            <translation>Объекты не удалось переместить целиком; оригиналы сохранены</translation>
+        </message>
+        <message>
+            <source>Copying...</source>
+            <translation>Копирование...</translation>
+        </message>
+        <message>
+            <source>Abort</source>
+            <translation>Прервать</translation>
+        </message>
+    </context>
 </TS>
