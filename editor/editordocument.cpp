@@ -1,14 +1,12 @@
 #include "editordocument.h"
 
+#include "documentpackagezip.h"
+
 #include <KArchive>
-#include <KArchiveDirectory>
 #include <KZip>
 #include <KZipFileEntry>
 
-#include <QDateTime>
 #include <QIODevice>
-
-#include <sys/stat.h>
 
 #include <memory>
 
@@ -63,29 +61,6 @@ private:
     QIODevice *m_device;
     qint64 m_start;
     qint64 m_readSize = -1;
-};
-
-// A ZIP archive whose top folder is made without asking the system for the user's and group's
-// names. The archive would look them up on every open, which costs more than reading a
-// document of a megabyte, and a document archive stores no owners anyway.
-class DocumentZip final : public KZip
-{
-public:
-    explicit DocumentZip(QIODevice *device) : KZip(device) {}
-
-protected:
-    KArchiveDirectory *rootDir() override
-    {
-        if (!m_hasRoot) {
-            setRootDir(new KArchiveDirectory(this, QStringLiteral("/"), int(S_IFDIR | 0755),
-                                             QDateTime(), QString(), QString(), QString()));
-            m_hasRoot = true;
-        }
-        return KZip::rootDir();
-    }
-
-private:
-    bool m_hasRoot = false;
 };
 
 // Reads a whole entry, never more than the size it claims. A stored entry must lie within the
@@ -163,7 +138,7 @@ bool EditorDocument::writeToDevice(QIODevice *device)
         return fail(QStringLiteral("device is not open for writing"));
 
     DeviceWindow window(device);
-    DocumentZip zip(&window);
+    DocumentPackageZip zip(&window);
     if (!zip.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("can't start archive: %1").arg(zip.errorString()));
     // Stored, not deflated: the HTML of documents is written as it stands.
@@ -192,7 +167,7 @@ bool EditorDocument::readFromDevice(QIODevice *device)
         return true; // a document that was never written
 
     DeviceWindow window(device);
-    DocumentZip zip(&window);
+    DocumentPackageZip zip(&window);
     if (!zip.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("not a document archive: %1").arg(zip.errorString()));
 

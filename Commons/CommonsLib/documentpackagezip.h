@@ -9,7 +9,8 @@
 #include <sys/stat.h>
 
 // A ZIP archive whose top folder is made without asking the system for the user's and group's
-// names: the archive would look them up on every open, and a package stores no owners.
+// names: the archive would look them up on every open, which costs more than reading a
+// document of a megabyte, and packages and document archives store no owners.
 class DocumentPackageZip final : public KZip
 {
 public:

@@ -8,6 +8,21 @@
 #include <QPushButton>
 #include <QThread>
 
+namespace {
+
+SingleFileOperationDialog::WorkerObserver &workerObserver()
+{
+    static SingleFileOperationDialog::WorkerObserver observer;
+    return observer;
+}
+
+} // namespace
+
+void SingleFileOperationDialog::setWorkerObserver(WorkerObserver observer)
+{
+    workerObserver() = std::move(observer);
+}
+
 SingleFileOperationDialog::SingleFileOperationDialog(const QString &oldPath,
                                                      const QString &newPath, int mode,
                                                      QWidget *parent)
@@ -45,6 +60,8 @@ int SingleFileOperationDialog::exec()
 
     m_progressBar->setValue(0);
     emit operationsCreated(operations);
+    if (workerObserver())
+        workerObserver()(operations);
     if (m_mode == 1)
         operations->moveFile(m_oldPath, m_newPath);
     else if (m_mode == 0)

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class FileOperations;
 class QProgressBar;
 class QPushButton;
@@ -18,6 +20,11 @@ public:
                               QWidget *parent = nullptr);
 
     int exec() override;
+
+    // Called with the worker of every run as operationsCreated is emitted, for tests that hold
+    // the worker of a dialog made out of their reach.
+    using WorkerObserver = std::function<void(FileOperations *operations)>;
+    static void setWorkerObserver(WorkerObserver observer);
 
     QProgressBar *progressBar() const { return m_progressBar; }
     QPushButton *abortButton() const { return m_abortButton; }

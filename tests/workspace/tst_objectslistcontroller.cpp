@@ -5,7 +5,9 @@
 #include "newobjectdialog.h"
 #include "newobjectlinkselector.h"
 #include "objectlinkselector.h"
+#include "fileoperations.h"
 #include "objectslistcontroller.h"
+#include "singlefileoperationdialog.h"
 #include "objectssearch.h"
 #include "objectssort.h"
 #include "recordingmapscontroller.h"
@@ -765,37 +767,42 @@ void TestObjectsListController::addFileAbortedOrFailedLeavesNoObject()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("content");
     }
-    // Closed by the user while the copy waits for its target, a pipe that the test opens only
-    // then; otherwise a target in a missing folder.
-    const QString pipe = source.filePath(QStringLiteral("pipe"));
-    std::thread reader;
+    // Aborted by the user while the worker is held before its first chunk; otherwise a target
+    // in a missing folder.
+    std::atomic<bool> held{false};
+    std::atomic<bool> released{false};
     if (abort) {
-        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-        fx.f.filesLocal.forcedFilePath = pipe;
+        SingleFileOperationDialog::setWorkerObserver([&held, &released](FileOperations *operations) {
+            QObject::connect(operations, &FileOperations::progress, operations,
+                             [&held, &released](qint64, qint64 current) {
+                                 if (current != 0)
+                                     return;
+                                 held = true;
+                                 while (!released)
+                                     QThread::msleep(5);
+                             },
+                             Qt::DirectConnection);
+        });
     } else {
         fx.f.filesLocal.forcedFilePath = source.filePath(QStringLiteral("missing/dir/file"));
     }
     pane.controller->setOpenFileChooser([&](QWidget *) { return path; });
     DialogAnswerer answerer;
     answerer.handle(chooseAddFile);
-    // Opened for reading and writing, the pipe lets a waiting writer through without blocking
-    // anyone; it stays open until the copy is over, so no write meets a closed pipe.
-    std::atomic<int> pipeEnd{-1};
     if (abort)
-        answerer.handle([&](QDialog *copy) {
-            copy->reject();
-            reader = std::thread([pipe, &pipeEnd] {
-                QThread::msleep(200);
-                pipeEnd = ::open(QFile::encodeName(pipe).constData(), O_RDWR | O_NONBLOCK);
-            });
+        answerer.handle([&held, &released](QDialog *copy) {
+            auto *dialog = qobject_cast<SingleFileOperationDialog *>(copy);
+            QVERIFY(dialog);
+            // The worker has started and waits before its first chunk.
+            QTRY_VERIFY(held.load());
+            QTest::mouseClick(dialog->abortButton(), Qt::LeftButton);
+            released = true;
         });
     else
         answerer.handle([](QDialog *copy) { QTRY_VERIFY(!copy->isVisible()); });
     pane.controller->onAddObjectTriggered();
-    if (reader.joinable())
-        reader.join();
-    if (pipeEnd >= 0)
-        ::close(pipeEnd);
+    released = true;
+    SingleFileOperationDialog::setWorkerObserver(nullptr);
     QCOMPARE(answerer.unexpectedCount(), 0);
     QList<BaseFileDescr> files;
     QVERIFY(fx.f.files.getObjects(files));
