@@ -45,6 +45,14 @@ bool alphaPlane(const QImage &image, QByteArray *plane)
     return true;
 }
 
+bool fail(QString *error, const QString &text)
+{
+    qWarning().noquote() << "ImagePackage:" << text;
+    if (error)
+        *error = text;
+    return false;
+}
+
 } // namespace
 
 bool ImagePackageLayer::write(QDataStream &stream) const
@@ -132,12 +140,12 @@ ImagePackageLayer &ImagePackage::addLayer(const QString &name, bool visible)
     return m_layers.insert(added.id, added).value();
 }
 
-bool ImagePackage::write(QIODevice *device) const
+bool ImagePackage::write(QIODevice *device, QString *error) const
 {
-    if (!device || !device->isOpen() || !device->isWritable()) {
-        qWarning() << "ImagePackage: the device is not open for writing";
-        return false;
-    }
+    if (error)
+        error->clear();
+    if (!device || !device->isOpen() || !device->isWritable())
+        return fail(error, QStringLiteral("the device is not open for writing"));
     QDataStream stream(device);
     stream.setVersion(12);
     stream << qint32(streamFormat) << qint32(m_layers.size());
@@ -146,9 +154,10 @@ bool ImagePackage::write(QIODevice *device) const
         encoded = layer.write(stream) && encoded;
     // The link list in the form the picture's "image_links" attribute keeps.
     const QByteArray links = imageLinksToData(m_links);
-    if (stream.status() != QDataStream::Ok || device->write(links) != links.size()) {
-        qWarning() << "ImagePackage: writing the package failed";
-        return false;
-    }
-    return encoded;
+    if (stream.status() != QDataStream::Ok || device->write(links) != links.size())
+        return fail(error, QStringLiteral("writing the package failed: %1")
+                               .arg(device->errorString()));
+    if (!encoded)
+        return fail(error, QStringLiteral("a layer could not be encoded; its colour data is empty"));
+    return true;
 }

@@ -52,8 +52,8 @@ public:
     void setLinks(const QList<ImageLink> &links) { m_links = links; }
 
     // Writes the package stream to an open device. Answers false when the device is not
-    // writable, a write failed or a layer's picture could not be encoded.
-    bool write(QIODevice *device) const;
+    // writable, a write failed or a layer's picture could not be encoded; `error` then says why.
+    bool write(QIODevice *device, QString *error = nullptr) const;
 
 private:
     int m_nextLayerId = 0;

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 const QString missingLayerMessage = QStringLiteral(
@@ -356,7 +358,9 @@ void TestImagePackage::writeReportsDeviceFailures()
     package.setLinks(sampleLinks());
     FullDevice device(limit);
     MessageCapture quiet;
-    QVERIFY(!package.write(&device));
+    QString error;
+    QVERIFY(!package.write(&device, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("writing the package failed")), qPrintable(error));
 }
 
 void TestImagePackage::pictureTheJpegWriterRefuses()
@@ -364,7 +368,9 @@ void TestImagePackage::pictureTheJpegWriterRefuses()
     MessageCapture quiet;
     QVERIFY(!ImagePackage().write(nullptr));
     QBuffer closed;
-    QVERIFY(!ImagePackage().write(&closed));
+    QString error;
+    QVERIFY(!ImagePackage().write(&closed, &error));
+    QCOMPARE(error, QStringLiteral("the device is not open for writing"));
     QByteArray readOnlyBytes;
     QBuffer readOnly(&readOnlyBytes);
     readOnly.open(QIODevice::ReadOnly);
@@ -379,7 +385,6 @@ void TestImagePackage::pictureTheJpegWriterRefuses()
     const QByteArray bytes = writtenBytes(package, &ok);
     QVERIFY(!ok);
     ReadPackage read;
-    QString error;
     QVERIFY2(readPackageStream(bytes, &read, &error), qPrintable(error));
     QCOMPARE(read.layers.size(), 2);
     QVERIFY(read.layers[1].colourData.isEmpty());
