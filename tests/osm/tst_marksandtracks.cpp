@@ -196,7 +196,8 @@ void TestMarksAndTracks::markIdsRestartOnlyAfterRemovingAll()
     store.removeMarks(-1);
     QCOMPARE(store.mark(1).id, qint64(-1));
     QCOMPARE(store.addMark(GPixelPoint(4, 4), 10, "flag", "d", 1), qint64(0));
-    QList<Mark> list{Mark(GPixelPoint(5, 5), 10, "info", "e"), Mark(GPixelPoint(6, 6), 10, "x", "f")};
+    QList<Mark> list{Mark(GPixelPoint(5, 5), 10, "info", "e"),
+                     Mark(GPixelPoint(6, 6), 10, "x", "f")};
     QCOMPARE(store.addMarks(list), 2);
     QCOMPARE(list.at(0).id, qint64(1));
     QCOMPARE(list.at(1).id, qint64(2));
