@@ -5,6 +5,7 @@
 #include <QString>
 
 class QImage;
+class QPainter;
 
 namespace OSMaps {
 
@@ -29,17 +30,36 @@ struct Mark
 
     void setId(qint64 value) { id = value; }
     void setType(int value) { type = value; }
+    // A point far beyond the world saturates instead of overflowing at zoom 40.
     void setPos(const GPixelPoint &pos, int zoom)
     {
-        const int shift = storageZoom - zoom;
-        position = GPixelPoint(pos.x * (qint64(1) << shift), pos.y * (qint64(1) << shift));
+        const int shift = shiftTo(zoom);
+        position = GPixelPoint(shiftedUp(pos.x, shift), shiftedUp(pos.y, shift));
     }
     GPixelPoint pos(int zoom) const
     {
-        const int shift = storageZoom - zoom;
+        const int shift = shiftTo(zoom);
         return GPixelPoint(position.x >> shift, position.y >> shift);
     }
     GPixelPoint pos40() const { return position; }
+
+    // Strictly inside: a mark on the rectangle's border is not in it.
+    bool isInRect(const GPixelRect &rect, int zoom) const
+    {
+        const GPixelPoint p = pos(zoom);
+        return rect.left < p.x && p.x < rect.right && rect.top < p.y && p.y < rect.bottom;
+    }
+    // (x, y) is a pixel of the world at zoom; only the icon's opaque pixels hit.
+    bool hitTest(qint64 x, qint64 y, int zoom) const;
+    // (x, y) is the mark's point on the screen: the icon centred on it, the title under it.
+    void draw(QPainter *painter, int x, int y) const;
+
+    static int shiftTo(int zoom) { return storageZoom - qBound(0, zoom, storageZoom); }
+    static qint64 shiftedUp(qint64 value, int shift)
+    {
+        const qint64 limit = std::numeric_limits<qint64>::max() >> shift;
+        return qBound(-limit, value, limit) * (qint64(1) << shift);
+    }
 
     qint64 id = -1;
     GPixelPoint position;
