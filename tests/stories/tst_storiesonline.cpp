@@ -120,6 +120,18 @@ private:
         JsExecScript runner;
         runner.exec(page->editorPage(), QStringLiteral("editor.fire('saveSnapshot'); true"), true);
     }
+    // The snapshot asked for again until the editor has heard of the change: a loaded machine
+    // can hold the page's change notice back longer than one wait.
+    template <typename Modified>
+    static bool snapshotUntilModified(EditorWidget *page, Modified modified)
+    {
+        for (int round = 0; round < 15; ++round) {
+            snapshot(page);
+            if (QTest::qWaitFor(modified, 2000))
+                return true;
+        }
+        return false;
+    }
 };
 
 std::unique_ptr<DocEditorsTabWidget> TestStoriesOnline::makeArea(OnlineSet &set)
@@ -186,8 +198,7 @@ void TestStoriesOnline::editedStoryReachesTheService()
     QTRY_VERIFY_WITH_TIMEOUT(body().contains("typed online"), 10000);
     // The page records its undo step when typing pauses, which a loaded machine can put off
     // past any wait: the pause is asked for, as the page's own typing timer would.
-    runner.exec(page->editorPage(), QStringLiteral("editor.fire('saveSnapshot'); true"), true);
-    QTRY_VERIFY_WITH_TIMEOUT(editor->isModified(), 10000);
+    QVERIFY(snapshotUntilModified(page, [editor] { return editor->isModified(); }));
 
     area.onCloseTab(0);
     QCoreApplication::processEvents();
@@ -323,8 +334,7 @@ void TestStoriesOnline::pictureInACommentReachesTheService()
     runner.exec(page->editorPage(), QStringLiteral("editor.focus(); true"), true);
     page->insertImage(QUrl::fromLocalFile(set.images.imagePath(picture)).toString(), picture, false);
     QTRY_VERIFY_WITH_TIMEOUT(bodyOf(page).contains("<img"), 10000);
-    snapshot(page);
-    QTRY_VERIFY_WITH_TIMEOUT(remark->isModified(), 10000);
+    QVERIFY(snapshotUntilModified(page, [remark] { return remark->isModified(); }));
 
     editor->onCloseComment(comment.id);
     QCoreApplication::processEvents();
