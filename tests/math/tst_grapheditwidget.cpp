@@ -211,6 +211,17 @@ private slots:
         click(widget, "multiGraphicsBtn");
         QCOMPARE(widget.view()->plots().size(), 0);
 
+        // Every cell null: the series are empty, the plots stay.
+        GraphicData nulls = reals(3, 4);
+        for (QVariantList &row : nulls.rows)
+            for (QVariant &cell : row)
+                cell = QVariant();
+        click(widget, "singleGraphicBtn");
+        widget.setData(nulls);
+        QVERIFY(widget.isPlotReady());
+        QCOMPARE(widget.view()->curves().size(), 2);
+        QCOMPARE(widget.view()->curves().first()->dataSize(), size_t(0));
+
         // Every row and column deleted: nothing to plot, nothing crashes.
         widget.clear();
         QVERIFY(!widget.isPlotReady());
@@ -269,6 +280,8 @@ private slots:
         QCOMPARE(cellText(widget, 0, 0), QStringLiteral("abc"));
         QVERIFY(model->setData(model->index(0, 2), QStringLiteral("not a date")));
         QVERIFY(!widget.data().rows.at(0).at(2).toDateTime().isValid());
+        QVERIFY(model->setData(model->index(0, 1), QStringLiteral("abc")));
+        QVERIFY(widget.data().rows.at(0).at(1).isNull());
         QVERIFY(model->setData(model->index(0, 1), QStringLiteral("-12")));
         QCOMPARE(widget.data().rows.at(0).at(1), QVariant(qint64(-12)));
         widget.setData(widget.data());
