@@ -58,6 +58,41 @@ def triangle(a, b, c):
     return inside
 
 
+def strokes(segments, width):
+    """Coverage of line segments ((x0, y0), (x1, y1)) of the given width."""
+    def coverage(x, y):
+        return 1.0 if any(segment_distance(x, y, a, b) <= width / 2 for a, b in segments) else 0.0
+    return coverage
+
+
+def arc(cx, cy, r, start, end, steps=12):
+    """Segments along a circle from angle start to end (degrees, y pointing down)."""
+    points = [(cx + r * math.cos(math.radians(start + (end - start) * i / steps)),
+               cy + r * math.sin(math.radians(start + (end - start) * i / steps)))
+              for i in range(steps + 1)]
+    return list(zip(points, points[1:]))
+
+
+def disk(cx, cy, r):
+    return lambda x, y: 1.0 if math.hypot(x - cx, y - cy) <= r else 0.0
+
+
+def ring(cx, cy, r, width):
+    return lambda x, y: 1.0 if abs(math.hypot(x - cx, y - cy) - r) <= width / 2 else 0.0
+
+
+def box(x0, y0, x1, y1):
+    return lambda x, y: 1.0 if x0 <= x <= x1 and y0 <= y <= y1 else 0.0
+
+
+def union(*shapes):
+    return lambda x, y: max(s(x, y) for s in shapes)
+
+
+def minus(a, b):
+    return lambda x, y: a(x, y) * (1.0 - b(x, y))
+
+
 def render(size, coverage, colour):
     """A size x size picture of one colour: rows of RGBA tuples whose alpha is the coverage,
     sampled 4 x 4 per pixel."""
@@ -164,3 +199,27 @@ def write_gif(path, width, height, palette, frames, delay_cs, transparent):
     data += b"\x3b"
     with open(path, "wb") as f:
         f.write(bytes(data))
+
+
+def write_loading_gif(path, size, radius, dot_r):
+    """A busy animation: a ring of eight dots on white, the darkest running clockwise."""
+    dots = 8
+    palette = [(255, 255, 255)]
+    for i in range(dots):
+        t = i / (dots - 1)
+        palette.append(tuple(int(round(a + (b - a) * t)) for a, b in zip((29, 85, 116), (213, 227, 238))))
+    palette += [(255, 255, 255)] * (16 - len(palette))
+    middle = size / 2
+    centres = [(middle + radius * math.sin(2 * math.pi * k / dots),
+                middle - radius * math.cos(2 * math.pi * k / dots)) for k in range(dots)]
+    owner = []
+    for y in range(size):
+        for x in range(size):
+            found = -1
+            for k, (cx, cy) in enumerate(centres):
+                if math.hypot(x + 0.5 - cx, y + 0.5 - cy) <= dot_r:
+                    found = k
+                    break
+            owner.append(found)
+    frames = [[0 if k < 0 else 1 + (f - k) % dots for k in owner] for f in range(dots)]
+    write_gif(path, size, size, palette, frames, 8, 0)

@@ -563,7 +563,7 @@ bool IObjectsStorageManager<T>::downloadNewObject(SyncObject &record, T &serverD
         // No record would know the new object: it would go up as a new one next time.
         const QString error = this->m_lastError;
         if (!m_local->deleteObject(localDescr.id))
-            qDebug() << "IObjectsStorageManager::downloadObject: can't remove local object"
+            qDebug() << "IObjectsStorageManager::downloadNewObject: can't remove local object"
                      << localDescr.id << m_local->lastError();
         return this->fail(error);
     }

@@ -16,23 +16,16 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
 
-from picturekit import render, segment_distance, write_png  # noqa: E402
+from picturekit import render, ring, strokes, union, write_png  # noqa: E402
 
 SIZE = 24
 STATES = {"": (60, 72, 90), "_hover": (52, 110, 180), "_pressed": (30, 60, 110)}
 
 
-def ring(cx, cy, r, width):
-    return lambda x, y: 1.0 if abs(math.hypot(x - cx, y - cy) - r) <= width / 2 else 0.0
 
 
-def strokes(segments, width):
-    return lambda x, y: 1.0 if any(segment_distance(x, y, a, b) <= width / 2
-                                   for a, b in segments) else 0.0
 
 
-def union(*shapes):
-    return lambda x, y: max(s(x, y) for s in shapes)
 
 
 def magnifier(sign_segments):

@@ -20,37 +20,22 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "scripts"))
 
-from picturekit import render, segment_distance, triangle, write_gif, write_png  # noqa: E402
+from picturekit import (arc, box, disk, minus, render, ring, strokes, triangle,  # noqa: E402
+                        union, write_loading_gif, write_png)
 
 SIZE = 24
 INK = (60, 72, 90)
 ACCENT = (52, 110, 180)
 
 
-def strokes(segments, width):
-    def coverage(x, y):
-        return 1.0 if any(segment_distance(x, y, a, b) <= width / 2 for a, b in segments) else 0.0
-    return coverage
 
 
-def arc(cx, cy, r, start, end, steps=12):
-    """Segments along a circle from angle start to end (degrees, y pointing down)."""
-    points = [(cx + r * math.cos(math.radians(start + (end - start) * i / steps)),
-               cy + r * math.sin(math.radians(start + (end - start) * i / steps)))
-              for i in range(steps + 1)]
-    return list(zip(points, points[1:]))
 
 
-def box(x0, y0, x1, y1):
-    return lambda x, y: 1.0 if x0 <= x <= x1 and y0 <= y <= y1 else 0.0
 
 
-def union(*shapes):
-    return lambda x, y: max(s(x, y) for s in shapes)
 
 
-def minus(a, b):
-    return lambda x, y: a(x, y) * (1.0 - b(x, y))
 
 
 def save(name, shape, colour=INK):
@@ -143,12 +128,8 @@ def main():
     draw_loading()
 
 
-def ring(cx, cy, r, width):
-    return lambda x, y: 1.0 if abs(math.hypot(x - cx, y - cy) - r) <= width / 2 else 0.0
 
 
-def disk(cx, cy, r):
-    return lambda x, y: 1.0 if math.hypot(x - cx, y - cy) <= r else 0.0
 
 
 def text_lines(x0, x1, ys, width=1.8):
@@ -268,25 +249,7 @@ def draw_error_tile():
 
 def draw_loading():
     """A 64x64 ring of eight dots, the darkest running clockwise."""
-    size, dots, radius, dot_r = 64, 8, 22, 5.5
-    palette = [(255, 255, 255)]
-    for i in range(dots):
-        t = i / (dots - 1)
-        palette.append(tuple(int(round(a + (b - a) * t)) for a, b in zip((29, 85, 116), (213, 227, 238))))
-    palette += [(255, 255, 255)] * (16 - len(palette))
-    centres = [(32 + radius * math.sin(2 * math.pi * k / dots),
-                32 - radius * math.cos(2 * math.pi * k / dots)) for k in range(dots)]
-    owner = []
-    for y in range(size):
-        for x in range(size):
-            found = -1
-            for k, (cx, cy) in enumerate(centres):
-                if math.hypot(x + 0.5 - cx, y + 0.5 - cy) <= dot_r:
-                    found = k
-                    break
-            owner.append(found)
-    frames = [[0 if k < 0 else 1 + (f - k) % dots for k in owner] for f in range(dots)]
-    write_gif(os.path.join(HERE, "loading.gif"), size, size, palette, frames, 8, 0)
+    write_loading_gif(os.path.join(HERE, "loading.gif"), 64, 22, 5.5)
 
 
 if __name__ == "__main__":

@@ -17,7 +17,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "scripts"))
 
-from picturekit import render, segment_distance, write_gif, write_png  # noqa: E402
+from picturekit import arc, box, disk, minus, render, strokes, union, write_loading_gif, write_png  # noqa: E402
 
 SIZE = 24
 # One ink per state: normal, under the mouse, pressed, checked.
@@ -29,33 +29,16 @@ STATES = {
 }
 
 
-def strokes(segments, width):
-    def coverage(x, y):
-        return 1.0 if any(segment_distance(x, y, a, b) <= width / 2 for a, b in segments) else 0.0
-    return coverage
 
 
-def arc(cx, cy, r, start, end, steps=16):
-    points = [(cx + r * math.cos(math.radians(start + (end - start) * i / steps)),
-               cy + r * math.sin(math.radians(start + (end - start) * i / steps)))
-              for i in range(steps + 1)]
-    return list(zip(points, points[1:]))
 
 
-def disk(cx, cy, r):
-    return lambda x, y: 1.0 if math.hypot(x - cx, y - cy) <= r else 0.0
 
 
-def box(x0, y0, x1, y1):
-    return lambda x, y: 1.0 if x0 <= x <= x1 and y0 <= y <= y1 else 0.0
 
 
-def union(*shapes):
-    return lambda x, y: max(s(x, y) for s in shapes)
 
 
-def minus(a, b):
-    return lambda x, y: a(x, y) * (1.0 - b(x, y))
 
 
 def save(name, shape):
@@ -93,7 +76,7 @@ def main():
     arrow = [((4, 12), (20, 12)), ((4, 12), (10, 6)), ((4, 12), (10, 18))]
     save("back", strokes(arrow, 2.6))
     save("forward", strokes([((SIZE - a[0], a[1]), (SIZE - b[0], b[1])) for a, b in arrow], 2.6))
-    save("go", union(strokes(arc(12, 12, 7, -60, 240), 2.4),
+    save("go", union(strokes(arc(12, 12, 7, -60, 240, 16), 2.4),
                      strokes([((15.5, 6), (19.5, 6)), ((19.5, 6), (19.5, 2))], 2.4)))
     save("stop", strokes([((6, 6), (18, 18)), ((18, 6), (6, 18))], 3))
     save("close", strokes([((7, 7), (17, 17)), ((17, 7), (7, 17))], 2.2))
@@ -120,25 +103,7 @@ def main():
 
 def draw_loading():
     """A 32x32 ring of eight dots, the darkest running clockwise."""
-    size, dots, radius, dot_r = 32, 8, 11, 3
-    palette = [(255, 255, 255)]
-    for i in range(dots):
-        t = i / (dots - 1)
-        palette.append(tuple(int(round(a + (b - a) * t)) for a, b in zip((29, 85, 116), (213, 227, 238))))
-    palette += [(255, 255, 255)] * (16 - len(palette))
-    centres = [(16 + radius * math.sin(2 * math.pi * k / dots),
-                16 - radius * math.cos(2 * math.pi * k / dots)) for k in range(dots)]
-    owner = []
-    for y in range(size):
-        for x in range(size):
-            found = -1
-            for k, (cx, cy) in enumerate(centres):
-                if math.hypot(x + 0.5 - cx, y + 0.5 - cy) <= dot_r:
-                    found = k
-                    break
-            owner.append(found)
-    frames = [[0 if k < 0 else 1 + (f - k) % dots for k in owner] for f in range(dots)]
-    write_gif(os.path.join(HERE, "loading.gif"), size, size, palette, frames, 8, 0)
+    write_loading_gif(os.path.join(HERE, "loading.gif"), 32, 11, 3)
 
 
 if __name__ == "__main__":
