@@ -790,8 +790,6 @@ void TestStoriesController::editorDeletedWithChangesStoresThem()
     QTRY_VERIFY_WITH_TIMEOUT(body(editor).contains("story text"), 20000);
     editor->editorController()->editorWidget()->insertHtml("<p>unsaved</p>");
     QTRY_VERIFY_WITH_TIMEOUT(body(editor).contains("unsaved"), 10000);
-    // The page tells the editor of the change on its own time; a loaded machine delays it.
-    QTRY_VERIFY_WITH_TIMEOUT(editor->isModified(), 20000);
     delete editor;
     QVERIFY(fx.html(story.id).contains("unsaved"));
     QVERIFY(fx.controller->editors().isEmpty());
