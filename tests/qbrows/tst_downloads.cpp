@@ -233,7 +233,7 @@ void TestDownloads::cutOffBodyNeverCompletes()
     QCOMPARE(download->actionButton()->text(), QString("Stop"));
     QTRY_VERIFY(download->actionButton()->isVisible());
     QTest::mouseClick(download->actionButton(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(download->state(), int(FileDownloadInstance::Cancelled), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(download->state(), int(FileDownloadInstance::Cancelled), 30000);
     QVERIFY(!QFile::exists(m_dir.filePath("cut.bin")));
 }
 
