@@ -576,6 +576,11 @@ function installListeners() {
     }
 }
 
+function setReadOnlyMode(ro) {
+    window.editor.setReadOnly(ro);
+    return true;
+}
+
 function resetUndo() {
     window.editor.resetUndo();
     reportUndoState();

@@ -199,10 +199,6 @@ function onEditorInstanceReady(evt) {
         window.presetEditorData = undefined;
         setHtml(preset);
     }
-    window.qtbridge.jsSetReadOnlySignal.connect(function (ro) {
-        console.log('onReadOnlySignal');
-        editor.setReadOnly(ro);
-    });
     window.qtbridge.jsInstanceReady();
     editor.focus();
 }

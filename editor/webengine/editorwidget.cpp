@@ -448,16 +448,26 @@ void EditorWidget::setHtml(const QByteArray &html)
         sendPendingHtml();
 }
 
+// Scripts reach the page in the order they are run, so the mode set here holds for every
+// command run after it. A channel signal would take another road and could come late.
+void EditorWidget::sendReadOnly()
+{
+    runScript(QStringLiteral("setReadOnlyMode(%1)").arg(m_readOnly ? "true" : "false"));
+}
+
 void EditorWidget::sendPendingHtml()
 {
+    m_documentShown = false;
     const QByteArray shown = m_pendingUnshown ? QByteArray() : m_pendingHtml;
     runScript(QStringLiteral("setHtml(%1)").arg(quoted(QString::fromUtf8(shown))));
 }
 
 void EditorWidget::clear()
 {
-    if (m_ready)
+    if (m_ready) {
+        m_documentShown = false;
         runScript(QStringLiteral("setHtml('<p></p>')"));
+    }
 }
 
 void EditorWidget::clearUndoStack()
@@ -470,7 +480,7 @@ void EditorWidget::setReadOnly(bool ro)
 {
     m_readOnly = ro;
     if (m_ready)
-        emit m_page->bridge()->jsSetReadOnlySignal(ro);
+        sendReadOnly();
 }
 
 void EditorWidget::onJsEditorInstanceReady()
@@ -483,16 +493,18 @@ void EditorWidget::onJsEditorInstanceReady()
     m_ready = true;
     if (m_bodyFontSize > 0)
         runScript(QStringLiteral("setBodyStyle('body{font-size: %1px;}')").arg(m_bodyFontSize));
-    emit m_page->bridge()->jsSetReadOnlySignal(m_readOnly);
-    if (m_pendingHtml.isEmpty() && !m_pendingUnshown)
+    sendReadOnly();
+    if (m_pendingHtml.isEmpty() && !m_pendingUnshown) {
+        m_documentShown = false;
         runScript(QStringLiteral("setHtml('<p></p>')"));
-    else
+    } else
         sendPendingHtml();
 }
 
 void EditorWidget::onJsEditorDataReady()
 {
     qCDebug(lumenhallTrace) << "onJsEditorDataReady";
+    m_documentShown = true;
 }
 
 void EditorWidget::onReloadPage()

@@ -48,6 +48,9 @@ public:
     QWebEngineView *editView() const { return m_editView; }
     QWebEngineView *viewView() const { return m_viewView; }
     bool isReady() const { return m_ready; }
+    // Whether the page has taken the last document sent to it: until then the component
+    // resets its undo history, and so forgets any edit made before.
+    bool isDocumentShown() const { return m_ready && m_documentShown; }
     QString lastError() const { return m_lastError; }
     void setReadTimeoutMsecs(int msecs);
 
@@ -197,6 +200,7 @@ private:
     bool fillPhotos(StoryPhotosDataProvider &provider);
     void applyZoom();
     void sendPendingHtml();
+    void sendReadOnly();
 
     ImagesDatabase *m_images;
     QWebEngineView *m_editView;
@@ -204,6 +208,7 @@ private:
     EditorWidgetPage *m_page;
     QString m_title;
     bool m_ready = false;
+    bool m_documentShown = false;
     bool m_renderProcessGone = false;
     // The last given HTML could not be parsed, so it was never shown: reads hand it back
     // unchanged rather than the empty page.

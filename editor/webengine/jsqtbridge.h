@@ -34,7 +34,6 @@ signals:
     void zoomUp();
     void zoomDown();
     void copyAsText();
-    void jsSetReadOnlySignal(bool ro);
 
 public slots:
     void jsEditImage(const QString &src) { emit editImage(src); }

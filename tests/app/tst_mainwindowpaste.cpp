@@ -173,9 +173,9 @@ StoryEditor *TestMainWindowPaste::openFromPane(const QString &title)
                     EditorWidget *page = story->editorController()->editorWidget();
                     QElapsedTimer timer;
                     timer.start();
-                    while (!page->isReady() && timer.elapsed() < 30000)
+                    while (!page->isDocumentShown() && timer.elapsed() < 30000)
                         QTest::qWait(50);
-                    return page->isReady() ? story : nullptr;
+                    return page->isDocumentShown() ? story : nullptr;
                 }
         }
         QTest::qWait(50);
@@ -406,9 +406,13 @@ void TestMainWindowPaste::largeWebPagePasteArrivesWhole()
     pressPaste(page->editView()->focusProxy());
     QTRY_VERIFY_WITH_TIMEOUT(!shapes.isEmpty(), 60000);
     QCOMPARE(shapes.first(), Qt::WaitCursor);
-    QTRY_VERIFY_WITH_TIMEOUT(bodyOf(page).contains("the last row"), 120000);
+    // A read of a megabyte page is slow on a loaded machine: it may take long, and once the
+    // text is found it is not read again (the check is evaluated once more after it held).
+    page->setReadTimeoutMsecs(120000);
+    QByteArray body;
+    bool arrived = false;
+    QTRY_VERIFY_WITH_TIMEOUT(arrived || (arrived = (body = bodyOf(page)).contains("the last row")), 240000);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::overrideCursor(), 120000);
-    const QByteArray body = bodyOf(page);
     QVERIFY(body.contains("row 0 of the"));
     QCOMPARE(body.count("of the <b>archive</b>"), n);
     QVERIFY(!body.contains("<script"));

@@ -174,7 +174,7 @@ StoryEditor *TestStoriesController::open(StoriesFixture &fx, qint64 id)
     EditorWidget *page = editor->editorController()->editorWidget();
     QElapsedTimer timer;
     timer.start();
-    while (!page->isReady() && timer.elapsed() < 30000)
+    while (!page->isDocumentShown() && timer.elapsed() < 30000)
         QTest::qWait(50);
     return editor;
 }
