@@ -51,9 +51,16 @@ void FileDownloadInstance::scaleToInt(qint64 received, qint64 total, int &value,
 
 void FileDownloadInstance::onDownloadStateChanged()
 {
-    // A gone item keeps the last state it reported.
-    if (m_item)
+    // A gone item keeps the last state it reported. A stopped one stays stopped unless it
+    // was complete already: the engine, still retrying a broken-off body, is asked again.
+    if (m_item) {
         m_state = int(m_item->state());
+        if (m_stopped && m_state != Completed && m_state != Cancelled) {
+            if (m_state != Interrupted)
+                m_item->cancel();
+            m_state = Cancelled;
+        }
+    }
     if (m_state == InProgress) {
         if (m_row)
             m_progressBar->setValue(0);
@@ -65,7 +72,15 @@ void FileDownloadInstance::onDownloadStateChanged()
 
 void FileDownloadInstance::onDownloadProgress(qint64 received, qint64 total)
 {
-    if (!m_item || !m_row)
+    if (!m_item)
+        return;
+    if (m_stopped) {
+        // Bytes after Stop come from a try the engine started by itself.
+        if (m_item->state() == QWebEngineDownloadItem::DownloadInProgress)
+            m_item->cancel();
+        return;
+    }
+    if (!m_row)
         return;
     int value = 0;
     int maximum = 0;
@@ -119,6 +134,7 @@ void FileDownloadInstance::onActionBtnClicked()
     switch (m_state) {
     case Requested:
     case InProgress:
+        m_stopped = true;
         cancelItem();
         // An item that is gone can't report the cancel itself.
         if (!m_item)

@@ -60,6 +60,8 @@ private:
     QUrl m_url;
     QString m_path;
     int m_state = Requested;
+    // Set by Stop: the engine may go on retrying a broken-off body after a cancel.
+    bool m_stopped = false;
     QPointer<QWidget> m_row;
     QProgressBar *m_progressBar = nullptr;
     QPushButton *m_actionButton = nullptr;

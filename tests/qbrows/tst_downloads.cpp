@@ -233,8 +233,11 @@ void TestDownloads::cutOffBodyNeverCompletes()
     QCOMPARE(download->actionButton()->text(), QString("Stop"));
     QTRY_VERIFY(download->actionButton()->isVisible());
     QTest::mouseClick(download->actionButton(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(download->state(), int(FileDownloadInstance::Cancelled), 30000);
-    QVERIFY(!QFile::exists(m_dir.filePath("cut.bin")));
+    // Stopped means stopped at once, also while the engine is between its tries.
+    QCOMPARE(download->state(), int(FileDownloadInstance::Cancelled));
+    QVERIFY(!download->isActionShown());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(m_dir.filePath("cut.bin")), 30000);
+    QCOMPARE(download->state(), int(FileDownloadInstance::Cancelled));
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestDownloads)
