@@ -238,6 +238,11 @@ void TestDownloads::cutOffBodyNeverCompletes()
     QVERIFY(!download->isActionShown());
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(m_dir.filePath("cut.bin")), 30000);
     QCOMPARE(download->state(), int(FileDownloadInstance::Cancelled));
+    // Whether and when the engine itself gives up its try is its own affair; a profile deleted
+    // in the middle of one crashes inside the engine, so the test gives it time to end.
+    const QPointer<QWebEngineDownloadItem> item = download->item();
+    (void)QTest::qWaitFor(
+        [&item] { return !item || item->state() != QWebEngineDownloadItem::DownloadInProgress; }, 30000);
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestDownloads)
