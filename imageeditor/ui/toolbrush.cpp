@@ -4,7 +4,6 @@
 #include "linewidthtool.h"
 #include "toolcursors.h"
 
-#include <QPainterPath>
 
 ToolBrush::ToolBrush(ToolSettings *settings, QObject *parent) : CommandTool(settings, parent)
 {
@@ -37,16 +36,14 @@ ImagePiece ToolBrush::execute(QPoint &start, QPoint &to)
     if (to == start)
         to += QPoint(1, 1);
     m_points << to;
-    QPainterPath path;
-    path.moveTo(m_points.first());
-    for (int i = 1; i < m_points.size(); ++i)
-        path.lineTo(m_points.at(i));
 
     ImagePiece piece;
     QPainter painter(&piece.picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.strokePath(path, QPen(QBrush(m_color), m_width, Qt::SolidLine, Qt::RoundCap,
-                                  Qt::RoundJoin));
+    painter.setPen(QPen(QBrush(m_color), m_width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    // Strokes as the path through the points would, and records in fewer bytes: the whole
+    // stroke is recorded again on every move.
+    painter.drawPolyline(m_points.constData(), m_points.size());
     painter.end();
     piece.valid = true;
     start = to;

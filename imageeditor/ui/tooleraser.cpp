@@ -6,7 +6,6 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QPainterPath>
 #include <QSlider>
 
 ToolEraser::ToolEraser(ToolSettings *settings, QObject *parent) : CommandTool(settings, parent)
@@ -50,18 +49,16 @@ QCursor ToolEraser::cursor()
 ImagePiece ToolEraser::execute(QPoint &start, QPoint &to)
 {
     m_points << to;
-    QPainterPath path;
-    path.moveTo(m_points.first());
-    for (int i = 1; i < m_points.size(); ++i)
-        path.lineTo(m_points.at(i));
 
     ImagePiece piece;
     piece.mode = QPainter::CompositionMode_DestinationOut;
     QPainter painter(&piece.picture);
     painter.setRenderHint(QPainter::Antialiasing);
     // Only the pen's opacity counts under DestinationOut.
-    painter.strokePath(path, QPen(QBrush(Qt::magenta), m_width, Qt::SolidLine, Qt::RoundCap,
-                                  Qt::RoundJoin));
+    painter.setPen(QPen(QBrush(Qt::magenta), m_width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    // Strokes as the path through the points would, and records in fewer bytes: the whole
+    // stroke is recorded again on every move.
+    painter.drawPolyline(m_points.constData(), m_points.size());
     painter.end();
     piece.valid = true;
     start = to;
