@@ -2,6 +2,7 @@
 #include "dialoganswerer.h"
 #include "messagecapture.h"
 #include "piecetesting.h"
+#include "testhome.h"
 #include "textinputdialog.h"
 #include "toolarrow.h"
 #include "toolbrush.h"
@@ -735,5 +736,5 @@ void TestDrawingTools::textWithAFamilyNotInstalled()
     QVERIFY(fit > 8 && fit < 100);
 }
 
-QTEST_MAIN(TestDrawingTools)
+LUMENHALL_TEST_MAIN(TestDrawingTools)
 #include "tst_drawingtools.moc"

@@ -1,9 +1,10 @@
 #include "colordialoganswer.h"
 #include "colorwidget.h"
 #include "cursorwidget.h"
-#include "linkerwidget.h"
 #include "linewithwidget.h"
+#include "linkerwidget.h"
 #include "rectattributeswidget.h"
+#include "testhome.h"
 #include "textattributeswidget.h"
 #include "textinputdialog.h"
 
@@ -372,5 +373,5 @@ void TestToolAttributes::textDialogSignals()
     QCOMPARE(spy.at(1).at(0).toString(), QString());
 }
 
-QTEST_MAIN(TestToolAttributes)
+LUMENHALL_TEST_MAIN(TestToolAttributes)
 #include "tst_toolattributes.moc"
