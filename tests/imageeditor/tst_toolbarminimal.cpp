@@ -2,6 +2,7 @@
 #include "colorwidget.h"
 #include "cursorwidget.h"
 #include "iconchangingbutton.h"
+#include "imageeditortranslator.h"
 #include "linewithwidget.h"
 #include "linkerwidget.h"
 #include "rectattributeswidget.h"
@@ -84,6 +85,7 @@ private slots:
     void eraserKeepsItsWidth();
     void linkerChosenAgainAddsAgain();
     void textDialogOpensOverTheToolBar();
+    void textsFollowTheLocale();
 };
 
 void TestToolbarMinimal::buttonsFollowTheToolIds()
@@ -308,6 +310,22 @@ void TestToolbarMinimal::textDialogOpensOverTheToolBar()
     QVERIFY(w.bar->currentTool()->finish(nullptr, start, to, &changed).valid);
     QVERIFY(changed);
     QCOMPARE(answerer.lastSeen().parent.data(), w.bar);
+}
+
+void TestToolbarMinimal::textsFollowTheLocale()
+{
+    ImageEditorTranslator::instance()->setLocale(QLocale(QLocale::Russian));
+    {
+        ToolWindow w;
+        QCOMPARE(w.box()->title(), QStringLiteral("Параметры выбранного инструмента:"));
+        QCOMPARE(w.bar->button(brushId)->toolTip(), QStringLiteral("Кисть"));
+        QCOMPARE(w.bar->button(cropId)->text(), QStringLiteral("Обрезка"));
+        w.choose(linkerId);
+        QCOMPARE(w.settingsWidget<LinkerWidget>()->addButton()->text(), QStringLiteral("добавить"));
+    }
+    ImageEditorTranslator::instance()->reset();
+    ToolWindow w;
+    QCOMPARE(w.bar->button(brushId)->toolTip(), QStringLiteral("Brush"));
 }
 
 LUMENHALL_TEST_MAIN(TestToolbarMinimal)
