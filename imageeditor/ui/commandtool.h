@@ -41,7 +41,7 @@ public:
     virtual bool noRepaintOnFinish() const;
 
     // Slot 0 holds the tool's icon; the others stay empty.
-    QVector<QPixmap> icons{5};
+    QVector<QPixmap> icons = QVector<QPixmap>(5);
 
 signals:
     void cursorChanged();

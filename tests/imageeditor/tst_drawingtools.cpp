@@ -711,9 +711,24 @@ void TestDrawingTools::textFitsTheArea()
     const ImagePiece piece = tool.finish(nullptr, start, to, &changed);
     QVERIFY(changed);
     QVERIFY(piece.valid);
-    if (size > 8)
-        QVERIFY(area.adjusted(-size / 2, -size / 2, size / 2, size / 2)
-                    .contains(piece.picture.boundingRect()));
+    if (size <= 8)
+        return;
+    const QRect grown = area.adjusted(-size / 2, -size / 2, size / 2, size / 2);
+    QVERIFY(grown.contains(piece.picture.boundingRect()));
+    if (area.width() > 400)
+        return;
+    // Replayed, the letters stay inside the area too.
+    const QImage image = burnt(piece, QSize(area.right() + 40, area.bottom() + 40));
+    int inside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 200 && qRed(image.pixel(x, y)) < 100) {
+                QVERIFY2(area.contains(x, y), qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+                ++inside;
+            }
+        }
+    }
+    QVERIFY(inside > 0 || text.trimmed().isEmpty());
 }
 
 void TestDrawingTools::textWithAFamilyNotInstalled()
