@@ -44,7 +44,8 @@ int ToolArrow::headBoxSide(const QPoint &start, const QPoint &to, int width)
 ImagePiece ToolArrow::execute(QPoint &start, QPoint &to)
 {
     const int s = headBoxSide(start, to, m_width);
-    const QPoint d = to - start;
+    const double dx = double(to.x()) - start.x();
+    const double dy = double(to.y()) - start.y();
     const QPen pen(QBrush(paintColor(m_color)), m_width, Qt::SolidLine, Qt::RoundCap,
                    Qt::MiterJoin);
 
@@ -53,7 +54,7 @@ ImagePiece ToolArrow::execute(QPoint &start, QPoint &to)
         QPainter painter(&head);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.translate(s / 2 - 1, s / 2 - 1);
-        painter.rotate(std::atan2(double(d.y()), double(d.x())) * 180 / M_PI);
+        painter.rotate(std::atan2(dy, dx) * 180 / M_PI);
         painter.translate(1 - s / 2, 1 - s / 2);
         painter.setPen(pen);
         const QPoint centre(s / 2 - 1, s / 2 - 1);

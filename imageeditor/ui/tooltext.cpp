@@ -106,7 +106,6 @@ ImagePiece ToolText::textPiece(const QRect &area, const QPoint &start) const
 {
     ImagePiece piece;
     QFont font = m_text.font;
-    QRect box;
     QRect textArea;
     if (m_text.fillingMode == 0) {
         font.setPointSize(fittingPointSize(m_string, font, area));
@@ -121,7 +120,7 @@ ImagePiece ToolText::textPiece(const QRect &area, const QPoint &start) const
     QPainter painter(&piece.picture);
     painter.setFont(font);
     painter.setPen(paintColor(m_text.textColor));
-    box = painter.boundingRect(textArea, textFlags, m_string);
+    const QRect box = painter.boundingRect(textArea, textFlags, m_string);
     if (m_text.fillingMode != 0)
         textArea = box;
     const QRect grown = box.adjusted(-margin, -margin, margin, margin);
