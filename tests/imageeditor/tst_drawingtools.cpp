@@ -1,6 +1,8 @@
 #include "croptool.h"
 #include "dialoganswerer.h"
+#include "imagepackage.h"
 #include "messagecapture.h"
+#include "packagestreamreader.h"
 #include "piecetesting.h"
 #include "testhome.h"
 #include "textinputdialog.h"
@@ -15,6 +17,7 @@
 #include "tooltext.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QFontDatabase>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -88,6 +91,7 @@ private slots:
     void arrowHeadSitsOnTheEnd_data();
     void arrowHeadSitsOnTheEnd();
     void eraserClearsThePaintedLayer();
+    void strokesBurntIntoAPackage();
     void dashedFrames_data();
     void dashedFrames();
     void cropAsksOnlyForAFramedArea_data();
@@ -390,6 +394,41 @@ void TestDrawingTools::eraserClearsThePaintedLayer()
     QCOMPARE(layer.pixel(50, 70), qRgba(0, 0, 255, 255));
     QCOMPARE(alphaAt(layer, 50, 10), 128);
     QCOMPARE(alphaAt(layer, 50, 57), 255);
+}
+
+void TestDrawingTools::strokesBurntIntoAPackage()
+{
+    QImage picture(120, 80, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    ImagePackage package(picture);
+    ImagePackageLayer &drawn = package.addLayer(QStringLiteral("addit"), true);
+    ToolBrush brush(&m_settings, nullptr);
+    brush.setPenWidth(10);
+    brush.setPenColor(Qt::blue);
+    drawn.image = burnt(stroke(&brush, {{10, 40}, {110, 40}}), drawn.image);
+    ToolEraser eraser(&m_settings, nullptr);
+    eraser.onSetPenWidth(8);
+    ImagePackageLayer &initial = package.layer(0);
+    initial.image = burnt(stroke(&eraser, {{60, 5}, {60, 75}}), initial.image);
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    MessageCapture quiet;
+    QVERIFY(package.write(&buffer));
+    ReadPackage read;
+    QString error;
+    QVERIFY2(readPackageStream(bytes, &read, &error), qPrintable(error));
+    QCOMPARE(read.layers.size(), 3);
+    const QByteArray &initialAlpha = read.layers[1].alphaPlane;
+    const QByteArray &drawnAlpha = read.layers[2].alphaPlane;
+    auto at = [](const QByteArray &plane, int x, int y) { return uchar(plane.at(x + y * 120)); };
+    QCOMPARE(at(initialAlpha, 60, 20), 0);
+    QCOMPARE(at(initialAlpha, 20, 20), 255);
+    QCOMPARE(at(drawnAlpha, 30, 40), 255);
+    QCOMPARE(at(drawnAlpha, 30, 60), 0);
+    const QRgb blue = read.layers[2].image.pixel(30, 40);
+    QVERIFY2(qBlue(blue) > 200 && qRed(blue) < 60, qPrintable(QString::number(blue, 16)));
 }
 
 void TestDrawingTools::dashedFrames_data()
