@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the image editor's pictures (":/imageeditor/...") readable; once per process.
+void registerImageEditorResources();
