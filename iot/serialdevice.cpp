@@ -2,6 +2,7 @@
 
 #include "serialdriver.h"
 #include "serialnotificator.h"
+#include "serialportdriver.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -79,6 +80,6 @@ void SerialDevice::onDevDirChanged()
 {
     if (!isConnected())
         return;
-    if (!QFileInfo::exists(QStringLiteral("/dev/") + portName()))
+    if (!QFileInfo::exists(SerialPortDriver::deviceFolder() + QLatin1Char('/') + portName()))
         closeAndDisconnect();
 }

@@ -1,5 +1,6 @@
 #include "serialportdriver.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -12,10 +13,29 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace {
+QString &deviceFolderSetting()
+{
+    static QString folder = QStringLiteral("/dev");
+    return folder;
+}
+} // namespace
+
+void SerialPortDriver::setDeviceFolder(const QString &folder)
+{
+    deviceFolderSetting() = folder.isEmpty() ? QStringLiteral("/dev") : folder;
+}
+
+QString SerialPortDriver::deviceFolder()
+{
+    return deviceFolderSetting();
+}
+
 bool SerialPortDriver::isAcceptedPortName(const QString &portName)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_.:-]*$"));
-    static const QRegularExpression pseudo(QStringLiteral("^pts/[0-9]+$"));
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_][A-Za-z0-9_.:-]*")));
+    static const QRegularExpression pseudo(QRegularExpression::anchoredPattern(QStringLiteral("pts/[0-9]+")));
     if (portName.contains(QLatin1String("..")))
         return false;
     return plain.match(portName).hasMatch() || pseudo.match(portName).hasMatch();
@@ -34,7 +54,7 @@ bool SerialPortDriver::open(const QString &portName)
         return fail(QStringLiteral("%1: the port is already open").arg(portName));
     if (!isAcceptedPortName(portName))
         return fail(QStringLiteral("%1: not a serial port name").arg(portName));
-    const QByteArray path = "/dev/" + portName.toUtf8();
+    const QByteArray path = QFile::encodeName(deviceFolder() + QLatin1Char('/') + portName);
 
     // Refused before opening, so that nothing but a terminal is ever opened (a FIFO or a file
     // would be opened for writing); checked again on the open descriptor against a swap.

@@ -19,6 +19,9 @@ public:
     // A name as the port list gives it ("ttyUSB0") or a pseudo-terminal ("pts/3"): no path of
     // its own, nothing that leaves "/dev".
     static bool isAcceptedPortName(const QString &portName);
+    // The folder the port names are in: "/dev", or a test's own folder.
+    static void setDeviceFolder(const QString &folder);
+    static QString deviceFolder();
 
     // False with the reason in errorString() when the port is refused or cannot be opened;
     // nothing stays open then.
