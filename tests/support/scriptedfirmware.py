@@ -13,13 +13,14 @@ then identify the port that /tmp/dev points to ("pts/N").
 stdin commands:
   silence | speak          stop / resume answering anything
   nosyncr | syncr          stop / resume answering "sync"
-  delay MS                 answer after MS milliseconds
+  delay MS                 answer calls after MS milliseconds
   double on|off            send every answer twice
   send HEX                 write these raw bytes (garbage, NUL, parts of lines)
   endless KB               write KB kilobytes without a newline
   meas RATE SECONDS        send "meas|<sensor>|<seq>|<monotonic ns>" RATE times a second
   child ID NAME            report a hub child present ("device_identified")
   lost ID                  report a hub child lost
+  identity ARG...          answer "identify" with these arguments from now on
   quit                     close the port and end
 """
 
@@ -115,7 +116,9 @@ class Firmware:
         line = dump(enc(title), [enc(a) for a in args])
         if self.double:
             line += line
-        if self.delay > 0:
+        # Only replies to calls come late; the keep-alive stays on time.
+        late = title in ("ok", "err") or (title == "#hub" and len(args) > 1 and args[1] in ("ok", "err"))
+        if self.delay > 0 and late:
             threading.Timer(self.delay, self.write, [line]).start()
         else:
             self.write(line)
@@ -198,6 +201,8 @@ class Firmware:
         elif cmd == "lost":
             self.children.pop(words[1], None)
             self.answer("#hub", [words[1], "device_lost"])
+        elif cmd == "identity":
+            self.config["info"] = words[1:]
         elif cmd == "quit":
             self.running = False
 
