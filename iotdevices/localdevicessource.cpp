@@ -95,8 +95,7 @@ void LocalDevicesSource::onDeviceIdentificationChanged(const QUuid &oldId, const
 
 void LocalDevicesSource::updateIdentification(RealDevice *device, const QUuid &oldId, const QUuid &newId)
 {
-    if (oldId == newId)
-        return;
+    Q_UNUSED(oldId)
     // identify() clears a device's id without a signal, so the device announces a new identity
     // as a change from the null id. Every earlier entry of the device goes, whichever id the
     // change names, and an id is announced once.
