@@ -1,4 +1,5 @@
 #include "commreader.h"
+#include "hubdevice.h"
 #include "iottiming.h"
 #include "ptyfirmware.h"
 #include "serialdevice.h"
@@ -45,6 +46,7 @@ private slots:
     void deviceOutputFaults_data();
     void deviceOutputFaults();
     void doubledAndLateReplies();
+    void hubChildrenOverPty();
     void identifyButNeverSync();
     void silenceDisconnectsAndReopens();
     void unplugDuringCall();
@@ -191,6 +193,40 @@ void TestSerialDevice::doubledAndLateReplies()
     QTest::qWait(600);   // the late reply is ignored
     QVERIFY(device.querySensors(sensors));
     QCOMPARE(sensors.size(), 1);
+}
+
+void TestSerialDevice::hubChildrenOverPty()
+{
+    QJsonObject config = lampConfig();
+    config.insert("info", QJsonArray{"#hub", QString::fromLatin1(deviceIdText), "hub"});
+    PtyFirmware firmware(m_folder.path());
+    QVERIFY2(firmware.start(config), qPrintable(firmware.errorString()));
+    SerialDevice hub(firmware.portName());
+    QVERIFY(hub.tryOpen());
+    QVERIFY(hub.isHub());
+    QSignalSpy identified(&hub, &RealDevice::childDeviceIdentified);
+    QSignalSpy lost(&hub, &RealDevice::childDeviceLost);
+    const QByteArray childHex = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+    const QUuid childId = QUuid::fromRfc4122(QByteArray::fromHex(childHex));
+    firmware.command("child " + childHex + " thermo");
+    QTRY_COMPARE_WITH_TIMEOUT(identified.size(), 1, 10000);
+    HubDevice *child = hub.childDevice(childId);
+    QVERIFY(child && child->isReady());
+    QCOMPARE(child->name(), QByteArray("thermo"));
+
+    // The child's keep-alive and calls go through the hub and come back with the braced id.
+    QTest::qWait(testPeriod * 4);
+    QVERIFY(child->isConnected());
+    const auto call = child->execCommand("echo", {"via hub"});
+    QVERIFY(call->wait());
+    QCOMPARE(call->returnValue(), QByteArrayList{"via hub"});
+    QTRY_VERIFY(!firmware.receivedTitled("#hub").isEmpty());
+    QCOMPARE(firmware.receivedTitled("#hub").first().mid(0, 3), (QByteArrayList{"#hub", childHex, "sync"}));
+
+    firmware.command("lost " + childHex);
+    QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 10000);
+    QVERIFY(!child->isConnected());
+    QVERIFY(hub.isConnected());
 }
 
 void TestSerialDevice::identifyButNeverSync()
