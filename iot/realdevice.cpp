@@ -5,6 +5,7 @@
 #include "iottiming.h"
 
 #include <QPointer>
+#include <QThread>
 
 namespace {
 
@@ -15,6 +16,16 @@ bool isHexDigits(const QByteArray &text)
             return false;
     }
     return true;
+}
+
+// The last holder of a call may let go from inside one of the call's own signals or timers;
+// inside an event loop the call then goes from the loop, outside one (at exit) at once.
+void releaseCall(CommandCall *call)
+{
+    if (QThread::currentThread()->loopLevel() > 0)
+        call->deleteLater();
+    else
+        delete call;
 }
 
 } // namespace
@@ -123,7 +134,7 @@ QSharedPointer<CommandCall> RealDevice::execCommand(CommandCall *call)
 {
     ++m_callIdCounter;
     const QByteArray callId = QByteArray::number(m_callIdCounter);
-    QSharedPointer<CommandCall> shared(call, &QObject::deleteLater);
+    QSharedPointer<CommandCall> shared(call, &releaseCall);
     m_calls.insert(callId, shared);
     connect(call, &CommandCall::done, this, &RealDevice::onCommandDone, Qt::QueuedConnection);
     if (m_connected)

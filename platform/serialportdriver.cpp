@@ -1,6 +1,7 @@
 #include "serialportdriver.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -30,6 +32,25 @@ QString SerialPortDriver::deviceFolder()
 {
     return deviceFolderSetting();
 }
+
+namespace {
+
+// Only terminals are opened: opening some other character devices acts by itself (a watchdog
+// starts counting). Pseudo-terminal slaves have majors 136 to 143 and no sysfs entry; every
+// other terminal is in the tty class. Without sysfs the open's own check decides.
+bool isTerminalDevice(dev_t device)
+{
+    const unsigned int major = ::major(device);
+    if (major >= 136 && major <= 143)
+        return true;
+    if (!QFileInfo::exists(QStringLiteral("/sys/dev/char")))
+        return true;
+    const QString subsystem = QFileInfo(QStringLiteral("/sys/dev/char/%1:%2/subsystem")
+                                            .arg(major).arg(::minor(device))).canonicalFilePath();
+    return subsystem.endsWith(QLatin1String("/class/tty"));
+}
+
+} // namespace
 
 bool SerialPortDriver::isAcceptedPortName(const QString &portName)
 {
@@ -63,6 +84,8 @@ bool SerialPortDriver::open(const QString &portName)
         return fail(QStringLiteral("%1: %2").arg(portName, QString::fromLocal8Bit(std::strerror(errno))));
     if (!S_ISCHR(info.st_mode))
         return fail(QStringLiteral("%1: not a character device").arg(portName));
+    if (!isTerminalDevice(info.st_rdev))
+        return fail(QStringLiteral("%1: not a terminal device").arg(portName));
 
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)

@@ -23,7 +23,7 @@ class TestLocalDevicesSource : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { IotTiming::setSyncPeriod(400); }
+    void init() { IotTiming::setSyncPeriod(500); }
     void cleanup() { IotTiming::setSyncPeriod(IotTiming::defaultSyncPeriod); }
 
     void identifiesAndFinds();

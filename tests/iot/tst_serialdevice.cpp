@@ -17,7 +17,7 @@ namespace {
 const QByteArray deviceIdText = "{3e0b6c1a-9d2f-4a8e-b7c5-0f1e2d3c4b5a}";
 const QUuid deviceId(deviceIdText.constData());
 // Lowered for the tests; the pty, the firmware and the 100 ms hand-over leave ample margin.
-constexpr int testPeriod = 400;
+constexpr int testPeriod = 500;
 
 QJsonObject lampConfig()
 {

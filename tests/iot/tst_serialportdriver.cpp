@@ -135,6 +135,8 @@ void TestSerialPortDriver::refusedFiles()
     QVERIFY(!opened);
     QVERIFY(!port.isOpen());
     QVERIFY2(port.errorString().startsWith(name + ": "), qPrintable(port.errorString()));
+    if (name == "null")   // refused before it was opened
+        QVERIFY2(port.errorString().endsWith("not a terminal device"), qPrintable(port.errorString()));
 
     QFile file(root + "/file");
     QVERIFY(file.open(QIODevice::ReadOnly));
