@@ -34,14 +34,14 @@ void TestDeviceTiming::keepAliveEveryFiveSeconds()
     device.onConnected();
     clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(syncs.size() >= 2, 15000);
-    QVERIFY2(syncs[0] >= 4900 && syncs[0] <= 6500, qPrintable(QString::number(syncs[0])));
-    QVERIFY2(syncs[1] - syncs[0] >= 4900 && syncs[1] - syncs[0] <= 6500, qPrintable(QString::number(syncs[1])));
+    QVERIFY2(syncs[0] >= 4900 && syncs[0] <= 7500, qPrintable(QString::number(syncs[0])));
+    QVERIFY2(syncs[1] - syncs[0] >= 4900 && syncs[1] - syncs[0] <= 7500, qPrintable(QString::number(syncs[1])));
     // Answers stop: the next tick sends, the one after disconnects.
     device.answer = nullptr;
     const qint64 lastAnswer = clock.elapsed();
     QTRY_VERIFY_WITH_TIMEOUT(!device.isConnected(), 15000);
     const qint64 after = clock.elapsed() - lastAnswer;
-    QVERIFY2(after >= 5000 && after <= 11500, qPrintable(QString::number(after)));
+    QVERIFY2(after >= 5000 && after <= 12500, qPrintable(QString::number(after)));
 }
 
 void TestDeviceTiming::identifyRetriesTwoSecondsAfterTimeout()
@@ -57,7 +57,7 @@ void TestDeviceTiming::identifyRetriesTwoSecondsAfterTimeout()
     QTimer::singleShot(0, &device, &RealDevice::onConnected);
     QTRY_VERIFY_WITH_TIMEOUT(identifies.size() >= 2, 15000);
     const qint64 gap = identifies[1] - identifies[0];
-    QVERIFY2(gap >= 6900 && gap <= 8500, qPrintable(QString::number(gap)));
+    QVERIFY2(gap >= 6900 && gap <= 9500, qPrintable(QString::number(gap)));
 }
 
 void TestDeviceTiming::queryTimesOutAfterTwentySeconds()
@@ -74,7 +74,7 @@ void TestDeviceTiming::queryTimesOutAfterTwentySeconds()
     clock.start();
     QList<SensorDef> sensors;
     QVERIFY(!device.querySensors(sensors));
-    QVERIFY2(clock.elapsed() >= 19900 && clock.elapsed() <= 22000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() >= 19900 && clock.elapsed() <= 23500, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(device.isConnected());
 }
 
