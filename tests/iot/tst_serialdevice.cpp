@@ -43,6 +43,7 @@ private slots:
     void identifiesAndKeepsAlive();
     void callsAndQueries();
     void messagesPassedOnInOrder();
+    void lineSplitAcrossBatchesDeliveredOnce();
     void deviceOutputFaults_data();
     void deviceOutputFaults();
     void doubledAndLateReplies();
@@ -130,6 +131,27 @@ void TestSerialDevice::messagesPassedOnInOrder()
         QCOMPARE(m.title, QByteArray("meas"));
         QCOMPARE(m.args.value(1), QByteArray::number(i));
     }
+}
+
+void TestSerialDevice::lineSplitAcrossBatchesDeliveredOnce()
+{
+    PtyFirmware firmware(m_folder.path());
+    QVERIFY2(firmware.start(lampConfig()), qPrintable(firmware.errorString()));
+    SerialDevice device(firmware.portName());
+    QVERIFY(device.tryOpen());
+    QVERIFY(!device.driver()->open());   // open already: refused, nothing changes
+    QVERIFY(device.driver()->isOpened());
+    QSignalSpy messages(&device, &RealDevice::newMessageFromDevice);
+    firmware.command("send " + QByteArray("info|first \\").toHex());
+    QTest::qWait(CommReader::flushWindowMs * 3);   // the first part is handed over alone
+    QVERIFY(messages.isEmpty());
+    // The split falls inside an escape; the rest holds every escape the protocol has.
+    firmware.command("send " + QByteArray("| half\\n\\x41\\0\\\\\n").toHex());
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 10000);
+    QTest::qWait(CommReader::flushWindowMs * 2);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().first().value<Message>(),
+             Message("info", {QByteArray("first | half\nA\0\\", 16)}));
 }
 
 void TestSerialDevice::deviceOutputFaults_data()
