@@ -15,6 +15,7 @@ CommandCall::CommandCall(const QByteArray &func, QObject *parent)
 {
     m_timer.setInterval(0);
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &CommandCall::onTimeout, Qt::DirectConnection);
 }
 

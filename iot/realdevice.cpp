@@ -33,8 +33,11 @@ void releaseCall(CommandCall *call)
 RealDevice::RealDevice(QObject *parent) : QObject(parent)
 {
     Message::registerMetaType();
+    // Coarse timers may fire 5 % early, which would shorten the time a device has to answer.
     m_syncTimer.setSingleShot(false);
+    m_syncTimer.setTimerType(Qt::PreciseTimer);
     m_identifyTimer.setSingleShot(false);
+    m_identifyTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_syncTimer, &QTimer::timeout, this, &RealDevice::onSyncTimer, Qt::QueuedConnection);
     connect(&m_identifyTimer, &QTimer::timeout, this, &RealDevice::onIdentifyTimer, Qt::QueuedConnection);
     m_identifyCall = new CommandCall(DeviceTitles::identify, this);
