@@ -39,6 +39,10 @@ ViewPort::ViewPort(TracksCacheDatabase *tracks, IMarksStorage *marks, QObject *p
       m_placeholder(tileSize, tileSize, QImage::Format_ARGB32), m_debugTraces(debugTracesAsked())
 {
     m_placeholder.fill(0xFFCCCCCC);
+    // The view's signals travel to queued receivers under these names.
+    qRegisterMetaType<GPixelPoint>("OSMaps::GPixelPoint");
+    qRegisterMetaType<GPixelSize>("OSMaps::GPixelSize");
+    qRegisterMetaType<GRealPoint>("OSMaps::GRealPoint");
 }
 
 void ViewPort::setTileServer(QSharedPointer<BaseServer> server)

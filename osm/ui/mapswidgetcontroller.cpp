@@ -16,6 +16,8 @@ namespace OSMaps {
 MapsWidgetController::MapsWidgetController(const MapsSettings *settings, QObject *parent)
     : QObject(parent), m_settings(settings)
 {
+    // The menu signals travel to queued receivers too.
+    qRegisterMetaType<QAction *>();
 }
 
 MapsWidgetController::~MapsWidgetController()
