@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPainter>
+#include <QRegion>
 
 namespace OSMaps {
 
@@ -43,6 +44,13 @@ ViewPort::ViewPort(TracksCacheDatabase *tracks, IMarksStorage *marks, QObject *p
     qRegisterMetaType<GPixelPoint>("OSMaps::GPixelPoint");
     qRegisterMetaType<GPixelSize>("OSMaps::GPixelSize");
     qRegisterMetaType<GRealPoint>("OSMaps::GRealPoint");
+}
+
+void ViewPort::setWidgetController(IMapWidgets *widgets)
+{
+    m_widgets = widgets;
+    m_widgetsObject = dynamic_cast<QObject *>(widgets);
+    m_widgetsIsObject = m_widgetsObject != nullptr;
 }
 
 void ViewPort::setTileServer(QSharedPointer<BaseServer> server)
@@ -112,8 +120,8 @@ void ViewPort::updateViewPort(GPixelPoint newCenter, GPixelSize newSize, uint ne
     }
 
     const uint oldZoom = m_zoom;
-    if (m_widgets)
-        m_widgets->onZoomChanged(oldZoom, newZoom);
+    if (IMapWidgets *w = widgets())
+        w->onZoomChanged(oldZoom, newZoom);
     m_zoom = newZoom;
     // An offset counted at the old zoom means nothing at the new one.
     if (!m_staticServer)
@@ -169,9 +177,9 @@ void ViewPort::refreshTiles(bool previewNew)
             if (!tile->image().isNull())
                 continue;
             tile->setImage(m_placeholder);
-            if (previewNew && m_widgets) {
+            if (IMapWidgets *w = previewNew ? widgets() : nullptr) {
                 const QPoint at = tileWidgetPos(*tile);
-                m_widgets->previewTile(tile.data(), at.x(), at.y());
+                w->previewTile(tile.data(), at.x(), at.y());
             }
         }
     }
@@ -218,6 +226,21 @@ void ViewPort::paint(const QRect &exposed, QPainter *painter)
         m_tracks = m_tracksDatabase->tracks(m_viewRect, int(m_zoom));
     for (const Track &track : qAsConst(m_tracks))
         track.draw(painter, origin, int(m_zoom));
+}
+
+bool ViewPort::paintCovers(const QRect &rect) const
+{
+    if (m_staticServer)
+        return true;
+    if (!m_tileServer)
+        return false;
+    QRegion uncovered(rect);
+    for (const TilePtr &tile : m_tiles) {
+        const QRect square(tileWidgetPos(*tile), QSize(tileSize, tileSize));
+        if (square.intersects(rect) && tile->isOpaque())
+            uncovered -= square;
+    }
+    return uncovered.isEmpty();
 }
 
 bool ViewPort::hitMark(int x, int y, qint64 &id, int &type)
@@ -268,8 +291,8 @@ void ViewPort::onTileLoaded(Tile *tile)
     if (!tile || !m_tileServer || tile->serverName() != m_tileServer->name()
         || tile->zoom() != int(m_zoom))
         return;
-    if (m_widgets)
-        m_widgets->updateRect(QRect(tileWidgetPos(*tile), QSize(tileSize, tileSize)));
+    if (IMapWidgets *w = widgets())
+        w->updateRect(QRect(tileWidgetPos(*tile), QSize(tileSize, tileSize)));
 }
 
 void ViewPort::update()
@@ -304,8 +327,8 @@ void ViewPort::recomputeViewRect()
 
 void ViewPort::updateAllWidgets()
 {
-    if (m_widgets)
-        m_widgets->updateAll();
+    if (IMapWidgets *w = widgets())
+        w->updateAll();
 }
 
 } // namespace OSMaps

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 
 class QPainter;
@@ -39,7 +40,8 @@ public:
     QSharedPointer<BaseServer> tileServer() const { return m_tileServer; }
     QSharedPointer<IStaticMapServer> staticServer() const { return m_staticServer; }
     void setTileLoaderThread(TileLoaderThread *thread) { m_loaderThread = thread; }
-    void setWidgetController(IMapWidgets *widgets) { m_widgets = widgets; }
+    // Held weakly when it is a QObject, so a controller that goes first is not called.
+    void setWidgetController(IMapWidgets *widgets);
 
     // The one operation that changes the view. With a tile server the zoom stops at the
     // server's deepest zoom; a centre given deeper is brought up to it, so the same place shows.
@@ -60,6 +62,9 @@ public:
     void refreshTiles(bool previewNew);
     void reloadMarksAndTracks();
     void paint(const QRect &exposed, QPainter *painter);
+    // True when paint covers every pixel of the rectangle with opaque colour, so a widget need
+    // not clear it first: a static picture's grey, or opaque tiles edge to edge.
+    bool paintCovers(const QRect &rect) const;
 
     // (x, y) are widget coordinates.
     bool hitMark(int x, int y, qint64 &id, int &type);
@@ -98,7 +103,11 @@ private:
     QSharedPointer<BaseServer> m_tileServer;
     QSharedPointer<IStaticMapServer> m_staticServer;
     TileLoaderThread *m_loaderThread = nullptr;
+    IMapWidgets *widgets() const { return m_widgetsObject || !m_widgetsIsObject ? m_widgets : nullptr; }
+
     IMapWidgets *m_widgets = nullptr;
+    QPointer<QObject> m_widgetsObject;
+    bool m_widgetsIsObject = false;
     IMarksStorage *m_marksStorage;
     TracksCacheDatabase *m_tracksDatabase;
     bool m_showMarks = true;

@@ -11,7 +11,9 @@ namespace OSMaps {
 namespace {
 
 constexpr QRgb placeholderGrey = 0xFFCCCCCC;
-constexpr QImage::Format pictureFormat = QImage::Format_ARGB32;
+// Premultiplied: the raster engine's own format, so that tiles are drawn into it and it is
+// shown without a conversion per pixel.
+constexpr QImage::Format pictureFormat = QImage::Format_ARGB32_Premultiplied;
 
 // A dimension shifted right by a zoom step; steps beyond the width of an int leave nothing.
 int shrunk(int dimension, uint steps)
@@ -32,14 +34,16 @@ MapsWidget::MapsWidget(MapsWidgetController *controller, QWidget *parent)
 MapsWidget::~MapsWidget()
 {
     if (m_controller)
-        m_controller->onWidgetHidden(this);
+        m_controller->onWidgetDying(this);
 }
 
 void MapsWidget::redraw()
 {
     if (m_picture.isNull())
         return;
-    m_picture.fill(placeholderGrey);
+    // Grey first, unless what is drawn covers it all anyway (a drag redraws at every move).
+    if (!m_controller || !m_controller->renderCovers(m_picture.rect()))
+        m_picture.fill(placeholderGrey);
     QPainter painter(&m_picture);
     if (m_controller)
         m_controller->render(m_picture.rect(), &painter);

@@ -22,6 +22,9 @@ MapsWidgetController::MapsWidgetController(const MapsSettings *settings, QObject
 
 MapsWidgetController::~MapsWidgetController()
 {
+    // The shell and the view port may be gone already; the widgets' ends reach neither.
+    m_shell = nullptr;
+    m_viewPort = nullptr;
     const QMap<QString, Entry> entries = m_widgets;
     for (const Entry &entry : entries)
         delete entry.background.data();
@@ -68,7 +71,7 @@ QList<MapsWidget *> MapsWidgetController::liveWidgets() const
 {
     QList<MapsWidget *> live;
     for (const Entry &entry : m_widgets) {
-        if (entry.background && entry.map)
+        if (entry.background && entry.map && entry.map != m_dyingWidget)
             live.append(entry.map.data());
     }
     return live;
@@ -117,6 +120,11 @@ void MapsWidgetController::render(const QRect &rect, QPainter *painter)
         m_viewPort->paint(rect, painter);
 }
 
+bool MapsWidgetController::renderCovers(const QRect &rect) const
+{
+    return m_viewPort && m_viewPort->paintCovers(rect);
+}
+
 bool MapsWidgetController::pressLost() const
 {
     return m_pressState != Idle && m_pressHadWidget && !m_pressedWidget;
@@ -136,6 +144,14 @@ void MapsWidgetController::onWidgetHidden(MapsWidget *widget)
 {
     if (m_pressState != Idle && m_pressHadWidget && m_pressedWidget == widget)
         becomeIdle();
+}
+
+void MapsWidgetController::onWidgetDying(MapsWidget *widget)
+{
+    // The dying widget is left out of the redraws its end may cause.
+    m_dyingWidget = widget;
+    onWidgetHidden(widget);
+    m_dyingWidget = nullptr;
 }
 
 void MapsWidgetController::onPress(int x, int y, MapsWidget *from)

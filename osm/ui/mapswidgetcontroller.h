@@ -54,6 +54,8 @@ public:
     void onZoomChanged(uint oldZoom, uint newZoom) override;
 
     void render(const QRect &rect, QPainter *painter);
+    // Whether render paints every pixel of the rectangle opaquely.
+    bool renderCovers(const QRect &rect) const;
 
     // Input of the map widgets; `from` is the widget it came from (null: any).
     void onPress(int x, int y, MapsWidget *from = nullptr);
@@ -65,6 +67,7 @@ public:
     void onResize(QSize size);
     // A hidden or dying widget can no longer end its press: the state returns to idle.
     void onWidgetHidden(MapsWidget *widget);
+    void onWidgetDying(MapsWidget *widget);
 
     int pressState() const { return m_pressState; }
 
@@ -98,6 +101,7 @@ private:
     int m_pressState = Idle;
     QPoint m_pressPoint;
     QPointer<MapsWidget> m_pressedWidget;
+    MapsWidget *m_dyingWidget = nullptr;
     bool m_pressHadWidget = false;
     qint64 m_pressedMarkId = -1;
     int m_pressedMarkType = 0;

@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <memory>
+
 
 using namespace OSMaps;
 
@@ -101,6 +103,7 @@ private slots:
     void widgetsByName();
     void clickAndDrag();
     void dragShowsTheShiftedPicture();
+    void seeThroughTilesShowGreyUnderThem();
     void pressOnMarkOrTrackReportsIt();
     void oddInputOrders();
     void wheelAndDoubleClickZoom();
@@ -112,6 +115,7 @@ private slots:
     void pressedWidgetGoneReturnsToIdle_data();
     void pressedWidgetGoneReturnsToIdle();
     void pressesOnTwoWidgetsOfOneMap();
+    void partsGoInAnyOrder();
     void tinyWidgets_data();
     void tinyWidgets();
     void trackLinesFollowTheZoom();
@@ -205,6 +209,28 @@ void TestMapsWidget::dragShowsTheShiftedPicture()
 
     QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(170, 140));
     QTRY_COMPARE(w->picture(), dragged);
+}
+
+// Opaque tiles edge to edge are drawn without clearing the picture first; where a tile lets
+// something through, it is the placeholder grey, never the picture before the drag.
+void TestMapsWidget::seeThroughTilesShowGreyUnderThem()
+{
+    WidgetMap m;
+    m.map.server->seeThrough = true;
+    m.map.useTiles();
+    MapsWidget *w = m.show(QStringLiteral("a"));
+    QVERIFY(w);
+    m.map.shell.goTo(GPixelPoint(512, 512), 2);   // view from (312, 362)
+    // Widget (250, 100) is world (562, 462), in the left half of tile (2, 1); (350, 100) in
+    // its right half.
+    QTRY_COMPARE(w->picture().pixel(350, 100), RecordingTileServer::tileColour(2, 2, 1).rgb());
+    QCOMPARE(w->picture().pixel(250, 100), grey);
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(200, 150));
+    QTest::mouseMove(w, QPoint(80, 150));   // the right half moves under (250, 100)
+    QCOMPARE(w->picture().pixel(250, 100), RecordingTileServer::tileColour(2, 2, 1).rgb());
+    QTest::mouseMove(w, QPoint(200, 150));
+    QCOMPARE(w->picture().pixel(250, 100), grey);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(200, 150));
 }
 
 void TestMapsWidget::pressOnMarkOrTrackReportsIt()
@@ -377,8 +403,8 @@ void TestMapsWidget::contextMenus()
     QWindow *window = w->window()->windowHandle();
     const QPoint inWindow = w->mapTo(w->window(), at);
     if (entries.isEmpty()) {
+        // A menu would be shown, and closed by the answerer, before the click returns.
         QTest::mouseClick(window, Qt::RightButton, {}, inWindow);
-        QTest::qWait(100);
         QVERIFY(answerer.seen().isEmpty());
         QCOMPARE(mapChosen.count() + markChosen.count() + trackChosen.count(), 0);
         return;
@@ -542,6 +568,47 @@ void TestMapsWidget::pressesOnTwoWidgetsOfOneMap()
     QCOMPARE(clicked.at(0).at(0).value<GPixelPoint>(), GPixelPoint(412, 462));
     // Both widgets show the same view.
     QCOMPARE(a->picture(), b->picture());
+}
+
+// The maps controller may drop the widget controller, the shell or the view port first,
+// even in the middle of a drag.
+void TestMapsWidget::partsGoInAnyOrder()
+{
+    MapFixture map;
+    MapsSettings settings;
+    auto *controller = new MapsWidgetController(&settings);
+    controller->setViewPort(&map.view);
+    controller->setViewPortShell(&map.shell);
+    map.view.setWidgetController(controller);
+    QWidget *background = controller->widget(QStringLiteral("a"));
+    background->resize(200, 200);
+    background->show();
+    QVERIFY(QTest::qWaitForWindowExposed(background));
+    MapsWidget *w = controller->mapsWidget(QStringLiteral("a"));
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(w, QPoint(50, 50));
+    delete controller;   // and its widget, mid-drag
+    map.shell.goTo(GPixelPoint(100, 100), 3);
+    map.view.setPanOffset(GPixelPoint(4, 4));
+    QCOMPARE(map.view.zoom(), 3u);
+
+    auto shell = std::make_unique<ViewPortShell>();
+    shell->setViewPort(&map.view);
+    MapsWidgetController second(&settings);
+    second.setViewPort(&map.view);
+    second.setViewPortShell(shell.get());
+    map.view.setWidgetController(&second);
+    QWidget *b = second.widget(QStringLiteral("b"));
+    b->resize(200, 200);
+    b->show();
+    QVERIFY(QTest::qWaitForWindowExposed(b));
+    MapsWidget *w2 = second.mapsWidget(QStringLiteral("b"));
+    QTest::mousePress(w2, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(w2, QPoint(50, 50));
+    second.setViewPortShell(nullptr);
+    shell.reset();
+    QTest::mouseRelease(w2, Qt::LeftButton, {}, QPoint(50, 50));
+    QCOMPARE(second.pressState(), int(MapsWidgetController::Idle));
 }
 
 void TestMapsWidget::tinyWidgets_data()

@@ -74,6 +74,7 @@ private slots:
     void tileOfAnotherServerOrZoomIsNotDrawn();
     void previewAsksTheWidgetsOnlyAfterAMove();
     void panOffsetShiftsTheDrawingWithoutRequests();
+    void paintCoversOnlyWithOpaqueTiles();
     void withoutMarksNothingHitsOrIsDrawn();
     void marksAndTracksAreHitInWidgetCoordinates();
     void oddMarksAndTracksAreDrawnOrSkipped();
@@ -421,6 +422,32 @@ void TestViewPort::panOffsetShiftsTheDrawingWithoutRequests()
     QCOMPARE(map.view.panOffset(), GPixelPoint());
     QCoreApplication::processEvents();   // this server keeps no cache: the tiles come again
     QCOMPARE(paintView(map.view), shifted);
+}
+
+void TestViewPort::paintCoversOnlyWithOpaqueTiles()
+{
+    MapFixture map;
+    const QRect all(0, 0, 800, 600);
+    QVERIFY(!map.view.paintCovers(all));   // no source: nothing is drawn
+    map.useTiles();
+    map.view.updateViewPort(GPixelPoint(512, 512), GPixelSize(800, 600), 2);
+    QVERIFY(map.view.paintCovers(all));   // placeholders, opaque grey
+    QCoreApplication::processEvents();
+    QVERIFY(map.view.paintCovers(all));
+    // The world ends at widget x = 911 - 112: beyond it nothing is drawn.
+    map.view.updateViewPort(GPixelPoint(900, 512), GPixelSize(800, 600), 2);
+    QVERIFY(!map.view.paintCovers(all));
+    QVERIFY(map.view.paintCovers(QRect(0, 0, 100, 100)));
+
+    MapFixture clear;
+    clear.server->seeThrough = true;
+    clear.useTiles();
+    clear.view.updateViewPort(GPixelPoint(512, 512), GPixelSize(800, 600), 2);
+    QCoreApplication::processEvents();
+    QVERIFY(!clear.view.paintCovers(all));
+
+    clear.view.setStaticServer(QSharedPointer<RecordingStaticServer>::create());
+    QVERIFY(clear.view.paintCovers(all));   // light grey under the picture
 }
 
 void TestViewPort::withoutMarksNothingHitsOrIsDrawn()

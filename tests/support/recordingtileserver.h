@@ -30,12 +30,24 @@ public:
         return image;
     }
 
+    // The picture sent for a tile: see-through in its left half when seeThrough is set.
+    QImage answerFor(const OSMaps::TilePtr &tile) const
+    {
+        QImage image = tileImage(tile->zoom(), tile->x(), tile->y());
+        if (seeThrough) {
+            for (int y = 0; y < 256; ++y)
+                for (int x = 0; x < 128; ++x)
+                    image.setPixel(x, y, 0x00000000);
+        }
+        return image;
+    }
+
     void checkTile(OSMaps::TilePtr tile) override { loadTile(tile); }
     void loadTile(OSMaps::TilePtr tile) override
     {
         requested.append(tile);
         if (answerAtOnce)
-            tileLoaded(tile, tileImage(tile->zoom(), tile->x(), tile->y()));
+            tileLoaded(tile, answerFor(tile));
         else
             pending.append(tile);
     }
@@ -53,7 +65,7 @@ public:
         const QList<OSMaps::TilePtr> waiting = pending;
         pending.clear();
         for (const OSMaps::TilePtr &tile : waiting)
-            tileLoaded(tile, tileImage(tile->zoom(), tile->x(), tile->y()));
+            tileLoaded(tile, answerFor(tile));
     }
     // Answers one waiting tile; false when it is not waiting.
     bool answer(qint64 x, qint64 y, int zoom)
@@ -62,7 +74,7 @@ public:
             const OSMaps::TilePtr tile = pending.at(i);
             if (tile->x() == x && tile->y() == y && tile->zoom() == zoom) {
                 pending.removeAt(i);
-                tileLoaded(tile, tileImage(zoom, x, y));
+                tileLoaded(tile, answerFor(tile));
                 return true;
             }
         }
@@ -78,6 +90,7 @@ public:
     }
 
     bool answerAtOnce = true;
+    bool seeThrough = false;
     QList<OSMaps::TilePtr> requested;
     QList<OSMaps::TilePtr> pending;
 
