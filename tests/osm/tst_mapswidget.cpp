@@ -147,6 +147,14 @@ void TestMapsWidget::widgetsByName()
     QVERIFY(map && map->parentWidget() == first);
     QCOMPARE(map->contextMenuPolicy(), Qt::CustomContextMenu);
 
+    QSignalSpy hiding(&m.controller, &MapsWidgetController::hiding);
+    first->show();
+    QVERIFY(QTest::qWaitForWindowExposed(first));
+    first->hide();
+    QCOMPARE(hiding.count(), 1);
+    m.controller.setCursor(Qt::CrossCursor);
+    QCOMPARE(map->cursor().shape(), Qt::CrossCursor);
+
     delete first;
     QVERIFY(!m.controller.mapsWidget(QStringLiteral("osm_exec")));
     QWidget *second = m.controller.widget(QStringLiteral("osm_exec"));
@@ -397,6 +405,7 @@ void TestMapsWidget::contextMenus()
         at = QPoint(88, 238);
 
     DialogAnswerer answerer;
+    answerer.watchMenus();
     if (!entries.isEmpty())
         answerer.chooseMenuEntry(choice);
     // Through the window, as a person's right click arrives.

@@ -49,8 +49,15 @@ DialogAnswerer &DialogAnswerer::handle(Handler handler)
     return *this;
 }
 
+DialogAnswerer &DialogAnswerer::watchMenus()
+{
+    m_watchMenus = true;
+    return *this;
+}
+
 DialogAnswerer &DialogAnswerer::chooseMenuEntry(const QString &text)
 {
+    m_watchMenus = true;
     m_answers.append({"QMenu", Handler(), [text](QMenu *menu) {
                           QAction *entry = nullptr;
                           if (!text.isEmpty()) {
@@ -85,6 +92,8 @@ bool DialogAnswerer::waitUntilAnswered(int timeoutMs)
 
 bool DialogAnswerer::pollMenu()
 {
+    if (!m_watchMenus)
+        return false;
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     if (!menu || !menu->isVisible() || menu == m_lastMenu)
         return menu != nullptr;

@@ -18,7 +18,8 @@ class QTimer;
 // other dialog through a function. It polls for the active modal dialog from a timer, so the
 // answers are given while the code under test waits in the dialog's exec(). A dialog that
 // appears with no answer queued is rejected and recorded as unexpected, so a test never hangs.
-// Popup menus shown with QMenu::exec are answered the same way, by an entry's text or by none.
+// Popup menus shown with QMenu::exec are answered the same way, by an entry's text or by none,
+// once the test asks for menus to be watched (a menu answer does that too).
 class DialogAnswerer : public QObject
 {
     Q_OBJECT
@@ -48,6 +49,9 @@ public:
     // Chooses the entry with that text in the next popup menu, so that its exec() returns it;
     // an empty text (or a text it does not hold) closes the menu with no choice.
     DialogAnswerer &chooseMenuEntry(const QString &text);
+    // From now on a popup menu that comes with no menu answer queued is closed and recorded
+    // as unexpected, like a dialog.
+    DialogAnswerer &watchMenus();
 
     int pending() const { return m_answers.size(); }
     const QList<Seen> &seen() const { return m_seen; }
@@ -71,4 +75,5 @@ private:
     QList<Seen> m_seen;
     QPointer<QDialog> m_lastAnswered;
     QPointer<QMenu> m_lastMenu;
+    bool m_watchMenus = false;
 };
