@@ -54,6 +54,13 @@ void MapsWidget::redrawRect(const QRect &rect)
     const QRect part = rect & m_picture.rect();
     if (part.isEmpty())
         return;
+    // What shows through a see-through tile is grey, as after a whole redraw, not the
+    // marks and the picture drawn there before.
+    if (!m_controller || !m_controller->renderCovers(part)) {
+        QPainter clear(&m_picture);
+        clear.setCompositionMode(QPainter::CompositionMode_Source);
+        clear.fillRect(part, QColor::fromRgba(placeholderGrey));
+    }
     QPainter painter(&m_picture);
     painter.setClipRect(part);
     if (m_controller)
@@ -156,7 +163,10 @@ void MapsWidget::wheelEvent(QWheelEvent *event)
     event->accept();
     if (!m_controller)
         return;
-    if (event->angleDelta().y() > 0)
+    // The wheel's own axis: a horizontal wheel turns like a vertical one.
+    const QPoint angle = event->angleDelta();
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    if (delta > 0)
         m_controller->onWheelUp();
     else
         m_controller->onWheelDown();

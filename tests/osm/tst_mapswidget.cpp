@@ -104,6 +104,7 @@ private slots:
     void clickAndDrag();
     void dragShowsTheShiftedPicture();
     void seeThroughTilesShowGreyUnderThem();
+    void arrivingTileRedrawsItsSquare();
     void pressOnMarkOrTrackReportsIt();
     void oddInputOrders();
     void wheelAndDoubleClickZoom();
@@ -239,6 +240,24 @@ void TestMapsWidget::seeThroughTilesShowGreyUnderThem()
     QTest::mouseMove(w, QPoint(200, 150));
     QCOMPARE(w->picture().pixel(250, 100), grey);
     QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(200, 150));
+}
+
+void TestMapsWidget::arrivingTileRedrawsItsSquare()
+{
+    WidgetMap m;
+    m.map.server->answerAtOnce = false;
+    m.map.server->seeThrough = true;
+    m.map.useTiles();
+    MapsWidget *w = m.show(QStringLiteral("a"));
+    QVERIFY(w);
+    m.map.shell.goTo(GPixelPoint(512, 512), 2);   // view from (312, 362)
+    QTRY_VERIFY(m.map.server->wasRequested(2, 1, 2));
+    QCOMPARE(w->picture().pixel(350, 100), grey);
+    QVERIFY(m.map.server->answer(2, 1, 2));
+    QTRY_COMPARE(w->picture().pixel(350, 100), RecordingTileServer::tileColour(2, 2, 1).rgb());
+    QCOMPARE(w->picture().pixel(250, 100), grey);   // its see-through half
+    QCOMPARE(w->picture().pixel(100, 100), grey);   // tile (1, 1) has not come yet
+    QCOMPARE(w->picture().pixel(350, 200), grey);   // nor tile (2, 2)
 }
 
 void TestMapsWidget::pressOnMarkOrTrackReportsIt()
