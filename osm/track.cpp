@@ -101,6 +101,10 @@ void Track::draw(QPainter *painter, const GPixelPoint &origin, int zoom) const
     painter->setPen(trackPen);
     painter->setBrush(QBrush(colour, Qt::SolidPattern));
 
+    const bool clipped = painter->hasClipping();
+    // Wide enough for the thickest pen and the selection ring.
+    const QRect bounds =
+        clipped ? painter->clipBoundingRect().toAlignedRect().adjusted(-6, -6, 6, 6) : QRect();
     QPoint previous;
     for (int i = 0; i < count; ++i) {
         const QPoint s = screenPoint(pixels.at(i), origin, zoom);
@@ -129,8 +133,11 @@ void Track::draw(QPainter *painter, const GPixelPoint &origin, int zoom) const
         }
         if (p.id == selectedPointId)
             painter->drawArc(QRect(s.x() - 3, s.y() - 3, 7, 7), 0, 5760);
-        if (i > 0 && s != previous)
-            painter->drawLine(previous, s);
+        if (i > 0 && s != previous) {
+            // An arriving tile redraws one square: the segments outside it are not drawn.
+            if (!clipped || QRect(previous, s).normalized().intersects(bounds))
+                painter->drawLine(previous, s);
+        }
         previous = s;
     }
 

@@ -248,6 +248,16 @@ void TestMapsWidget::arrivingTileRedrawsItsSquare()
     m.map.server->answerAtOnce = false;
     m.map.server->seeThrough = true;
     m.map.useTiles();
+    // A track across the view at widget y = 50, from x = 38 on, through tile (2, 1).
+    Track track;
+    for (int i = 0; i < 3; ++i) {
+        TrackPoint p;
+        p.id = i;
+        p.position = pixelToLonLat(GPixelPoint(350 + 200 * i, 412), 2);
+        track.points.append(p);
+        track.pointTags.append(0);
+    }
+    m.map.tracks.addTrack(track);
     MapsWidget *w = m.show(QStringLiteral("a"));
     QVERIFY(w);
     m.map.shell.goTo(GPixelPoint(512, 512), 2);   // view from (312, 362)
@@ -258,6 +268,9 @@ void TestMapsWidget::arrivingTileRedrawsItsSquare()
     QCOMPARE(w->picture().pixel(250, 100), grey);   // its see-through half
     QCOMPARE(w->picture().pixel(100, 100), grey);   // tile (1, 1) has not come yet
     QCOMPARE(w->picture().pixel(350, 200), grey);   // nor tile (2, 2)
+    // The track is drawn again over the square, along its whole width.
+    for (int x : {201, 300, 388, 399})
+        QCOMPARE(w->picture().pixel(x, 50), qRgb(255, 0, 0));
 }
 
 void TestMapsWidget::pressOnMarkOrTrackReportsIt()
