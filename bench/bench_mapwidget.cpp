@@ -6,7 +6,9 @@
 // - a release (the view moved, the tile list rebuilt from the cache, redrawn, painted): 2x;
 // - a repaint with 1,000 marks and a 100,000-point track in view: 1.5x of the baseline plus
 //   drawing the same icons and drawLines of the same segments.
-// Prints Google Benchmark's table, then one "met / missed" line per target.
+// Prints Google Benchmark's table, then one "met / missed" line per target. The machine is
+// shared, so the verdicts come from a second measurement that alternates each step with its
+// baseline and compares the medians.
 // Run: bench_mapwidget
 #include "offscreenbenchapp.h"
 
@@ -30,10 +32,14 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QVector>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -49,8 +55,6 @@ constexpr int markCount = 1000;
 constexpr int trackPoints = 100000;
 const GPixelPoint viewCentre(1200 * 256 + 17, 1500 * 256 + 91);
 const QString serverName = QStringLiteral("bench.map.tiles");
-
-std::map<std::string, double> secondsPerPass;
 
 // Names the cache folder only: every request that reaches it would be a miss, counted.
 class CachedOnlyServer final : public BaseServer
@@ -266,19 +270,56 @@ void repaintWithMarks(benchmark::State &state)
     state.counters["tracks"] = benchMap->view.tracks().size();
 }
 
+void dragOnce()
+{
+    static int step = 0;
+    step = (step + 7) % 200;
+    benchMap->shell.setPanOffset(GPixelPoint(step - 100, (step % 50) - 25));
+    benchMap->widget->repaint();
+}
+
+void releaseOnce()
+{
+    static int direction = 1;
+    benchMap->shell.moveBy(GPixelPoint(direction * 300, direction * 130));
+    benchMap->widget->repaint();
+    direction = -direction;
+}
+
+void repaintOnce()
+{
+    benchMap->view.update();
+    benchMap->widget->repaint();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Medians in seconds of the step and of its baseline, run one after the other `rounds` times.
+std::pair<double, double> alternate(const std::function<void()> &step,
+                                    const std::function<void()> &base, int rounds)
+{
+    std::vector<double> stepTimes;
+    std::vector<double> baseTimes;
+    QElapsedTimer timer;
+    for (int i = 0; i < rounds; ++i) {
+        timer.start();
+        step();
+        stepTimes.push_back(timer.nsecsElapsed() * 1e-9);
+        timer.start();
+        base();
+        baseTimes.push_back(timer.nsecsElapsed() * 1e-9);
+    }
+    return {median(stepTimes), median(baseTimes)};
+}
+
 class Reporter : public benchmark::ConsoleReporter
 {
 public:
     Reporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                secondsPerPass[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-    }
 };
 
 void verdict(const char *what, double value, double base, double target)
@@ -314,10 +355,18 @@ int main(int argc, char **argv)
 
     std::printf("\n%d tiles in view, %d tile requests that missed the cache\n",
                 map->view.tiles().size(), map->server->misses);
-    verdict("drag step", secondsPerPass["dragStep"], secondsPerPass["baseline"], 1.3);
-    verdict("release", secondsPerPass["release"], secondsPerPass["baseline"], 2.0);
-    verdict("repaint with marks and track", secondsPerPass["repaintWithMarks"],
-            secondsPerPass["baselineWithMarks"], 1.5);
+    QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+    const auto tilesOnly = [&picture] { drawBaseline(picture, false); };
+    const auto withMarks = [&picture] { drawBaseline(picture, true); };
+    const auto repaint = alternate(repaintOnce, withMarks, 40);
+    map->view.setShowMarks(false);
+    const auto drag = alternate(dragOnce, tilesOnly, 400);
+    benchMap->shell.setPanOffset(GPixelPoint());
+    const auto moved = alternate(releaseOnce, tilesOnly, 400);
+    std::printf("medians of alternating runs:\n");
+    verdict("drag step", drag.first, drag.second, 1.3);
+    verdict("release", moved.first, moved.second, 2.0);
+    verdict("repaint with marks and track", repaint.first, repaint.second, 1.5);
     map.reset();
     return 0;
 }

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPainter>
-#include <QRegion>
 
 namespace OSMaps {
 
@@ -207,12 +206,20 @@ void ViewPort::paint(const QRect &exposed, QPainter *painter)
             painter->drawImage(exposed.translated(shift), m_staticImage);
         }
     } else {
+        const QPainter::CompositionMode mode = painter->compositionMode();
         for (const TilePtr &tile : qAsConst(m_tiles)) {
             const QPoint at = tileWidgetPos(*tile);
             const int dx = at.x() - exposed.left();
             const int dy = at.y() - exposed.top();
-            if (-tileSize < dx && dx < exposed.width() && -tileSize < dy && dy < exposed.height())
+            if (-tileSize < dx && dx < exposed.width() && -tileSize < dy && dy < exposed.height()) {
+                // An opaque tile replaces what is under it: copied, not blended.
+                const bool opaque = mode == QPainter::CompositionMode_SourceOver && tile->isOpaque();
+                if (opaque)
+                    painter->setCompositionMode(QPainter::CompositionMode_Source);
                 tile->draw(painter, at.x(), at.y());
+                if (opaque)
+                    painter->setCompositionMode(mode);
+            }
         }
     }
     if (!m_showMarks)
@@ -232,15 +239,33 @@ bool ViewPort::paintCovers(const QRect &rect) const
 {
     if (m_staticServer)
         return true;
-    if (!m_tileServer)
-        return false;
-    QRegion uncovered(rect);
+    if (!m_tileServer || rect.isEmpty())
+        return rect.isEmpty();
+    // The columns and rows of the world under the rectangle; every one of those squares must
+    // be there with an opaque picture.
+    const qint64 originX = m_viewRect.left + m_panOffset.x;
+    const qint64 originY = m_viewRect.top + m_panOffset.y;
+    const auto cell = [](qint64 pixel) {
+        return pixel >= 0 ? pixel / tileSize : -((-pixel + tileSize - 1) / tileSize);
+    };
+    const qint64 firstColumn = cell(originX + rect.left());
+    const qint64 lastColumn = cell(originX + rect.right());
+    const qint64 firstRow = cell(originY + rect.top());
+    const qint64 lastRow = cell(originY + rect.bottom());
+    const qint64 last = (qint64(1) << qMin(m_zoom, maxViewZoom)) - 1;
+    if (firstColumn < 0 || firstRow < 0 || lastColumn > last || lastRow > last)
+        return false;   // beyond the world's edge nothing is drawn
+    const qint64 needed = (lastColumn - firstColumn + 1) * (lastRow - firstRow + 1);
+    qint64 found = 0;
     for (const TilePtr &tile : m_tiles) {
-        const QRect square(tileWidgetPos(*tile), QSize(tileSize, tileSize));
-        if (square.intersects(rect) && tile->isOpaque())
-            uncovered -= square;
+        if (tile->x() < firstColumn || tile->x() > lastColumn || tile->y() < firstRow
+            || tile->y() > lastRow)
+            continue;
+        if (!tile->isOpaque())
+            return false;
+        ++found;
     }
-    return uncovered.isEmpty();
+    return found == needed;
 }
 
 bool ViewPort::hitMark(int x, int y, qint64 &id, int &type)
