@@ -104,8 +104,9 @@ void ViewPort::updateViewPort(GPixelPoint newCenter, GPixelSize newSize, uint ne
                            << " size " << newSize << " zoom " << newZoom << ", current centre "
                            << m_center << " size " << m_size << " zoom " << m_zoom;
     }
-    if (newCenter.toQPoint() == m_center.toQPoint() && newZoom == m_zoom
-        && newSize.toQSize() == m_size.toQSize())
+    // Compared in full: from zoom 24 on, centres that differ only above their low 32 bits
+    // are different places.
+    if (newCenter == m_center && newZoom == m_zoom && newSize == m_size)
         return;
 
     if (newZoom == m_zoom) {

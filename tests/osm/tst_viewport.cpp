@@ -78,6 +78,7 @@ private slots:
     void withoutMarksNothingHitsOrIsDrawn();
     void marksAndTracksAreHitInWidgetCoordinates();
     void oddMarksAndTracksAreDrawnOrSkipped();
+    void farTrackPointsAtDeepZoomsStayOnTheirLine();
     void staticPicturesAreShownAsTheyArrive();
     void clickEmitsTheClampedWorldPixel();
     void emptyAndTinyViews_data();
@@ -171,6 +172,10 @@ void TestViewPort::shellSteps_data()
                                            << GPixelPoint(150, 175) << 1u << moveAndZoom;
     QTest::newRow("moveBy") << GPixelPoint(600, 700) << 2u << "moveBy" << GPixelPoint(610, 680)
                             << 2u << QStringList{QStringLiteral("mapMoved")};
+    QTest::newRow("moveBy 2^32 at zoom 40")
+        << GPixelPoint(1LL << 40, 1LL << 40) << 40u << "moveBy2^32"
+        << GPixelPoint((1LL << 40) + (1LL << 32), 1LL << 40) << 40u
+        << QStringList{QStringLiteral("mapMoved")};
     QTest::newRow("goTo far outside") << GPixelPoint(600, 700) << 2u << "goToFar"
                                       << GPixelPoint(1023, 0) << 2u << moveAndZoom;
     QTest::newRow("goTo longitude and latitude")
@@ -210,6 +215,8 @@ void TestViewPort::shellSteps()
         map.shell.setZoom(1);
     else if (step == QLatin1String("moveBy"))
         map.shell.moveBy(GPixelPoint(10, -20));
+    else if (step == QLatin1String("moveBy2^32"))
+        map.shell.moveBy(GPixelPoint(1LL << 32, 0));
     else if (step == QLatin1String("goToFar"))
         map.shell.goTo(GPixelPoint(1LL << 50, -(1LL << 50)), 2);
     else if (step == QLatin1String("goToLonLat"))
@@ -546,6 +553,44 @@ void TestViewPort::oddMarksAndTracksAreDrawnOrSkipped()
     map.shell.goTo(GPixelPoint(512, 512), 2);
     const QImage image = paintView(map.view);
     QCOMPARE(image.pixel(150 + 48, 100 + 48), 0xFF0000FFu);
+}
+
+// At zoom 40 a track point a kilometre away lies billions of pixels off the view: the line
+// still passes where it should, never wrapped around the painter's int coordinates.
+void TestViewPort::farTrackPointsAtDeepZoomsStayOnTheirLine()
+{
+    MapFixture map;
+    map.view.setStaticServer(QSharedPointer<RecordingStaticServer>::create());
+    const GPixelPoint centre = lonLatToPixel(10.0, 50.0, 40);
+    const qint64 dx = 3000000000LL;
+    const qint64 dy = 1500000000LL;
+    Track track;
+    // The middle point puts the track in the view; the others are far off on both sides.
+    for (const GPixelPoint &p : {GPixelPoint(centre.x - dx, centre.y - dy),
+                                 GPixelPoint(centre.x + 3, centre.y + 1),
+                                 GPixelPoint(centre.x + dx, centre.y + dy)}) {
+        track.points.append(trackPoint(int(track.points.size()), pixelToLonLat(p, 40).longitude,
+                                       pixelToLonLat(p, 40).latitude));
+        track.pointTags.append(0);
+    }
+    map.tracks.addTrack(track);
+    map.shell.goTo(centre, 40);
+    map.shell.resize(GPixelSize(200, 100));
+    map.view.onStaticMapLoaded(GRealPoint(), 40, QImage());
+    const QImage image = paintView(map.view);
+    const auto red = [&image](int x, int y) {
+        for (int v = y - 2; v <= y + 2; ++v) {
+            if (image.pixel(x, v) == qRgb(255, 0, 0))
+                return true;
+        }
+        return false;
+    };
+    // Through the middle with a slope of one half.
+    QVERIFY(red(100, 50));
+    QVERIFY(red(140, 70));
+    QVERIFY(red(40, 20));
+    QVERIFY(!red(100, 80));
+    QVERIFY(!red(100, 20));
 }
 
 void TestViewPort::staticPicturesAreShownAsTheyArrive()
