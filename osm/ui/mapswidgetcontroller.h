@@ -45,6 +45,7 @@ public:
     void addMapMenuAction(QAction *action) { m_mapActions.append(action); }
     // -1: for every mark type.
     void addMarkMenuAction(int markType, QAction *action) { m_markActions[markType].append(action); }
+    // The map itself offers no track actions; a host that wants a track menu adds them here.
     void addTrackMenuAction(QAction *action) { m_trackActions.append(action); }
     void setCursor(const QCursor &cursor);
 
