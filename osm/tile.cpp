@@ -28,6 +28,34 @@ void Tile::setViewPort(ITileViewPort *viewPort)
     m_viewPortObject = viewPort ? viewPort->object() : nullptr;
 }
 
+bool Tile::isOpaque() const
+{
+    if (m_image.isNull() || m_image.size() != QSize(256, 256))
+        return false;
+    if (m_image.cacheKey() == m_opaqueKey)
+        return m_opaque;
+    bool opaque = true;
+    if (m_image.hasAlphaChannel()) {
+        if (m_image.format() == QImage::Format_ARGB32
+            || m_image.format() == QImage::Format_ARGB32_Premultiplied) {
+            for (int y = 0; y < m_image.height() && opaque; ++y) {
+                const QRgb *line = reinterpret_cast<const QRgb *>(m_image.constScanLine(y));
+                for (int x = 0; x < m_image.width(); ++x) {
+                    if (qAlpha(line[x]) != 255) {
+                        opaque = false;
+                        break;
+                    }
+                }
+            }
+        } else {
+            opaque = false;   // other formats with alpha are not worth scanning
+        }
+    }
+    m_opaqueKey = m_image.cacheKey();
+    m_opaque = opaque;
+    return opaque;
+}
+
 void Tile::draw(QPainter *painter, int x, int y) const
 {
     if (!m_image.isNull())

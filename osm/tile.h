@@ -51,6 +51,9 @@ public:
         return isSame(other.m_serverName, other.m_x, other.m_y, other.m_zoom);
     }
 
+    // A 256 x 256 picture without a see-through pixel: nothing under it shows. Learnt once
+    // per picture.
+    bool isOpaque() const;
     // Draws the picture with its top-left corner at (x, y), when there is one.
     void draw(QPainter *painter, int x, int y) const;
 
@@ -68,6 +71,8 @@ private:
     ITileViewPort *m_viewPort = nullptr;
     QPointer<QObject> m_viewPortObject;
     bool m_notifying = false;
+    mutable qint64 m_opaqueKey = 0;
+    mutable bool m_opaque = false;
 };
 
 // Travels in QVariants as "QSharedPointer<OSMaps::Tile>", which Qt registers by itself.

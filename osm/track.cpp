@@ -56,11 +56,52 @@ Direction labelDirection(const QList<TrackPoint> &points, int i, int count)
     return sum;
 }
 
-QPoint screenPoint(const GPixelPoint &pixel40, const GPixelPoint &origin, int zoom)
+GPixelPoint screenPoint(const GPixelPoint &pixel40, const GPixelPoint &origin, int zoom)
 {
     const int shift = Mark::shiftTo(zoom);
     const GPixelPoint s(pixel40.x >> shift, pixel40.y >> shift);
-    return (s - origin).toQPoint();
+    return s - origin;
+}
+
+// Screen points this far from the painted area's corner are drawn as they stand; beyond it
+// (a long track at a deep zoom) they would not fit the painter's int coordinates.
+constexpr qint64 screenReach = qint64(1) << 20;
+
+bool withinReach(const GPixelPoint &p)
+{
+    return -screenReach < p.x && p.x < screenReach && -screenReach < p.y && p.y < screenReach;
+}
+
+// Cuts the segment to the square of screenReach around the corner; false when nothing of it
+// is inside.
+bool clipToReach(const GPixelPoint &from, const GPixelPoint &to, QLineF *line)
+{
+    const double lo = -double(screenReach);
+    const double hi = double(screenReach);
+    const double x0 = double(from.x);
+    const double y0 = double(from.y);
+    const double dx = double(to.x) - x0;
+    const double dy = double(to.y) - y0;
+    double t0 = 0;
+    double t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - lo, hi - x0, y0 - lo, hi - y0};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0)
+            t0 = qMax(t0, t);
+        else
+            t1 = qMin(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    *line = QLineF(x0 + t0 * dx, y0 + t0 * dy, x0 + t1 * dx, y0 + t1 * dy);
+    return true;
 }
 
 } // namespace
@@ -101,11 +142,17 @@ void Track::draw(QPainter *painter, const GPixelPoint &origin, int zoom) const
     painter->setPen(trackPen);
     painter->setBrush(QBrush(colour, Qt::SolidPattern));
 
-    QPoint previous;
+    const bool clipped = painter->hasClipping();
+    // Wide enough for the thickest pen and the selection ring.
+    const QRect bounds =
+        clipped ? painter->clipBoundingRect().toAlignedRect().adjusted(-6, -6, 6, 6) : QRect();
+    GPixelPoint previous;
     for (int i = 0; i < count; ++i) {
-        const QPoint s = screenPoint(pixels.at(i), origin, zoom);
+        const GPixelPoint at = screenPoint(pixels.at(i), origin, zoom);
+        const bool near = withinReach(at);
+        const QPoint s = at.toQPoint();
         const TrackPoint &p = points.at(i);
-        if (p.showLabel) {
+        if (near && p.showLabel) {
             painter->drawEllipse(QRect(s.x() - 2, s.y() - 2, 5, 5));
             if (!p.label.isEmpty()) {
                 QRect box = painter->fontMetrics().boundingRect(p.label);
@@ -127,11 +174,22 @@ void Track::draw(QPainter *painter, const GPixelPoint &origin, int zoom) const
                 painter->setPen(trackPen);
             }
         }
-        if (p.id == selectedPointId)
+        if (near && p.id == selectedPointId)
             painter->drawArc(QRect(s.x() - 3, s.y() - 3, 7, 7), 0, 5760);
-        if (i > 0 && s != previous)
-            painter->drawLine(previous, s);
-        previous = s;
+        if (i > 0 && at != previous) {
+            if (near && withinReach(previous)) {
+                // An arriving tile redraws one square: the segments outside it are not drawn.
+                const QPoint from = previous.toQPoint();
+                if (!clipped || QRect(from, s).normalized().intersects(bounds))
+                    painter->drawLine(from, s);
+            } else {
+                QLineF line;
+                if (clipToReach(previous, at, &line)
+                    && (!clipped || QRectF(line.p1(), line.p2()).normalized().intersects(bounds)))
+                    painter->drawLine(line);
+            }
+        }
+        previous = at;
     }
 
     painter->setPen(oldPen);

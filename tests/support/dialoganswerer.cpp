@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QInputDialog>
+#include <QMenu>
 #include <QTimer>
 #include <QtTest>
 
@@ -23,7 +24,8 @@ DialogAnswerer &DialogAnswerer::pressButton(QMessageBox::StandardButton button)
                               b->click();
                           else
                               box->reject();
-                      }});
+                      },
+                      {}});
     return *this;
 }
 
@@ -36,13 +38,42 @@ DialogAnswerer &DialogAnswerer::enterText(const QString &text, bool accept)
                               input->accept();
                           else
                               input->reject();
-                      }});
+                      },
+                      {}});
     return *this;
 }
 
 DialogAnswerer &DialogAnswerer::handle(Handler handler)
 {
-    m_answers.append({nullptr, std::move(handler)});
+    m_answers.append({nullptr, std::move(handler), {}});
+    return *this;
+}
+
+DialogAnswerer &DialogAnswerer::watchMenus()
+{
+    m_watchMenus = true;
+    return *this;
+}
+
+DialogAnswerer &DialogAnswerer::chooseMenuEntry(const QString &text)
+{
+    m_watchMenus = true;
+    m_answers.append({"QMenu", Handler(), [text](QMenu *menu) {
+                          QAction *entry = nullptr;
+                          if (!text.isEmpty()) {
+                              for (QAction *a : menu->actions()) {
+                                  if (a->text() == text && a->isEnabled())
+                                      entry = a;
+                              }
+                          }
+                          if (!entry) {
+                              menu->close();
+                              return;
+                          }
+                          // Through the menu's own keys, so that exec() answers the entry.
+                          menu->setActiveAction(entry);
+                          QTest::keyClick(menu, Qt::Key_Return);
+                      }});
     return *this;
 }
 
@@ -59,8 +90,38 @@ bool DialogAnswerer::waitUntilAnswered(int timeoutMs)
     return QTest::qWaitFor([this] { return m_answers.isEmpty(); }, timeoutMs);
 }
 
+bool DialogAnswerer::pollMenu()
+{
+    if (!m_watchMenus)
+        return false;
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible() || menu == m_lastMenu)
+        return menu != nullptr;
+    m_lastMenu = menu;
+    Seen seen;
+    seen.className = QStringLiteral("QMenu");
+    seen.title = menu->title();
+    seen.parent = menu->parentWidget();
+    for (QAction *a : menu->actions())
+        seen.entries.append(a->text());
+    const bool fits = !m_answers.isEmpty() && m_answers.first().menuHandler;
+    seen.expected = fits;
+    m_seen.append(seen);
+    if (!fits) {
+        qWarning().noquote() << "DialogAnswerer: unexpected menu" << seen.entries;
+        QTimer::singleShot(0, menu, [menu] { menu->close(); });
+        return true;
+    }
+    QTimer::singleShot(0, menu, [menu, handler = m_answers.takeFirst().menuHandler] {
+        handler(menu);
+    });
+    return true;
+}
+
 void DialogAnswerer::poll()
 {
+    if (pollMenu())
+        return;
     auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
     // A dialog just answered may still be the active one until its exec() returns.
     if (!dialog || !dialog->isVisible() || dialog == m_lastAnswered)
@@ -77,7 +138,7 @@ void DialogAnswerer::poll()
     } else if (auto *input = qobject_cast<QInputDialog *>(dialog))
         seen.text = input->labelText();
 
-    const bool fits = !m_answers.isEmpty()
+    const bool fits = !m_answers.isEmpty() && !m_answers.first().menuHandler
                       && (!m_answers.first().className
                           || dialog->inherits(m_answers.first().className));
     seen.expected = fits;

@@ -5,10 +5,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class QDialog;
+class QMenu;
 class QTimer;
 
 // Answers the modal dialogs a test runs into, one queued answer per dialog, in order: a
@@ -16,6 +18,8 @@ class QTimer;
 // other dialog through a function. It polls for the active modal dialog from a timer, so the
 // answers are given while the code under test waits in the dialog's exec(). A dialog that
 // appears with no answer queued is rejected and recorded as unexpected, so a test never hangs.
+// Popup menus shown with QMenu::exec are answered the same way, by an entry's text or by none,
+// once the test asks for menus to be watched (a menu answer does that too).
 class DialogAnswerer : public QObject
 {
     Q_OBJECT
@@ -27,6 +31,7 @@ public:
         QString title;
         QString text;        // the message box's text or the input dialog's label
         Qt::TextFormat textFormat = Qt::AutoText;   // the message box's text format
+        QStringList entries;   // a menu's action texts, in order
         QPointer<QWidget> parent;
         bool expected = true;
     };
@@ -41,6 +46,12 @@ public:
     // Hands the next dialog of any kind to `handler`, which must close it; what it does may
     // open further dialogs, answered by the answers queued after this one.
     DialogAnswerer &handle(Handler handler);
+    // Chooses the entry with that text in the next popup menu, so that its exec() returns it;
+    // an empty text (or a text it does not hold) closes the menu with no choice.
+    DialogAnswerer &chooseMenuEntry(const QString &text);
+    // From now on a popup menu that comes with no menu answer queued is closed and recorded
+    // as unexpected, like a dialog.
+    DialogAnswerer &watchMenus();
 
     int pending() const { return m_answers.size(); }
     const QList<Seen> &seen() const { return m_seen; }
@@ -52,13 +63,17 @@ public:
 private:
     struct Answer
     {
-        const char *className;   // nullptr: any dialog
+        const char *className;   // nullptr: any dialog; "QMenu": a popup menu
         Handler handler;
+        std::function<void(QMenu *menu)> menuHandler;
     };
     void poll();
+    bool pollMenu();
 
     QTimer *m_timer;
     QList<Answer> m_answers;
     QList<Seen> m_seen;
     QPointer<QDialog> m_lastAnswered;
+    QPointer<QMenu> m_lastMenu;
+    bool m_watchMenus = false;
 };
