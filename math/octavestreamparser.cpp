@@ -27,6 +27,62 @@ void OctaveStreamParser::fail(const QString &text)
     emit protocolError(text);
 }
 
+bool OctaveStreamParser::acceptHeaderLength()
+{
+    if (m_headerLength >= 0 && m_headerLength <= maxHeaderBytes)
+        return true;
+    fail(QStringLiteral("Octave server protocol error: header length %1").arg(m_headerLength));
+    return false;
+}
+
+bool OctaveStreamParser::acceptBodyLength()
+{
+    if (m_bodyLength >= 0 && m_bodyLength <= m_maxBody)
+        return true;
+    fail(QStringLiteral("Octave server protocol error: body length %1").arg(m_bodyLength));
+    return false;
+}
+
+void OctaveStreamParser::queueCurrent()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_queue.push_back(std::move(m_current));
+    }
+    m_current = OctaveAction();
+    emit newPendingAction();
+}
+
+qint64 OctaveStreamParser::takeWholeFrames(const char *data, qint64 size)
+{
+    qint64 used = 0;
+    while (!m_broken && size - used >= 4) {
+        const char *frame = data + used;
+        m_headerLength = qFromLittleEndian<qint32>(frame);
+        if (!acceptHeaderLength())
+            return size;
+        if (m_headerLength == 0) {
+            used += 4;
+            continue;
+        }
+        if (size - used < 8)
+            break;
+        m_bodyLength = qFromLittleEndian<qint32>(frame + 4);
+        if (!acceptBodyLength())
+            return size;
+        const qint64 whole = 8 + qint64(m_headerLength) + m_bodyLength;
+        if (size - used < whole)
+            break;
+        parseOctaveHeader(QByteArray::fromRawData(frame + 8, m_headerLength), m_current);
+        m_current.body = QByteArray(frame + 8 + m_headerLength, m_bodyLength);
+        queueCurrent();
+        used += whole;
+    }
+    m_headerLength = 0;
+    m_bodyLength = 0;
+    return used;
+}
+
 void OctaveStreamParser::advance()
 {
     // One byte can finish several steps: a zero-length body completes with its header.
@@ -34,10 +90,8 @@ void OctaveStreamParser::advance()
         if (m_state == 0 && m_buffer.size() == 4) {
             m_headerLength = qFromLittleEndian<qint32>(m_buffer.constData());
             m_buffer.clear();
-            if (m_headerLength < 0 || m_headerLength > maxHeaderBytes) {
-                fail(QStringLiteral("Octave server protocol error: header length %1").arg(m_headerLength));
+            if (!acceptHeaderLength())
                 return;
-            }
             if (m_headerLength != 0)
                 m_state = 1;
             return;
@@ -45,10 +99,8 @@ void OctaveStreamParser::advance()
         if (m_state == 1 && m_buffer.size() == 4) {
             m_bodyLength = qFromLittleEndian<qint32>(m_buffer.constData());
             m_buffer.clear();
-            if (m_bodyLength < 0 || m_bodyLength > m_maxBody) {
-                fail(QStringLiteral("Octave server protocol error: body length %1").arg(m_bodyLength));
+            if (!acceptBodyLength())
                 return;
-            }
             m_state = 2;
             continue;
         }
@@ -62,12 +114,7 @@ void OctaveStreamParser::advance()
             m_current.body = m_buffer;
             m_buffer.clear();
             m_state = 0;
-            {
-                QMutexLocker lock(&m_mutex);
-                m_queue.enqueue(m_current);
-            }
-            m_current = OctaveAction();
-            emit newPendingAction();
+            queueCurrent();
         }
         return;
     }
@@ -84,6 +131,13 @@ void OctaveStreamParser::appendByte(char byte)
 void OctaveStreamParser::appendBytes(const char *data, qint64 size)
 {
     while (size > 0 && !m_broken) {
+        if (m_state == 0 && m_buffer.isEmpty()) {
+            const qint64 used = takeWholeFrames(data, size);
+            data += used;
+            size -= used;
+            if (size <= 0 || m_broken)
+                return;
+        }
         const qint64 step = qMin(size, wanted());
         if (step <= 0) {
             advance();
@@ -101,7 +155,11 @@ void OctaveStreamParser::appendBytes(const char *data, qint64 size)
 OctaveAction OctaveStreamParser::takeAction()
 {
     QMutexLocker lock(&m_mutex);
-    return m_queue.isEmpty() ? OctaveAction() : m_queue.dequeue();
+    if (m_queue.empty())
+        return OctaveAction();
+    OctaveAction action = std::move(m_queue.front());
+    m_queue.pop_front();
+    return action;
 }
 
 void OctaveStreamParser::reset()

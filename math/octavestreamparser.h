@@ -4,7 +4,8 @@
 
 #include <QMutex>
 #include <QObject>
-#include <QQueue>
+
+#include <deque>
 
 // Cuts the bytes of an Octave connection into actions and queues them. Fed on one thread,
 // taken from on another: only the queue is shared, under its mutex.
@@ -40,6 +41,13 @@ private:
     qint64 wanted() const;
     // Runs the steps the buffer now completes.
     void advance();
+    // Cuts the frames that lie whole in the bytes straight from them, without collecting them
+    // in the buffer first; returns the bytes used.
+    qint64 takeWholeFrames(const char *data, qint64 size);
+    // Validates a length just read; false after failing the stream.
+    bool acceptHeaderLength();
+    bool acceptBodyLength();
+    void queueCurrent();
     void fail(const QString &text);
 
     int m_state = 0;
@@ -50,5 +58,5 @@ private:
     QByteArray m_buffer;
     OctaveAction m_current;
     QMutex m_mutex;
-    QQueue<OctaveAction> m_queue;
+    std::deque<OctaveAction> m_queue;
 };

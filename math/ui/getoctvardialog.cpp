@@ -49,7 +49,7 @@ GetOctVarDialog::GetOctVarDialog(OctaveServerConnection *connection, QWidget *pa
     layout->addWidget(buttons);
 
     connect(m_connection->reader(), &OctaveIODeviceReader::newPendingAction, this,
-            &GetOctVarDialog::onEvalAction, Qt::QueuedConnection);
+            &GetOctVarDialog::onEvalAction);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &GetOctVarDialog::onListItemDClicked);
     connect(buttons, &QDialogButtonBox::accepted, this, &GetOctVarDialog::onAcceptRequested);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

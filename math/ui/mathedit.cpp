@@ -161,7 +161,7 @@ MathEdit::MathEdit(const QHostAddress &octaveHost, quint16 octavePort, const Sto
     connect(m_connection, &OctaveServerConnection::disconnected, this, &MathEdit::onOctaveDisonnected);
     connect(m_connection, &OctaveServerConnection::error, this, &MathEdit::onOctaveError);
     connect(m_connection->reader(), &OctaveIODeviceReader::newPendingAction, this,
-            &MathEdit::onOctaveAction, Qt::QueuedConnection);
+            &MathEdit::onOctaveAction);
     connect(m_help, &QLabel::linkActivated, this, &MathEdit::showCindermoorHelp);
 
     m_connection->connectToServer();
