@@ -3,6 +3,7 @@
 #include "getoctvardialog.h"
 #include "grapheditwidget.h"
 #include "graphicitemtypeselect.h"
+#include "graphicstranslator.h"
 #include "idocumentsstoragemanager.h"
 #include "managersfixture.h"
 #include "mathedit.h"
@@ -622,6 +623,26 @@ private slots:
         QVERIFY(!wrong.editor->openDocument(note.id));
         QVERIFY(wrong.editor->items().isEmpty());
         unregisterModuleDocuments();
+    }
+
+    void textsFollowTheLanguage()
+    {
+        Rig rig;
+        QVERIFY(rig.connected());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.editor->connectButton()->text(), QStringLiteral("Disconnect"), 10000);
+        rig.editor->onAddEmptySensorDataClicked();
+        GraphicsTranslator::instance()->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(rig.editor.get(), &change);
+        QApplication::sendEvent(rig.graphicItem(0), &change);
+        QCOMPARE(rig.editor->connectButton()->text(), QStringLiteral("Отключиться"));
+        QCOMPARE(rig.editor->findChild<QPushButton *>(QStringLiteral("mathGetVarButton"))->text(),
+                 QStringLiteral("Получить переменную из octave"));
+        QCOMPARE(rig.graphicItem(0)->findChild<QPushButton *>(QStringLiteral("mathItemMakeCopy"))->text(),
+                 QStringLiteral("Сделать копию"));
+        GraphicsTranslator::instance()->reset();
+        QApplication::sendEvent(rig.editor.get(), &change);
+        QCOMPARE(rig.editor->connectButton()->text(), QStringLiteral("Disconnect"));
     }
 
     void editorsComeAndGoQuickly()
