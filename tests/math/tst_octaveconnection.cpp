@@ -291,6 +291,33 @@ private slots:
         QVERIFY(connection.reader()->takeAction().isEmpty());
     }
 
+    // A frame cut by the server's close is not completed by the next connection's bytes.
+    void closeInTheMiddleOfAFrame()
+    {
+        ScriptedServer server;
+        OctaveServerConnection connection(QHostAddress::LocalHost, server.server.serverPort());
+        QSignalSpy pending(connection.reader(), &OctaveIODeviceReader::newPendingAction);
+        QSignalSpy disconnected(&connection, &OctaveServerConnection::disconnected);
+        connection.connectToServer();
+        QVERIFY(server.accept());
+        QTRY_VERIFY_WITH_TIMEOUT(connection.isConnected(), 5000);
+        const QByteArray cut = frame("raw_out?", "0123456789");
+        server.client->write(cut.left(cut.size() - 4));
+        server.client->flush();
+        QTest::qWait(50);
+        server.client->disconnectFromHost();
+        QTRY_COMPARE_WITH_TIMEOUT(disconnected.size(), 1, 5000);
+        connection.connectToServer();
+        QVERIFY(server.accept());
+        QTRY_VERIFY_WITH_TIMEOUT(connection.isConnected(), 5000);
+        server.client->write(frame("raw_out?", "next"));
+        server.client->flush();
+        QTRY_COMPARE_WITH_TIMEOUT(pending.size(), 1, 5000);
+        QCOMPARE(connection.reader()->takeAction().body, QByteArray("next"));
+        QTest::qWait(50);
+        QCOMPARE(pending.size(), 1);
+    }
+
     void refusedConnectionIsReported()
     {
         quint16 port = 0;
