@@ -45,12 +45,24 @@ bool OctaveStreamParser::acceptBodyLength()
 
 void OctaveStreamParser::queueCurrent()
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        m_queue.push_back(std::move(m_current));
-    }
+    m_completed.push_back(std::move(m_current));
     m_current = OctaveAction();
-    emit newPendingAction();
+}
+
+void OctaveStreamParser::flush()
+{
+    if (m_completed.empty())
+        return;
+    const size_t count = m_completed.size();
+    {
+        // Once per call rather than per action, so the taking thread rarely waits for it.
+        QMutexLocker lock(&m_mutex);
+        for (OctaveAction &action : m_completed)
+            m_queue.push_back(std::move(action));
+    }
+    m_completed.clear();
+    for (size_t i = 0; i < count; ++i)
+        emit newPendingAction();
 }
 
 qint64 OctaveStreamParser::takeWholeFrames(const char *data, qint64 size)
@@ -126,6 +138,7 @@ void OctaveStreamParser::appendByte(char byte)
         return;
     m_buffer.append(byte);
     advance();
+    flush();
 }
 
 void OctaveStreamParser::appendBytes(const char *data, qint64 size)
@@ -136,7 +149,7 @@ void OctaveStreamParser::appendBytes(const char *data, qint64 size)
             data += used;
             size -= used;
             if (size <= 0 || m_broken)
-                return;
+                break;
         }
         const qint64 step = qMin(size, wanted());
         if (step <= 0) {
@@ -150,6 +163,7 @@ void OctaveStreamParser::appendBytes(const char *data, qint64 size)
         size -= step;
         advance();
     }
+    flush();
 }
 
 OctaveAction OctaveStreamParser::takeAction()
@@ -170,6 +184,7 @@ void OctaveStreamParser::reset()
     m_broken = false;
     m_buffer.clear();
     m_current = OctaveAction();
+    m_completed.clear();
     QMutexLocker lock(&m_mutex);
     m_queue.clear();
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <deque>
+#include <vector>
 
 // Cuts the bytes of an Octave connection into actions and queues them. Fed on one thread,
 // taken from on another: only the queue is shared, under its mutex.
@@ -48,6 +49,8 @@ private:
     bool acceptHeaderLength();
     bool acceptBodyLength();
     void queueCurrent();
+    // Queues the actions the bytes of one call completed under one lock, then announces each.
+    void flush();
     void fail(const QString &text);
 
     int m_state = 0;
@@ -59,4 +62,5 @@ private:
     OctaveAction m_current;
     QMutex m_mutex;
     std::deque<OctaveAction> m_queue;
+    std::vector<OctaveAction> m_completed;   // of the call in progress, not yet queued
 };
