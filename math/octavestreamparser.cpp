@@ -45,7 +45,9 @@ bool OctaveStreamParser::acceptBodyLength()
 
 void OctaveStreamParser::queueCurrent()
 {
-    m_completed.push_back(std::move(m_current));
+    Pending pending;
+    pending.action = std::move(m_current);
+    m_completed.push_back(std::move(pending));
     m_current = OctaveAction();
 }
 
@@ -57,16 +59,18 @@ void OctaveStreamParser::flush()
     {
         // Once per call rather than per action, so the taking thread rarely waits for it.
         QMutexLocker lock(&m_mutex);
-        for (OctaveAction &action : m_completed)
-            m_queue.push_back(std::move(action));
+        for (Pending &pending : m_completed)
+            m_queue.push_back(std::move(pending));
     }
     m_completed.clear();
     for (size_t i = 0; i < count; ++i)
         emit newPendingAction();
 }
 
-qint64 OctaveStreamParser::takeWholeFrames(const char *data, qint64 size)
+qint64 OctaveStreamParser::takeWholeFrames(const QByteArray &chunk, qint64 from)
 {
+    const char *data = chunk.constData() + from;
+    const qint64 size = chunk.size() - from;
     qint64 used = 0;
     while (!m_broken && size - used >= 4) {
         const char *frame = data + used;
@@ -85,9 +89,12 @@ qint64 OctaveStreamParser::takeWholeFrames(const char *data, qint64 size)
         const qint64 whole = 8 + qint64(m_headerLength) + m_bodyLength;
         if (size - used < whole)
             break;
-        parseOctaveHeader(QByteArray::fromRawData(frame + 8, m_headerLength), m_current);
-        m_current.body = QByteArray(frame + 8 + m_headerLength, m_bodyLength);
-        queueCurrent();
+        Pending pending;
+        pending.chunk = chunk;
+        pending.offset = int(from + used);
+        pending.headerLength = m_headerLength;
+        pending.bodyLength = m_bodyLength;
+        m_completed.push_back(std::move(pending));
         used += whole;
     }
     m_headerLength = 0;
@@ -141,26 +148,26 @@ void OctaveStreamParser::appendByte(char byte)
     flush();
 }
 
-void OctaveStreamParser::appendBytes(const char *data, qint64 size)
+void OctaveStreamParser::appendBytes(const QByteArray &bytes)
 {
-    while (size > 0 && !m_broken) {
+    const char *data = bytes.constData();
+    qint64 pos = 0;
+    const qint64 size = bytes.size();
+    while (pos < size && !m_broken) {
         if (m_state == 0 && m_buffer.isEmpty()) {
-            const qint64 used = takeWholeFrames(data, size);
-            data += used;
-            size -= used;
-            if (size <= 0 || m_broken)
+            pos += takeWholeFrames(bytes, pos);
+            if (pos >= size || m_broken)
                 break;
         }
-        const qint64 step = qMin(size, wanted());
+        const qint64 step = qMin(size - pos, wanted());
         if (step <= 0) {
             advance();
             continue;
         }
         if (m_buffer.isEmpty() && m_state == 3)
             m_buffer.reserve(int(m_bodyLength));
-        m_buffer.append(data, int(step));
-        data += step;
-        size -= step;
+        m_buffer.append(data + pos, int(step));
+        pos += step;
         advance();
     }
     flush();
@@ -168,11 +175,20 @@ void OctaveStreamParser::appendBytes(const char *data, qint64 size)
 
 OctaveAction OctaveStreamParser::takeAction()
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_queue.empty())
-        return OctaveAction();
-    OctaveAction action = std::move(m_queue.front());
-    m_queue.pop_front();
+    Pending pending;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_queue.empty())
+            return OctaveAction();
+        pending = std::move(m_queue.front());
+        m_queue.pop_front();
+    }
+    if (pending.offset < 0)
+        return std::move(pending.action);
+    const char *frame = pending.chunk.constData() + pending.offset;
+    OctaveAction action;
+    parseOctaveHeader(QByteArray::fromRawData(frame + 8, pending.headerLength), action);
+    action.body = QByteArray(frame + 8 + pending.headerLength, pending.bodyLength);
     return action;
 }
 

@@ -24,8 +24,8 @@ public:
 
     void appendByte(char byte);
     // The same as feeding each byte in turn.
-    void appendBytes(const char *data, qint64 size);
-    void appendBytes(const QByteArray &bytes) { appendBytes(bytes.constData(), bytes.size()); }
+    void appendBytes(const char *data, qint64 size) { appendBytes(QByteArray(data, int(size))); }
+    void appendBytes(const QByteArray &bytes);
 
     OctaveAction takeAction();
     void reset();
@@ -42,9 +42,9 @@ private:
     qint64 wanted() const;
     // Runs the steps the buffer now completes.
     void advance();
-    // Cuts the frames that lie whole in the bytes straight from them, without collecting them
-    // in the buffer first; returns the bytes used.
-    qint64 takeWholeFrames(const char *data, qint64 size);
+    // Queues the frames that lie whole in the chunk from `from` on as places in it, without
+    // collecting them in the buffer first; returns the bytes used.
+    qint64 takeWholeFrames(const QByteArray &chunk, qint64 from);
     // Validates a length just read; false after failing the stream.
     bool acceptHeaderLength();
     bool acceptBodyLength();
@@ -61,6 +61,16 @@ private:
     QByteArray m_buffer;
     OctaveAction m_current;
     QMutex m_mutex;
-    std::deque<OctaveAction> m_queue;
-    std::vector<OctaveAction> m_completed;   // of the call in progress, not yet queued
+    // A queued action: built, or still a place in a received chunk, cut out by the taker. So
+    // the bytes of a small action are allocated and freed on the taking thread alone.
+    struct Pending
+    {
+        OctaveAction action;
+        QByteArray chunk;
+        int offset = -1;   // of the frame in the chunk; -1 when built
+        qint32 headerLength = 0;
+        qint32 bodyLength = 0;
+    };
+    std::deque<Pending> m_queue;
+    std::vector<Pending> m_completed;   // of the call in progress, not yet queued
 };
