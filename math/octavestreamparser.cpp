@@ -46,7 +46,7 @@ bool OctaveStreamParser::acceptBodyLength()
 void OctaveStreamParser::queueCurrent()
 {
     Pending pending;
-    pending.action = std::move(m_current);
+    pending.built = std::make_unique<OctaveAction>(std::move(m_current));
     m_completed.push_back(std::move(pending));
     m_current = OctaveAction();
 }
@@ -183,8 +183,8 @@ OctaveAction OctaveStreamParser::takeAction()
         pending = std::move(m_queue.front());
         m_queue.pop_front();
     }
-    if (pending.offset < 0)
-        return std::move(pending.action);
+    if (pending.built)
+        return std::move(*pending.built);
     const char *frame = pending.chunk.constData() + pending.offset;
     OctaveAction action;
     parseOctaveHeader(QByteArray::fromRawData(frame + 8, pending.headerLength), action);

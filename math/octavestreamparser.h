@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 // Cuts the bytes of an Octave connection into actions and queues them. Fed on one thread,
@@ -65,9 +66,9 @@ private:
     // the bytes of a small action are allocated and freed on the taking thread alone.
     struct Pending
     {
-        OctaveAction action;
+        std::unique_ptr<OctaveAction> built;   // or else the place below
         QByteArray chunk;
-        int offset = -1;   // of the frame in the chunk; -1 when built
+        int offset = 0;
         qint32 headerLength = 0;
         qint32 bodyLength = 0;
     };
