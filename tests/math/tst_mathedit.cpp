@@ -468,15 +468,19 @@ private slots:
         Rig rig;
         QVERIFY(rig.connected());
         rig.answers.handle([&rig](QDialog *dialog) {
-            rig.server.write(Server::reply("raw_out", {}, "hidden"));
-            QTest::qWait(300);
+            // The list comes after the text, so once it shows the text has been taken too.
+            rig.server.write(Server::reply("raw_out", {}, "hidden") + Server::reply("oct_vars_list", {}, "v"));
+            auto *fetch = qobject_cast<GetOctVarDialog *>(dialog);
+            const bool listed = QTest::qWaitFor([fetch] { return !fetch->isWaiting(); }, 10000);
             dialog->reject();
+            QVERIFY(listed);
         });
         click(rig.editor.get(), "mathGetVarButton");
         QVERIFY(rig.answers.waitUntilAnswered(10000));
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 10000);
         rig.server.write(Server::reply("raw_out", {}, "shown"));
         QTRY_COMPARE_WITH_TIMEOUT(rig.editor->console()->toPlainText(), QStringLiteral("shown"), 10000);
+        QCOMPARE(rig.answers.unexpectedCount(), 0);
     }
 
     void itemActions()
