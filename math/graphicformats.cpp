@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -380,6 +381,28 @@ QList<QByteArray> splitOctave(const QByteArray &text, char separator)
     return parts;
 }
 
+// Calls part(begin, end) for each part of data[from, to) as splitOctave cuts it, until part
+// answers false.
+template<typename Part>
+void forEachOctavePart(const char *data, int from, int to, char separator, Part part)
+{
+    int pos = from;
+    while (pos < to) {
+        if (data[pos] == separator) {
+            ++pos;
+            continue;
+        }
+        const void *found = std::memchr(data + pos, separator, size_t(to - pos));
+        if (!found)
+            break;
+        const int end = int(static_cast<const char *>(found) - data);
+        if (!part(pos, end))
+            return;
+        pos = end + 1;
+    }
+    part(pos, to);
+}
+
 bool octaveCell(const QByteArray &text, qint32 type, QVariant &cell)
 {
     bool ok = false;
@@ -695,6 +718,30 @@ bool graphicDataFromOctaveValue(GraphicData &data, const QByteArray &value, int 
         data.rows.append(row);
     }
     return true;
+}
+
+bool octaveValueHasShape(const QByteArray &value, int rowCount, int columnCount)
+{
+    if (rowCount == 1 && columnCount == 1)
+        return true;
+    if (rowCount < 0 || columnCount < 0)
+        return false;
+    const char *data = value.constData();
+    const int from = value.size() >= 2 ? 1 : 0;
+    const int to = value.size() >= 2 ? value.size() - 1 : 0;
+    int lines = 0;
+    bool fits = true;
+    forEachOctavePart(data, from, to, '\n', [&](int begin, int end) {
+        if (++lines > rowCount) {
+            fits = false;
+            return false;
+        }
+        int cells = 0;
+        forEachOctavePart(data, begin, end, ' ', [&](int, int) { return ++cells <= columnCount; });
+        fits = cells == columnCount;
+        return fits;
+    });
+    return fits && lines == rowCount;
 }
 
 bool graphicDataToOctaveMatrix(const GraphicData &data, const QList<int> &columns, int firstRow,

@@ -41,6 +41,11 @@ bool graphicDataFromCsv(GraphicData &data, const QList<QStringList> &rows,
 bool graphicDataFromOctaveValue(GraphicData &data, const QByteArray &value, int rowCount,
                                 int columnCount, const QList<qint32> &columnTypes);
 
+// True when the value text holds rowCount lines of columnCount cells each, split as
+// graphicDataFromOctaveValue splits them (a 1 by 1 value always does). Only counts, so a
+// dimension that the text does not bear out is refused before anything is built for it.
+bool octaveValueHasShape(const QByteArray &value, int rowCount, int columnCount);
+
 // An Octave matrix literal of the given columns over rows first..last (both included).
 bool graphicDataToOctaveMatrix(const GraphicData &data, const QList<int> &columns, int firstRow,
                                int lastRow, bool forceReal, QByteArray &out);

@@ -18,6 +18,9 @@ struct GraphicsControllerSettings
     EditorControllerParams editorParams;
     QHostAddress octaveServerHost = QHostAddress(QHostAddress::LocalHost);
     quint16 octaveServerPort = 12521;
+    // The largest body an Octave server's frame may announce; the math editors' connections
+    // refuse larger ones (OctaveServerConnection::setMaxBodyBytes).
+    qint32 octaveMaxBodyBytes = 256 * 1024 * 1024;
     StatePixmaps zoomInIcon;
     StatePixmaps zoomOutIcon;
 };

@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <cstring>
+
 namespace {
 
 // RFC 3986's unreserved characters stay; every other byte is "%XX" in upper case.
@@ -17,6 +19,21 @@ void appendLength(QByteArray &frame, int length)
     char bytes[4];
     qToLittleEndian<qint32>(length, bytes);
     frame.append(bytes, 4);
+}
+
+// The command words a server sends, shared rather than allocated for every frame.
+QByteArray commandWord(const char *text, int size)
+{
+    static const QByteArray known[] = {
+        QByteArrayLiteral("raw_out"),   QByteArrayLiteral("raw_err"), QByteArrayLiteral("exec_echo"),
+        QByteArrayLiteral("exec_done"), QByteArrayLiteral("oct_var"), QByteArrayLiteral("oct_vars_list"),
+        QByteArrayLiteral("exec"),      QByteArrayLiteral("list_oct_vars"), QByteArrayLiteral("get_oct_var"),
+    };
+    for (const QByteArray &word : known) {
+        if (word.size() == size && std::memcmp(word.constData(), text, size_t(size)) == 0)
+            return word;
+    }
+    return QByteArray(text, size);
 }
 
 } // namespace
@@ -39,20 +56,32 @@ QByteArray octaveHeader(const OctaveAction &action)
 
 void parseOctaveHeader(const QByteArray &header, OctaveAction &action)
 {
+    // Every part is copied out, so the header may be a view of bytes that go afterwards.
     action.params.clear();
+    const char *text = header.constData();
+    const int size = header.size();
     const int question = header.indexOf('?');
     if (question < 0) {
-        action.command = header;
+        action.command = commandWord(text, size);
         return;
     }
-    action.command = header.left(question);
-    for (const QByteArray &piece : header.mid(question + 1).split('&')) {
+    action.command = commandWord(text, question);
+    int pos = question + 1;
+    while (pos < size) {
+        int end = header.indexOf('&', pos);
+        if (end < 0)
+            end = size;
+        const QByteArray piece = QByteArray::fromRawData(text + pos, end - pos);
+        pos = end + 1;
         const int equals = piece.indexOf('=');
-        const QByteArray key = equals < 0 ? piece : piece.left(equals);
-        if (key.isEmpty())
+        const int keyLength = equals < 0 ? piece.size() : equals;
+        if (keyLength == 0)
             continue;
-        const QByteArray value = equals < 0 ? QByteArray() : piece.mid(equals + 1);
-        action.params.insert(QByteArray::fromPercentEncoding(key), QByteArray::fromPercentEncoding(value));
+        const QByteArray key = QByteArray::fromPercentEncoding(QByteArray(piece.constData(), keyLength));
+        const QByteArray value = equals < 0 ? QByteArray()
+                                            : QByteArray::fromPercentEncoding(QByteArray(
+                                                  piece.constData() + equals + 1, piece.size() - equals - 1));
+        action.params.insert(key, value);
     }
 }
 

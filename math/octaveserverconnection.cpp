@@ -3,6 +3,7 @@
 #include "octaveiodevicereader.h"
 #include "octaveiodevicewriter.h"
 
+#include <QPointer>
 #include <QThread>
 
 OctaveServerConnection::OctaveServerConnection(const QHostAddress &address, quint16 port,
@@ -26,6 +27,8 @@ OctaveServerConnection::OctaveServerConnection(const QHostAddress &address, quin
     connect(m_writer, &OctaveIODeviceWriter::disconnected, this, &OctaveServerConnection::disconnected);
     connect(m_writer, &OctaveIODeviceWriter::error, this, &OctaveServerConnection::error);
     connect(m_reader, &OctaveIODeviceReader::protocolError, this, &OctaveServerConnection::onProtocolError);
+    connect(m_reader, &OctaveIODeviceReader::actionsWaiting, this, &OctaveServerConnection::announceActions,
+            Qt::QueuedConnection);
 
     const QThread::Priority priority = QThread::currentThread()->priority();
     m_readerThread->start(priority == QThread::InheritPriority ? QThread::InheritPriority : priority);
@@ -81,6 +84,15 @@ QString OctaveServerConnection::errorString() const
 void OctaveServerConnection::onSocketConnected()
 {
     emit connected();
+}
+
+void OctaveServerConnection::announceActions()
+{
+    // One signal per action, on this thread, so that each receiver takes exactly one. A
+    // receiver may end the connection on the way.
+    QPointer<OctaveServerConnection> self(this);
+    for (int count = m_reader->takeUnannounced(); count > 0 && self; --count)
+        emit m_reader->newPendingAction();
 }
 
 void OctaveServerConnection::onProtocolError(const QString &text)

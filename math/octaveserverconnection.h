@@ -43,6 +43,7 @@ public slots:
 
 private:
     void onProtocolError(const QString &text);
+    void announceActions();
 
     QHostAddress m_address;
     quint16 m_port;

@@ -27,6 +27,81 @@ void OctaveStreamParser::fail(const QString &text)
     emit protocolError(text);
 }
 
+bool OctaveStreamParser::acceptHeaderLength()
+{
+    if (m_headerLength >= 0 && m_headerLength <= maxHeaderBytes)
+        return true;
+    fail(QStringLiteral("Octave server protocol error: header length %1").arg(m_headerLength));
+    return false;
+}
+
+bool OctaveStreamParser::acceptBodyLength()
+{
+    if (m_bodyLength >= 0 && m_bodyLength <= m_maxBody)
+        return true;
+    fail(QStringLiteral("Octave server protocol error: body length %1").arg(m_bodyLength));
+    return false;
+}
+
+void OctaveStreamParser::queueCurrent()
+{
+    Pending pending;
+    pending.built = std::make_unique<OctaveAction>(std::move(m_current));
+    m_completed.push_back(std::move(pending));
+    m_current = OctaveAction();
+}
+
+void OctaveStreamParser::flush()
+{
+    if (m_completed.empty())
+        return;
+    const size_t count = m_completed.size();
+    {
+        // Once per call rather than per action, so the taking thread rarely waits for it.
+        QMutexLocker lock(&m_mutex);
+        for (Pending &pending : m_completed)
+            m_queue.push_back(std::move(pending));
+    }
+    m_completed.clear();
+    for (size_t i = 0; i < count; ++i)
+        emit newPendingAction();
+}
+
+qint64 OctaveStreamParser::takeWholeFrames(const QByteArray &chunk, qint64 from)
+{
+    const char *data = chunk.constData() + from;
+    const qint64 size = chunk.size() - from;
+    qint64 used = 0;
+    while (!m_broken && size - used >= 4) {
+        const char *frame = data + used;
+        m_headerLength = qFromLittleEndian<qint32>(frame);
+        if (!acceptHeaderLength())
+            return size;
+        if (m_headerLength == 0) {
+            used += 4;
+            continue;
+        }
+        if (size - used < 8)
+            break;
+        m_bodyLength = qFromLittleEndian<qint32>(frame + 4);
+        if (!acceptBodyLength())
+            return size;
+        const qint64 whole = 8 + qint64(m_headerLength) + m_bodyLength;
+        if (size - used < whole)
+            break;
+        Pending pending;
+        pending.chunk = chunk;
+        pending.offset = int(from + used);
+        pending.headerLength = m_headerLength;
+        pending.bodyLength = m_bodyLength;
+        m_completed.push_back(std::move(pending));
+        used += whole;
+    }
+    m_headerLength = 0;
+    m_bodyLength = 0;
+    return used;
+}
+
 void OctaveStreamParser::advance()
 {
     // One byte can finish several steps: a zero-length body completes with its header.
@@ -34,10 +109,8 @@ void OctaveStreamParser::advance()
         if (m_state == 0 && m_buffer.size() == 4) {
             m_headerLength = qFromLittleEndian<qint32>(m_buffer.constData());
             m_buffer.clear();
-            if (m_headerLength < 0 || m_headerLength > maxHeaderBytes) {
-                fail(QStringLiteral("Octave server protocol error: header length %1").arg(m_headerLength));
+            if (!acceptHeaderLength())
                 return;
-            }
             if (m_headerLength != 0)
                 m_state = 1;
             return;
@@ -45,10 +118,8 @@ void OctaveStreamParser::advance()
         if (m_state == 1 && m_buffer.size() == 4) {
             m_bodyLength = qFromLittleEndian<qint32>(m_buffer.constData());
             m_buffer.clear();
-            if (m_bodyLength < 0 || m_bodyLength > m_maxBody) {
-                fail(QStringLiteral("Octave server protocol error: body length %1").arg(m_bodyLength));
+            if (!acceptBodyLength())
                 return;
-            }
             m_state = 2;
             continue;
         }
@@ -62,12 +133,7 @@ void OctaveStreamParser::advance()
             m_current.body = m_buffer;
             m_buffer.clear();
             m_state = 0;
-            {
-                QMutexLocker lock(&m_mutex);
-                m_queue.enqueue(m_current);
-            }
-            m_current = OctaveAction();
-            emit newPendingAction();
+            queueCurrent();
         }
         return;
     }
@@ -79,29 +145,51 @@ void OctaveStreamParser::appendByte(char byte)
         return;
     m_buffer.append(byte);
     advance();
+    flush();
 }
 
-void OctaveStreamParser::appendBytes(const char *data, qint64 size)
+void OctaveStreamParser::appendBytes(const QByteArray &bytes)
 {
-    while (size > 0 && !m_broken) {
-        const qint64 step = qMin(size, wanted());
+    const char *data = bytes.constData();
+    qint64 pos = 0;
+    const qint64 size = bytes.size();
+    while (pos < size && !m_broken) {
+        if (m_state == 0 && m_buffer.isEmpty()) {
+            pos += takeWholeFrames(bytes, pos);
+            if (pos >= size || m_broken)
+                break;
+        }
+        const qint64 step = qMin(size - pos, wanted());
         if (step <= 0) {
             advance();
             continue;
         }
         if (m_buffer.isEmpty() && m_state == 3)
             m_buffer.reserve(int(m_bodyLength));
-        m_buffer.append(data, int(step));
-        data += step;
-        size -= step;
+        m_buffer.append(data + pos, int(step));
+        pos += step;
         advance();
     }
+    flush();
 }
 
 OctaveAction OctaveStreamParser::takeAction()
 {
-    QMutexLocker lock(&m_mutex);
-    return m_queue.isEmpty() ? OctaveAction() : m_queue.dequeue();
+    Pending pending;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_queue.empty())
+            return OctaveAction();
+        pending = std::move(m_queue.front());
+        m_queue.pop_front();
+    }
+    if (pending.built)
+        return std::move(*pending.built);
+    const char *frame = pending.chunk.constData() + pending.offset;
+    OctaveAction action;
+    parseOctaveHeader(QByteArray::fromRawData(frame + 8, pending.headerLength), action);
+    action.body = QByteArray(frame + 8 + pending.headerLength, pending.bodyLength);
+    return action;
 }
 
 void OctaveStreamParser::reset()
@@ -112,6 +200,7 @@ void OctaveStreamParser::reset()
     m_broken = false;
     m_buffer.clear();
     m_current = OctaveAction();
+    m_completed.clear();
     QMutexLocker lock(&m_mutex);
     m_queue.clear();
 }

@@ -4,7 +4,10 @@
 
 #include <QMutex>
 #include <QObject>
-#include <QQueue>
+
+#include <deque>
+#include <memory>
+#include <vector>
 
 // Cuts the bytes of an Octave connection into actions and queues them. Fed on one thread,
 // taken from on another: only the queue is shared, under its mutex.
@@ -22,8 +25,8 @@ public:
 
     void appendByte(char byte);
     // The same as feeding each byte in turn.
-    void appendBytes(const char *data, qint64 size);
-    void appendBytes(const QByteArray &bytes) { appendBytes(bytes.constData(), bytes.size()); }
+    void appendBytes(const char *data, qint64 size) { appendBytes(QByteArray(data, int(size))); }
+    void appendBytes(const QByteArray &bytes);
 
     OctaveAction takeAction();
     void reset();
@@ -40,6 +43,15 @@ private:
     qint64 wanted() const;
     // Runs the steps the buffer now completes.
     void advance();
+    // Queues the frames that lie whole in the chunk from `from` on as places in it, without
+    // collecting them in the buffer first; returns the bytes used.
+    qint64 takeWholeFrames(const QByteArray &chunk, qint64 from);
+    // Validates a length just read; false after failing the stream.
+    bool acceptHeaderLength();
+    bool acceptBodyLength();
+    void queueCurrent();
+    // Queues the actions the bytes of one call completed under one lock, then announces each.
+    void flush();
     void fail(const QString &text);
 
     int m_state = 0;
@@ -50,5 +62,16 @@ private:
     QByteArray m_buffer;
     OctaveAction m_current;
     QMutex m_mutex;
-    QQueue<OctaveAction> m_queue;
+    // A queued action: built, or still a place in a received chunk, cut out by the taker. So
+    // the bytes of a small action are allocated and freed on the taking thread alone.
+    struct Pending
+    {
+        std::unique_ptr<OctaveAction> built;   // or else the place below
+        QByteArray chunk;
+        int offset = 0;
+        qint32 headerLength = 0;
+        qint32 bodyLength = 0;
+    };
+    std::deque<Pending> m_queue;
+    std::vector<Pending> m_completed;   // of the call in progress, not yet queued
 };

@@ -402,6 +402,42 @@ private slots:
         }
     }
 
+    // The shape check counts exactly what the conversion splits: whenever a table of all-real
+    // columns reads, the shape fits, and a shape that does not fit never reads.
+    void octaveShape_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("2 x 2") << QByteArray("\n   1   2\n   3   4\n") << 2 << 2 << true;
+        QTest::newRow("lines one off") << QByteArray("\n1 2\n3 4\n") << 3 << 2 << false;
+        QTest::newRow("cells one off") << QByteArray("\n1 2 3\n4 5 6\n") << 2 << 2 << false;
+        QTest::newRow("trailing blank") << QByteArray("\n1 2 \n3 4\n") << 2 << 2 << false;
+        QTest::newRow("repeated separators") << QByteArray("\n\n\n 1  2\n\n3 4\n") << 2 << 2 << true;
+        QTest::newRow("huge claim, short body") << QByteArray("\n7\n8\n9\n") << 3 << 100000000 << false;
+        QTest::newRow("many lines claimed") << QByteArray("\n7\n") << 100000000 << 1 << false;
+        QTest::newRow("1 x 1 always") << QByteArray("anything at all") << 1 << 1 << true;
+        QTest::newRow("no rows") << QByteArray("\n\n") << 0 << 0 << false;
+        QTest::newRow("empty") << QByteArray() << 2 << 2 << false;
+        QTest::newRow("one character") << QByteArray("x") << 1 << 2 << false;
+        QTest::newRow("negative") << QByteArray("\n1\n") << -1 << 1 << false;
+    }
+    void octaveShape()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        QFETCH(bool, fits);
+        QCOMPARE(octaveValueHasShape(text, rows, columns), fits);
+        if (columns > 16 || rows > 16 || rows < 0 || (rows == 1 && columns == 1))
+            return;
+        GraphicData data;
+        const QList<qint32> reals = QVector<qint32>(columns, GraphicData::REAL).toList();
+        if (graphicDataFromOctaveValue(data, text, rows, columns, reals))
+            QVERIFY(fits);
+    }
+
     void octaveSingleValues()
     {
         GraphicData data;

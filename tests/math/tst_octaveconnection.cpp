@@ -214,6 +214,38 @@ private slots:
         QCOMPARE(taken.at(1).body, QByteArray("x = 1\n"));
     }
 
+    // Actions are announced per chunk, yet each is announced once, on the connection's thread,
+    // and taken in order.
+    void burstIsAnnouncedOncePerAction()
+    {
+        ScriptedServer server;
+        OctaveServerConnection connection(QHostAddress::LocalHost, server.server.serverPort());
+        connection.connectToServer();
+        QVERIFY(server.accept());
+        QTRY_VERIFY_WITH_TIMEOUT(connection.isConnected(), 5000);
+        OctaveIODeviceReader *reader = connection.reader();
+        QList<QByteArray> bodies;
+        bool elsewhere = false;
+        connect(reader, &OctaveIODeviceReader::newPendingAction, this, [&] {
+            elsewhere = elsewhere || QThread::currentThread() != connection.thread();
+            bodies.append(reader->takeAction().body);
+        });
+        QByteArray bytes;
+        for (int i = 0; i < 3000; ++i)
+            bytes += frame("raw_out?", QByteArray::number(i));
+        server.client->write(bytes.left(12345));
+        server.client->flush();
+        server.client->write(bytes.mid(12345));
+        server.client->flush();
+        QTRY_COMPARE_WITH_TIMEOUT(bodies.size(), 3000, 10000);
+        QVERIFY(!elsewhere);
+        for (int i = 0; i < 3000; ++i)
+            QCOMPARE(bodies.at(i), QByteArray::number(i));
+        QTest::qWait(50);
+        QCOMPARE(bodies.size(), 3000);
+        QVERIFY(reader->takeAction().isEmpty());
+    }
+
     void protocolErrorDropsTheConnection()
     {
         ScriptedServer server;
@@ -257,6 +289,33 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(pending.size(), 3, 5000);
         QCOMPARE(connection.reader()->takeAction().body, QByteArray("new"));
         QVERIFY(connection.reader()->takeAction().isEmpty());
+    }
+
+    // A frame cut by the server's close is not completed by the next connection's bytes.
+    void closeInTheMiddleOfAFrame()
+    {
+        ScriptedServer server;
+        OctaveServerConnection connection(QHostAddress::LocalHost, server.server.serverPort());
+        QSignalSpy pending(connection.reader(), &OctaveIODeviceReader::newPendingAction);
+        QSignalSpy disconnected(&connection, &OctaveServerConnection::disconnected);
+        connection.connectToServer();
+        QVERIFY(server.accept());
+        QTRY_VERIFY_WITH_TIMEOUT(connection.isConnected(), 5000);
+        const QByteArray cut = frame("raw_out?", "0123456789");
+        server.client->write(cut.left(cut.size() - 4));
+        server.client->flush();
+        QTest::qWait(50);
+        server.client->disconnectFromHost();
+        QTRY_COMPARE_WITH_TIMEOUT(disconnected.size(), 1, 5000);
+        connection.connectToServer();
+        QVERIFY(server.accept());
+        QTRY_VERIFY_WITH_TIMEOUT(connection.isConnected(), 5000);
+        server.client->write(frame("raw_out?", "next"));
+        server.client->flush();
+        QTRY_COMPARE_WITH_TIMEOUT(pending.size(), 1, 5000);
+        QCOMPARE(connection.reader()->takeAction().body, QByteArray("next"));
+        QTest::qWait(50);
+        QCOMPARE(pending.size(), 1);
     }
 
     void refusedConnectionIsReported()

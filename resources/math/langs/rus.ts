@@ -24,4 +24,154 @@
         <translation>строка</translation>
     </message>
 </context>
+<context>
+    <name>MathEdit</name>
+    <message>
+        <source>Add octave source editor</source>
+        <translation>Добавить редактор кода octave</translation>
+    </message>
+    <message>
+        <source>Add empty data</source>
+        <translation>Добавить пустые данные</translation>
+    </message>
+    <message>
+        <source>Add data from csv document</source>
+        <translation>Добавить данные из csv документа</translation>
+    </message>
+    <message>
+        <source>Add senor data</source>
+        <translation>Добавить данные датчика</translation>
+    </message>
+    <message>
+        <source>Cindermoor help for octave</source>
+        <translation>Справка Cindermoor по octave</translation>
+    </message>
+    <message>
+        <source>Send command</source>
+        <translation>Отправить команду</translation>
+    </message>
+    <message>
+        <source>Get var from octave</source>
+        <translation>Получить переменную из octave</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>Подключение</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Отключиться</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Подключиться</translation>
+    </message>
+    <message>
+        <source>Octave error</source>
+        <translation>Ошибка octave</translation>
+    </message>
+    <message>
+        <source>Imported from csv</source>
+        <translation>Импортировано из csv</translation>
+    </message>
+    <message>
+        <source>Csv file</source>
+        <translation>Csv файл</translation>
+    </message>
+    <message>
+        <source>Csv file (*.csv)</source>
+        <translation>Csv файл (*.csv)</translation>
+    </message>
+    <message>
+        <source>Warning!</source>
+        <translation>Внимание!</translation>
+    </message>
+    <message>
+        <source>The file is too large to import (more than 256 MB).</source>
+        <translation>Файл слишком велик для импорта (более 256 МБ).</translation>
+    </message>
+    <message>
+        <source>not a math document</source>
+        <translation>не математический документ</translation>
+    </message>
+    <message>
+        <source>COMMAND EXECUTING: </source>
+        <translation>ВЫПОЛНЯЕТСЯ КОМАНДА: </translation>
+    </message>
+    <message>
+        <source>COMMAND DONE: </source>
+        <translation>КОМАНДА ВЫПОЛНЕНА: </translation>
+    </message>
+</context>
+<context>
+    <name>MathEditGraphicItem</name>
+    <message>
+        <source>Load to octave</source>
+        <translation>Загрузить в octave</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>Make copy</source>
+        <translation>Сделать копию</translation>
+    </message>
+</context>
+<context>
+    <name>MathEditOctaveEditor</name>
+    <message>
+        <source>Load to octave</source>
+        <translation>Загрузить в octave</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+</context>
+<context>
+    <name>GetOctVarDialog</name>
+    <message>
+        <source>Select octave variable</source>
+        <translation>Выберите переменную octave</translation>
+    </message>
+</context>
+<context>
+    <name>OctVarTypesSelect</name>
+    <message>
+        <source>Types for columns</source>
+        <translation>Типы столбцов</translation>
+    </message>
+</context>
+<context>
+    <name>SetOctVarDialog</name>
+    <message>
+        <source>Use one var as table</source>
+        <translation>Одна переменная как таблица</translation>
+    </message>
+    <message>
+        <source>Use separated vars for columns</source>
+        <translation>Отдельные переменные для столбцов</translation>
+    </message>
+    <message>
+        <source>Force real value for date</source>
+        <translation>Дату как вещественное число</translation>
+    </message>
+    <message>
+        <source>Variables&apos; names</source>
+        <translation>Имена переменных</translation>
+    </message>
+    <message>
+        <source>Minimum row index</source>
+        <translation>Номер первой строки</translation>
+    </message>
+    <message>
+        <source>Maximum row index</source>
+        <translation>Номер последней строки</translation>
+    </message>
+</context>
 </TS>

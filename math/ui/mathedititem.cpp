@@ -1,0 +1,7 @@
+#include "mathedititem.h"
+
+MathEditItem::MathEditItem(QWidget *parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setFrameShadow(QFrame::Raised);
+}
