@@ -1,0 +1,118 @@
+#pragma once
+
+#include "sensorvalue.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// Single-file databases of numbered blocks that the local sensor storages keep their values
+// in. Both are append-only in normal use, and both write each appended block to the kernel in
+// one write() before they report it stored, so a value they acknowledged survives the end of
+// the process. A torn tail (the end of a block that never reached the file) never makes a file
+// unreadable: the whole blocks before it open, and the tail is cut off before anything is
+// written after it.
+
+// Blocks of one size, made of "notes" whose sizes are declared in a header under a SHA-1
+// digest: "QvtnDBFB", note count, note sizes, digest, then the blocks back to back.
+class DBDriverFixedBlocks final
+{
+public:
+    DBDriverFixedBlocks() = default;
+    ~DBDriverFixedBlocks() { close(); }
+    DBDriverFixedBlocks(const DBDriverFixedBlocks &) = delete;
+    DBDriverFixedBlocks &operator=(const DBDriverFixedBlocks &) = delete;
+
+    static constexpr char magic[] = "QvtnDBFB";
+
+    bool create(const QString &path, const std::vector<quint32> &noteSizes);
+    bool open(const QString &path);   // an existing regular file only
+    void close();
+
+    bool isOpened() const { return m_fd >= 0; }
+    quint64 blocksCount() const { return m_blocksCount; }
+    const std::vector<quint32> &noteSizes() const { return m_noteSizes; }
+    quint32 blockSize() const { return m_blockSize; }
+    quint32 headerSize() const { return m_headerSize; }
+
+    bool readBlock(quint64 index, QByteArray &data) const;
+    bool readNote(quint64 blockIndex, quint32 noteIndex, void *out) const;
+    // count whole blocks from first into out (count × blockSize bytes), in one read.
+    bool readBlocks(quint64 first, quint64 count, char *out) const;
+    bool writeBlock(quint64 index, const QByteArray &data);
+    bool appendBlock(const QByteArray &data);
+    bool appendBlocks(quint64 n, const QByteArray &data);
+    // Whole blocks back to back, written with one write().
+    bool appendRawBlocks(const char *data, quint64 count);
+    bool appendEmptyBlock();
+    bool writeNoteInLastBlock(quint32 noteIndex, const void *data);
+    // Drops the blocks from count on.
+    bool truncate(quint64 count);
+
+private:
+    quint64 blockOffset(quint64 index) const { return m_headerSize + index * m_blockSize; }
+    bool cutTornTail();
+    bool readHeader();
+    void setNotes(const std::vector<quint32> &noteSizes);
+
+    std::vector<quint32> m_noteSizes;
+    std::vector<quint64> m_noteOffsets;
+    quint32 m_blockSize = 0;
+    quint32 m_headerSize = 0;
+    quint64 m_blocksCount = 0;
+    int m_fd = -1;
+    bool m_tornTail = false;   // bytes after the last whole block, cut before the next write
+};
+
+// Blocks that carry their own length: "QvtnDBCB", then per block a 4-byte length and its data.
+class DBDriverChainedBlocks final
+{
+public:
+    DBDriverChainedBlocks() = default;
+    ~DBDriverChainedBlocks() { close(); }
+    DBDriverChainedBlocks(const DBDriverChainedBlocks &) = delete;
+    DBDriverChainedBlocks &operator=(const DBDriverChainedBlocks &) = delete;
+
+    static constexpr char magic[] = "QvtnDBCB";
+
+    bool create(const QString &path);
+    // An existing regular file only. A last block cut short by the end of the file is cut off.
+    bool open(const QString &path);
+    void close();
+
+    bool isOpened() const { return m_fd >= 0; }
+    quint64 blocksCount() const { return quint64(m_blockOffsets.size()); }
+    quint32 blockSizeAt(quint64 index) const;
+
+    bool readBlock(quint64 index, QByteArray &data) const;
+    // The first size bytes of a block (fewer when the block is shorter).
+    bool readBlockStart(quint64 index, quint32 size, QByteArray &data) const;
+    bool appendBlock(const QByteArray &data);
+    bool removeLastBlock();   // cuts the file back to the end of the block before it
+
+private:
+    // Where each block's data starts; a block ends 4 bytes before the next one starts.
+    std::vector<quint64> m_blockOffsets;
+    quint64 m_writePos = 0;
+    int m_fd = -1;
+};
+
+// The byte form in which a local storage keeps one value after its time-stamp rule: an
+// optional 8-byte time stamp, then the elements (numeric) or each element's text and a 0 byte.
+class StoredValueCodec final
+{
+public:
+    explicit StoredValueCodec(int timestampRule) : m_timestampRule(timestampRule) {}
+
+    void timestampFor(const SensorValue *value, bool &hasTime, qint64 &time) const;
+    // Empty when the value cannot be stored (no time and no elements, or a text element with
+    // a 0 byte in it, which the record's form cannot carry).
+    QByteArray toRecord(const SensorValue *value, bool &hasTime, qint64 &time) const;
+    static SensorValue *fromRecord(const SensorDef::Type &type, const QByteArray &record);
+    // The note sizes of fixed blocks for values of a type; empty for packets and text.
+    static std::vector<quint32> fixedBlocksNoteSizes(const SensorDef::Type &type);
+
+private:
+    int m_timestampRule;
+};
