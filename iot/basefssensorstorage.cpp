@@ -23,13 +23,27 @@ std::unique_ptr<QSettings> settingsFile(const QString &folder, const QString &na
     return settings;
 }
 
+bool isUtf8(const QByteArray &bytes)
+{
+    return QString::fromUtf8(bytes.constData(), bytes.size()).toUtf8() == bytes;
+}
+
 QString text(const QByteArray &bytes)
 {
-    return QString::fromUtf8(bytes);
+    return QString::fromUtf8(bytes.constData(), bytes.size());
+}
+
+// Texts are kept as text; bytes that are not UTF-8 (a device may name a sensor so) are kept as
+// a byte array value, so that they read back as they were.
+QVariant settingsValue(const QByteArray &bytes)
+{
+    return isUtf8(bytes) ? QVariant(text(bytes)) : QVariant(bytes);
 }
 
 QByteArray bytes(const QVariant &value)
 {
+    if (value.userType() == QMetaType::QByteArray)
+        return value.toByteArray();
     return value.toString().toUtf8();
 }
 
@@ -58,7 +72,7 @@ BaseFSSensorStorage::~BaseFSSensorStorage() = default;
 
 QString BaseFSSensorStorage::settingsKey(const QByteArray &name)
 {
-    QString key = QString::fromUtf8(name);
+    QString key = QString::fromUtf8(name.constData(), name.size());
     key.replace(QLatin1Char('%'), QLatin1String("%25"));
     key.replace(QLatin1Char('/'), QLatin1String("%2F"));
     return key;
@@ -93,7 +107,7 @@ void BaseFSSensorStorage::setAttribute(const QByteArray &name, const QByteArray 
         return;
     QSettings &settings = m_config.dbSettings();
     settings.beginGroup(QStringLiteral("attributes"));
-    settings.setValue(settingsKey(name), text(value));
+    settings.setValue(settingsKey(name), settingsValue(value));
     settings.endGroup();
     settings.sync();
 }
@@ -217,16 +231,16 @@ BaseFSSensorStorage *BaseFSSensorStorage::preCreate(const QString &folderPath,
         settings.setIniCodec(QTextCodec::codecForName("UTF-8"));
         settings.setValue(QStringLiteral("mode"), text(storeModeToString(storeMode)));
         settings.setValue(QStringLiteral("device_id"), deviceId);
-        settings.setValue(QStringLiteral("device_name"), text(deviceName));
+        settings.setValue(QStringLiteral("device_name"), settingsValue(deviceName));
         settings.setValue(QStringLiteral("value_type"), text(sensor.type.toString()));
-        settings.setValue(QStringLiteral("sensor_name"), text(sensor.name));
-        settings.setValue(QStringLiteral("sensor_title"), text(sensor.title));
-        settings.setValue(QStringLiteral("sensor_unit"), text(sensor.unit));
+        settings.setValue(QStringLiteral("sensor_name"), settingsValue(sensor.name));
+        settings.setValue(QStringLiteral("sensor_title"), settingsValue(sensor.title));
+        settings.setValue(QStringLiteral("sensor_unit"), settingsValue(sensor.unit));
         settings.setValue(QStringLiteral("time_rule"), text(timestampRuleToString(timestampRule)));
         settings.beginGroup(QStringLiteral("sensor_attributes"));
         for (auto i = sensor.attributes.constBegin(); i != sensor.attributes.constEnd(); ++i) {
             if (!i.key().isEmpty())
-                settings.setValue(settingsKey(i.key()), text(i.value()));
+                settings.setValue(settingsKey(i.key()), settingsValue(i.value()));
         }
         settings.endGroup();
         settings.sync();

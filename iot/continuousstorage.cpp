@@ -233,7 +233,9 @@ bool ContinuousStorage::indexAgreesWithData()
 bool ContinuousStorage::openIndex()
 {
     // An index one or a few entries off its data (a crash between the two appends, a torn
-    // entry) is brought into step in place; anything else is made again from the data.
+    // entry) is brought into step in place; anything else is made again from the data. A new
+    // index left by a rebuild that never ended is dropped.
+    QFile::remove(filePath(indexTempFileName));
     if (m_index->open(filePath(indexFileName))) {
         const quint64 data = dataCount();
         if (m_index->count() > data && !m_index->truncate(data)) {

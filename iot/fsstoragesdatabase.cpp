@@ -72,7 +72,8 @@ FSStoragesDatabase::~FSStoragesDatabase()
 
 QString FSStoragesDatabase::storageFolderName(const QUuid &deviceId, const QByteArray &sensorName)
 {
-    const bool utf8 = QString::fromUtf8(sensorName).toUtf8() == sensorName;
+    const bool utf8 =
+        QString::fromUtf8(sensorName.constData(), sensorName.size()).toUtf8() == sensorName;
     QByteArray name;
     if (sensorName == "." || sensorName == "..") {
         name = QByteArray(sensorName.size() == 1 ? "%2E" : "%2E%2E");
@@ -183,8 +184,12 @@ ISensorStorage *FSStoragesDatabase::createStorage(const QUuid &deviceId,
         return nullptr;
     BaseFSSensorStorage *storage =
         BaseFSSensorStorage::preCreate(path, deviceId, deviceName, sensor, storeMode, timestampRule);
-    if (!storage)
+    if (!storage) {
+        // Nothing was at the path before: a folder there now is a half-made storage of ours,
+        // which would read as a storage without data at the next open.
+        removeFolderRecursively(path);
         return nullptr;
+    }
     m_storages.insert(id, storage);
     bool created = false;
     if (storeMode == SensorStorageTypes::CONTINUOUS)
