@@ -268,9 +268,14 @@ bool DBDriverFixedBlocks::appendRawBlocks(const char *data, quint64 count)
 
 bool DBDriverFixedBlocks::appendBlock(const QByteArray &data)
 {
-    if (quint64(data.size()) != m_blockSize)
+    return appendBlock(data.constData(), quint32(data.size()));
+}
+
+bool DBDriverFixedBlocks::appendBlock(const char *data, quint32 size)
+{
+    if (size != m_blockSize)
         return false;
-    return appendRawBlocks(data.constData(), 1);
+    return appendRawBlocks(data, 1);
 }
 
 bool DBDriverFixedBlocks::appendBlocks(quint64 n, const QByteArray &data)
@@ -346,11 +351,10 @@ bool DBDriverChainedBlocks::open(const QString &path)
     std::vector<quint64> offsets;
     QByteArray buffer;
     quint64 bufferStart = 0;
+    bool estimated = false;
     quint64 pos = magicSize;
     const quint64 end = quint64(size);
-    while (pos < end) {
-        if (end - pos < 4)
-            break;
+    while (pos < end && end - pos >= 4) {
         if (pos < bufferStart || pos + 4 > bufferStart + quint64(buffer.size())) {
             const quint64 want = qMin<quint64>(scanChunk, end - pos);
             buffer.resize(int(want));
@@ -358,13 +362,27 @@ bool DBDriverChainedBlocks::open(const QString &path)
                 ::close(fd);
                 return false;
             }
+            // After the first piece, room for as many blocks as the file holds at that rate.
+            if (!estimated && offsets.size() > 16) {
+                offsets.reserve(size_t(double(offsets.size()) * double(end) / double(pos)) + 16);
+                estimated = true;
+            }
             bufferStart = pos;
         }
-        const quint32 length = qFromLittleEndian<quint32>(buffer.constData() + (pos - bufferStart));
-        if (quint64(length) > end - pos - 4)
+        const char *const base = buffer.constData();
+        const quint64 bufferEnd = bufferStart + quint64(buffer.size());
+        bool cut = false;
+        while (pos + 4 <= bufferEnd) {
+            const quint32 length = qFromLittleEndian<quint32>(base + (pos - bufferStart));
+            if (quint64(length) > end - pos - 4) {
+                cut = true;
+                break;
+            }
+            offsets.push_back(pos + 4);
+            pos += 4 + quint64(length);
+        }
+        if (cut)
             break;
-        offsets.push_back(pos + 4);
-        pos += 4 + quint64(length);
     }
     // A last block cut short (an append that never ended) is cut off now: otherwise the next
     // append would leave the torn bytes between two blocks, to be read as a length.
@@ -417,19 +435,25 @@ bool DBDriverChainedBlocks::readBlockStart(quint64 index, quint32 size, QByteArr
 
 bool DBDriverChainedBlocks::appendBlock(const QByteArray &data)
 {
+    return appendBlock(data.constData(), quint32(data.size()));
+}
+
+bool DBDriverChainedBlocks::appendBlock(const char *data, quint32 size)
+{
     if (!isOpened())
         return false;
     // The length and the data go out in one write(), so a crash leaves a whole block or a torn
     // tail that open cuts off, never a length without its data in the middle of the file.
-    QByteArray block(4 + data.size(), Qt::Uninitialized);
-    qToLittleEndian<quint32>(quint32(data.size()), block.data());
-    std::memcpy(block.data() + 4, data.constData(), size_t(data.size()));
-    if (!writeAt(m_fd, m_writePos, block.constData(), quint64(block.size()))) {
+    m_block.resize(4 + size_t(size));
+    qToLittleEndian<quint32>(size, m_block.data());
+    if (size)
+        std::memcpy(m_block.data() + 4, data, size);
+    if (!writeAt(m_fd, m_writePos, m_block.data(), quint64(m_block.size()))) {
         cutTo(m_fd, m_writePos);
         return false;
     }
     m_blockOffsets.push_back(m_writePos + 4);
-    m_writePos += quint64(block.size());
+    m_writePos += quint64(m_block.size());
     return true;
 }
 
@@ -469,20 +493,28 @@ void StoredValueCodec::timestampFor(const SensorValue *value, bool &hasTime, qin
 
 QByteArray StoredValueCodec::toRecord(const SensorValue *value, bool &hasTime, qint64 &time) const
 {
-    timestampFor(value, hasTime, time);
     QByteArray record;
-    if (hasTime) {
-        record.resize(8);
+    toRecord(value, hasTime, time, record);
+    return record;
+}
+
+bool StoredValueCodec::toRecord(const SensorValue *value, bool &hasTime, qint64 &time,
+                                QByteArray &record) const
+{
+    timestampFor(value, hasTime, time);
+    record.resize(hasTime ? 8 : 0);
+    if (hasTime)
         qToLittleEndian<qint64>(time, record.data());
-    }
     const SensorDef::Type &type = value->type();
     if (type.numType == SensorDef::TEXT) {
         const auto *text = static_cast<const SensorValueText *>(value);
         for (quint32 p = 0; p < value->packetCount(); ++p) {
             for (quint32 d = 0; d < type.dim; ++d) {
                 const QByteArray element = text->textAt(int(d), int(p));
-                if (element.contains('\0'))
-                    return QByteArray();
+                if (element.contains('\0')) {
+                    record.resize(0);
+                    return false;
+                }
                 record += element;
                 record += '\0';
             }
@@ -490,7 +522,7 @@ QByteArray StoredValueCodec::toRecord(const SensorValue *value, bool &hasTime, q
     } else {
         record += value->rawData();
     }
-    return record;
+    return !record.isEmpty();
 }
 
 SensorValue *StoredValueCodec::fromRecord(const SensorDef::Type &type, const QByteArray &record)

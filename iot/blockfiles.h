@@ -42,6 +42,7 @@ public:
     bool readBlocks(quint64 first, quint64 count, char *out) const;
     bool writeBlock(quint64 index, const QByteArray &data);
     bool appendBlock(const QByteArray &data);
+    bool appendBlock(const char *data, quint32 size);
     bool appendBlocks(quint64 n, const QByteArray &data);
     // Whole blocks back to back, written with one write().
     bool appendRawBlocks(const char *data, quint64 count);
@@ -89,11 +90,13 @@ public:
     // The first size bytes of a block (fewer when the block is shorter).
     bool readBlockStart(quint64 index, quint32 size, QByteArray &data) const;
     bool appendBlock(const QByteArray &data);
+    bool appendBlock(const char *data, quint32 size);
     bool removeLastBlock();   // cuts the file back to the end of the block before it
 
 private:
     // Where each block's data starts; a block ends 4 bytes before the next one starts.
     std::vector<quint64> m_blockOffsets;
+    std::vector<char> m_block;   // the length and data of the block being appended
     quint64 m_writePos = 0;
     int m_fd = -1;
 };
@@ -109,6 +112,8 @@ public:
     // Empty when the value cannot be stored (no time and no elements, or a text element with
     // a 0 byte in it, which the record's form cannot carry).
     QByteArray toRecord(const SensorValue *value, bool &hasTime, qint64 &time) const;
+    // The same into a buffer the caller keeps between values; false for an empty record.
+    bool toRecord(const SensorValue *value, bool &hasTime, qint64 &time, QByteArray &record) const;
     static SensorValue *fromRecord(const SensorDef::Type &type, const QByteArray &record);
     // The note sizes of fixed blocks for values of a type; empty for packets and text.
     static std::vector<quint32> fixedBlocksNoteSizes(const SensorDef::Type &type);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMetaMethod>
 #include <QtEndian>
 
 #include <cstdio>
@@ -151,11 +152,14 @@ bool ContinuousStorage::writeSample(const SensorValue *value)
         return false;
     bool hasTime = false;
     qint64 time = 0;
-    const QByteArray record = m_codec.toRecord(value, hasTime, time);
-    if (record.isEmpty())
+    if (m_record.capacity() == 0)
+        m_record.reserve(64);
+    if (!m_codec.toRecord(value, hasTime, time, m_record))
         return false;
-    const bool stored = m_dbType == FIXED_BLOCKS ? m_fixedDb->appendBlock(record)
-                                                 : m_chainedDb->appendBlock(record);
+    const QByteArray &record = m_record;
+    const bool stored = m_dbType == FIXED_BLOCKS
+        ? m_fixedDb->appendBlock(record.constData(), quint32(record.size()))
+        : m_chainedDb->appendBlock(record.constData(), quint32(record.size()));
     if (!stored)
         return false;
     crashPoint("continuousStorage.write.dataAppended");
@@ -168,9 +172,14 @@ bool ContinuousStorage::writeSample(const SensorValue *value)
         }
         crashPoint("continuousStorage.write.indexAppended");
     }
-    std::unique_ptr<SensorValue> written(StoredValueCodec::fromRecord(effectiveValueType(), record));
-    if (written)
-        emit newValueWritten(written.get());
+    // The value is read back from its record only for someone who listens.
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&ISensorStorage::newValueWritten);
+    if (isSignalConnected(signal)) {
+        const std::unique_ptr<SensorValue> written(
+            StoredValueCodec::fromRecord(effectiveValueType(), record));
+        if (written)
+            emit newValueWritten(written.get());
+    }
     return true;
 }
 

@@ -46,6 +46,7 @@ private:
     std::unique_ptr<DBDriverFixedBlocks> m_fixedDb;
     std::unique_ptr<DBDriverChainedBlocks> m_chainedDb;
     std::unique_ptr<DBDriverGTimeIndex> m_index;
+    QByteArray m_record;   // the record being written, kept to spare an allocation per value
     int m_dbType = CHAINED_BLOCKS;
     bool m_opened = false;
     bool m_hasIndex = false;
