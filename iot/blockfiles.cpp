@@ -348,10 +348,9 @@ bool DBDriverChainedBlocks::open(const QString &path)
     }
     // The length fields are read through a buffer of 1 MiB, so a file of small blocks is read
     // once from start to end; a length that runs past the end of the file ends the scan there.
-    std::vector<quint64> offsets;
+    PagedArray<quint64, 65536> offsets;
     QByteArray buffer;
     quint64 bufferStart = 0;
-    bool estimated = false;
     quint64 pos = magicSize;
     const quint64 end = quint64(size);
     while (pos < end && end - pos >= 4) {
@@ -361,11 +360,6 @@ bool DBDriverChainedBlocks::open(const QString &path)
             if (!readAt(fd, pos, buffer.data(), want)) {
                 ::close(fd);
                 return false;
-            }
-            // After the first piece, room for as many blocks as the file holds at that rate.
-            if (!estimated && offsets.size() > 16) {
-                offsets.reserve(size_t(double(offsets.size()) * double(end) / double(pos)) + 16);
-                estimated = true;
             }
             bufferStart = pos;
         }
@@ -378,7 +372,7 @@ bool DBDriverChainedBlocks::open(const QString &path)
                 cut = true;
                 break;
             }
-            offsets.push_back(pos + 4);
+            offsets.append(pos + 4);
             pos += 4 + quint64(length);
         }
         if (cut)
@@ -401,7 +395,7 @@ void DBDriverChainedBlocks::close()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    std::vector<quint64>().swap(m_blockOffsets);
+    m_blockOffsets.clear();
     m_writePos = 0;
 }
 
@@ -409,8 +403,8 @@ quint32 DBDriverChainedBlocks::blockSizeAt(quint64 index) const
 {
     if (index >= blocksCount())
         return 0;
-    const quint64 next = index + 1 < blocksCount() ? m_blockOffsets[size_t(index + 1)] - 4 : m_writePos;
-    return quint32(next - m_blockOffsets[size_t(index)]);
+    const quint64 next = index + 1 < blocksCount() ? m_blockOffsets.at(index + 1) - 4 : m_writePos;
+    return quint32(next - m_blockOffsets.at(index));
 }
 
 bool DBDriverChainedBlocks::readBlock(quint64 index, QByteArray &data) const
@@ -421,7 +415,7 @@ bool DBDriverChainedBlocks::readBlock(quint64 index, QByteArray &data) const
     if (size > quint32(std::numeric_limits<int>::max()))
         return false;
     data.resize(int(size));
-    return size == 0 || readAt(m_fd, m_blockOffsets[size_t(index)], data.data(), size);
+    return size == 0 || readAt(m_fd, m_blockOffsets.at(index), data.data(), size);
 }
 
 bool DBDriverChainedBlocks::readBlockStart(quint64 index, quint32 size, QByteArray &data) const
@@ -430,7 +424,7 @@ bool DBDriverChainedBlocks::readBlockStart(quint64 index, quint32 size, QByteArr
         return false;
     size = qMin(size, blockSizeAt(index));
     data.resize(int(size));
-    return size == 0 || readAt(m_fd, m_blockOffsets[size_t(index)], data.data(), size);
+    return size == 0 || readAt(m_fd, m_blockOffsets.at(index), data.data(), size);
 }
 
 bool DBDriverChainedBlocks::appendBlock(const QByteArray &data)
@@ -452,7 +446,7 @@ bool DBDriverChainedBlocks::appendBlock(const char *data, quint32 size)
         cutTo(m_fd, m_writePos);
         return false;
     }
-    m_blockOffsets.push_back(m_writePos + 4);
+    m_blockOffsets.append(m_writePos + 4);
     m_writePos += quint64(m_block.size());
     return true;
 }

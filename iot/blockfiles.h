@@ -5,7 +5,46 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <vector>
+
+// Plain numbers in pages (of 1024 unless told), so that growing never copies what is held
+// and never needs twice the memory for a moment.
+template<typename T, quint64 PageSize = 1024>
+class PagedArray
+{
+public:
+    static constexpr quint64 pageSize = PageSize;
+
+    void append(T value)
+    {
+        if (m_count % pageSize == 0)
+            m_pages.emplace_back(new T[pageSize]);
+        m_pages.back()[m_count % pageSize] = value;
+        ++m_count;
+    }
+    T at(quint64 i) const { return m_pages[size_t(i / pageSize)][i % pageSize]; }
+    T &back() { return m_pages[size_t((m_count - 1) / pageSize)][(m_count - 1) % pageSize]; }
+    const T &back() const { return m_pages[size_t((m_count - 1) / pageSize)][(m_count - 1) % pageSize]; }
+    void pop_back()
+    {
+        --m_count;
+        if (m_count % pageSize == 0)
+            m_pages.pop_back();
+    }
+    bool empty() const { return m_count == 0; }
+    quint64 count() const { return m_count; }
+    quint64 pageCount() const { return quint64(m_pages.size()); }
+    void clear()
+    {
+        m_pages.clear();
+        m_count = 0;
+    }
+
+private:
+    quint64 m_count = 0;
+    std::vector<std::unique_ptr<T[]>> m_pages;
+};
 
 // Single-file databases of numbered blocks that the local sensor storages keep their values
 // in. Both are append-only in normal use, and both write each appended block to the kernel in
@@ -83,7 +122,7 @@ public:
     void close();
 
     bool isOpened() const { return m_fd >= 0; }
-    quint64 blocksCount() const { return quint64(m_blockOffsets.size()); }
+    quint64 blocksCount() const { return m_blockOffsets.count(); }
     quint32 blockSizeAt(quint64 index) const;
 
     bool readBlock(quint64 index, QByteArray &data) const;
@@ -95,7 +134,7 @@ public:
 
 private:
     // Where each block's data starts; a block ends 4 bytes before the next one starts.
-    std::vector<quint64> m_blockOffsets;
+    PagedArray<quint64, 65536> m_blockOffsets;
     std::vector<char> m_block;   // the length and data of the block being appended
     quint64 m_writePos = 0;
     int m_fd = -1;

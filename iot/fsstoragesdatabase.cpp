@@ -2,10 +2,13 @@
 
 #include "basefssensorstorage.h"
 #include "continuousstorage.h"
+#include "crashpoint.h"
 
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
+#include <memory>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -177,29 +180,42 @@ ISensorStorage *FSStoragesDatabase::createStorage(const QUuid &deviceId,
     const StorageId id{deviceId, sensor.name};
     if (!m_opened || deviceId.isNull() || sensor.name.isEmpty() || m_storages.contains(id))
         return nullptr;
-    const QString path = m_dbDir.absolutePath() + QLatin1Char('/')
-        + storageFolderName(deviceId, sensor.name);
+    const QString root = m_dbDir.absolutePath();
+    const QString name = storageFolderName(deviceId, sensor.name);
+    const QString path = root + QLatin1Char('/') + name;
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink())
         return nullptr;
-    BaseFSSensorStorage *storage =
-        BaseFSSensorStorage::preCreate(path, deviceId, deviceName, sensor, storeMode, timestampRule);
-    if (!storage) {
-        // Nothing was at the path before: a folder there now is a half-made storage of ours,
-        // which would read as a storage without data at the next open.
-        removeFolderRecursively(path);
+    // The storage is made whole in a hidden folder (never read as a storage) and then renamed
+    // to its name, so a crash while it is made never leaves a storage that does not open.
+    const QString aside = root + QStringLiteral("/.") + name + QStringLiteral(".new");
+    if (QFileInfo(aside).isSymLink())
+        QFile::remove(aside);
+    else if (QFileInfo::exists(aside))
+        removeFolderRecursively(aside);
+    bool created = false;
+    {
+        const std::unique_ptr<BaseFSSensorStorage> made(BaseFSSensorStorage::preCreate(
+            aside, deviceId, deviceName, sensor, storeMode, timestampRule));
+        if (made && storeMode == SensorStorageTypes::CONTINUOUS)
+            created = static_cast<ContinuousStorage *>(made.get())->create(globalTimeIndex);
+    }
+    if (!created) {
+        removeFolderRecursively(aside);
         return nullptr;
     }
-    m_storages.insert(id, storage);
-    bool created = false;
-    if (storeMode == SensorStorageTypes::CONTINUOUS)
-        created = static_cast<ContinuousStorage *>(storage)->create(globalTimeIndex);
-    if (!created) {
-        m_storages.remove(id);
+    crashPoint("fsStorages.create.madeAside");
+    if (std::rename(QFile::encodeName(aside).constData(), QFile::encodeName(path).constData()) != 0) {
+        removeFolderRecursively(aside);
+        return nullptr;
+    }
+    BaseFSSensorStorage *storage = BaseFSSensorStorage::preOpen(path);
+    if (!storage || !storage->open()) {
         delete storage;
         removeFolderRecursively(path);
         return nullptr;
     }
+    m_storages.insert(id, storage);
     emit storageCreated(id);
     return storage;
 }

@@ -7,34 +7,6 @@
 #include <memory>
 #include <vector>
 
-// Plain 64-bit numbers in pages of 1024, so that growing never copies what is held.
-template<typename T>
-class PagedArray
-{
-public:
-    static constexpr quint64 pageSize = 1024;
-
-    void append(T value)
-    {
-        if (m_count % pageSize == 0)
-            m_pages.emplace_back(new T[pageSize]);
-        m_pages.back()[m_count % pageSize] = value;
-        ++m_count;
-    }
-    T at(quint64 i) const { return m_pages[size_t(i / pageSize)][i % pageSize]; }
-    quint64 count() const { return m_count; }
-    quint64 pageCount() const { return quint64(m_pages.size()); }
-    void clear()
-    {
-        m_pages.clear();
-        m_count = 0;
-    }
-
-private:
-    quint64 m_count = 0;
-    std::vector<std::unique_ptr<T[]>> m_pages;
-};
-
 // The index from global time to sample position beside a storage's data file: a fixed-blocks
 // file of entries (time, sample index), 8 and 8 bytes, all of it held in memory while open.
 class DBDriverGTimeIndex : public QObject

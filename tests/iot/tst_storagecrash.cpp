@@ -29,6 +29,8 @@ class TestStorageCrash : public QObject
 private slots:
     void crashPoints_data();
     void crashPoints();
+    void createCutShort_data();
+    void createCutShort();
     void randomKills_data();
     void randomKills();
     void fullDisk_data();
@@ -87,6 +89,12 @@ QStringList TestStorageCrash::check(const QString &root, const Kind &kind, quint
     if (!db.open(root))
         return {QStringLiteral("the root does not open")};
     ISensorStorage *storage = db.storage({deviceId(), sensorOf(kind).name});
+    if (!storage && acknowledged == 0) {
+        // Killed while the storage was being made: none yet is a state it may be in.
+        if (count)
+            *count = 0;
+        return {};
+    }
     if (!storage || !storage->open())
         return {QStringLiteral("the storage does not open")};
     QStringList problems;
@@ -159,6 +167,32 @@ void TestStorageCrash::crashPoints()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
+void TestStorageCrash::createCutShort_data()
+{
+    randomKills_data();
+}
+
+void TestStorageCrash::createCutShort()
+{
+    // Killed while the storage is made: there is no storage yet, and making it again works.
+    QFETCH(QString, kind);
+    const Kind &k = *kindNamed(kind.toLatin1());
+    QTemporaryDir dir;
+    QVERIFY(runDriver(dir.path(), k, {QStringLiteral("point"), QStringLiteral("fsStorages.create.madeAside")},
+                      CrashPoints::exitCode));
+    {
+        FSStoragesDatabase db;
+        QVERIFY(db.open(dir.path()));
+        QList<StorageId> ids;
+        QVERIFY(db.listStorages(ids));
+        QVERIFY(ids.isEmpty());
+    }
+    QVERIFY(runDriver(dir.path(), k, {QStringLiteral("fill"), QStringLiteral("2")}, 0));
+    const QStringList problems = check(dir.path(), k, 2, 0, true, nullptr);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+}
+
 void TestStorageCrash::randomKills_data()
 {
     QTest::addColumn<QString>("kind");
@@ -189,7 +223,8 @@ void TestStorageCrash::randomKills()
         const QStringList problems = check(dir.path(), k, acknowledged, known, false, &count);
         QVERIFY2(problems.isEmpty(),
                  qPrintable(QStringLiteral("kill %1: ").arg(trial) + problems.join(QLatin1Char('\n'))));
-        extra += count - 1 - acknowledged;
+        if (count > 0)
+            extra += count - 1 - acknowledged;
         known = count;
     }
     qInfo("%s: %d kills, %llu values, %llu kept beyond the last acknowledgement", qPrintable(kind),
