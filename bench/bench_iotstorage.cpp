@@ -192,6 +192,15 @@ double readInPieces(const QStringList &files)
     return msSince(start);
 }
 
+long long residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
 FSStoragesDatabase &database()
 {
     static FSStoragesDatabase db;
@@ -285,14 +294,18 @@ void reopenBench(benchmark::State &state, const char *name)
         const double base = readInPieces(files);
         HeapWatch::resetPeak();
         const long long before = HeapWatch::current();
+        const long long residentBefore = residentBytes();
         const auto start = Clock::now();
         if (!storage->open() || storage->sampleCount() != n)
             std::abort();
         const double ours = msSince(start);
         const long long peak = HeapWatch::peak() - before;
+        const long long resident = residentBytes() - residentBefore;
         rows.push_back({std::string("reopen ") + name, ours, "read() in 1 MiB pieces", base, 0.5, "ms"});
         notes.push_back(std::string("reopen ") + name + ": peak heap " + std::to_string(peak / 1024 / 1024)
-                        + " MiB for " + std::to_string(n) + " values");
+                        + " MiB, resident growth " + std::to_string(resident / 1024 / 1024)
+                        + " MiB (pages of offsets are mapped, not on the heap) for "
+                        + std::to_string(n) + " values");
     }
 }
 

@@ -8,11 +8,14 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <limits>
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +96,41 @@ bool cutTo(int fd, quint64 size)
 }
 
 } // namespace
+
+namespace {
+constexpr size_t hugePage = 2 * 1024 * 1024;
+}
+
+void *PagedArrayMemory::allocate(size_t bytes)
+{
+    if (bytes < hugePage || bytes % hugePage != 0)
+        return ::operator new(bytes);
+    // Mapped with room to align, then trimmed to exactly the aligned pages.
+    void *mapped = ::mmap(nullptr, bytes + hugePage, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    char *const start = static_cast<char *>(mapped);
+    char *const aligned = reinterpret_cast<char *>(
+        (reinterpret_cast<quintptr>(start) + hugePage - 1) & ~quintptr(hugePage - 1));
+    if (aligned != start)
+        ::munmap(start, size_t(aligned - start));
+    const size_t tail = size_t(start + bytes + hugePage - (aligned + bytes));
+    if (tail)
+        ::munmap(aligned + bytes, tail);
+#ifdef MADV_HUGEPAGE
+    ::madvise(aligned, bytes, MADV_HUGEPAGE);
+#endif
+    return aligned;
+}
+
+void PagedArrayMemory::release(void *page, size_t bytes)
+{
+    if (bytes < hugePage || bytes % hugePage != 0)
+        ::operator delete(page);
+    else
+        ::munmap(page, bytes);
+}
 
 // --- fixed blocks ------------------------------------------------------------------------
 
@@ -348,7 +386,7 @@ bool DBDriverChainedBlocks::open(const QString &path)
     }
     // The length fields are read through a buffer of 1 MiB, so a file of small blocks is read
     // once from start to end; a length that runs past the end of the file ends the scan there.
-    PagedArray<quint64, 65536> offsets;
+    PagedArray<quint64, 262144> offsets;
     QByteArray buffer;
     quint64 bufferStart = 0;
     quint64 pos = magicSize;

@@ -8,6 +8,13 @@
 #include <memory>
 #include <vector>
 
+namespace PagedArrayMemory {
+// Pages of at least 2 MiB are aligned to 2 MiB and offered to the kernel as huge pages, so that
+// filling millions of entries takes a page fault per 2 MiB rather than per 4 KiB.
+void *allocate(size_t bytes);
+void release(void *page, size_t bytes);
+} // namespace PagedArrayMemory
+
 // Plain numbers in pages (of 1024 unless told), so that growing never copies what is held
 // and never needs twice the memory for a moment.
 template<typename T, quint64 PageSize = 1024>
@@ -16,34 +23,55 @@ class PagedArray
 public:
     static constexpr quint64 pageSize = PageSize;
 
+    PagedArray() = default;
+    PagedArray(const PagedArray &) = delete;
+    PagedArray &operator=(const PagedArray &) = delete;
+    PagedArray(PagedArray &&other) noexcept { swap(other); }
+    PagedArray &operator=(PagedArray &&other) noexcept
+    {
+        clear();
+        swap(other);
+        return *this;
+    }
+    ~PagedArray() { clear(); }
+
     void append(T value)
     {
         if (m_count % pageSize == 0)
-            m_pages.emplace_back(new T[pageSize]);
+            m_pages.push_back(static_cast<T *>(PagedArrayMemory::allocate(sizeof(T) * pageSize)));
         m_pages.back()[m_count % pageSize] = value;
         ++m_count;
     }
     T at(quint64 i) const { return m_pages[size_t(i / pageSize)][i % pageSize]; }
-    T &back() { return m_pages[size_t((m_count - 1) / pageSize)][(m_count - 1) % pageSize]; }
-    const T &back() const { return m_pages[size_t((m_count - 1) / pageSize)][(m_count - 1) % pageSize]; }
+    T back() const { return at(m_count - 1); }
     void pop_back()
     {
         --m_count;
-        if (m_count % pageSize == 0)
+        if (m_count % pageSize == 0) {
+            PagedArrayMemory::release(m_pages.back(), sizeof(T) * pageSize);
             m_pages.pop_back();
+        }
     }
     bool empty() const { return m_count == 0; }
     quint64 count() const { return m_count; }
     quint64 pageCount() const { return quint64(m_pages.size()); }
     void clear()
     {
+        for (T *page : m_pages)
+            PagedArrayMemory::release(page, sizeof(T) * pageSize);
         m_pages.clear();
         m_count = 0;
     }
 
 private:
+    void swap(PagedArray &other) noexcept
+    {
+        std::swap(m_count, other.m_count);
+        m_pages.swap(other.m_pages);
+    }
+
     quint64 m_count = 0;
-    std::vector<std::unique_ptr<T[]>> m_pages;
+    std::vector<T *> m_pages;
 };
 
 // Single-file databases of numbered blocks that the local sensor storages keep their values
@@ -134,7 +162,7 @@ public:
 
 private:
     // Where each block's data starts; a block ends 4 bytes before the next one starts.
-    PagedArray<quint64, 65536> m_blockOffsets;
+    PagedArray<quint64, 262144> m_blockOffsets;
     std::vector<char> m_block;   // the length and data of the block being appended
     quint64 m_writePos = 0;
     int m_fd = -1;
