@@ -584,6 +584,14 @@ void TestSensorStorage::exportKeyIsProtected()
     settings.sync();
     QCOMPARE(storage->getDataExport(service).value("api_key"), QByteArray());
     QVERIFY(storage->getDataExport(service).contains("api_key"));
+
+    // Without the protection layer the key is not kept at all, rather than kept in clear.
+    DataProtection::reset();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Can't protect the export key"));
+    storage->addDataExport(service, {{"api_key", "NEWSECRET"}, {"field", "1"}});
+    initTestCase();
+    QVERIFY(!readAll(file).contains("NEWSECRET"));
+    QCOMPARE(storage->getDataExport(service), (QMap<QByteArray, QByteArray>{{"field", "1"}}));
 }
 
 void TestSensorStorage::tornDataTailsOpen_data()
