@@ -366,7 +366,8 @@ bool DBDriverChainedBlocks::create(const QString &path)
     }
     m_fd = fd;
     m_writePos = magicSize;
-    m_blockOffsets.clear();
+    m_blockSizes.clear();
+    m_groupStarts.clear();
     return true;
 }
 
@@ -386,7 +387,8 @@ bool DBDriverChainedBlocks::open(const QString &path)
     }
     // The length fields are read through a buffer of 1 MiB, so a file of small blocks is read
     // once from start to end; a length that runs past the end of the file ends the scan there.
-    PagedArray<quint64, 262144> offsets;
+    m_blockSizes.clear();
+    m_groupStarts.clear();
     QByteArray buffer;
     quint64 bufferStart = 0;
     quint64 pos = magicSize;
@@ -397,6 +399,8 @@ bool DBDriverChainedBlocks::open(const QString &path)
             buffer.resize(int(want));
             if (!readAt(fd, pos, buffer.data(), want)) {
                 ::close(fd);
+                m_blockSizes.clear();
+                m_groupStarts.clear();
                 return false;
             }
             bufferStart = pos;
@@ -410,7 +414,7 @@ bool DBDriverChainedBlocks::open(const QString &path)
                 cut = true;
                 break;
             }
-            offsets.append(pos + 4);
+            addBlock(pos, length);
             pos += 4 + quint64(length);
         }
         if (cut)
@@ -420,11 +424,12 @@ bool DBDriverChainedBlocks::open(const QString &path)
     // append would leave the torn bytes between two blocks, to be read as a length.
     if (pos != end && !cutTo(fd, pos)) {
         ::close(fd);
+        m_blockSizes.clear();
+        m_groupStarts.clear();
         return false;
     }
     m_fd = fd;
     m_writePos = pos;
-    m_blockOffsets = std::move(offsets);
     return true;
 }
 
@@ -433,16 +438,30 @@ void DBDriverChainedBlocks::close()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    m_blockOffsets.clear();
+    m_blockSizes.clear();
+    m_groupStarts.clear();
     m_writePos = 0;
+}
+
+void DBDriverChainedBlocks::addBlock(quint64 lengthPos, quint32 size)
+{
+    if (m_blockSizes.count() % groupSize == 0)
+        m_groupStarts.append(lengthPos);
+    m_blockSizes.append(size);
+}
+
+quint64 DBDriverChainedBlocks::dataOffset(quint64 index) const
+{
+    const quint64 group = index / groupSize;
+    quint64 pos = m_groupStarts.at(group);
+    for (quint64 k = group * groupSize; k < index; ++k)
+        pos += 4 + quint64(m_blockSizes.at(k));
+    return pos + 4;
 }
 
 quint32 DBDriverChainedBlocks::blockSizeAt(quint64 index) const
 {
-    if (index >= blocksCount())
-        return 0;
-    const quint64 next = index + 1 < blocksCount() ? m_blockOffsets.at(index + 1) - 4 : m_writePos;
-    return quint32(next - m_blockOffsets.at(index));
+    return index < blocksCount() ? m_blockSizes.at(index) : 0;
 }
 
 bool DBDriverChainedBlocks::readBlock(quint64 index, QByteArray &data) const
@@ -453,7 +472,7 @@ bool DBDriverChainedBlocks::readBlock(quint64 index, QByteArray &data) const
     if (size > quint32(std::numeric_limits<int>::max()))
         return false;
     data.resize(int(size));
-    return size == 0 || readAt(m_fd, m_blockOffsets.at(index), data.data(), size);
+    return size == 0 || readAt(m_fd, dataOffset(index), data.data(), size);
 }
 
 bool DBDriverChainedBlocks::readBlockStart(quint64 index, quint32 size, QByteArray &data) const
@@ -462,7 +481,7 @@ bool DBDriverChainedBlocks::readBlockStart(quint64 index, quint32 size, QByteArr
         return false;
     size = qMin(size, blockSizeAt(index));
     data.resize(int(size));
-    return size == 0 || readAt(m_fd, m_blockOffsets.at(index), data.data(), size);
+    return size == 0 || readAt(m_fd, dataOffset(index), data.data(), size);
 }
 
 bool DBDriverChainedBlocks::appendBlock(const QByteArray &data)
@@ -484,19 +503,21 @@ bool DBDriverChainedBlocks::appendBlock(const char *data, quint32 size)
         cutTo(m_fd, m_writePos);
         return false;
     }
-    m_blockOffsets.append(m_writePos + 4);
+    addBlock(m_writePos, size);
     m_writePos += quint64(m_block.size());
     return true;
 }
 
 bool DBDriverChainedBlocks::removeLastBlock()
 {
-    if (!isOpened() || m_blockOffsets.empty())
+    if (!isOpened() || m_blockSizes.empty())
         return false;
-    const quint64 start = m_blockOffsets.back() - 4;
+    const quint64 start = dataOffset(blocksCount() - 1) - 4;
     if (!cutTo(m_fd, start))
         return false;
-    m_blockOffsets.pop_back();
+    m_blockSizes.pop_back();
+    if (m_blockSizes.count() % groupSize == 0)
+        m_groupStarts.pop_back();
     m_writePos = start;
     return true;
 }

@@ -150,7 +150,7 @@ public:
     void close();
 
     bool isOpened() const { return m_fd >= 0; }
-    quint64 blocksCount() const { return m_blockOffsets.count(); }
+    quint64 blocksCount() const { return m_blockSizes.count(); }
     quint32 blockSizeAt(quint64 index) const;
 
     bool readBlock(quint64 index, QByteArray &data) const;
@@ -161,8 +161,14 @@ public:
     bool removeLastBlock();   // cuts the file back to the end of the block before it
 
 private:
-    // Where each block's data starts; a block ends 4 bytes before the next one starts.
-    PagedArray<quint64, 262144> m_blockOffsets;
+    static constexpr quint64 groupSize = 64;
+    quint64 dataOffset(quint64 index) const;   // where a block's data starts
+    void addBlock(quint64 lengthPos, quint32 size);
+
+    // The length of every block, and where every 64th block's length field starts: 4 bytes
+    // and a sixteenth per block in memory, and a block's place is at most 63 sums away.
+    PagedArray<quint32, 524288> m_blockSizes;
+    PagedArray<quint64> m_groupStarts;
     std::vector<char> m_block;   // the length and data of the block being appended
     quint64 m_writePos = 0;
     int m_fd = -1;
