@@ -304,7 +304,7 @@ void reopenBench(benchmark::State &state, const char *name)
         rows.push_back({std::string("reopen ") + name, ours, "read() in 1 MiB pieces", base, 0.5, "ms"});
         notes.push_back(std::string("reopen ") + name + ": peak heap " + std::to_string(peak / 1024 / 1024)
                         + " MiB, resident growth " + std::to_string(resident / 1024 / 1024)
-                        + " MiB (pages of offsets are mapped, not on the heap) for "
+                        + " MiB (mapped pages included) for "
                         + std::to_string(n) + " values");
     }
 }
