@@ -203,8 +203,12 @@ void FtpBrowser::onCommandFinished(int id, bool error)
         return;
     m_currentCommand = 0;
     m_commandFailed = error;
-    if (error)
-        showError(m_ftp->errorString());
+    if (error) {
+        // The server's refusal code says what went wrong (530: the log-in was refused).
+        const int code = m_ftp->lastReplyCode();
+        showError(code >= 400 ? QString::number(code) + QStringLiteral(": ") + m_ftp->errorString()
+                              : m_ftp->errorString());
+    }
     if (m_downloading)
         endDownload(error);
     if (m_loop)
@@ -231,14 +235,22 @@ void FtpBrowser::goToAddress(const QString &address)
     }
     const QString host = url.host(QUrl::FullyDecoded);
     const quint16 port = quint16(url.port(21));
+    QString folder = url.path(QUrl::FullyDecoded);
+    while (folder.startsWith(QLatin1Char('/')))
+        folder.remove(0, 1);
+    folder.prepend(QLatin1Char('/'));
     if (host != m_host || port != m_port) {
         m_host = host;
         m_port = port;
+        QPointer<FtpBrowser> self(this);
         connectAndLogin();
-        if (m_ftp->error() != QFtp::NoError || m_ftp->state() != QFtp::LoggedIn)
+        if (!self || m_releasePending || m_ftp->state() != QFtp::LoggedIn)
+            return;
+        // The log-in has listed the root already.
+        if (folder == QLatin1String("/"))
             return;
     }
-    listFolder(QLatin1Char('/') + url.path(QUrl::FullyDecoded));
+    listFolder(folder);
 }
 
 void FtpBrowser::connectAndLogin()
