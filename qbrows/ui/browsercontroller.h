@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browserparams.h"
+#include "mainbrowserwidget.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,7 +13,6 @@ namespace QBrows {
 
 class DownloadManager;
 class FastAccessToolbars;
-class MainBrowserWidget;
 class MultiTabBrowser;
 
 // A host's handle to one browser: made from a parameter record, it builds the browser's

@@ -19,6 +19,15 @@ MultiTabBrowser::MultiTabBrowser(BrowserParams *params, QWidget *parent)
     addEmptyTab();
 }
 
+MultiTabBrowser::~MultiTabBrowser()
+{
+    // The tabs go with the base class, after this object has stopped being a tab browser.
+    for (int i = 0; i < count(); ++i)
+        if (QWidget *page = widget(i))
+            disconnect(page, nullptr, this, nullptr);
+    disconnect(tabBar(), nullptr, this, nullptr);
+}
+
 TabElement *MultiTabBrowser::currentTab() const
 {
     return qobject_cast<TabElement *>(currentWidget());

@@ -13,6 +13,7 @@ class MultiTabBrowser final : public QTabWidget
     Q_OBJECT
 public:
     explicit MultiTabBrowser(BrowserParams *params, QWidget *parent = nullptr);
+    ~MultiTabBrowser() override;
 
     TabElement *currentTab() const;
     TabElement *tabAt(int index) const;

@@ -55,6 +55,13 @@ TabElement::TabElement(BrowserParams *params, ICustomWidget *page, QWidget *pare
 
 TabElement::~TabElement()
 {
+    // The element dies after the tab's own destructor: nothing it reports then (a web view
+    // says its title once more) may reach the tab or the tab widget around it.
+    disconnect(this, nullptr, nullptr, nullptr);
+    if (m_element)
+        disconnect(m_element.data(), nullptr, this, nullptr);
+    if (IElementHistory *history = m_chain.current())
+        disconnect(history, nullptr, this, nullptr);
     m_chain.forgetCurrent();
     // An FTP browser that awaits a command is inside its own event loop: it leaves the tab
     // now and goes once that wait has returned.
