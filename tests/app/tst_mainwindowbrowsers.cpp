@@ -139,6 +139,12 @@ void TestMainWindowBrowsers::init()
     m_service->http.route("GET", "/documents/public.html", [](const FakeHttpRequest &) {
         return FakeHttpReply::text(200, page("public documents"), "text/html");
     });
+    // The service mode's first look asks for the latest public documents: there are none.
+    m_service->http.route("GET", "/documents/public.xml", [](const FakeHttpRequest &) {
+        return FakeHttpReply::xml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                  "<documents type=\"array\">\n</documents>\n")
+            .withHeader("X-Pagination", "{\"current_page\":1,\"total\":0,\"total_pages\":1}");
+    });
     m_service->http.route("GET", "/file.bin", [](const FakeHttpRequest &) {
         FakeHttpReply reply = FakeHttpReply::text(200, "the file's content", "application/octet-stream");
         reply.withHeader("Content-Disposition", "attachment; filename=\"file.bin\"");
