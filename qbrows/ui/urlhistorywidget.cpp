@@ -74,7 +74,12 @@ UrlHistoryWidget::UrlHistoryWidget(BrowserParams *params, QWidget *parent)
 
 UrlHistoryWidget::~UrlHistoryWidget()
 {
+    // The edit loses the focus while it dies after this body: nothing may reach the popup.
+    disconnect(m_edit, nullptr, this, nullptr);
+    m_edit->removeEventFilter(this);
+    m_popupEnabled = false;
     delete m_popup;
+    m_popup = nullptr;
 }
 
 QString UrlHistoryWidget::text() const

@@ -40,6 +40,7 @@ private slots:
     void lastTabClosedLeavesABlankOne();
     void unknownSchemeKeepsThePage();
     void internalPagesOpenNewTabs();
+    void recordCopiesShareOneFtpClient();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -220,6 +221,18 @@ void TestMultiTabBrowser::internalPagesOpenNewTabs()
     QCOMPARE(tabs.currentTab()->elementType(), FileSystem);
     emit page->openTab(m_a);
     QCOMPARE(tabs.count(), 3);
+}
+
+void TestMultiTabBrowser::recordCopiesShareOneFtpClient()
+{
+    BrowserParams first;
+    BrowserParams copy = first;
+    BrowserParams assigned;
+    assigned = first;
+    QVERIFY(first.ftp);
+    QCOMPARE(copy.ftp, first.ftp);
+    QCOMPARE(assigned.ftp, first.ftp);
+    QVERIFY(BrowserParams().ftp != first.ftp);
 }
 
 LUMENHALL_TEST_MAIN(TestMultiTabBrowser)
