@@ -99,6 +99,8 @@ private slots:
     void cleanup();
 
     void newUserFindsTheBrowserPages();
+    void homePageSetting_data();
+    void homePageSetting();
     void typedAddressesCrossElementKinds();
     void serviceActionsAndLinks();
     void downloadsShowOnTheirPage();
@@ -248,6 +250,40 @@ void TestMainWindowBrowsers::newUserFindsTheBrowserPages()
     QCOMPARE(w->webBrowserParams().webProfile, ZADEAuth::instance().webProfile());
     QVERIFY(!browser->bookmarksButton() && !browser->settingsButton() && !browser->filesButton());
     QVERIFY(browser->homeButton() && browser->downloadsButton());
+}
+
+void TestMainWindowBrowsers::homePageSetting_data()
+{
+    QTest::addColumn<QString>("stored");   // "home" in settings.ini before the start
+    QTest::addColumn<QString>("opened");   // the page the main browser opens, by title
+    QTest::newRow("about:blank is no home") << "about:blank" << "start page";
+    QTest::newRow("a home of the user's") << "/p.html" << "p page";
+}
+
+void TestMainWindowBrowsers::homePageSetting()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, opened);
+    const QString home = stored.startsWith(QLatin1Char('/')) ? m_service->http.url(stored).toString()
+                                                            : stored;
+    {
+        QSettings settings(QDir::homePath() + QStringLiteral("/.QBrows/settings.ini"),
+                           QSettings::IniFormat);
+        settings.setValue("home", home);
+    }
+    m_window = buildSignedIn();
+    QTRY_COMPARE_WITH_TIMEOUT(currentTab()->title(), opened, 20000);
+    QSettings settings(QDir::homePath() + QStringLiteral("/.QBrows/settings.ini"), QSettings::IniFormat);
+    QCOMPARE(settings.value("home").toString(),
+             stored == QLatin1String("about:blank") ? m_service->http.url("/start.html").toString() : home);
+    // Home opens it again.
+    MainBrowserWidget *browser = m_window->webBrowser()->widget();
+    click(m_window->selfMainToolbar()->pageButton(SelfMainToolbar::WebBrowser));
+    browser->addressLine()->setText(QStringLiteral("settings://"));
+    click(browser->goButton());
+    QCOMPARE(currentTab()->elementType(), Custom);
+    click(browser->homeButton());
+    QTRY_COMPARE_WITH_TIMEOUT(currentTab()->title(), opened, 20000);
 }
 
 void TestMainWindowBrowsers::typedAddressesCrossElementKinds()
