@@ -198,6 +198,7 @@ void QFtp::_q_startNextCommand()
     QFtpCommand &command = *d->queue.front();
     command.started = true;
     d->error = NoError;
+    d->lastReplyCode = 0;
     d->errorString = QStringLiteral("Unknown error");
     d->pi.dtp().readAll();
     emit commandStarted(command.id);
