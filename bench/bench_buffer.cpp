@@ -192,6 +192,8 @@ void buildWindow()
     context->app.serverUrl = QStringLiteral("http://127.0.0.1:9/");
     ZADEEditorSettings::instance()->load(context->app.settingsDir);
     ZADEEditorSettings::instance()->setShowHelp(false);
+    ZADEEditorSettings::instance()->setValue(QStringLiteral("browserStartPage"),
+                                             QStringLiteral("about:blank"));
     context->answers.handle([](QDialog *dialog) {
         dialog->findChild<QTabWidget *>(QStringLiteral("tabs"))->setCurrentIndex(1);
         dialog->findChild<QComboBox *>(QStringLiteral("localLoginSelect"))->setEditText(QStringLiteral("ann"));

@@ -118,6 +118,8 @@ struct Scene
         context.serverUrl = QStringLiteral("http://127.0.0.1:9/");
         ZADEEditorSettings::instance()->load(context.settingsDir);
         ZADEEditorSettings::instance()->setShowHelp(false);
+        ZADEEditorSettings::instance()->setValue(QStringLiteral("browserStartPage"),
+                                                 QStringLiteral("about:blank"));
         answers.handle([](QDialog *dialog) {
             dialog->findChild<QTabWidget *>(QStringLiteral("tabs"))->setCurrentIndex(1);
             dialog->findChild<QComboBox *>(QStringLiteral("localLoginSelect"))

@@ -83,6 +83,9 @@ int main(int argc, char **argv)
         return 1;
     }
     ZADEEditorSettings::instance()->setShowHelp(false);
+    // The measured start opens no page outside the machine in its web browser.
+    ZADEEditorSettings::instance()->setValue(QStringLiteral("browserStartPage"),
+                                             QStringLiteral("about:blank"));
     if (argc > 2)
         ZADEEditorSettings::instance()->setObjectsListViewMode(
             ObjectsViewMode(QString::fromLocal8Bit(argv[2]).toInt()));

@@ -49,6 +49,7 @@ struct QFtpPrivate
     QFtp::State state = QFtp::Unconnected;
     QFtp::Error error = QFtp::NoError;
     QString errorString = QCoreApplication::translate("QFtp", "Unknown error");
+    int lastReplyCode = 0;
 };
 
 QFtp::QFtp(QObject *parent) : QObject(parent), d(std::make_unique<QFtpPrivate>())
@@ -197,6 +198,7 @@ void QFtp::_q_startNextCommand()
     QFtpCommand &command = *d->queue.front();
     command.started = true;
     d->error = NoError;
+    d->lastReplyCode = 0;
     d->errorString = QStringLiteral("Unknown error");
     d->pi.dtp().readAll();
     emit commandStarted(command.id);
@@ -362,7 +364,14 @@ void QFtp::failRunningCommand(int code, const QString &text)
         _q_startNextCommand();
 }
 
-void QFtp::_q_piFtpReply(int, const QString &)
+void QFtp::_q_piFtpReply(int code, const QString &)
 {
-    // The replies decide inside the interpreter; nothing here listens to them one by one.
+    // The replies decide inside the interpreter; only the last code is kept, for callers
+    // that show it beside an error.
+    d->lastReplyCode = code;
+}
+
+int QFtp::lastReplyCode() const
+{
+    return d->lastReplyCode;
 }

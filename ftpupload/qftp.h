@@ -53,6 +53,9 @@ public:
     State state() const;
     Error error() const;
     QString errorString() const;
+    // The code of the server's last reply to the running or last command (530 for a refused
+    // log-in); 0 before any.
+    int lastReplyCode() const;
 
 public slots:
     void abort();

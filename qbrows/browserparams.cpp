@@ -1,10 +1,12 @@
 #include "browserparams.h"
 
+#include "qftp.h"
 #include "toolbarsfsdataprovider.h"
 
 namespace QBrows {
 
-BrowserParams::BrowserParams() : toolbarsProvider(std::make_shared<ToolbarsFSDataProvider>())
+BrowserParams::BrowserParams()
+    : ftp(std::make_shared<QFtp>()), toolbarsProvider(std::make_shared<ToolbarsFSDataProvider>())
 {
     customWidgets.setOwner(this);
 }
@@ -14,6 +16,7 @@ BrowserParams::BrowserParams() : toolbarsProvider(std::make_shared<ToolbarsFSDat
 BrowserParams::BrowserParams(const BrowserParams &other)
     : webProfile(other.webProfile),
       customWidgets(other.customWidgets),
+      ftp(other.ftp),
       toolbarsProvider(other.toolbarsProvider),
       panelActions(other.panelActions),
       customActions(other.customActions),
@@ -55,6 +58,7 @@ BrowserParams &BrowserParams::operator=(const BrowserParams &other)
         // Member-wise from the copy, then the registry pointed back at this record.
         webProfile = copy.webProfile;
         customWidgets = copy.customWidgets;
+        ftp = copy.ftp;
         toolbarsProvider = copy.toolbarsProvider;
         panelActions = copy.panelActions;
         customActions = copy.customActions;

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QAction;
+class QFtp;
 class QWebEngineProfile;
 
 namespace QBrows {
@@ -44,6 +45,8 @@ struct BrowserParams
 
     QWebEngineProfile *webProfile = nullptr;   // not owned; null: the engine's default
     CustomWidgetsFactory customWidgets;
+    // One FTP client shared by every copy of the record; the FTP pages use their own.
+    std::shared_ptr<QFtp> ftp;
     std::shared_ptr<IToolbarsDataProvider> toolbarsProvider;
     QList<PanelAction> panelActions;
     QList<CustomAction> customActions;

@@ -61,7 +61,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
@@ -134,6 +133,8 @@ MainWindow::MainWindow(ApplicationContext *app, QWidget *parent)
     m_extWebSearchEngines = new ExtWebSearchEngines(this);
     m_splitterHide = QPixmap(QStringLiteral(":/velmeditor/style/splitter_hide.png"));
     m_splitterShow = QPixmap(QStringLiteral(":/velmeditor/style/splitter_show.png"));
+    // 19. The browser toolbar actions.
+    createBrowserActions();
     createActionsAndStorages();
     // The controllers load once the user is known (finishStartUp); what they read before
     // that, and what they read together then, comes from one read of the list.
@@ -144,6 +145,7 @@ MainWindow::MainWindow(ApplicationContext *app, QWidget *parent)
     showStartPages();
     m_textsReady = true;
     retranslateMenus();
+    showMainBrowserHomePage();
     finishStartUp();
     oneRead.reset();
 
@@ -236,8 +238,8 @@ void MainWindow::createControllers()
         QIcon(QStringLiteral(":/velmeditor/style/objects_list/category.png"));
 
     // 2. The record every map of the window is made from, with the place search by name. The
-    // objects pane's own map and the browsers' parameters (3.) come with their modules; the
-    // pane is told no map controller.
+    // objects pane's own map comes with its module; the pane is told no map controller. The
+    // browsers' records (3.) are made with the browsers (8.).
     m_mapsSettings.panelMargins = QMargins(0, 0, 0, 5);
     m_mapsSettings.rowMargins = QMargins(5, 5, 5, 5);
     m_mapsSettings.extraMargins = QMargins(5, 5, 5, 5);
@@ -269,6 +271,8 @@ void MainWindow::createControllers()
     pane.loadsAtStart = false;
     m_objectsList = new ObjectsListController(pane, this);
     pane.loadsAtStart = true;
+    m_webSearchEngines = pane.webSearchEngines;
+    m_webSearchEngineId = pane.webSearchEngineId;
 
     // 5. The link selectors, in the order of the add-link dialog's tabs. The web selector
     // stands first and the file and service selectors after these two once they exist.
@@ -291,7 +295,8 @@ void MainWindow::createControllers()
     m_help = new HelpBrowserController(this);
     m_help->setHelpFolder(QStringLiteral(":/velmeditor/help"), m_app->settingsDir);
 
-    // 8. The browsers are added here by their module.
+    // 3., 11., 8. The browsers' records, the browser's home page and the three browsers.
+    createBrowsers();
 
     // 9. Notes. The shell's style folder may lack the notes' pictures; the module's own stand
     // in for those.
@@ -393,10 +398,8 @@ void MainWindow::buildLayout()
     m_alienMainToolbar = new AlienMainToolbar(m_toolbarsStack);
     m_toolbarsStack->addWidget(m_alienMainToolbar);
     // The page buttons whose pages are not part of the program yet.
-    for (SelfMainToolbar::PageButton page :
-         {SelfMainToolbar::WebBrowser, SelfMainToolbar::Map, SelfMainToolbar::IotDevices})
+    for (SelfMainToolbar::PageButton page : {SelfMainToolbar::Map, SelfMainToolbar::IotDevices})
         m_selfMainToolbar->setPageButtonHidden(page, true);
-    m_alienMainToolbar->setBrowserButtonHidden(true);
     // The public documents' map exists only when a maps module made one for the pane.
     m_alienMainToolbar->setMapButtonHidden(!m_alienObjects->mapsController());
     m_contentStack = new QStackedWidget(m_rightSide);
@@ -406,7 +409,7 @@ void MainWindow::buildLayout()
     // registered.
     m_docEditors = new DocEditorsTabWidget(m_storagesFactory, m_docFragments, m_storedIotServers,
                                            m_contentStack);
-    m_docEditors->initControllers(m_editorParams, QBrows::BrowserParams(), m_editorsTreeSettings);
+    m_docEditors->initControllers(m_editorParams, m_webBrowserParams, m_editorsTreeSettings);
     m_contentStack->addWidget(m_docEditors);
     m_dispatcher->setDocEditorsTabWidget(m_docEditors);
     m_catEditors = new CatEditorsTabWidget(m_storagesFactory);
@@ -419,10 +422,11 @@ void MainWindow::buildLayout()
     // 30.
     m_viewSyncLog = new ViewSyncLog(m_contentStack);
     m_contentStack->addWidget(m_viewSyncLog);
-    // 31. Of the remaining pages only help exists yet. The help controller is older than the
-    // stack, so it is destroyed (and takes its page along) before the stack is.
+    // 31. The help controller is older than the stack, so it is destroyed (and takes its page
+    // along) before the stack is; so are the browsers.
     m_helpPage = m_help->widget();
     m_contentStack->addWidget(m_helpPage);
+    addBrowserPages();
     // 32.
     m_settingsScroll = new WidthFitScrollArea(m_contentStack);
     m_settingsWidget = new ZADEEditorSettingsWidget(m_extWebSearchEngines, m_app->settingsDir);
@@ -561,6 +565,7 @@ void MainWindow::connectSignals()
         m_objectsList->createObject(id, type, OfferCategoryTypes);
     });
     connectBufferAndLinkSignals();
+    connectBrowserSignals();
 }
 
 // The rows of the notes, calendar and public documents pages. The public documents' links
@@ -655,7 +660,7 @@ MainWindow::~MainWindow()
 void MainWindow::openDocumentFromBuffer(qint64 id)
 {
     // The buffer's read-only controllers are made on the first buffer document opened.
-    m_docEditors->initBufferControllers(m_editorParams, QBrows::BrowserParams(),
+    m_docEditors->initBufferControllers(m_editorParams, m_webBrowserParams,
                                         m_editorsTreeSettings);
     m_catEditors->initBufferControllers();
     m_dispatcher->openBufferDocument(id);
@@ -663,7 +668,7 @@ void MainWindow::openDocumentFromBuffer(qint64 id)
 
 void MainWindow::openDocumentFromKnowDb(qint64 id, qint64 knowDbId)
 {
-    m_docEditors->initKnowDbControllers(knowDbId, m_editorParams, QBrows::BrowserParams(),
+    m_docEditors->initKnowDbControllers(knowDbId, m_editorParams, m_webBrowserParams,
                                         m_editorsTreeSettings);
     m_catEditors->initKnowDbControllers(knowDbId);
     m_dispatcher->openDocumentFromKnowDb(id, knowDbId);
@@ -689,6 +694,7 @@ void MainWindow::retranslateMenus()
     m_createPackage->setText(shellText("Create package"));
     m_noteToStory->setToolTip(shellText("Save as a story"));
     m_sendNote->setToolTip(shellText("Send with communicator"));
+    retranslateBrowserActions();
     for (QObject *module : std::initializer_list<QObject *>{m_notes, m_bookmarks, m_alienObjects,
                                                             m_alienSearch})
         QCoreApplication::postEvent(module, new QEvent(QEvent::LanguageChange));
@@ -720,17 +726,6 @@ void MainWindow::onObjectsListViewModeChangedInSettings()
 void MainWindow::onSaveWebSearchEngine(const QString &name)
 {
     ZADEEditorSettings::instance()->setValue(QStringLiteral("objectsList_webSearchEngine"), name);
-}
-
-void MainWindow::onOpenLinkInWebBrowser(const QString &url)
-{
-    const QUrl address(url);
-    const QString scheme = address.scheme().toLower();
-    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        qDebug("MainWindow: not opening an address that is not a web page");
-        return;
-    }
-    QDesktopServices::openUrl(address);
 }
 
 QString MainWindow::serviceAddress() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browserparams.h"
 #include "editorcontrollerparams.h"
 #include "mapssettings.h"
 #include "objectstreesettings.h"
@@ -44,6 +45,12 @@ class WidthFitScrollArea;
 class ZADEEditorSettingsWidget;
 class ZADEStoragesFactory;
 class ZADEStoredIotServers;
+class IWebSearchEngine;
+class QWebEngineDownloadItem;
+
+namespace QBrows {
+class BrowserController;
+}
 
 // The application's one window: it owns the module controllers, pages, toolbars and editor
 // areas that are built into it, the storages factory and the local account storage. The run
@@ -108,6 +115,35 @@ public:
     const OSMaps::MapsSettings &mapsSettings() const { return m_mapsSettings; }
     // --- end of notes, calendar, bookmarks and public documents ---
 
+    // --- The browsers (mainwindow_browsers.cpp) ---
+    QBrows::BrowserController *webBrowser() const { return m_webBrowser; }
+    QBrows::BrowserController *detachedBrowser() const { return m_detachedBrowser; }
+    QBrows::BrowserController *fileBrowser() const { return m_fileBrowser; }
+    QWidget *webBrowserPage() const { return m_webBrowserPage; }
+    QWidget *fileBrowserPage() const { return m_fileBrowserPage; }
+    // The web browser's record as the editors get it: without the panel's service actions.
+    const QBrows::BrowserParams &webBrowserParams() const { return m_webBrowserParams; }
+    const QBrows::BrowserParams &fileBrowserParams() const { return m_fileBrowserParams; }
+    // Save link, service site, show detached, show in system browser, local files.
+    QList<QAction *> browserActions() const
+    {
+        return {m_saveLinkAction, m_serviceSiteAction, m_showDetachedAction,
+                m_showInSystemBrowserAction, m_localFilesAction};
+    }
+    // The page the browser's home starts at: the setting "browserStartPage", by default the
+    // main address of the objects pane's current web search engine.
+    QString browserStartPage() const;
+
+public slots:
+    void onSelfMainTbrShowWebBrowser();
+    void onAlienMainToolbarShowBrowser();
+    void onShowLocalFiles();
+    void onBrowserToolbarActionTriggered();
+    // Opens the address in a new tab of the main web browser and shows it.
+    void showWebBrowser(const QString &address);
+    void onDownloadOccured(QWebEngineDownloadItem *item);
+    // --- end of the browsers ---
+
 public slots:
     // A later start of the program asked for this window. While the window is being built
     // the request waits until construction has ended.
@@ -137,8 +173,8 @@ public slots:
     void onObjectsListViewModeChangedInList(ObjectsViewMode mode);
     void onObjectsListViewModeChangedInSettings();
     void onSaveWebSearchEngine(const QString &name);
-    // Addresses that belong in the main web browser, until it exists: http and https ones
-    // open in the system's browser, anything else is ignored.
+    // Links of the notes, public documents, bookmarks and objects pane: a new tab of the main
+    // web browser.
     void onOpenLinkInWebBrowser(const QString &url);
     void openDocumentFromBuffer(qint64 id);
     void openDocumentFromKnowDb(qint64 id, qint64 knowDbId);
@@ -235,6 +271,14 @@ private:
     void showStartPages();
     void finishStartUp();
     void connectPageModuleSignals();   // the rows of the notes, calendar and public documents
+    // --- Browser helpers ---
+    void prepareBrowserHomePage();
+    void createBrowserActions();
+    void createBrowsers();
+    void addBrowserPages();
+    void connectBrowserSignals();
+    void showMainBrowserHomePage();
+    void retranslateBrowserActions();
 
     void retranslateMenus();
     void updateWindowTitle();
@@ -322,4 +366,21 @@ private:
     QWidget *m_alienContent = nullptr;
     QWidget *m_alienList = nullptr;
     // --- end of notes, calendar, bookmarks and public documents ---
+
+    // --- The browsers ---
+    QBrows::BrowserParams m_webBrowserParams;
+    QBrows::BrowserParams m_fileBrowserParams;
+    QBrows::BrowserController *m_webBrowser = nullptr;
+    QBrows::BrowserController *m_detachedBrowser = nullptr;
+    QBrows::BrowserController *m_fileBrowser = nullptr;
+    QWidget *m_webBrowserPage = nullptr;
+    QWidget *m_fileBrowserPage = nullptr;
+    QAction *m_saveLinkAction = nullptr;
+    QAction *m_serviceSiteAction = nullptr;
+    QAction *m_showDetachedAction = nullptr;
+    QAction *m_showInSystemBrowserAction = nullptr;
+    QAction *m_localFilesAction = nullptr;
+    QList<IWebSearchEngine *> m_webSearchEngines;
+    QString m_webSearchEngineId;
+    // --- end of the browsers ---
 };

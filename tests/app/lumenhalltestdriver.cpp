@@ -14,6 +14,7 @@
 #include "authdialog.h"
 #include "messagehandler.h"
 #include "singleinstance.h"
+#include "zadeeditorsettings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -79,6 +80,9 @@ int runProgram(QApplication &application)
     ApplicationContext context;
     fillApplicationContext(context);
     int result = context.startUp();
+    // The main web browser's first home page stays inside the program.
+    ZADEEditorSettings::instance()->setValue(QStringLiteral("browserStartPage"),
+                                             QStringLiteral("about:blank"));
     if (result == -1)
         result = context.run();
     const QWidgetList windows = QApplication::topLevelWidgets();

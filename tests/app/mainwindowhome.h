@@ -23,6 +23,9 @@ inline ApplicationContext prepareWindowHome(const QTemporaryDir &dir)
     context.serverUrl = QStringLiteral("http://127.0.0.1:9/");
     ZADEEditorSettings::instance()->load(context.settingsDir);
     ZADEEditorSettings::instance()->setShowHelp(false);
+    // The main web browser's first home page stays inside the program.
+    ZADEEditorSettings::instance()->setValue(QStringLiteral("browserStartPage"),
+                                             QStringLiteral("about:blank"));
     return context;
 }
 

@@ -28,7 +28,9 @@
 #include "objectssyncronizer.h"
 #include "storyeditor.h"
 #include "fastaccesswidget.h"
+#include "browsercontroller.h"
 #include "helpbrowsercontroller.h"
+#include "multitabbrowser.h"
 #include "helpdatabase.h"
 #include "helpdialog.h"
 #include "iconchangingbutton.h"
@@ -272,6 +274,7 @@ void TestMainWindow::stacksHoldTheExistingPagesInOrder()
     QCOMPARE(window->alienListPage(), window->alienObjects()->resultsWidget());
     const QList<QWidget *> content = {window->docEditors(),      window->fastAccessWidget(),
                                       window->syncLogView(),     window->helpPage(),
+                                      window->webBrowserPage(),  window->fileBrowserPage(),
                                       window->settingsPage(),    window->alienContentPage(),
                                       window->notesPage(),       window->calendarPage(),
                                       window->quotesPage()};
@@ -343,7 +346,7 @@ void TestMainWindow::buttonsOfAbsentPagesAreHidden()
     window->show();
     SelfMainToolbar *toolbar = window->selfMainToolbar();
     const QList<QPair<SelfMainToolbar::PageButton, bool>> shown = {
-        {SelfMainToolbar::Desktop, true},   {SelfMainToolbar::WebBrowser, false},
+        {SelfMainToolbar::Desktop, true},   {SelfMainToolbar::WebBrowser, true},
         {SelfMainToolbar::Calendar, true},  {SelfMainToolbar::Quotes, true},
         {SelfMainToolbar::Map, false},      {SelfMainToolbar::Notebook, true},
         {SelfMainToolbar::DocEditors, true}, {SelfMainToolbar::IotDevices, false}};
@@ -355,7 +358,7 @@ void TestMainWindow::buttonsOfAbsentPagesAreHidden()
     QVERIFY(window->modeSwitchToolbar()->personalButton()->isVisible());
     QVERIFY(window->modeSwitchToolbar()->serviceButton()->isVisible());
     QVERIFY(window->modeSwitchToolbar()->bufferButton()->isVisible());
-    QVERIFY(window->alienMainToolbar()->browserButton()->isHidden());
+    QVERIFY(!window->alienMainToolbar()->browserButton()->isHidden());
     // The public documents' map button stands only beside a map.
     QCOMPARE(window->alienObjects()->mapsController() != nullptr, withMaps);
     QCOMPARE(window->alienMainToolbar()->mapButton()->isHidden(), !withMaps);
@@ -477,6 +480,11 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
     const auto showing = [w](QWidget *page) { return w->contentStack()->currentWidget() == page; };
     const auto awayFromEditors = [w] { w->contentStack()->setCurrentWidget(w->syncLogView()); };
     const auto awayFromSettings = [w] { w->contentStack()->setCurrentWidget(w->docEditors()); };
+    // A link that reaches the main web browser opens there in a tab, which is shown.
+    const auto inBrowser = [w](const QString &end) {
+        return w->contentStack()->currentWidget() == w->webBrowserPage()
+            && w->webBrowser()->tabs()->currentAddress().endsWith(end);
+    };
 
     struct Row
     {
@@ -500,6 +508,9 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
          [=] { return showing(w->helpPage()); }},
         {15, awayFromSettings, [w] { emit w->selfMainToolbar()->openSettings(); },
          [=] { return showing(w->settingsPage()); }},
+        {16, awayFromEditors, [w] { emit w->selfMainToolbar()->openWebBrowser(); },
+         [=] { return showing(w->webBrowserPage())
+                      && w->selfMainToolbar()->pageButton(SelfMainToolbar::WebBrowser)->isChecked(); }},
         {17, [this] { m_answers->handle([](QDialog *d) { d->reject(); }); },
          [w] { emit w->selfMainToolbar()->showAbout(); },
          [this] { return m_answers->lastSeen().className == QLatin1String("InfoDialog"); }},
@@ -524,9 +535,9 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
         {30, [w] { w->leftStack()->setCurrentWidget(w->objectsPane()); },
          [w] { emit w->modeSwitchToolbar()->showBuffer(); },
          [w] { return w->leftStack()->currentWidget() == w->bufferViewer(); }},
-        {32, [this] { m_urls->opened.clear(); },
-         [w] { emit w->notesController()->linkClicked(QStringLiteral("https://example.org/n")); },
-         [this] { return m_urls->opened == QList<QUrl>{QUrl("https://example.org/n")}; }},
+        {32, awayFromEditors,
+         [w] { emit w->notesController()->linkClicked(QStringLiteral("http://127.0.0.1:9/n")); },
+         [=] { return inBrowser(QStringLiteral("127.0.0.1:9/n")); }},
         {33, awayFromSettings, [w] { emit w->alienMainToolbar()->openHelp(); },
          [=] { return showing(w->helpPage()); }},
         {34, awayFromSettings, [w] { emit w->alienMainToolbar()->openSettings(); },
@@ -542,16 +553,21 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
          [w] { emit w->alienObjects()->mapShown(); },
          [w] { return w->alienMainToolbar()->mapButton()->isChecked(); }},
         // 39 needs a signed-in user: publicDocumentIsSavedIntoTheUsersDocuments.
-        {41, [this] { m_urls->opened.clear(); },
-         [w] { emit w->alienObjects()->openLink(QStringLiteral("https://example.org/p")); },
-         [this] { return m_urls->opened == QList<QUrl>{QUrl("https://example.org/p")}; }},
+        {35, awayFromEditors, [w] { emit w->alienMainToolbar()->openWebBrowser(); },
+         [=] { return showing(w->webBrowserPage())
+                      && w->leftStack()->currentWidget() == w->alienListPage(); }},
+        {41, awayFromEditors,
+         [w] { emit w->alienObjects()->openLink(QStringLiteral("http://127.0.0.1:9/p")); },
+         [=] { return inBrowser(QStringLiteral("127.0.0.1:9/p")); }},
         {44, awayFromEditors, [w] { emit w->dispatcher()->showEditors(); },
          [=] { return showing(w->docEditors()); }},
         {46, awayFromEditors, [w] { emit w->dispatcher()->showNotes(); },
          [=] { return showing(w->notesPage()); }},
-        {47, [this] { m_urls->opened.clear(); },
-         [w] { emit w->dispatcher()->openLink(QStringLiteral("https://example.org/b")); },
-         [this] { return m_urls->opened == QList<QUrl>{QUrl("https://example.org/b")}; }},
+        {45, awayFromEditors, [w] { emit w->dispatcher()->showBrowser(); },
+         [=] { return showing(w->webBrowserPage()); }},
+        {47, awayFromEditors,
+         [w] { emit w->dispatcher()->openLink(QStringLiteral("http://127.0.0.1:9/b")); },
+         [=] { return inBrowser(QStringLiteral("127.0.0.1:9/b")); }},
         {48, [] {}, [settings] { emit settings->setLocaleSignal(QLocale(QLocale::Russian)); },
          [w] { return w->helpController()->database()->language() == QLatin1String("rus")
                       || !w->helpController()->database()->languages().contains("rus"); }},
@@ -572,15 +588,13 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
          }},
         {62, [] {}, [w] { emit w->objectsList()->viewChanged(ObjectsTreeView); },
          [settings] { return settings->objectsListViewMode() == ObjectsTreeView; }},
-        {63, [this] { m_urls->opened.clear(); }, [w] { emit w->objectsList()->viewDocInBrowser(12); },
-         [this] { return m_urls->opened.size() == 1
-                         && m_urls->opened.first().path().endsWith("/documents/12.html"); }},
-        {64, [this] { m_urls->opened.clear(); }, [w] { emit w->objectsList()->viewCatInBrowser(5); },
-         [this] { return m_urls->opened.size() == 1
-                         && m_urls->opened.first().path().endsWith("/categories/5.html"); }},
-        {68, [this] { m_urls->opened.clear(); },
-         [w] { emit w->objectsList()->openWebUrl(QStringLiteral("https://example.org/a")); },
-         [this] { return m_urls->opened == QList<QUrl>{QUrl("https://example.org/a")}; }},
+        {63, awayFromEditors, [w] { emit w->objectsList()->viewDocInBrowser(12); },
+         [=] { return inBrowser(QStringLiteral("/documents/12.html")); }},
+        {64, awayFromEditors, [w] { emit w->objectsList()->viewCatInBrowser(5); },
+         [=] { return inBrowser(QStringLiteral("/categories/5.html")); }},
+        {68, awayFromEditors,
+         [w] { emit w->objectsList()->openWebUrl(QStringLiteral("http://127.0.0.1:9/a")); },
+         [=] { return inBrowser(QStringLiteral("127.0.0.1:9/a")); }},
         {69, [] {}, [w] { emit w->objectsList()->saveWebSearchEngine(QStringLiteral("Bing")); },
          [settings] { return settings->value("objectsList_webSearchEngine").toString() == "Bing"; }},
         {84, awayFromEditors, [w] { emit w->docEditors()->showMe(); },
@@ -601,12 +615,15 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
         QVERIFY2(row.effect(), qPrintable(QStringLiteral("row %1").arg(row.number)));
     }
     // An address that is no web page goes nowhere, whoever asks.
+    const int tabs = w->webBrowser()->tabs()->count();
     m_urls->opened.clear();
     emit w->objectsList()->openWebUrl(QStringLiteral("file:///etc/passwd"));
     emit w->objectsList()->openWebUrl(QStringLiteral("javascript:alert(1)"));
     emit w->notesController()->linkClicked(QStringLiteral("file:///etc/passwd"));
     emit w->alienObjects()->openLink(QStringLiteral("storagefile:1/a.txt"));
+    emit w->alienObjects()->openLink(QStringLiteral("settings://"));
     QVERIFY(m_urls->opened.isEmpty());
+    QCOMPARE(w->webBrowser()->tabs()->count(), tabs);
 }
 
 void TestMainWindow::documentCreatedInThePaneOpensInAStoryEditor()

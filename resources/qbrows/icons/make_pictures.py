@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the browser's panel pictures into this folder: go, back, forward, stop, close, new tab
 (add), bookmarks, add bookmark, settings, downloads, edit, popup, files, zoom in and zoom out,
+the FTP page's log-in settings (ftp_settings),
 each with its "_hover", "_pressed" and "_checked" variants, and the loading animation
 (loading.gif). The browser's resources name them under ":/qbrows/".
 
@@ -98,6 +99,13 @@ def main():
                        strokes([((9, 12), (16, 12)), ((9, 16), (16, 16))], 1.6)))
     save("zoomin", magnifier(True))
     save("zoomout", magnifier(False))
+    # The FTP page's log-in settings: a server box with a small gear.
+    cogs = union(*[strokes([((16 + 3 * math.cos(math.radians(a)), 16 + 3 * math.sin(math.radians(a))),
+                             (16 + 5.5 * math.cos(math.radians(a)), 16 + 5.5 * math.sin(math.radians(a))))], 2.2)
+                   for a in range(0, 360, 60)])
+    save("ftp_settings", union(strokes([((3, 4), (15, 4)), ((15, 4), (15, 11)), ((15, 11), (3, 11)),
+                                        ((3, 11), (3, 4)), ((5, 7.5), (9, 7.5))], 1.6),
+                               minus(union(disk(16, 16, 4), cogs), disk(16, 16, 1.6))))
     draw_loading()
 
 
