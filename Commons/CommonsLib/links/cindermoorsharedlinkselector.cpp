@@ -1,0 +1,24 @@
+#include "cindermoorsharedlinkselector.h"
+
+#include "cindermoorsharedlinkselectorwidget.h"
+#include "statepixmaps.h"
+
+StatePixmaps CindermoorSharedLinkSelector::icon()
+{
+    return StatePixmaps(QStringLiteral(":/commons/web_search_cindermoor.png"));
+}
+
+QString CindermoorSharedLinkSelector::title()
+{
+    return QStringLiteral("Service shared document");
+}
+
+QString CindermoorSharedLinkSelector::shortName()
+{
+    return QStringLiteral("Service shared document");
+}
+
+ILinkSelectorWidget *CindermoorSharedLinkSelector::createWidget(QWidget *parent)
+{
+    return new CindermoorSharedLinkSelectorWidget(this, parent);
+}
