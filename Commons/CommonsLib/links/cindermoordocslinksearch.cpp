@@ -58,7 +58,7 @@ void CindermoorDocsLinkSearch::onRequestFinished()
         return;
     m_pending = nullptr;
     const QByteArray body = reply->readAll();
-    if (reply->error() != QNetworkReply::NoError)
+    if (reply->error() != QNetworkReply::NoError || body.size() > LinkRequests::maxReplySize())
         return;
 
     QDomDocument document;

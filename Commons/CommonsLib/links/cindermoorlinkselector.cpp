@@ -1,10 +1,12 @@
 #include "cindermoorlinkselector.h"
 
 #include "cindermoorlinkselectorwidget.h"
+#include "commonsresources.h"
 #include "statepixmaps.h"
 
 StatePixmaps CindermoorLinkSelector::icon()
 {
+    registerCommonsResources();
     return StatePixmaps(QStringLiteral(":/commons/web_search_cindermoor.png"));
 }
 

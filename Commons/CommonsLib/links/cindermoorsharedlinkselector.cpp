@@ -1,10 +1,12 @@
 #include "cindermoorsharedlinkselector.h"
 
 #include "cindermoorsharedlinkselectorwidget.h"
+#include "commonsresources.h"
 #include "statepixmaps.h"
 
 StatePixmaps CindermoorSharedLinkSelector::icon()
 {
+    registerCommonsResources();
     return StatePixmaps(QStringLiteral(":/commons/web_search_cindermoor.png"));
 }
 

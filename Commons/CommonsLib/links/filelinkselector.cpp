@@ -1,5 +1,6 @@
 #include "filelinkselector.h"
 
+#include "editorresources.h"
 #include "editortranslator.h"
 #include "filelinkselectorwidget.h"
 #include "idiskstoragemanager.h"
@@ -46,6 +47,7 @@ FileLinkSelector::FileLinkSelector(IFileUploadPluginsStorage *plugins, QObject *
 
 StatePixmaps FileLinkSelector::icon()
 {
+    registerEditorResources();
     return StatePixmaps(QStringLiteral(":/editor/file.png"));
 }
 

@@ -6,6 +6,23 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
+namespace {
+
+constexpr qint64 defaultMaxReplySize = 32 * 1024 * 1024;
+qint64 replySizeCap = defaultMaxReplySize;
+
+} // namespace
+
+qint64 LinkRequests::maxReplySize()
+{
+    return replySizeCap;
+}
+
+void LinkRequests::setMaxReplySize(qint64 bytes)
+{
+    replySizeCap = bytes > 0 ? bytes : defaultMaxReplySize;
+}
+
 QString LinkRequests::percentEncoded(const QString &text)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
@@ -44,7 +61,8 @@ void LinkRequests::capReplySize(QNetworkReply *reply)
     QPointer<QNetworkReply> guarded(reply);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [guarded](qint64 received, qint64 total) {
-                         if (guarded && (received > maxReplySize || total > maxReplySize))
+                         const qint64 cap = maxReplySize();
+                         if (guarded && (received > cap || total > cap))
                              guarded->abort();
                      });
 }

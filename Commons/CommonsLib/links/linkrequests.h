@@ -14,8 +14,10 @@ class QNetworkRequest;
 class LinkRequests
 {
 public:
-    // Larger replies are broken off and handled as a network error.
-    static constexpr qint64 maxReplySize = 32 * 1024 * 1024;
+    // Larger replies are broken off and handled as a network error: 32 MiB unless set (a
+    // value <= 0 restores that).
+    static qint64 maxReplySize();
+    static void setMaxReplySize(qint64 bytes);
 
     // The UTF-8 bytes of the text, every byte but ASCII letters, digits, "-", ".", "_" and
     // "~" written as "%" and two hex digits.
@@ -31,6 +33,6 @@ public:
     // Without progress for the current user's transfer time-out the request ends as a
     // network error, so a silent peer never leaves a wait behind.
     static void applyTransferTimeout(QNetworkRequest &request);
-    // Aborts the reply as soon as it announces or brings more than maxReplySize bytes.
+    // Aborts the reply as soon as it announces or brings more than maxReplySize() bytes.
     static void capReplySize(QNetworkReply *reply);
 };

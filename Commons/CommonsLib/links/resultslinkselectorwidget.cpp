@@ -81,7 +81,9 @@ void ResultsLinkSelectorWidget::onReplyFinished(QNetworkReply *reply)
     m_pending = nullptr;
     if (reply->error() != QNetworkReply::NoError)
         return;
-    fillResults(reply->readAll());
+    const QByteArray body = reply->readAll();
+    if (body.size() <= LinkRequests::maxReplySize())
+        fillResults(body);
 }
 
 void ResultsLinkSelectorWidget::onItemDoubleClicked(QTreeWidgetItem *item)

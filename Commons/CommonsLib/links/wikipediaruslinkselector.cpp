@@ -1,10 +1,12 @@
 #include "wikipediaruslinkselector.h"
 
 #include "wikipediaruslinkselectorwidget.h"
+#include "commonsresources.h"
 #include "statepixmaps.h"
 
 StatePixmaps WikipediaRusLinkSelector::icon()
 {
+    registerCommonsResources();
     return StatePixmaps(QStringLiteral(":/commons/web_search_wiki.png"));
 }
 
