@@ -12,6 +12,9 @@
 #include "bingwebsearchengine.h"
 #include "calendarcontrollernotodos.h"
 #include "calendarcontrollersettings.h"
+#include "cindermoordocslinksearch.h"
+#include "cindermoorlinkselector.h"
+#include "cindermoorsharedlinkselector.h"
 #include "cloudmademapsearchengine.h"
 #include "cateditorstabwidget.h"
 #include "doceditorstabwidget.h"
@@ -19,6 +22,8 @@
 #include "docfragmentscontrollersettings.h"
 #include "extwebsearchengines.h"
 #include "fastaccesswidget.h"
+#include "filelinkselector.h"
+#include "fileuploadpluginsmanager.h"
 #include "googlewebsearchengine.h"
 #include "helpbrowsercontroller.h"
 #include "helpdatabase.h"
@@ -35,6 +40,8 @@
 #include "objectlinkselector.h"
 #include "objectslistcontroller.h"
 #include "objectssyncronizer.h"
+#include "pastedfilelink.h"
+#include "selfdocumentlinksearch.h"
 #include "selfmaintoolbar.h"
 #include "simplesearchforalienstories.h"
 #include "singleinstance.h"
@@ -47,6 +54,9 @@
 #include "viewsynclog.h"
 #include "webengineprofileadapter.h"
 #include "widthfitscrollarea.h"
+#include "wikiarticleslinksearch.h"
+#include "wikipediaruslinkselector.h"
+#include "wikipediasite.h"
 #include "win32localauthstorage2.h"
 #include "yahoowebsearchengine.h"
 #include "yandexwebsearchengine.h"
@@ -275,12 +285,19 @@ void MainWindow::createControllers()
     m_webSearchEngineId = pane.webSearchEngineId;
 
     // 5. The link selectors, in the order of the add-link dialog's tabs. The web selector
-    // stands first and the file and service selectors after these two once they exist.
+    // stands first once it exists; local files, then the encyclopedia and the service's
+    // public and shared documents follow the own objects. Pasted local files get the file
+    // selector's links.
     ObjectLinkSelector *objectSelector = m_objectsList->createObjectLinkSelector();
     objectSelector->setParent(this);
     NewObjectLinkSelector *newObjectSelector = m_objectsList->createNewObjectLinkSelector();
     newObjectSelector->setParent(this);
-    m_linkSelectors = {objectSelector, newObjectSelector};
+    WikipediaSite::setAddress(settings->value(QStringLiteral("wikipediaSite")).toString());
+    m_linkSelectors = {objectSelector, newObjectSelector,
+                       new FileLinkSelector(FileUploadPluginsManager::instance(), this),
+                       new WikipediaRusLinkSelector(this), new CindermoorLinkSelector(this),
+                       new CindermoorSharedLinkSelector(this)};
+    registerPastedFileLinkMaker(&FileLinkSelector::makeLink);
     for (ITypesConfig *types : {m_storagesFactory->typesConfig(),
                                 m_storagesFactory->bufferTypesConfig()}) {
         if (auto *table = qobject_cast<ZADETypesConfig *>(types))
@@ -288,8 +305,12 @@ void MainWindow::createControllers()
     }
 
     // 6. The editor parameters keep their defaults until the editors' own records are filled
-    // here; the link selectors already go with them.
+    // here; the link selectors and the link searches already go with them.
     m_editorParams.linkSelectors = m_linkSelectors;
+    m_editorParams.linkSearchEngines = {
+        new SelfDocumentLinkSearch(m_storagesFactory->documentsManager(),
+                                   m_storagesFactory->typesConfig(), this),
+        new CindermoorDocsLinkSearch(this), new WikiArticlesLinkSearch(this)};
 
     // 7. Help. It keeps its "don't show again" flags in the settings folder.
     m_help = new HelpBrowserController(this);

@@ -94,6 +94,7 @@ public:
     ZADEStoredIotServers *storedIotServers() const { return m_storedIotServers; }
     UpdatesCheckSimple *updatesCheck() const { return m_updatesCheck; }
     QList<ILinkSelector *> linkSelectors() const { return m_linkSelectors; }
+    const EditorControllerParams &editorParams() const { return m_editorParams; }
     QList<MenuAction *> menuActions() const;
     QAction *toggleMaximizedAction() const { return m_toggleMaximized; }
     int syncLogShortcutId() const { return m_syncLogShortcut; }

@@ -3,7 +3,8 @@
 the hiding box (downarrow.png, rightarrow.png), the empty icon that keeps action rows aligned
 (void_icon.png), the story picture of the own-object link selector (story.png) and the search
 field's buttons (search.png, clear.png), and the badges of the built-in web search engines
-(web_search_yandex.png, web_search_google.png, web_search_bing.png, web_search_yahoo.png),
+(web_search_yandex.png, web_search_google.png, web_search_bing.png, web_search_yahoo.png) and
+of the Wikipedia and service link selectors (web_search_wiki.png, web_search_cindermoor.png),
 the public documents pane's buttons with their hover variants: save a local copy
 (save.png) and turn the result pages (next.png, prev.png), and the objects pane's buttons with
 theirs: add and delete an object (add.png, del.png), add and delete a category
@@ -193,7 +194,7 @@ def main():
     for name, shape in (("search", magnifier), ("clear", cross)):
         write_png(os.path.join(HERE, name + ".png"), 16, 16, render(16, shape(16), ink))
     for name, colour in (("yandex", "#d8262b"), ("google", "#3a6fd8"), ("bing", "#138a83"),
-                         ("yahoo", "#6a2bb0")):
+                         ("yahoo", "#6a2bb0"), ("wiki", "#5a5a5a"), ("cindermoor", "#c2661c")):
         write_png(os.path.join(HERE, "web_search_" + name + ".png"), 16, 16,
                   render(16, badge(16), hex_colour(colour)))
     hover = hex_colour("#4a8fc4")

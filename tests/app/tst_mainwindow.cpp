@@ -36,6 +36,7 @@
 #include "iconchangingbutton.h"
 #include "ilocalauthstorage.h"
 #include "mainwindow.h"
+#include "ilinksearchengine.h"
 #include "ilinkselector.h"
 #include "knowledgedbviewer.h"
 #include "mapscontrollermaker.h"
@@ -741,9 +742,20 @@ void TestMainWindow::linkSelectorsReachTheTypesTables()
 {
     std::unique_ptr<MainWindow> window = buildWithNewUser();
     const QList<ILinkSelector *> selectors = window->linkSelectors();
-    QCOMPARE(selectors.size(), 2);
-    QCOMPARE(selectors.at(0)->metaObject()->className(), "ObjectLinkSelector");
-    QCOMPARE(selectors.at(1)->metaObject()->className(), "NewObjectLinkSelector");
+    const QStringList classes = {"ObjectLinkSelector", "NewObjectLinkSelector", "FileLinkSelector",
+                                 "WikipediaRusLinkSelector", "CindermoorLinkSelector",
+                                 "CindermoorSharedLinkSelector"};
+    QCOMPARE(selectors.size(), classes.size());
+    for (int i = 0; i < classes.size(); ++i)
+        QCOMPARE(QString::fromLatin1(selectors.at(i)->metaObject()->className()), classes.at(i));
+    QCOMPARE(window->editorParams().linkSelectors, selectors);
+    QStringList searches;
+    for (ILinkSearchEngine *engine : window->editorParams().linkSearchEngines)
+        searches << QString::fromLatin1(engine->metaObject()->className());
+    QCOMPARE(searches, (QStringList{"SelfDocumentLinkSearch", "CindermoorDocsLinkSearch",
+                                    "WikiArticlesLinkSearch"}));
+    // The article table is only read: without one no file appears beside the program.
+    QVERIFY(!QFileInfo::exists(QCoreApplication::applicationDirPath() + "/wikiarticles.sqlite"));
     for (ITypesConfig *types : {window->storagesFactory()->typesConfig(),
                                 window->storagesFactory()->bufferTypesConfig()}) {
         auto *table = qobject_cast<ZADETypesConfig *>(types);

@@ -4,9 +4,11 @@
 // typing, bold from the toolbar, saving, closing and opening again. The window, factory and
 // storages are the real ones, in a throw-away settings folder, on the real editing page.
 
+#include "addlinkdialog.h"
 #include "applicationcontext.h"
 #include "authdialog.h"
 #include "dialoganswerer.h"
+#include "diskstoragemanager.h"
 #include "docfragmentscontroller.h"
 #include "doceditorstabwidget.h"
 #include "commentwidget.h"
@@ -19,6 +21,7 @@
 #include "editorwidgetpage.h"
 #include "iconchangingbutton.h"
 #include "idocumentsstoragemanager.h"
+#include "ilinkselector.h"
 #include "jsexecscript.h"
 #include "mainwindow.h"
 #include "mainwindowhome.h"
@@ -33,10 +36,14 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -96,6 +103,8 @@ private slots:
     void largeWebPagePasteArrivesWhole();
     void typeBoldSaveAndReopen();
     void editorLooksLikeATool();
+    void insertLinkOffersEveryTab();
+    void pastedStorageFileStillOpensAfterAMove();
 
 private:
     BaseDocumentDescr addStory(const QString &title, const QByteArray &html, qint64 parentId = -1);
@@ -132,6 +141,8 @@ void TestMainWindowPaste::init()
 void TestMainWindowPaste::cleanup()
 {
     m_window.reset();
+    IDiskStorageManager::setRegistered(nullptr);
+    DiskStorageManager::resetInstance();
     QCOMPARE(m_answers->unexpectedCount(), 0);
     m_answers.reset();
     resetWindowHome();
@@ -528,6 +539,93 @@ void TestMainWindowPaste::editorLooksLikeATool()
     QVERIFY(quoteEditor->toolbar()->width() <= quoteEditor->width());
     if (!folder.isEmpty())
         m_window->grab().save(folder + QStringLiteral("/quotes.png"));
+}
+
+namespace {
+
+// Catches what would be opened with the desktop's applications.
+class OpenedFiles : public QObject
+{
+    Q_OBJECT
+public:
+    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+} // namespace
+
+void TestMainWindowPaste::insertLinkOffersEveryTab()
+{
+    addStory(QStringLiteral("Links"), "<p>before</p>");
+    StoryEditor *story = openFromPane(QStringLiteral("Links"));
+    QVERIFY(story);
+    EditorWidget *page = story->editorController()->editorWidget();
+    clickIntoPage(page);
+    QStringList tabs;
+    m_answers->handle([&](QDialog *dialog) {
+        if (auto *links = qobject_cast<AddLinkDialog *>(dialog)) {
+            for (int i = 0; i < links->tabWidget()->count(); ++i)
+                tabs << links->tabWidget()->tabText(i);
+        }
+        dialog->reject();
+    });
+    QAction *insertLink = story->editorController()->toolbar()->insertingActions().at(1);
+    QToolButton *button = nullptr;
+    for (QWidget *widget : insertLink->associatedWidgets()) {
+        if (auto *candidate = qobject_cast<QToolButton *>(widget))
+            if (candidate->isVisible())
+                button = candidate;
+    }
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(m_answers->waitUntilAnswered(20000));
+    QCOMPARE(tabs.size(), 6);
+    QCOMPARE(tabs.mid(2), (QStringList{"Local file", "Wikipedia(ru)", "Public document",
+                                       "Service shared document"}));
+}
+
+void TestMainWindowPaste::pastedStorageFileStillOpensAfterAMove()
+{
+    IDiskStorageManager::setRegistered(DiskStorageManager::instance());
+    const QString root = m_dir->filePath(QStringLiteral("files/store"));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/sub")));
+    QVERIFY(DiskStorageManager::instance()->createStorage(root));
+    const QString file = root + QStringLiteral("/sub/plan & notes.txt");
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write("plan") == 4);
+    out.close();
+
+    addStory(QStringLiteral("Plans"), "<p>before</p>");
+    StoryEditor *story = openFromPane(QStringLiteral("Plans"));
+    QVERIFY(story);
+    EditorWidget *page = story->editorController()->editorWidget();
+    auto *mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(file)});
+    QGuiApplication::clipboard()->setMimeData(mime);
+    clickIntoPage(page);
+    pressPaste(page->editView()->focusProxy());
+    QTRY_VERIFY2_WITH_TIMEOUT(bodyOf(page).contains("storagefile://file?"), bodyOf(page).constData(), 15000);
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("href=\"(storagefile:[^\"]+)\"")).match(QString::fromUtf8(bodyOf(page)));
+    QVERIFY(match.hasMatch());
+    QString link = match.captured(1);
+    link.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+
+    // The storage's folder moves and is opened again at its new place.
+    DiskStorageManager::resetInstance();
+    IDiskStorageManager::setRegistered(DiskStorageManager::instance());
+    const QString moved = m_dir->filePath(QStringLiteral("moved"));
+    QVERIFY(QDir().rename(root, moved));
+    QVERIFY(DiskStorageManager::instance()->openStorage(moved));
+    OpenedFiles opened;
+    ILinkSelector *selector = ILinkSelector::resolve(m_window->linkSelectors(), link);
+    QVERIFY(selector);
+    QCOMPARE(QString::fromLatin1(selector->metaObject()->className()), QStringLiteral("FileLinkSelector"));
+    selector->openLink(link, m_window.get());
+    QCOMPARE(opened.opened, QList<QUrl>{QUrl::fromLocalFile(moved + QStringLiteral("/sub/plan & notes.txt"))});
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestMainWindowPaste)

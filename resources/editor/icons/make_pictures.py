@@ -5,7 +5,8 @@ special styles menu and the four alignment marks, and the editor window's photo 
 map error tile (errorTile.png) and busy animation (loading.gif). The editor's resources name
 them under ":/editor/". Also the pictures of every other toolbar button (colours, font, lists,
 table, QR code, maps, frames, players, HTML, tools), of the semantic blocks and of the story
-editor's side panels, so that every button of the editor shows a picture.
+editor's side panels, so that every button of the editor shows a picture, and the local file
+link selector's sheet (file.png).
 
 Only the Python standard library is used, so the pictures can be drawn again on any machine
 with python3:  python3 resources/editor/icons/make_pictures.py
@@ -229,6 +230,9 @@ def draw_block_pictures():
     save("doc_fragments.png", union(quote, text_lines(3, 21, [21], 1.6)))
     sheet = union(minus(box(4, 2, 20, 22), box(5.6, 3.6, 18.4, 20.4)), text_lines(8, 16, [8, 12, 16], 1.4))
     save("files.png", sheet)
+    # The local file link selector: one sheet with a folded corner.
+    save("file.png", union(minus(box(5, 2, 19, 22), box(6.6, 3.6, 17.4, 20.4)),
+                           strokes([((14, 2.5), (18.5, 7))], 1.6)))
     save("files_highlighted.png", union(sheet, disk(18, 18, 4.5)), ACCENT)
 
 

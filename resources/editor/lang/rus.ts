@@ -302,4 +302,35 @@
             <translation>Создать по шаблону</translation>
         </message>
     </context>
+    <context>
+        <name>QObject</name>
+        <message>
+            <source>Link to file</source>
+            <translation>Ссылка на файл</translation>
+        </message>
+        <message>
+            <source>Local file</source>
+            <translation>Локальный файл</translation>
+        </message>
+        <message>
+            <source>Link to local file (WARNING: will not work on other device!</source>
+            <translation>Ссылка на локальный файл (ВНИМАНИЕ: не будет работать на другом устройстве!</translation>
+        </message>
+        <message>
+            <source>Warning!</source>
+            <translation>Внимание!</translation>
+        </message>
+        <message>
+            <source>Can&apos;t open file,check if file exists</source>
+            <translation>Не удалось открыть файл, проверьте, существует ли он</translation>
+        </message>
+        <message>
+            <source>Can&apos;t detect storage from link</source>
+            <translation>Не удалось определить хранилище по ссылке</translation>
+        </message>
+        <message>
+            <source>Can&apos;t find storage by id</source>
+            <translation>Хранилище с таким идентификатором не найдено</translation>
+        </message>
+    </context>
 </TS>
