@@ -311,7 +311,7 @@ void TestSensorStorage::settingsThatDoNotReadAreSkipped_data()
     QTest::newRow("device id of another type") << replaced("{00000000-0000-0000-0000-000000000009}", "@ByteArray(xyz)");
     QTest::newRow("sessions mode, made later") << replaced("mode=continuous", "mode=manual_sessions");
     QTest::newRow("last-n mode, made later") << replaced("mode=continuous", "mode=last_n_values");
-    QTest::newRow("not UTF-8") << QByteArray("\xff\xfe\x00m\x00o\x00" "d\x00" "e\x00=\xc3\x28\xa0\xa1", 18);
+    QTest::newRow("not UTF-8") << QByteArray("\xff\xfe\x00m\x00o\x00" "d\x00" "e\x00=\xc3\x28\xa0\xa1", 16);
     QTest::newRow("empty") << QByteArray();
 }
 
