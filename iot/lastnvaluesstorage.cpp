@@ -257,7 +257,8 @@ void LastNValuesStorage::close()
 
 SensorValue *LastNValuesStorage::sampleAt(quint64 index)
 {
-    if (!m_opened || index >= m_storedCount)
+    // A slot that could not be read at open holds no record and reads as no value.
+    if (!m_opened || index >= m_storedCount || m_cache.at(int(index)).isEmpty())
         return nullptr;
     return StoredValueCodec::fromRecord(effectiveValueType(), m_cache.at(int(index)));
 }
