@@ -67,6 +67,18 @@ bool replaceFile(const QString &path, const QByteArray &bytes, const char *crash
     return true;
 }
 
+// A new file written at once: for the slot files of a ring being made, in a folder no one
+// reads until it is whole.
+bool writeNewFile(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, bytes.constData(), bytes.size());
+    return ::close(fd) == 0 && written;
+}
+
 // The whole of a regular file of at most limit bytes; false for anything else.
 bool readSmallFile(const QString &path, qint64 limit, QByteArray &bytes)
 {
@@ -171,7 +183,7 @@ bool LastNValuesStorage::create(int storedCount)
         }
     } else {
         for (quint32 slot = 0; slot < n; ++slot) {
-            if (!storeRecord(slot, placeholder))
+            if (!writeNewFile(filePath(QString::number(slot) + QLatin1String(".data")), placeholder))
                 return false;
         }
     }
