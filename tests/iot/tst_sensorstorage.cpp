@@ -120,6 +120,7 @@ private slots:
     void findByNameOrId();
 
     void dataExports();
+    void exportKeyIsProtected_data();
     void exportKeyIsProtected();
 
     void tornDataTailsOpen_data();
@@ -562,14 +563,23 @@ void TestSensorStorage::dataExports()
     QCOMPARE(storage->getDataExport(c), (QMap<QByteArray, QByteArray>{{"other", "w"}}));
 }
 
+void TestSensorStorage::exportKeyIsProtected_data()
+{
+    // Every kind of storage folder keeps the key the same way.
+    QTest::addColumn<int>("mode");
+    for (int mode = SensorStorageTypes::CONTINUOUS; mode <= SensorStorageTypes::MEMORY; ++mode)
+        QTest::newRow(storeModeToString(mode).constData()) << mode;
+}
+
 void TestSensorStorage::exportKeyIsProtected()
 {
+    QFETCH(int, mode);
     FSStoragesDatabase db;
     QVERIFY(db.open(root()));
-    ISensorStorage *storage = db.createStorage(device1, "dev", 1, sensorOf("temp", "f32_sv_nt"), 1, 0, false);
+    ISensorStorage *storage = db.createStorage(device1, "dev", mode, sensorOf("temp", "f32_sv_nt"), 1, 3, false);
     QVERIFY(storage);
     const QUuid service("{de16460a-1d2a-4096-b664-bed96f0c6e9a}");
-    const QString file = static_cast<BaseFSSensorStorage *>(storage)->folderPath() + "/data_export.ini";
+    const QString file = BaseFSSensorStorage::folderPathOf(storage) + "/data_export.ini";
     storage->addDataExport(service, {{"api_key", "SECRETKEY123"}});
     const QByteArray text = readAll(file);
     QVERIFY(!text.contains("SECRETKEY123"));
