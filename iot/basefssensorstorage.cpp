@@ -148,7 +148,8 @@ void FSStorageConfig::addDataExport(const QUuid &serviceId,
             qWarning("Can't protect the export key of a storage: %s", qPrintable(error));
             continue;
         }
-        settings.setValue(BaseFSSensorStorage::settingsKey(i.key()), QByteArray(protectedPrefix + sealed.toBase64()));
+        settings.setValue(BaseFSSensorStorage::settingsKey(i.key()),
+                          QByteArray(protectedPrefix + sealed.toBase64()));
     }
     settings.endGroup();
     settings.sync();

@@ -184,7 +184,8 @@ ISensorStorage *FSStoragesDatabase::createStorage(const QUuid &deviceId,
     // A ring of more values than this would not fit in memory: refused before anything is made.
     const bool ring = storeMode == SensorStorageTypes::LAST_N_VALUES
         || storeMode == SensorStorageTypes::MEMORY;
-    if (ring && (storedValuesCount < 0 || storedValuesCount > SensorStorageTypes::maxStoredValuesCount))
+    if (ring
+        && (storedValuesCount < 0 || storedValuesCount > SensorStorageTypes::maxStoredValuesCount))
         return nullptr;
     const QString root = m_dbDir.absolutePath();
     const QString name = storageFolderName(deviceId, sensor.name);
