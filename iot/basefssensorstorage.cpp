@@ -1,6 +1,8 @@
 #include "basefssensorstorage.h"
 
 #include "continuousstorage.h"
+#include "lastnvaluesstorage.h"
+#include "sessionstorage.h"
 #include "dataprotection.h"
 
 #include <QDir>
@@ -101,41 +103,41 @@ QByteArray BaseFSSensorStorage::nameFromSettingsKey(const QString &key)
     return name.toUtf8();
 }
 
-void BaseFSSensorStorage::setAttribute(const QByteArray &name, const QByteArray &value)
+void FSStorageConfig::setAttribute(const QByteArray &name, const QByteArray &value)
 {
-    if (!m_config.isValid() || name.isEmpty())
+    if (!isValid() || name.isEmpty())
         return;
-    QSettings &settings = m_config.dbSettings();
+    QSettings &settings = dbSettings();
     settings.beginGroup(QStringLiteral("attributes"));
-    settings.setValue(settingsKey(name), settingsValue(value));
+    settings.setValue(BaseFSSensorStorage::settingsKey(name), settingsValue(value));
     settings.endGroup();
     settings.sync();
 }
 
-QByteArray BaseFSSensorStorage::getAttribute(const QByteArray &name)
+QByteArray FSStorageConfig::getAttribute(const QByteArray &name)
 {
-    if (!m_config.isValid() || name.isEmpty())
+    if (!isValid() || name.isEmpty())
         return QByteArray();
-    QSettings &settings = m_config.dbSettings();
+    QSettings &settings = dbSettings();
     settings.beginGroup(QStringLiteral("attributes"));
-    const QByteArray value = bytes(settings.value(settingsKey(name)));
+    const QByteArray value = bytes(settings.value(BaseFSSensorStorage::settingsKey(name)));
     settings.endGroup();
     return value;
 }
 
-void BaseFSSensorStorage::addDataExport(const QUuid &serviceId,
+void FSStorageConfig::addDataExport(const QUuid &serviceId,
                                         const QMap<QByteArray, QByteArray> &config)
 {
-    if (!m_config.isValid() || serviceId.isNull())
+    if (!isValid() || serviceId.isNull())
         return;
-    QSettings &settings = m_config.exportSettings();
+    QSettings &settings = exportSettings();
     settings.beginGroup(serviceId.toString());
     settings.remove(QString());
     for (auto i = config.constBegin(); i != config.constEnd(); ++i) {
         if (i.key().isEmpty())
             continue;
-        if (i.key() != secretExportKey) {
-            settings.setValue(settingsKey(i.key()), i.value());
+        if (i.key() != BaseFSSensorStorage::secretExportKey) {
+            settings.setValue(BaseFSSensorStorage::settingsKey(i.key()), i.value());
             continue;
         }
         // The channel's write key never reaches the file in clear: when it cannot be
@@ -146,17 +148,18 @@ void BaseFSSensorStorage::addDataExport(const QUuid &serviceId,
             qWarning("Can't protect the export key of a storage: %s", qPrintable(error));
             continue;
         }
-        settings.setValue(settingsKey(i.key()), QByteArray(protectedPrefix + sealed.toBase64()));
+        settings.setValue(BaseFSSensorStorage::settingsKey(i.key()),
+                          QByteArray(protectedPrefix + sealed.toBase64()));
     }
     settings.endGroup();
     settings.sync();
 }
 
-bool BaseFSSensorStorage::hasDataExport(const QUuid &serviceId)
+bool FSStorageConfig::hasDataExport(const QUuid &serviceId)
 {
-    if (!m_config.isValid() || serviceId.isNull())
+    if (!isValid() || serviceId.isNull())
         return false;
-    QSettings &settings = m_config.exportSettings();
+    QSettings &settings = exportSettings();
     if (!settings.childGroups().contains(serviceId.toString()))
         return false;
     settings.beginGroup(serviceId.toString());
@@ -165,17 +168,17 @@ bool BaseFSSensorStorage::hasDataExport(const QUuid &serviceId)
     return any;
 }
 
-QMap<QByteArray, QByteArray> BaseFSSensorStorage::getDataExport(const QUuid &serviceId)
+QMap<QByteArray, QByteArray> FSStorageConfig::getDataExport(const QUuid &serviceId)
 {
     QMap<QByteArray, QByteArray> config;
-    if (!m_config.isValid() || serviceId.isNull())
+    if (!isValid() || serviceId.isNull())
         return config;
-    QSettings &settings = m_config.exportSettings();
+    QSettings &settings = exportSettings();
     settings.beginGroup(serviceId.toString());
     for (const QString &key : settings.childKeys()) {
-        const QByteArray name = nameFromSettingsKey(key);
+        const QByteArray name = BaseFSSensorStorage::nameFromSettingsKey(key);
         QByteArray value = settings.value(key).toByteArray();
-        if (name == secretExportKey && value.startsWith(protectedPrefix)) {
+        if (name == BaseFSSensorStorage::secretExportKey && value.startsWith(protectedPrefix)) {
             const auto decoded = QByteArray::fromBase64Encoding(
                 value.mid(protectedPrefix.size()), QByteArray::AbortOnBase64DecodingErrors);
             QByteArray plain;
@@ -190,23 +193,23 @@ QMap<QByteArray, QByteArray> BaseFSSensorStorage::getDataExport(const QUuid &ser
     return config;
 }
 
-void BaseFSSensorStorage::removeDataExport(const QUuid &serviceId)
+void FSStorageConfig::removeDataExport(const QUuid &serviceId)
 {
-    if (!m_config.isValid() || serviceId.isNull())
+    if (!isValid() || serviceId.isNull())
         return;
-    QSettings &settings = m_config.exportSettings();
+    QSettings &settings = exportSettings();
     settings.beginGroup(serviceId.toString());
     settings.remove(QString());
     settings.endGroup();
     settings.sync();
 }
 
-QList<QUuid> BaseFSSensorStorage::dataExportList()
+QList<QUuid> FSStorageConfig::dataExportList()
 {
     QList<QUuid> ids;
-    if (!m_config.isValid())
+    if (!isValid())
         return ids;
-    for (const QString &group : m_config.exportSettings().childGroups()) {
+    for (const QString &group : exportSettings().childGroups()) {
         const QUuid id(group);
         if (!id.isNull())
             ids.append(id);
@@ -214,11 +217,46 @@ QList<QUuid> BaseFSSensorStorage::dataExportList()
     return ids;
 }
 
-BaseFSSensorStorage *BaseFSSensorStorage::preCreate(const QString &folderPath,
-                                                    const QUuid &deviceId,
-                                                    const QByteArray &deviceName,
-                                                    const SensorDef &sensor, int storeMode,
-                                                    int timestampRule)
+void BaseFSSensorStorage::setAttribute(const QByteArray &name, const QByteArray &value)
+{
+    m_config.setAttribute(name, value);
+}
+
+QByteArray BaseFSSensorStorage::getAttribute(const QByteArray &name)
+{
+    return m_config.getAttribute(name);
+}
+
+void BaseFSSensorStorage::addDataExport(const QUuid &serviceId,
+                                        const QMap<QByteArray, QByteArray> &config)
+{
+    m_config.addDataExport(serviceId, config);
+}
+
+bool BaseFSSensorStorage::hasDataExport(const QUuid &serviceId)
+{
+    return m_config.hasDataExport(serviceId);
+}
+
+QMap<QByteArray, QByteArray> BaseFSSensorStorage::getDataExport(const QUuid &serviceId)
+{
+    return m_config.getDataExport(serviceId);
+}
+
+void BaseFSSensorStorage::removeDataExport(const QUuid &serviceId)
+{
+    m_config.removeDataExport(serviceId);
+}
+
+QList<QUuid> BaseFSSensorStorage::dataExportList()
+{
+    return m_config.dataExportList();
+}
+
+ISensorStorage *BaseFSSensorStorage::preCreate(const QString &folderPath, const QUuid &deviceId,
+                                               const QByteArray &deviceName,
+                                               const SensorDef &sensor, int storeMode,
+                                               int timestampRule)
 {
     const QFileInfo info(folderPath);
     if ((info.exists() || info.isSymLink()) && !info.isDir())
@@ -250,7 +288,7 @@ BaseFSSensorStorage *BaseFSSensorStorage::preCreate(const QString &folderPath,
     return makeStorage(folderPath, deviceId, deviceName, sensor, storeMode, timestampRule);
 }
 
-BaseFSSensorStorage *BaseFSSensorStorage::preOpen(const QString &folderPath)
+ISensorStorage *BaseFSSensorStorage::preOpen(const QString &folderPath)
 {
     const QFileInfo info(folderPath);
     if (!info.isDir() || info.isSymLink())
@@ -288,16 +326,33 @@ BaseFSSensorStorage *BaseFSSensorStorage::preOpen(const QString &folderPath)
     return makeStorage(folderPath, deviceId, deviceName, sensor, mode, rule);
 }
 
-BaseFSSensorStorage *BaseFSSensorStorage::makeStorage(const QString &folderPath,
-                                                      const QUuid &deviceId,
-                                                      const QByteArray &deviceName,
-                                                      const SensorDef &sensor, int storeMode,
-                                                      int timestampRule)
+ISensorStorage *BaseFSSensorStorage::makeStorage(const QString &folderPath, const QUuid &deviceId,
+                                                 const QByteArray &deviceName,
+                                                 const SensorDef &sensor, int storeMode,
+                                                 int timestampRule)
 {
     switch (storeMode) {
     case SensorStorageTypes::CONTINUOUS:
         return new ContinuousStorage(folderPath, deviceId, deviceName, sensor, timestampRule);
+    case SensorStorageTypes::MANUAL_SESSIONS:
+    case SensorStorageTypes::AUTO_SESSIONS:
+        return new SessionStorage(folderPath, storeMode == SensorStorageTypes::AUTO_SESSIONS,
+                                  deviceId, deviceName, sensor, timestampRule);
+    case SensorStorageTypes::LAST_N_VALUES:
+        return new LastNValuesStorage(folderPath, deviceId, deviceName, sensor, timestampRule);
+    case SensorStorageTypes::MEMORY:
+        return new LastNValuesInMemoryStorage(folderPath, deviceId, deviceName, sensor,
+                                              timestampRule);
     default:
         return nullptr;
     }
+}
+
+QString BaseFSSensorStorage::folderPathOf(const ISensorStorage *storage)
+{
+    if (const auto *fs = dynamic_cast<const BaseFSSensorStorage *>(storage))
+        return fs->folderPath();
+    if (const auto *sessions = dynamic_cast<const SessionStorage *>(storage))
+        return sessions->folderPath();
+    return QString();
 }

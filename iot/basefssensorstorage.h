@@ -20,6 +20,16 @@ public:
     QSettings &dbSettings() { return *m_dbSettings; }
     QSettings &exportSettings() { return *m_exportSettings; }
 
+    // The storage's free attributes and export configurations, kept the same way by every
+    // kind of storage folder (the export secret only in its protected form).
+    void setAttribute(const QByteArray &name, const QByteArray &value);
+    QByteArray getAttribute(const QByteArray &name);
+    void addDataExport(const QUuid &serviceId, const QMap<QByteArray, QByteArray> &config);
+    bool hasDataExport(const QUuid &serviceId);
+    QMap<QByteArray, QByteArray> getDataExport(const QUuid &serviceId);
+    void removeDataExport(const QUuid &serviceId);
+    QList<QUuid> dataExportList();
+
 private:
     QString m_path;
     std::unique_ptr<QSettings> m_dbSettings;
@@ -48,15 +58,18 @@ public:
     void removeDataExport(const QUuid &serviceId) override;
     QList<QUuid> dataExportList() override;
 
-    static BaseFSSensorStorage *preCreate(const QString &folderPath, const QUuid &deviceId,
-                                          const QByteArray &deviceName, const SensorDef &sensor,
-                                          int storeMode, int timestampRule);
-    static BaseFSSensorStorage *preOpen(const QString &folderPath);
-    // Null for the modes whose storages this library does not make.
-    static BaseFSSensorStorage *makeStorage(const QString &folderPath, const QUuid &deviceId,
-                                            const QByteArray &deviceName,
-                                            const SensorDef &sensor, int storeMode,
-                                            int timestampRule);
+    // The storages of the session modes base the session interface rather than this class;
+    // the makers give each mode's own class.
+    static ISensorStorage *preCreate(const QString &folderPath, const QUuid &deviceId,
+                                     const QByteArray &deviceName, const SensorDef &sensor,
+                                     int storeMode, int timestampRule);
+    static ISensorStorage *preOpen(const QString &folderPath);
+    // Null for an unknown mode.
+    static ISensorStorage *makeStorage(const QString &folderPath, const QUuid &deviceId,
+                                       const QByteArray &deviceName, const SensorDef &sensor,
+                                       int storeMode, int timestampRule);
+    // The folder of a storage these makers made; empty for any other.
+    static QString folderPathOf(const ISensorStorage *storage);
 
     // Settings keys take "/" as a group separator: "%" and "/" in names are escaped first.
     static QString settingsKey(const QByteArray &name);

@@ -3,6 +3,8 @@
 #include "basefssensorstorage.h"
 #include "continuousstorage.h"
 #include "crashpoint.h"
+#include "lastnvaluesstorage.h"
+#include "sessionstorage.h"
 
 #include <QFileInfo>
 
@@ -114,7 +116,7 @@ bool FSStoragesDatabase::open(const QString &path)
     const QStringList folders =
         m_dbDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
     for (const QString &folder : folders) {
-        BaseFSSensorStorage *storage = BaseFSSensorStorage::preOpen(root + QLatin1Char('/') + folder);
+        ISensorStorage *storage = BaseFSSensorStorage::preOpen(root + QLatin1Char('/') + folder);
         if (!storage)
             continue;
         const StorageId id = storage->id();
@@ -176,9 +178,14 @@ ISensorStorage *FSStoragesDatabase::createStorage(const QUuid &deviceId,
                                                   const SensorDef &sensor, int timestampRule,
                                                   int storedValuesCount, bool globalTimeIndex)
 {
-    Q_UNUSED(storedValuesCount)
     const StorageId id{deviceId, sensor.name};
     if (!m_opened || deviceId.isNull() || sensor.name.isEmpty() || m_storages.contains(id))
+        return nullptr;
+    // A ring of more values than this would not fit in memory: refused before anything is made.
+    const bool ring = storeMode == SensorStorageTypes::LAST_N_VALUES
+        || storeMode == SensorStorageTypes::MEMORY;
+    if (ring
+        && (storedValuesCount < 0 || storedValuesCount > SensorStorageTypes::maxStoredValuesCount))
         return nullptr;
     const QString root = m_dbDir.absolutePath();
     const QString name = storageFolderName(deviceId, sensor.name);
@@ -195,10 +202,16 @@ ISensorStorage *FSStoragesDatabase::createStorage(const QUuid &deviceId,
         removeFolderRecursively(aside);
     bool created = false;
     {
-        const std::unique_ptr<BaseFSSensorStorage> made(BaseFSSensorStorage::preCreate(
+        const std::unique_ptr<ISensorStorage> made(BaseFSSensorStorage::preCreate(
             aside, deviceId, deviceName, sensor, storeMode, timestampRule));
-        if (made && storeMode == SensorStorageTypes::CONTINUOUS)
-            created = static_cast<ContinuousStorage *>(made.get())->create(globalTimeIndex);
+        if (auto *continuous = dynamic_cast<ContinuousStorage *>(made.get()))
+            created = continuous->create(globalTimeIndex);
+        else if (auto *sessions = dynamic_cast<SessionStorage *>(made.get()))
+            created = sessions->create(globalTimeIndex);
+        else if (auto *lastN = dynamic_cast<LastNValuesStorage *>(made.get()))
+            created = lastN->create(storedValuesCount);
+        else if (auto *memory = dynamic_cast<LastNValuesInMemoryStorage *>(made.get()))
+            created = memory->create(storedValuesCount);
     }
     if (!created) {
         removeFolderRecursively(aside);
@@ -209,7 +222,7 @@ ISensorStorage *FSStoragesDatabase::createStorage(const QUuid &deviceId,
         removeFolderRecursively(aside);
         return nullptr;
     }
-    BaseFSSensorStorage *storage = BaseFSSensorStorage::preOpen(path);
+    ISensorStorage *storage = BaseFSSensorStorage::preOpen(path);
     if (!storage || !storage->open()) {
         delete storage;
         removeFolderRecursively(path);
@@ -237,7 +250,7 @@ bool FSStoragesDatabase::removeStorage(const StorageId &id)
     if (storage->isOpened())
         storage->close();
     // The folder the storage was read from, whatever its name, and never one outside the root.
-    const QString path = static_cast<BaseFSSensorStorage *>(storage)->folderPath();
+    const QString path = BaseFSSensorStorage::folderPathOf(storage);
     if (!isDirectChildOfRoot(path) || !removeFolderRecursively(path))
         return false;
     m_storages.remove(id);

@@ -21,6 +21,16 @@ ISensorStorage *SensorStorageSuite::reopenStorage(FSStoragesDatabase &db, const 
     return storage && storage->open() ? storage : nullptr;
 }
 
+quint64 SensorStorageSuite::countAfter(quint64 written) const
+{
+    return ringSize() ? ringSize() : written;
+}
+
+quint64 SensorStorageSuite::positionOf(quint64 i, quint64 written) const
+{
+    return ringSize() ? ringSize() - written + i : i;
+}
+
 SensorDef SensorStorageSuite::sensor() const
 {
     SensorDef sensor;
@@ -83,16 +93,16 @@ void SensorStorageSuite::cleanup()
 
 void SensorStorageSuite::writtenValuesReadBack()
 {
-    QCOMPARE(m_storage->sampleCount(), quint64(0));
+    QCOMPARE(m_storage->sampleCount(), countAfter(0));
     for (int i = 0; i < 20; ++i)
         QVERIFY(m_storage->writeSample(valueAt(i).get()));
-    QCOMPARE(m_storage->sampleCount(), quint64(20));
+    QCOMPARE(m_storage->sampleCount(), countAfter(20));
     for (int i = 0; i < 20; ++i) {
-        const std::unique_ptr<SensorValue> value(m_storage->sampleAt(quint64(i)));
+        const std::unique_ptr<SensorValue> value(m_storage->sampleAt(positionOf(quint64(i), 20)));
         QVERIFY2(sameValue(value.get(), i), qPrintable(QString::number(i)));
         QCOMPARE(value->type(), m_storage->effectiveValueType());
     }
-    QVERIFY(!std::unique_ptr<SensorValue>(m_storage->sampleAt(20)));
+    QVERIFY(!std::unique_ptr<SensorValue>(m_storage->sampleAt(countAfter(20))));
 }
 
 void SensorStorageSuite::valuesSurviveReopen()
@@ -104,13 +114,15 @@ void SensorStorageSuite::valuesSurviveReopen()
     QVERIFY(m_db->open(m_dir->path()));
     m_storage = reopenStorage(*m_db, id);
     QVERIFY(m_storage);
-    QCOMPARE(m_storage->sampleCount(), quint64(5));
-    QVERIFY(sameValue(std::unique_ptr<SensorValue>(m_storage->sampleAt(4)).get(), 4));
+    const quint64 kept = keepsValues() ? 5 : 0;
+    QCOMPARE(m_storage->sampleCount(), countAfter(kept));
+    if (kept)
+        QVERIFY(sameValue(std::unique_ptr<SensorValue>(m_storage->sampleAt(positionOf(4, kept))).get(), 4));
     QVERIFY(m_storage->writeSample(valueAt(5).get()));
-    QVERIFY(sameValue(std::unique_ptr<SensorValue>(m_storage->sampleAt(5)).get(), 5));
+    QVERIFY(sameValue(std::unique_ptr<SensorValue>(m_storage->sampleAt(positionOf(kept, kept + 1))).get(), 5));
     m_storage->close();
-    QVERIFY(m_storage->open());   // close and open reopen the same files
-    QCOMPARE(m_storage->sampleCount(), quint64(6));
+    QVERIFY(openAgain(m_storage));   // close and open reopen the same files
+    QCOMPARE(m_storage->sampleCount(), countAfter(keepsValues() ? 6 : 0));
     QVERIFY(!m_storage->open());  // already open
 }
 
@@ -122,7 +134,7 @@ void SensorStorageSuite::otherTypeIsRefused()
     QVERIFY(value);
     QVERIFY(!m_storage->writeSample(value.get()));
     QVERIFY(!m_storage->writeSample(nullptr));
-    QCOMPARE(m_storage->sampleCount(), quint64(0));
+    QCOMPARE(m_storage->sampleCount(), countAfter(0));
 }
 
 void SensorStorageSuite::closedStorageGivesNothing()
@@ -149,7 +161,7 @@ void SensorStorageSuite::newValueWrittenCarriesTheStoredValue()
         seenTime = value->timestamp();
     });
     QVERIFY(m_storage->writeSample(valueAt(3).get()));
-    const std::unique_ptr<SensorValue> stored(m_storage->sampleAt(0));
+    const std::unique_ptr<SensorValue> stored(m_storage->sampleAt(positionOf(0, 1)));
     QCOMPARE(seen, stored->elementsAsText());
     QCOMPARE(seenTime, stored->timestamp());
 }
@@ -179,6 +191,11 @@ void SensorStorageSuite::readSamplesSteps()
     QFETCH(QList<int>, expected);
     for (int i = 0; i < 10; ++i)
         QVERIFY(m_storage->writeSample(valueAt(i).get()));
+    // In a ring the ten values are its last positions; a step of 0 repeats a value as often
+    // as the ring has positions.
+    index = index < 10 ? positionOf(index, 10) : countAfter(10) + (index - 10);
+    if (step == 0 && count > countAfter(10))
+        expected = QVector<int>(int(countAfter(10)), expected.value(0)).toList();
     PagedPointerArray<SensorValue> out;
     out.append(valueAt(99).release());   // cleared first
     QVERIFY(m_storage->readSamples(index, count, step, out));

@@ -28,7 +28,19 @@ protected:
     virtual ISensorStorage *makeStorage(FSStoragesDatabase &db, const SensorDef &sensor);
     // Opens the storage again as after a restart of the program.
     virtual ISensorStorage *reopenStorage(FSStoragesDatabase &db, const StorageId &id);
+    // Opens a closed storage again and gets it ready to write.
+    virtual bool openAgain(ISensorStorage *storage) { return storage->open(); }
+    // Storages that keep only the last N values always hold N (placeholders before the values
+    // written); 0 for those that grow with every value.
+    virtual quint64 ringSize() const { return 0; }
+    // False for a storage that forgets its values when closed.
+    virtual bool keepsValues() const { return true; }
 
+    // What the storage holds after written values: its count, and the position of value i.
+    quint64 countAfter(quint64 written) const;
+    quint64 positionOf(quint64 i, quint64 written) const;
+
+    const Kind &kind() const { return m_kind; }
     SensorDef sensor() const;
     std::unique_ptr<SensorValue> valueAt(int i) const;   // the i-th value the tests write
     bool sameValue(const SensorValue *stored, int i) const;

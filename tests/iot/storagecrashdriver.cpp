@@ -1,5 +1,6 @@
-// Test helper of tst_storagecrash: appends values to one continuous storage and prints the
-// position of each value whose write was acknowledged.
+// Test helper of tst_storagecrash: appends values to one storage (continuous, into the one
+// session of a session storage, or into a last-N ring) and prints the number of each value
+// whose write was acknowledged.
 //   storagecrashdriver <root> <kind> fill <n>         appends n values and ends
 //   storagecrashdriver <root> <kind> point <name>     appends until the crash point ends it
 //   storagecrashdriver <root> <kind> loop             appends until it is killed
@@ -7,6 +8,7 @@
 //                                                     write is refused, then prints "full"
 #include "crashpoint.h"
 #include "fsstoragesdatabase.h"
+#include "sessionstorage.h"
 #include "storagecrashkinds.h"
 
 #include <QCoreApplication>
@@ -67,19 +69,40 @@ int main(int argc, char **argv)
         if (!storage->open())
             return fail("can't open the storage");
     } else {
-        storage = db.createStorage(deviceId(), "crash", SensorStorageTypes::CONTINUOUS,
-                                   sensorOf(*kind), SensorStorageTypes::DONT_TOUCH, 0, kind->index);
+        storage = db.createStorage(deviceId(), "crash", kind->storeMode, sensorOf(*kind),
+                                   SensorStorageTypes::DONT_TOUCH, kind->storedCount, kind->index);
         if (!storage)
             return fail("can't create the storage");
     }
+    if (auto *sessions = dynamic_cast<SessionStorage *>(storage)) {
+        // Written and read through the one session, made the first time.
+        QList<QUuid> ids;
+        QByteArrayList titles;
+        QUuid id;
+        if (!sessions->listSessions(ids, titles) || ids.size() > 1)
+            return fail("can't list the sessions");
+        if (ids.isEmpty() ? !sessions->createSession("crash", id) : (id = ids.first()).isNull())
+            return fail("can't make the session");
+        if (!sessions->startSession(id) || !sessions->setReadSession(id))
+            return fail("can't start the session");
+    }
+    const bool ring = kind->storeMode == SensorStorageTypes::LAST_N_VALUES;
+    const auto next = [&]() -> quint64 {
+        if (!ring)
+            return storage->sampleCount();
+        const std::unique_ptr<SensorValue> newest(storage->sampleAt(storage->sampleCount() - 1));
+        return newest ? quint64(newest->elementText(0, 0).toDouble()) + 1 : 0;
+    };
     for (quint64 written = 0; written < limit; ++written) {
-        const quint64 i = storage->sampleCount();
+        const quint64 i = next();
+        if (ring && i == 0)
+            return fail("the newest value does not read");
         const std::unique_ptr<SensorValue> value = valueAt(*kind, i);
         if (!storage->writeSample(value.get())) {
             if (mode != QLatin1String("fsize"))
                 return fail("a write failed");
             // Refused again, with nothing left behind.
-            if (storage->writeSample(value.get()) || storage->sampleCount() != i)
+            if (storage->writeSample(value.get()) || next() != i)
                 return fail("a full disk was not refused cleanly");
             say("full " + QByteArray::number(i));
             return 0;

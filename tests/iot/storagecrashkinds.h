@@ -13,8 +13,11 @@ struct Kind
     const char *name;
     const char *sensorType;
     bool index;
+    int storeMode = SensorStorageTypes::CONTINUOUS;
+    int storedCount = 0;   // N of a last-N storage
 };
 
+// Continuous storages: value i is at position i.
 const Kind kinds[] = {
     {"fixed", "f32_sv_gt", true},
     {"fixedPlain", "u32_d2_sv_nt", false},
@@ -22,9 +25,30 @@ const Kind kinds[] = {
     {"chainedText", "txt_sv_nt", false},
 };
 
+// Session storages: the values go into one session, value i at position i of it.
+const Kind sessionKinds[] = {
+    {"sessionFixed", "f32_sv_gt", true, SensorStorageTypes::AUTO_SESSIONS},
+    {"sessionChained", "f32_pv_gt", true, SensorStorageTypes::MANUAL_SESSIONS},
+};
+
+// Last-N rings: values are numbered from 1 (0 is the placeholder), and the first element of
+// value i is i, so the newest position tells the number of the next value.
+const Kind ringKinds[] = {
+    {"ringFixed", "f32_sv_nt", false, SensorStorageTypes::LAST_N_VALUES, 7},
+    {"ringFiles", "f32_pv_gt", false, SensorStorageTypes::LAST_N_VALUES, 7},
+};
+
 inline const Kind *kindNamed(const QByteArray &name)
 {
     for (const Kind &kind : kinds) {
+        if (name == kind.name)
+            return &kind;
+    }
+    for (const Kind &kind : sessionKinds) {
+        if (name == kind.name)
+            return &kind;
+    }
+    for (const Kind &kind : ringKinds) {
         if (name == kind.name)
             return &kind;
     }

@@ -120,6 +120,7 @@ private slots:
     void findByNameOrId();
 
     void dataExports();
+    void exportKeyIsProtected_data();
     void exportKeyIsProtected();
 
     void tornDataTailsOpen_data();
@@ -277,7 +278,11 @@ void TestSensorStorage::failedDataCreateLeavesNoFolder()
     QVERIFY(db.open(root()));
     // Fixed blocks of a hundred million elements are more than a value may hold.
     QVERIFY(!db.createStorage(device1, "dev", 1, sensorOf("huge", "f32_d100000000_sv_nt"), 1, 0, false));
-    QVERIFY(!db.createStorage(device1, "dev", 4, sensorOf("lastn", "f32_sv_nt"), 1, 10, false));
+    // Rings of more values than the bound would not fit in memory.
+    for (int mode : {4, 5}) {
+        for (int n : {100001, 2147483647, -1})
+            QVERIFY(!db.createStorage(device1, "dev", mode, sensorOf("lastn", "f32_sv_nt"), 1, n, false));
+    }
     QCOMPARE(QDir(root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QList<StorageId> ids;
     QVERIFY(db.listStorages(ids));
@@ -309,8 +314,6 @@ void TestSensorStorage::settingsThatDoNotReadAreSkipped_data()
     QTest::newRow("null device id") << replaced("{00000000-0000-0000-0000-000000000009}", "{00000000-0000-0000-0000-000000000000}");
     QTest::newRow("device id not an id") << replaced("{00000000-0000-0000-0000-000000000009}", "not-an-id");
     QTest::newRow("device id of another type") << replaced("{00000000-0000-0000-0000-000000000009}", "@ByteArray(xyz)");
-    QTest::newRow("sessions mode, made later") << replaced("mode=continuous", "mode=manual_sessions");
-    QTest::newRow("last-n mode, made later") << replaced("mode=continuous", "mode=last_n_values");
     QTest::newRow("not UTF-8") << QByteArray("\xff\xfe\x00m\x00o\x00" "d\x00" "e\x00=\xc3\x28\xa0\xa1", 16);
     QTest::newRow("empty") << QByteArray();
 }
@@ -560,14 +563,23 @@ void TestSensorStorage::dataExports()
     QCOMPARE(storage->getDataExport(c), (QMap<QByteArray, QByteArray>{{"other", "w"}}));
 }
 
+void TestSensorStorage::exportKeyIsProtected_data()
+{
+    // Every kind of storage folder keeps the key the same way.
+    QTest::addColumn<int>("mode");
+    for (int mode = SensorStorageTypes::CONTINUOUS; mode <= SensorStorageTypes::MEMORY; ++mode)
+        QTest::newRow(storeModeToString(mode).constData()) << mode;
+}
+
 void TestSensorStorage::exportKeyIsProtected()
 {
+    QFETCH(int, mode);
     FSStoragesDatabase db;
     QVERIFY(db.open(root()));
-    ISensorStorage *storage = db.createStorage(device1, "dev", 1, sensorOf("temp", "f32_sv_nt"), 1, 0, false);
+    ISensorStorage *storage = db.createStorage(device1, "dev", mode, sensorOf("temp", "f32_sv_nt"), 1, 3, false);
     QVERIFY(storage);
     const QUuid service("{de16460a-1d2a-4096-b664-bed96f0c6e9a}");
-    const QString file = static_cast<BaseFSSensorStorage *>(storage)->folderPath() + "/data_export.ini";
+    const QString file = BaseFSSensorStorage::folderPathOf(storage) + "/data_export.ini";
     storage->addDataExport(service, {{"api_key", "SECRETKEY123"}});
     const QByteArray text = readAll(file);
     QVERIFY(!text.contains("SECRETKEY123"));

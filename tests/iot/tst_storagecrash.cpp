@@ -6,6 +6,8 @@
 #include "continuousstorage.h"
 #include "crashpoint.h"
 #include "fsstoragesdatabase.h"
+#include "lastnvaluesstorage.h"
+#include "sessionstorage.h"
 #include "storagecrashkinds.h"
 #include "testhome.h"
 
@@ -35,12 +37,20 @@ private slots:
     void randomKills();
     void fullDisk_data();
     void fullDisk();
+    void ringCrashPoints_data();
+    void ringCrashPoints();
+    void ringRandomKills_data();
+    void ringRandomKills();
 
 private:
     // The storage as the next open shows it. checkedFrom: the values before it were checked
     // at an earlier open. Gives the count after the test's own append.
     static QStringList check(const QString &root, const Kind &kind, quint64 acknowledged,
                              quint64 checkedFrom, bool exact, quint64 *count);
+    // The ring as the next open shows it after the values up to number acknowledged were
+    // acknowledged (and perhaps one more written whole). Appends the next value; its number
+    // becomes acknowledged.
+    static QStringList checkRing(const QString &root, const Kind &kind, quint64 &acknowledged);
 };
 
 namespace {
@@ -48,6 +58,20 @@ namespace {
 const char *const appendPoints[] = {"continuousStorage.write.dataAppended",
                                     "continuousStorage.write.indexAppended"};
 const char rebuildPoint[] = "continuousStorage.indexRebuild.tempWritten";
+const char sessionAppendPoint[] = "sessionStorage.write.dataAppended";
+const char *const ringPoints[] = {"lastNStorage.slot.tempWritten", "lastNStorage.write.slotWritten",
+                                  "lastNStorage.index.tempWritten"};
+
+// The highest value number the driver's output acknowledges.
+quint64 lastAcknowledged(const QByteArray &output, quint64 before)
+{
+    quint64 last = before;
+    for (const QByteArray &line : output.split('\n')) {
+        if (line.startsWith("ack "))
+            last = qMax(last, line.mid(4).toULongLong());
+    }
+    return last;
+}
 
 QString driverPath()
 {
@@ -97,6 +121,24 @@ QStringList TestStorageCrash::check(const QString &root, const Kind &kind, quint
     }
     if (!storage || !storage->open())
         return {QStringLiteral("the storage does not open")};
+    // A session storage is read and written through its one session, opened as for writing.
+    auto *sessions = dynamic_cast<SessionStorage *>(storage);
+    QUuid session;
+    QString indexPath = BaseFSSensorStorage::folderPathOf(storage) + QStringLiteral("/index.db");
+    if (sessions) {
+        QList<QUuid> ids;
+        QByteArrayList titles;
+        if (!sessions->listSessions(ids, titles) || ids.size() != 1)
+            return {QStringLiteral("the storage does not list its session")};
+        session = ids.first();
+        if (!sessions->startSession(session) || !sessions->setReadSession(session))
+            return {QStringLiteral("the session does not open")};
+        indexPath = sessions->folderPath() + QStringLiteral("/sessions/") + session.toString()
+            + QStringLiteral("/index.db");
+    }
+    const auto find = [&](qint64 t) {
+        return sessions ? sessions->findByGlobalTime(session, t) : storage->findByGlobalTime(t);
+    };
     QStringList problems;
     const quint64 n = storage->sampleCount();
     if (n < acknowledged || n > acknowledged + (exact ? 0 : 1))
@@ -110,13 +152,12 @@ QStringList TestStorageCrash::check(const QString &root, const Kind &kind, quint
         }
     }
     if (kind.index) {
-        const QString index = static_cast<BaseFSSensorStorage *>(storage)->folderPath()
-            + QStringLiteral("/index.db");
+        const QString &index = indexPath;
         if (QFileInfo(index).size() != qint64(40 + 16 * n))
             problems << QStringLiteral("the index holds %1 bytes for %2 values")
                             .arg(QFileInfo(index).size()).arg(n);
         for (quint64 k = qMin(checkedFrom, n); k < n; ++k) {
-            if (storage->findByGlobalTime(timeOf(k)) != k) {
+            if (find(timeOf(k)) != k) {
                 problems << QStringLiteral("the index does not find value %1").arg(k);
                 break;
             }
@@ -124,7 +165,7 @@ QStringList TestStorageCrash::check(const QString &root, const Kind &kind, quint
     }
     if (!storage->writeSample(valueAt(kind, n).get()) || storage->sampleCount() != n + 1)
         problems << QStringLiteral("the next append fails");
-    else if (kind.index && storage->findByGlobalTime(timeOf(n)) != n)
+    else if (kind.index && find(timeOf(n)) != n)
         problems << QStringLiteral("the index does not find the next append");
     if (count)
         *count = n + 1;
@@ -144,6 +185,10 @@ void TestStorageCrash::crashPoints_data()
             << kind.name << appendPoints[1];
         QTest::newRow(qPrintable(QString::fromLatin1(kind.name) + " " + rebuildPoint))
             << kind.name << rebuildPoint;
+    }
+    for (const Kind &kind : sessionKinds) {
+        QTest::newRow(qPrintable(QString::fromLatin1(kind.name) + " " + sessionAppendPoint))
+            << kind.name << sessionAppendPoint;
     }
 }
 
@@ -198,6 +243,8 @@ void TestStorageCrash::randomKills_data()
     QTest::addColumn<QString>("kind");
     for (const Kind &kind : kinds)
         QTest::newRow(kind.name) << kind.name;
+    for (const Kind &kind : sessionKinds)
+        QTest::newRow(kind.name) << kind.name;
 }
 
 void TestStorageCrash::randomKills()
@@ -251,6 +298,124 @@ void TestStorageCrash::fullDisk()
     QVERIFY(stored > 3);
     const QStringList problems = check(dir.path(), k, stored, 0, true, nullptr);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+QStringList TestStorageCrash::checkRing(const QString &root, const Kind &kind, quint64 &acknowledged)
+{
+    FSStoragesDatabase db;
+    if (!db.open(root))
+        return {QStringLiteral("the root does not open")};
+    ISensorStorage *storage = db.storage({deviceId(), sensorOf(kind).name});
+    if (!storage || !storage->open())
+        return {QStringLiteral("the storage does not open")};
+    QStringList problems;
+    const quint64 n = quint64(kind.storedCount);
+    if (storage->sampleCount() != n)
+        problems << QStringLiteral("%1 positions in a ring of %2").arg(storage->sampleCount()).arg(n);
+    QFile indexFile(BaseFSSensorStorage::folderPathOf(storage) + QStringLiteral("/db.index"));
+    const QByteArray index = indexFile.open(QIODevice::ReadOnly) ? indexFile.readAll() : QByteArray();
+    bool number = false;
+    if (index.toULongLong(&number) >= n || !number)
+        problems << QStringLiteral("db.index holds \"%1\"").arg(QString::fromLatin1(index));
+    // Position k holds value acknowledged - n + 1 + k (a placeholder below 1). Position 0 may
+    // instead hold the value whose write was cut off, which was to drop the one there.
+    const auto holds = [&](quint64 position, qint64 number) {
+        const std::unique_ptr<SensorValue> stored(storage->sampleAt(position));
+        if (!stored)
+            return false;
+        if (number < 1)
+            return stored->timestamp() == 0 && stored->elementText(0, 0).toDouble() == 0;
+        return stored->equals(*valueAt(kind, quint64(number)));
+    };
+    // A write can end whole and the kill come before its acknowledgement is printed.
+    if (holds(n - 1, qint64(acknowledged) + 1))
+        ++acknowledged;
+    const qint64 oldest = qint64(acknowledged) - qint64(n) + 1;
+    if (!holds(0, oldest) && !holds(0, qint64(acknowledged) + 1))
+        problems << QStringLiteral("position 0 holds neither value %1 nor %2").arg(oldest).arg(acknowledged + 1);
+    for (quint64 k = 1; k < n; ++k) {
+        if (!holds(k, oldest + qint64(k))) {
+            problems << QStringLiteral("position %1 does not hold value %2").arg(k).arg(oldest + qint64(k));
+            break;
+        }
+    }
+    if (!problems.isEmpty()) {
+        QStringList held;
+        for (quint64 k = 0; k < n; ++k) {
+            const std::unique_ptr<SensorValue> stored(storage->sampleAt(k));
+            held << (stored ? QString::fromLatin1(stored->elementText(0, 0)) : QStringLiteral("none"));
+        }
+        problems << QStringLiteral("the ring holds ") + held.join(QLatin1Char(' '))
+                 + QStringLiteral(", db.index ") + QString::fromLatin1(index);
+    }
+    ++acknowledged;
+    if (!storage->writeSample(valueAt(kind, acknowledged).get()) || !holds(n - 1, qint64(acknowledged)))
+        problems << QStringLiteral("the next write fails");
+    return problems;
+}
+
+void TestStorageCrash::ringCrashPoints_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("point");
+    for (const Kind &kind : ringKinds) {
+        for (const char *point : ringPoints) {
+            const bool files = !sensorOf(kind).type.hasFixedSize();
+            if (!files && point == ringPoints[0])
+                continue;   // fixed blocks are written in place
+            QTest::newRow(qPrintable(QString::fromLatin1(kind.name) + " " + point)) << kind.name << point;
+        }
+    }
+}
+
+void TestStorageCrash::ringCrashPoints()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, point);
+    const Kind &k = *kindNamed(kind.toLatin1());
+    QTemporaryDir dir;
+    // Once round the ring and a bit, so that the write cut off drops a real value.
+    QByteArray output;
+    QVERIFY(runDriver(dir.path(), k, {QStringLiteral("fill"), QString::number(k.storedCount + 3)}, 0, &output));
+    quint64 acknowledged = lastAcknowledged(output, 0);
+    QCOMPARE(acknowledged, quint64(k.storedCount + 3));
+    QVERIFY(runDriver(dir.path(), k, {QStringLiteral("point"), point}, CrashPoints::exitCode, &output));
+    QCOMPARE(lastAcknowledged(output, acknowledged), acknowledged);
+    const QStringList problems = checkRing(dir.path(), k, acknowledged);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestStorageCrash::ringRandomKills_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const Kind &kind : ringKinds)
+        QTest::newRow(kind.name) << kind.name;
+}
+
+void TestStorageCrash::ringRandomKills()
+{
+    QFETCH(QString, kind);
+    const Kind &k = *kindNamed(kind.toLatin1());
+    const int trials = qEnvironmentVariableIsSet("LUMENHALL_CRASH_TRIALS")
+        ? qEnvironmentVariableIntValue("LUMENHALL_CRASH_TRIALS")
+        : 25;
+    QRandomGenerator random(qHash(kind) ^ 0x5eed);
+    QTemporaryDir dir;
+    QVERIFY(runDriver(dir.path(), k, {QStringLiteral("fill"), QStringLiteral("1")}, 0));
+    quint64 acknowledged = 1;
+    for (int trial = 0; trial < trials; ++trial) {
+        QProcess driver;
+        driver.start(driverPath(), {dir.path(), kind, QStringLiteral("loop")});
+        QVERIFY(driver.waitForStarted(10000));
+        QThread::msleep(20 + random.bounded(150));
+        ::kill(pid_t(driver.processId()), SIGKILL);
+        QVERIFY(driver.waitForFinished(10000));
+        acknowledged = lastAcknowledged(driver.readAllStandardOutput(), acknowledged);
+        const QStringList problems = checkRing(dir.path(), k, acknowledged);
+        QVERIFY2(problems.isEmpty(),
+                 qPrintable(QStringLiteral("kill %1: ").arg(trial) + problems.join(QLatin1Char('\n'))));
+    }
+    qInfo("%s: %d kills, %llu values", qPrintable(kind), trials, acknowledged);
 }
 
 LUMENHALL_TEST_MAIN(TestStorageCrash)
