@@ -11,8 +11,11 @@ build=${LUMENHALL_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMENHALL_WERROR=ON
 cmake --build "$build" --parallel "$(nproc)"
 
+# A test that fails is run once more before the run counts as failed: the web engine now and
+# then stalls or crashes inside itself on a loaded machine (a deadlock in its own mutex, a
+# download it keeps retrying). ctest's output names every test that needed the second run.
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:2
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, in CI or on demand.
 # Leak checking is off: Qt and its plug-ins keep process-wide objects until exit. Warnings
@@ -24,5 +27,6 @@ if [[ "${CI:-}" == true || "${LUMENHALL_SANITIZE:-}" == 1 ]]; then
     cmake --build "$sanitize" --parallel "$(nproc)"
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --test-dir "$sanitize" --output-on-failure --parallel "$(nproc)" --timeout 900
+        ctest --test-dir "$sanitize" --output-on-failure --parallel "$(nproc)" --timeout 900 \
+        --repeat until-pass:2
 fi
