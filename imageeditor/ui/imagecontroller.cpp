@@ -70,6 +70,13 @@ void ImageController::buildWindow()
 {
     if (m_main)
         return;
+    // Made anew after the host's dialog took the last one with it; the picture went too.
+    const bool again = m_canvas != nullptr;
+    m_canvas = nullptr;
+    m_toolBar = nullptr;
+    m_undo = m_redo = nullptr;
+    m_currentLayerId = -1;
+    m_history.clear();
     m_main = new MainImageEditorWidget;
     m_main->setObjectName(QStringLiteral("ImageEditorMainWidget"));
     m_main->setWindowFlags(Qt::Widget);
@@ -123,7 +130,8 @@ void ImageController::buildWindow()
     side->addWidget(m_marker);
 
     // The window's own tools come before the tool bar that shows them.
-    m_registry->addWindowTools(m_params.linkSelectors);
+    if (!again)
+        m_registry->addWindowTools(m_params.linkSelectors);
     m_toolBar = new ToolbarMinimal(m_registry, m_main);
     m_toolBar->setObjectName(QStringLiteral("toolBar"));
     auto *toolRow = new QHBoxLayout;

@@ -273,6 +273,37 @@ QRect ImageEditWidget::cropImage(QPoint topLeft, QPoint bottomRight)
     return inside;
 }
 
+namespace {
+
+// The smallest rectangle holding every pixel of an ARGB32 picture that is not fully clear.
+QRect opaqueBounds(const QImage &image)
+{
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        return image.rect();
+    int top = -1, bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int first = -1, last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x]) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        if (first < 0)
+            continue;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
 QImage ImageEditWidget::mergedImage(bool withLinks) const
 {
     const QList<int> ids = m_package.layerIds();
@@ -284,8 +315,11 @@ QImage ImageEditWidget::mergedImage(bool withLinks) const
     QPainter painter(&merged);
     for (int i = 1; i < ids.size(); ++i) {
         const ImagePackageLayer &layer = m_package.layer(ids.at(i));
-        if (layer.visible)
-            painter.drawImage(0, 0, layer.image);
+        // Only what was drawn is blended: elsewhere the picture keeps its exact pixels, which
+        // a pass through premultiplied colour would round where it is transparent.
+        const QRect drawn = layer.visible ? opaqueBounds(layer.image) : QRect();
+        if (!drawn.isEmpty())
+            painter.drawImage(drawn.topLeft(), layer.image, drawn);
     }
     if (withLinks)
         drawLinks(painter, m_links, 100);
