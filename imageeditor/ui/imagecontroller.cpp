@@ -224,6 +224,10 @@ void ImageController::setImage(const QImage &image)
     m_history.clear();
     m_drawing = false;
     m_refusal.clear();
+    // The picture open so far goes before the new one is converted, not after.
+    const QList<ImageLink> links = m_canvas->imagePackage().links();
+    m_canvas->imagePackage() = ImagePackage();
+    m_canvas->updateCanvas();
     m_marker->clear();
     if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
         refuse(text("There is no picture to edit."));
@@ -241,7 +245,7 @@ void ImageController::setImage(const QImage &image)
         refuse(text("The picture is too large to be edited."));
         return;
     }
-    package.setLinks(m_canvas->imagePackage().links());
+    package.setLinks(links);
     const qint64 decoded = qint64(converted.width()) * converted.height() * 4;
     m_history.setLimits(m_historySteps, m_historyBytes > 0
                                             ? m_historyBytes
@@ -281,10 +285,14 @@ QPixmap ImageController::previewPixmap(const QSize &max)
     buildWindow();
     if (m_canvas->imagePackage().layerIds().isEmpty())
         return QPixmap();
-    const QPixmap merged = QPixmap::fromImage(m_canvas->mergedImage(true));
-    if (merged.width() > max.width() && merged.height() > max.height())
-        return merged.scaled(max, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return merged;
+    const QSize size = m_canvas->imagePackage().layer(m_canvas->imagePackage().layerIds().first())
+                           .image.size();
+    if (size.width() > max.width() && size.height() > max.height()) {
+        // Drawn at the preview's size straight away: no second full-size copy of the picture.
+        return QPixmap::fromImage(m_canvas->scaledImage(size.scaled(max, Qt::KeepAspectRatio),
+                                                        true));
+    }
+    return QPixmap::fromImage(m_canvas->mergedImage(true));
 }
 
 QList<ImageLink> ImageController::links()
@@ -341,7 +349,8 @@ void ImageController::onMouseReleased(QPoint point)
     m_canvas->setAdditionalImagePiece(piece, !tool->noRepaintOnFinish());
     m_canvas->setLinks(links);
     m_canvas->enterFinishPicture();
-    const QList<QPair<QRect, QImage>> patches = m_canvas->takeCommitPatches();
+    QList<ImagePiece> pieces;
+    const QList<QPair<QRect, QImage>> patches = m_canvas->takeCommitPatches(&pieces);
     // A crop is recorded once, when it has been made.
     if (qobject_cast<CropTool *>(tool))
         return;
@@ -352,9 +361,7 @@ void ImageController::onMouseReleased(QPoint point)
         step.kind = ImageHistoryStep::Stroke;
         step.layerId = m_canvas->currentLayerId();
         step.before = patches;
-        for (const auto &patch : patches)
-            step.afterRect |= patch.first;
-        step.after = m_canvas->imagePackage().layer(step.layerId).image.copy(step.afterRect);
+        step.pieces = pieces;
     } else if (links != before) {
         step.kind = ImageHistoryStep::LinkEdit;
     } else {

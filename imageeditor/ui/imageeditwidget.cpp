@@ -11,6 +11,37 @@
 #include <cmath>
 #include <functional>
 
+namespace {
+
+// The smallest rectangle holding every pixel of an ARGB32 picture that is not fully clear.
+QRect opaqueBounds(const QImage &image)
+{
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        return image.rect();
+    int top = -1, bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int first = -1, last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x]) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        }
+        if (first < 0)
+            continue;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
 ImageEditWidget::ImageEditWidget(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
@@ -178,14 +209,42 @@ void ImageEditWidget::buildCache(const QRect &area)
         invalidateCache();
         return;
     }
-    const QSize size = pictureSize();
+    // After a scroll most of what is in sight is cached already: keep it, merge the rest.
+    const QRect kept = target & m_cacheRect;
+    if (!kept.isEmpty() && !m_cache.isNull() && target.size() == m_cacheRect.size()) {
+        QImage moved(target.size(), QImage::Format_ARGB32_Premultiplied);
+        if (!moved.isNull()) {
+            {
+                QPainter painter(&moved);
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.drawImage(kept.topLeft() - target.topLeft(), m_cache,
+                                  kept.translated(-m_cacheRect.topLeft()));
+            }
+            m_cache = moved;
+            m_cacheRect = target;
+            const QRegion missing = QRegion(target).subtracted(kept);
+            for (const QRect &part : missing)
+                renderCache(part);
+            return;
+        }
+    }
     m_cache = QImage(target.size(), QImage::Format_ARGB32_Premultiplied);
     if (m_cache.isNull()) {
         m_cacheRect = QRect();
         return;
     }
-    m_cache.fill(Qt::transparent);
     m_cacheRect = target;
+    renderCache(target);
+}
+
+void ImageEditWidget::renderCache(const QRect &target)
+{
+    const QSize size = pictureSize();
+    QPainter painter(&m_cache);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(target.translated(-m_cacheRect.topLeft()), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setClipRect(target.translated(-m_cacheRect.topLeft()));
     const double sx = double(width()) / size.width();
     const double sy = double(height()) / size.height();
     // The picture pixels under the area, one pixel wider for the smoothing at the edges.
@@ -194,9 +253,8 @@ void ImageEditWidget::buildCache(const QRect &area)
                                QPoint(int(std::ceil((target.right() + 1) / sx)) + 1,
                                       int(std::ceil((target.bottom() + 1) / sy)) + 1))
         & QRect(QPoint(0, 0), size);
-    QPainter painter(&m_cache);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(-target.topLeft());
+    painter.translate(-m_cacheRect.topLeft());
     painter.scale(sx, sy);
     for (int id : m_package.layerIds()) {
         if (id > m_currentLayerId && m_currentLayerId >= 0)
@@ -221,16 +279,8 @@ void ImageEditWidget::enterFinishPicture()
         const QRect b = m_piece.picture.boundingRect() & layer.image.rect();
         if (layer.id != ImagePackage::errorLayerId && !b.isEmpty()) {
             m_patches.append(qMakePair(b, layer.image.copy(b)));
-            QImage stroke(b.size(), QImage::Format_ARGB32);
-            stroke.fill(Qt::transparent);
-            {
-                QPainter painter(&stroke);
-                painter.translate(-b.topLeft());
-                painter.drawPicture(0, 0, m_piece.picture);
-            }
-            QPainter painter(&layer.image);
-            painter.setCompositionMode(m_piece.mode);
-            painter.drawImage(b.topLeft(), stroke);
+            m_pieces.append(m_piece);
+            burn(layer.image, m_piece);
         }
         m_piece = ImagePiece();
         invalidateCache();
@@ -238,11 +288,42 @@ void ImageEditWidget::enterFinishPicture()
     update();
 }
 
-QList<QPair<QRect, QImage>> ImageEditWidget::takeCommitPatches()
+QList<QPair<QRect, QImage>> ImageEditWidget::takeCommitPatches(QList<ImagePiece> *pieces)
 {
     QList<QPair<QRect, QImage>> patches;
     patches.swap(m_patches);
+    if (pieces)
+        pieces->swap(m_pieces);
+    m_pieces.clear();
     return patches;
+}
+
+QRect ImageEditWidget::burn(QImage &image, const ImagePiece &piece)
+{
+    const QRect b = piece.picture.boundingRect() & image.rect();
+    if (!piece.valid || b.isEmpty())
+        return QRect();
+    if (piece.mode == QPainter::CompositionMode_SourceOver) {
+        // Laid over the layer directly: the same pixels as through a clear image of its own,
+        // without a second picture of the stroke's size.
+        QPainter painter(&image);
+        painter.setClipRect(b);
+        painter.drawPicture(0, 0, piece.picture);
+        return b;
+    }
+    QImage stroke(b.size(), QImage::Format_ARGB32);
+    if (stroke.isNull())
+        return QRect();
+    stroke.fill(Qt::transparent);
+    {
+        QPainter painter(&stroke);
+        painter.translate(-b.topLeft());
+        painter.drawPicture(0, 0, piece.picture);
+    }
+    QPainter painter(&image);
+    painter.setCompositionMode(piece.mode);
+    painter.drawImage(b.topLeft(), stroke);
+    return b;
 }
 
 QRect ImageEditWidget::cropImage(QPoint topLeft, QPoint bottomRight)
@@ -273,36 +354,6 @@ QRect ImageEditWidget::cropImage(QPoint topLeft, QPoint bottomRight)
     return inside;
 }
 
-namespace {
-
-// The smallest rectangle holding every pixel of an ARGB32 picture that is not fully clear.
-QRect opaqueBounds(const QImage &image)
-{
-    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
-        return image.rect();
-    int top = -1, bottom = -1, left = image.width(), right = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        int first = -1, last = -1;
-        for (int x = 0; x < image.width(); ++x) {
-            if (line[x]) {
-                if (first < 0)
-                    first = x;
-                last = x;
-            }
-        }
-        if (first < 0)
-            continue;
-        if (top < 0)
-            top = y;
-        bottom = y;
-        left = std::min(left, first);
-        right = std::max(right, last);
-    }
-    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-} // namespace
 
 QImage ImageEditWidget::mergedImage(bool withLinks) const
 {
@@ -324,6 +375,37 @@ QImage ImageEditWidget::mergedImage(bool withLinks) const
     if (withLinks)
         drawLinks(painter, m_links, 100);
     return merged;
+}
+
+QImage ImageEditWidget::scaledImage(const QSize &size, bool withLinks) const
+{
+    const QList<int> ids = m_package.layerIds();
+    if (ids.isEmpty() || size.isEmpty())
+        return QImage();
+    const QSize full = pictureSize();
+    // Drawn, not QImage::scaled: that would first make a premultiplied copy of the picture.
+    QImage scaled(size, QImage::Format_ARGB32);
+    if (scaled.isNull())
+        return scaled;
+    scaled.fill(Qt::transparent);
+    QPainter painter(&scaled);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(0, 0), size), m_package.layer(ids.first()).image);
+    for (int i = 1; i < ids.size(); ++i) {
+        const ImagePackageLayer &layer = m_package.layer(ids.at(i));
+        const QRect drawn = layer.visible ? opaqueBounds(layer.image) : QRect();
+        if (drawn.isEmpty())
+            continue;
+        painter.save();
+        painter.scale(double(size.width()) / full.width(), double(size.height()) / full.height());
+        painter.drawImage(drawn.topLeft(), layer.image, drawn);
+        painter.restore();
+    }
+    if (withLinks) {
+        painter.scale(double(size.width()) / full.width(), double(size.height()) / full.height());
+        drawLinks(painter, m_links, 100);
+    }
+    return scaled;
 }
 
 void ImageEditWidget::drawLinks(QPainter &painter, const QList<ImageLink> &links, double scale,

@@ -46,6 +46,8 @@ public:
     // (nothing changed) when no part is inside.
     QRect cropImage(QPoint topLeft, QPoint bottomRight);
     QImage mergedImage(bool withLinks) const;
+    // The merged picture drawn smoothly at another size.
+    QImage scaledImage(const QSize &size, bool withLinks) const;
     void updateCanvas();
 
     int scale() const { return m_scale; }
@@ -58,8 +60,10 @@ public:
     QPoint toPicture(const QPoint &widgetPoint) const;
     int toWidget(int pictureValue) const;
 
-    // The pixels each commit replaced, in order, since the last call.
-    QList<QPair<QRect, QImage>> takeCommitPatches();
+    // The pixels each commit replaced, in order, since the last call, and the pieces burnt.
+    QList<QPair<QRect, QImage>> takeCommitPatches(QList<ImagePiece> *pieces = nullptr);
+    // Burns a piece into a picture with its composition mode; answers the rectangle changed.
+    static QRect burn(QImage &image, const ImagePiece &piece);
 
     // Draws link marks for the links at the scale (percent) with the painter.
     static void drawLinks(QPainter &painter, const QList<ImageLink> &links, double scale,
@@ -97,6 +101,8 @@ private:
     QSize pictureSize() const;
     // Merges the visible layers into the cache for the widget rectangle `area`.
     void buildCache(const QRect &area);
+    // Merges the visible layers into the part of the cache at the widget rectangle.
+    void renderCache(const QRect &area);
     void invalidateCache();
     void drawGrid(QPainter &painter, const QRect &r) const;
 
@@ -115,4 +121,5 @@ private:
     bool m_linkFollow = false;
     SupportGridSettings m_grid;
     QList<QPair<QRect, QImage>> m_patches;
+    QList<ImagePiece> m_pieces;
 };

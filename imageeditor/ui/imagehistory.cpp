@@ -25,7 +25,9 @@ void paste(QImage &target, const QPoint &at, const QImage &pixels)
 
 qint64 ImageHistoryStep::bytes() const
 {
-    qint64 total = imageBytes(after) + 256;
+    qint64 total = 256;
+    for (const ImagePiece &piece : pieces)
+        total += piece.picture.size();
     for (const auto &patch : before)
         total += imageBytes(patch.second);
     for (const QImage &image : uncropped)
@@ -138,8 +140,8 @@ bool ImageHistory::redo(ImageEditWidget *canvas)
     ImagePackage &package = canvas->imagePackage();
     switch (step.kind) {
     case ImageHistoryStep::Stroke:
-        if (!step.after.isNull())
-            paste(package.layer(step.layerId).image, step.afterRect.topLeft(), step.after);
+        for (const ImagePiece &piece : step.pieces)
+            ImageEditWidget::burn(package.layer(step.layerId).image, piece);
         break;
     case ImageHistoryStep::Turn:
         turnLayers(canvas, step.quarterTurns);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imagelink.h"
+#include "imagepiece.h"
 
 #include <QImage>
 #include <QList>
@@ -17,11 +18,11 @@ struct ImageHistoryStep
     enum Kind { Stroke, Turn, LinkEdit, Crop };
 
     Kind kind = Stroke;
-    // Stroke: the layer, the pixels each commit replaced (in order) and the region after it.
+    // Stroke: the layer, the pixels each commit replaced (in order) and the pieces burnt,
+    // which redo burns again.
     int layerId = -1;
     QList<QPair<QRect, QImage>> before;
-    QRect afterRect;
-    QImage after;
+    QList<ImagePiece> pieces;
     // Turn: quarter turns clockwise (1, -1 or 2).
     int quarterTurns = 0;
     // Crop: the kept rectangle and the layers as they were before.
