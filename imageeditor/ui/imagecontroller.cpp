@@ -233,6 +233,12 @@ void ImageController::setImage(const QImage &image)
         refuse(text("There is no picture to edit."));
         return;
     }
+    // Two layers of this size and the history must fit: a picture over 1 GiB as ARGB32 is
+    // refused before its copy is tried.
+    if (qint64(image.width()) * image.height() * 4 > maxDecodedBytes) {
+        refuse(text("The picture is too large to be edited."));
+        return;
+    }
     const QImage converted = image.convertToFormat(QImage::Format_ARGB32);
     if (converted.isNull()) {
         refuse(text("The picture is too large to be edited."));

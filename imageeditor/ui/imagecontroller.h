@@ -25,6 +25,9 @@ class ImageController : public QObject, public IImageEditor
 {
     Q_OBJECT
 public:
+    // The largest picture opened, in bytes as ARGB32 (16,384 x 16,384).
+    static constexpr qint64 maxDecodedBytes = qint64(1) << 30;
+
     ImageController(const ImageEditorParams &params, QObject *parent = nullptr);
     ~ImageController() override;
 

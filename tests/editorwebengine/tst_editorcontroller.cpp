@@ -328,6 +328,7 @@ private slots:
     void maps();
     void newAndEditedImages();
     void realImageEditor();
+    void fittedPictureKeepsItsAreas();
     void saveImage();
     void commentPicturesBelongToTheComment();
     void quoteSurvivesCloseDuringRead();
@@ -1499,6 +1500,29 @@ void TestEditorController::realImageEditor()
              QRect(QPoint(100, 640 - 1 - 200), QPoint(180, 640 - 1 - 100)));
     QVERIFY(c->isModified());
     QVERIFY(body(c.get()) != before);
+}
+
+// The store fits pictures into 4096 x 2160: the link areas are stored fitted with them.
+void TestEditorController::fittedPictureKeepsItsAreas()
+{
+    auto c = make("<p>large</p>");
+    QVERIFY(c);
+    focusEnd(c->editorWidget());
+    ImageLink area;
+    area.rect = QRect(QPoint(100, 200), QPoint(899, 599));
+    area.link = "https://example.org/area";
+    QImage large(8192, 4320, QImage::Format_ARGB32);
+    large.fill(Qt::green);
+    FakeImageEditor::answer() = {large, picture(64, 34), {area}};
+    DialogAnswerer answerer;
+    answerer.handle([](QDialog *dialog) { dialog->accept(); });
+    c->onInsertNewImage();
+    QCOMPARE(c->addedImageIds().size(), 1);
+    const qint64 id = c->addedImageIds().first();
+    QCOMPARE(QImageReader(m_images->imagePath(id)).size(), QSize(4096, 2160));
+    QByteArray bytes;
+    QVERIFY(m_images->getImageAttr(id, ImagesDatabase::linksAttribute, bytes));
+    QCOMPARE(imageLinksFromData(bytes).first().rect, QRect(QPoint(50, 100), QPoint(449, 299)));
 }
 
 void TestEditorController::saveImage()

@@ -200,6 +200,9 @@ void TestImageController::refusesWhatCannotBeEdited_data()
     QTest::addColumn<QImage>("image");
     QTest::newRow("null") << QImage();
     QTest::newRow("empty") << QImage(0, 0, QImage::Format_ARGB32);
+    // 75 MB as one bit a pixel, 2.4 GB as ARGB32: refused before the copy is tried.
+    QImage huge(30000, 20000, QImage::Format_Mono);
+    QTest::newRow("no ARGB32 copy") << huge;
 }
 
 void TestImageController::refusesWhatCannotBeEdited()
