@@ -185,6 +185,7 @@ void ImageEditWidget::setDrawingArea(const QRect &area)
 void ImageEditWidget::invalidateCache()
 {
     m_cache = QImage();
+    m_spare = QImage();
     m_cacheRect = QRect();
 }
 
@@ -212,7 +213,11 @@ void ImageEditWidget::buildCache(const QRect &area)
     // After a scroll most of what is in sight is cached already: keep it, merge the rest.
     const QRect kept = target & m_cacheRect;
     if (!kept.isEmpty() && !m_cache.isNull() && target.size() == m_cacheRect.size()) {
-        QImage moved(target.size(), QImage::Format_ARGB32_Premultiplied);
+        // Two buffers take turns, so a scroll allocates nothing.
+        QImage moved = m_spare.size() == target.size()
+            ? m_spare
+            : QImage(target.size(), QImage::Format_ARGB32_Premultiplied);
+        m_spare = QImage();
         if (!moved.isNull()) {
             {
                 QPainter painter(&moved);
@@ -220,6 +225,7 @@ void ImageEditWidget::buildCache(const QRect &area)
                 painter.drawImage(kept.topLeft() - target.topLeft(), m_cache,
                                   kept.translated(-m_cacheRect.topLeft()));
             }
+            m_spare = m_cache;
             m_cache = moved;
             m_cacheRect = target;
             const QRegion missing = QRegion(target).subtracted(kept);
@@ -281,9 +287,19 @@ void ImageEditWidget::enterFinishPicture()
             m_patches.append(qMakePair(b, layer.image.copy(b)));
             m_pieces.append(m_piece);
             burn(layer.image, m_piece);
+            // Only the cached part over the stroke is merged again.
+            const QSize size = pictureSize();
+            const double sx = double(width()) / size.width();
+            const double sy = double(height()) / size.height();
+            const QRect over = QRect(QPoint(int(std::floor(b.left() * sx)) - 2,
+                                            int(std::floor(b.top() * sy)) - 2),
+                                     QPoint(int(std::ceil((b.right() + 1) * sx)) + 2,
+                                            int(std::ceil((b.bottom() + 1) * sy)) + 2))
+                & m_cacheRect;
+            if (!m_cache.isNull() && !over.isEmpty())
+                renderCache(over);
         }
         m_piece = ImagePiece();
-        invalidateCache();
     }
     update();
 }

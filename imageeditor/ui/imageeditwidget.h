@@ -108,6 +108,7 @@ private:
 
     ImagePackage m_package;
     QImage m_cache;
+    QImage m_spare;
     QRect m_cacheRect;
     QRect m_drawingArea;
     ImagePiece m_piece;

@@ -280,8 +280,14 @@ void TestImageController::strokeThroughTheWindow()
     QVERIFY(qGray(shown.pixel(at)) < 100);
     QTest::mouseClick(e.button("undo"), Qt::LeftButton);
     QCOMPARE(e.controller->resultImage(), filled(200, 150));
+    QCOMPARE(e.shown().pixel(at), qRgb(255, 255, 255));
     QTest::mouseClick(e.button("redo"), Qt::LeftButton);
     QCOMPARE(e.controller->resultImage(), result);
+    QVERIFY(qGray(e.shown().pixel(at)) < 100);
+    // An eraser stroke shows at once where it went.
+    e.chooseTool<ToolEraser>();
+    e.drag({QPoint(90, 75), QPoint(100, 75), QPoint(110, 75)});
+    QCOMPARE(e.shown().pixel(at), qRgb(255, 255, 255));
 }
 
 void TestImageController::eraserKeepsThePicture()
