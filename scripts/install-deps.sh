@@ -20,6 +20,8 @@ packages=(
     libjpeg-turbo-progs
     # the editor's PDF export is checked for its text
     poppler-utils
+    # the image editor's test pictures (16-bit, palette, grayscale, CMYK) are made by imagemagick
+    imagemagick
     # benchmarks
     libbenchmark-dev
     # a font for the offscreen widget tests, which measure text

@@ -30,6 +30,7 @@
 #include "helpdialog.h"
 #include "icateditorscontroller.h"
 #include "idoceditorscontroller.h"
+#include "imagecontroller.h"
 #include "inetbookmarkscontroller.h"
 #include "infodialog.h"
 #include "knowledgedbviewer.h"
@@ -228,6 +229,8 @@ void MainWindow::createControllers()
     ZADEEditorSettings *settings = ZADEEditorSettings::instance();
     // The editor areas build their controllers from the registered makers.
     registerStoriesControllerMaker();
+    // Pictures in documents are drawn and edited in the image editor.
+    ImageController::registerMaker();
 
     // 1. The tree settings of the editors, then of the user's own tree.
     m_editorsTreeSettings.storages = m_storagesFactory->storages();

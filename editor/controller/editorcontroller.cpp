@@ -1551,7 +1551,23 @@ bool EditorController::runImageEditor(const QImage &image, const QByteArray &lin
     result = editor->resultImage();
     preview = editor->previewPixmap(QSize(ImagesDatabase::maxPreviewWidth,
                                           ImagesDatabase::maxPreviewHeight));
-    resultLinks = imageLinksToData(editor->links());
+    QList<ImageLink> areas = editor->links();
+    // The store fits the picture into its largest size; the areas shrink with it.
+    if (result.width() > ImagesDatabase::maxImageWidth
+        || result.height() > ImagesDatabase::maxImageHeight) {
+        const QSize stored = result.size().scaled(ImagesDatabase::maxImageWidth,
+                                                  ImagesDatabase::maxImageHeight,
+                                                  Qt::KeepAspectRatio);
+        const double fx = double(stored.width()) / result.width();
+        const double fy = double(stored.height()) / result.height();
+        for (ImageLink &area : areas) {
+            const QRect r = area.rect;
+            area.rect = QRect(QPoint(qRound(r.left() * fx), qRound(r.top() * fy)),
+                              QPoint(qRound((r.right() + 1) * fx) - 1,
+                                     qRound((r.bottom() + 1) * fy) - 1));
+        }
+    }
+    resultLinks = imageLinksToData(areas);
     return !result.isNull();
 }
 
@@ -1579,7 +1595,8 @@ void EditorController::onInsertNewImage()
 
 void EditorController::onEditImage(const QString &src)
 {
-    if (!m_images || !canMakeImageEditor())
+    // A read-only document would drop the new picture on saving.
+    if (m_readOnly || !m_images || !canMakeImageEditor())
         return;
     QPointer<EditorWidget> editor = qobject_cast<EditorWidget *>(sender());
     if (!editor)

@@ -85,6 +85,9 @@ function addEditorCommands(editor) {
     editor.contextMenu.addListener(function (element) {
         if (!element)
             return null;
+        // A read-only document keeps its pictures: only saving one is offered.
+        if (element.is('img') && editor.readOnly)
+            return { qtSaveImage: CKEDITOR.TRISTATE_OFF };
         if (element.is('img'))
             return { qtEditImage: CKEDITOR.TRISTATE_OFF, qtSaveImage: CKEDITOR.TRISTATE_OFF };
         if (element.getAscendant('a', true))

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Draws the image editor's tool pictures into this folder: pencil, brush, line, rectangle,
-arrow, eraser, type and linker (each with _hover and _pushed variants). The module's resources
+arrow, eraser, type and linker (each with _hover and _pushed variants), the turns rotright,
+rotleft and rot180 (with the same variants), undo, redo and the zoom bar's zoomin, zoomout,
+originalSize and fitTo. The module's resources
 name them under ":/imageeditor/".
 
 Only the Python standard library is used:  python3 resources/imageeditor/make_pictures.py
@@ -14,7 +16,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "scripts"))
 
-from picturekit import (box, disk, minus, render, ring, strokes, triangle, union,  # noqa: E402
+from picturekit import (arc, box, disk, minus, render, ring, strokes, triangle, union,  # noqa: E402
                         write_png)
 
 SIZE = 24
@@ -71,6 +73,46 @@ def linker():
     return union(first, second, bar)
 
 
+def turn(clockwise):
+    # An open circle with an arrow head at its open end.
+    bow = arc(12, 12, 7, -40, 250) if clockwise else arc(12, 12, 7, 220, -70)
+    head = (triangle((19.5, 5), (20.5, 12), (14, 9.5)) if clockwise
+            else triangle((4.5, 5), (3.5, 12), (10, 9.5)))
+    return union(strokes(bow, 2.4), head)
+
+
+def half_turn():
+    bow = arc(12, 13, 7, 180, 360)
+    return union(strokes(bow, 2.4), triangle((2, 13), (12, 13), (7, 19)))
+
+
+def step_back(back):
+    shaft = strokes([((6, 12), (18, 12))], 2.6)
+    head = (triangle((3, 12), (10, 6), (10, 18)) if back
+            else triangle((21, 12), (14, 6), (14, 18)))
+    return union(shaft, head)
+
+
+def magnifier(plus):
+    glass = ring(10, 10, 6, 2.2)
+    grip = strokes([((14.5, 14.5), (20.5, 20.5))], 3.0)
+    bars = [((7, 10), (13, 10))] + ([((10, 7), (10, 13))] if plus else [])
+    return union(glass, grip, strokes(bars, 2.0))
+
+
+def original_size():
+    frame = minus(box(3, 3, 21, 21), box(5, 5, 19, 19))
+    one = strokes([((12, 7), (12, 17)), ((10, 9), (12, 7))], 2.2)
+    return union(frame, one)
+
+
+def fit_to():
+    frame = minus(box(3, 3, 21, 21), box(5, 5, 19, 19))
+    corners = strokes([((8, 8), (11, 11)), ((16, 16), (13, 13)),
+                       ((16, 8), (13, 11)), ((8, 16), (11, 13))], 2.0)
+    return union(frame, corners)
+
+
 def main():
     shapes = {
         "pencil": pencil(),
@@ -82,10 +124,24 @@ def main():
         "type": type_mark(),
         "linker": linker(),
     }
+    shapes["rotright"] = turn(True)
+    shapes["rotleft"] = turn(False)
+    shapes["rot180"] = half_turn()
     for name, shape in shapes.items():
         for suffix, colour in STATES.items():
             write_png(os.path.join(HERE, name + suffix + ".png"), SIZE, SIZE,
                       render(SIZE, shape, colour))
+    single = {
+        "undo": step_back(True),
+        "redo": step_back(False),
+        "zoomin": magnifier(True),
+        "zoomout": magnifier(False),
+        "originalSize": original_size(),
+        "fitTo": fit_to(),
+    }
+    for name, shape in single.items():
+        write_png(os.path.join(HERE, name + ".png"), SIZE, SIZE,
+                  render(SIZE, shape, STATES[""]))
 
 
 if __name__ == "__main__":

@@ -8,7 +8,10 @@
 #include "editortoolbar.h"
 #include "fakehttpservice.h"
 #include "iimageeditor.h"
+#include "imageeditwidget.h"
+#include "toolbarminimal.h"
 #include "ilinkselector.h"
+#include "imagecontroller.h"
 #include "imagesdatabase.h"
 #include "simplelinkselectorwidget.h"
 #include "statepixmaps.h"
@@ -602,6 +605,42 @@ private slots:
         QCOMPARE(areas.size(), 1);
         QCOMPARE(areas.first().link, QStringLiteral("https://example.org/"));
         QCOMPARE(areas.first().rect, QRect(1, 2, 30, 40));
+    }
+
+    // The quotes panel's editor with the real image editor: a line drawn and "Ok" store it.
+    void newPictureInTheImageEditor()
+    {
+        ImageController::registerMaker();
+        auto editor = makeEditor();
+        QVERIFY(editor->toolbar()->newImageAction()->isEnabled());
+        DialogAnswerer answers;
+        answers.handle([](QDialog *dialog) {
+            auto *canvas = dialog->findChild<ImageEditWidget *>();
+            QVERIFY(canvas);
+            auto *toolBar = dialog->findChild<ToolbarMinimal *>();
+            for (QPushButton *button : toolBar->findChildren<QPushButton *>()) {
+                button->click();
+                if (QByteArray(toolBar->currentTool()->metaObject()->className()) == "ToolLine")
+                    break;
+            }
+            QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(10, 100));
+            QTest::mouseMove(canvas, QPoint(300, 100));
+            QTest::mouseMove(canvas, QPoint(630, 100));
+            QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(630, 100));
+            for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                if (button->text() == QStringLiteral("Ok"))
+                    button->click();
+            }
+        });
+        emit editor->toolbar()->insertNewImage();
+        registerImageEditorMaker(nullptr);
+        QCOMPARE(answers.unexpectedCount(), 0);
+        QCOMPARE(editor->newImageIds().size(), 1);
+        const QImage stored(m_images->imagePath(editor->newImageIds().first()));
+        QCOMPARE(stored.size(), QSize(640, 480));
+        QVERIFY(qGray(stored.pixel(320, 100)) < 100);
+        QVERIFY(qGray(stored.pixel(320, 300)) > 200);
+        QCOMPARE(imageFragments(editor->textEdit()->document()), 1);
     }
 
     void colourDialogsColourTheText_data()

@@ -17,7 +17,12 @@
 #include "idocumenttemplatesource.h"
 #include "iexternaleditor.h"
 #include "ilinkselector.h"
+#include "imagecontroller.h"
 #include "imagesdatabase.h"
+#include "toolbarminimal.h"
+#include "toolline.h"
+#include "toollinker.h"
+#include "toolregistry.h"
 #include "jsexecscript.h"
 #include "jsqtbridge.h"
 #include "mapscontrollermaker.h"
@@ -322,6 +327,8 @@ private slots:
     void links();
     void maps();
     void newAndEditedImages();
+    void realImageEditor();
+    void fittedPictureKeepsItsAreas();
     void saveImage();
     void commentPicturesBelongToTheComment();
     void quoteSurvivesCloseDuringRead();
@@ -790,9 +797,10 @@ void TestEditorController::readOnlyKeepsViewingOperations()
     });
     c->onSaveImage(QUrl::fromLocalFile(m_images->previewPath(id)).toString());
     QCOMPARE(asked, 1);
+    // Editing would make a picture that the read-only save drops: not offered.
     const int made = FakeImageEditor::made();
     c->onEditImage(QUrl::fromLocalFile(m_images->previewPath(id)).toString());
-    QCOMPARE(FakeImageEditor::made(), made + 1);
+    QCOMPARE(FakeImageEditor::made(), made);
 }
 
 void TestEditorController::afterRemoveToolbars()
@@ -1347,6 +1355,174 @@ void TestEditorController::newAndEditedImages()
     c->onEditImage("https://example.org/elsewhere.png");
     c->onEditImage(QUrl::fromLocalFile(m_dir.filePath("loose.png")).toString());
     QCOMPARE(FakeImageEditor::made(), made);
+}
+
+namespace {
+
+// The image editor's window inside the host's dialog.
+struct EditorDialog
+{
+    QDialog *dialog;
+    ImageEditWidget *canvas() const { return dialog->findChild<ImageEditWidget *>(); }
+    ToolbarMinimal *toolBar() const { return dialog->findChild<ToolbarMinimal *>(); }
+    void choose(const char *toolClass) const
+    {
+        for (QPushButton *button : toolBar()->findChildren<QPushButton *>()) {
+            button->click();
+            if (toolBar()->currentTool()
+                && QByteArray(toolBar()->currentTool()->metaObject()->className()) == toolClass)
+                return;
+        }
+        QFAIL(toolClass);
+    }
+    void drag(QPoint from, QPoint to) const
+    {
+        QTest::mousePress(canvas(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(canvas(), (from + to) / 2);
+        QTest::mouseMove(canvas(), to);
+        QTest::mouseRelease(canvas(), Qt::LeftButton, Qt::NoModifier, to);
+    }
+    void press(const char *name) const
+    {
+        auto *button = dialog->findChild<QPushButton *>(QString::fromLatin1(name));
+        QVERIFY(button);
+        QVERIFY(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    void ok() const
+    {
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral("Ok")) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        QFAIL("no Ok button");
+    }
+};
+
+} // namespace
+
+// The real image editor in the real page: a new picture drawn, stored and shown; then edited
+// through the page's command and replaced; a dialog closed without "Ok" changes nothing.
+void TestEditorController::realImageEditor()
+{
+    ImageController::registerMaker();
+    struct Restore
+    {
+        ~Restore() { registerImageEditorMaker(FakeImageEditor::maker()); }
+    } restore;
+    auto c = make("<p>drawing</p>");
+    QVERIFY(c);
+    focusEnd(c->editorWidget());
+
+    DialogAnswerer answerer;
+    answerer
+        .handle([](QDialog *dialog) {
+            EditorDialog d{dialog};
+            QVERIFY(d.canvas());
+            QCOMPARE(d.canvas()->imagePackage().layer(0).image.size(), QSize(640, 480));
+            d.choose("ToolLine");
+            d.drag(QPoint(20, 240), QPoint(620, 240));
+            d.choose("ToolLinker");
+            d.drag(QPoint(100, 100), QPoint(200, 180));   // asks for the link and its title
+            d.press("turnRight");
+            d.ok();
+        })
+        .handle([](QDialog *dialog) {
+            auto *links = qobject_cast<AddLinkDialog *>(dialog);
+            QVERIFY(links);
+            links->setLink(QStringLiteral("https://example.org/area"));
+            links->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        })
+        .enterText(QStringLiteral("The area"));
+    c->resetModified();
+    c->onInsertNewImage();
+    QVERIFY(answerer.waitUntilAnswered(30000));
+    QCOMPARE(answerer.unexpectedCount(), 0);
+    QCOMPARE(c->addedImageIds().size(), 1);
+    const qint64 id = c->addedImageIds().first();
+    const QImage stored(m_images->imagePath(id));
+    QCOMPARE(stored.size(), QSize(480, 640));
+    // The line across the picture, turned with it: now running down the middle.
+    QVERIFY(qGray(stored.pixel(480 - 1 - 240, 320)) < 100);
+    QVERIFY(qGray(stored.pixel(50, 320)) > 200);
+    QByteArray bytes;
+    QVERIFY(m_images->getImageAttr(id, ImagesDatabase::linksAttribute, bytes));
+    const QList<ImageLink> areas = imageLinksFromData(bytes);
+    QCOMPARE(areas.size(), 1);
+    QCOMPARE(areas.first().link, QStringLiteral("https://example.org/area"));
+    QCOMPARE(areas.first().title, QStringLiteral("The area"));
+    QCOMPARE(areas.first().rect, QRect(QPoint(480 - 1 - 180, 100), QPoint(480 - 1 - 100, 200)));
+    QTRY_COMPARE(shownIds(c->editorWidget()), QList<qint64>{id});
+    QTRY_VERIFY(c->isModified());
+
+    // Closed without "Ok": nothing changes.
+    js(c->editorWidget(), "var i = editor.document.$.getElementsByTagName('img')[0];"
+                          "editor.getSelection().selectElement(new CKEDITOR.dom.element(i)); true");
+    c->resetModified();
+    const QByteArray before = body(c.get());
+    answerer.handle([](QDialog *dialog) {
+        EditorDialog d{dialog};
+        d.choose("ToolLine");
+        d.drag(QPoint(10, 10), QPoint(400, 10));
+        dialog->reject();
+    });
+    js(c->editorWidget(), "editor.execCommand('qtEditImage'); true");
+    QVERIFY(answerer.waitUntilAnswered(30000));
+    QTest::qWait(100);
+    QCOMPARE(body(c.get()), before);
+    QVERIFY(!c->isModified());
+    QCOMPARE(QImage(m_images->imagePath(id)), stored);
+
+    // "Edit image", a stroke and its undo, a half turn, "Ok": the picture is replaced.
+    answerer.handle([](QDialog *dialog) {
+        EditorDialog d{dialog};
+        QCOMPARE(d.canvas()->imagePackage().layer(0).image.size(), QSize(480, 640));
+        QCOMPARE(d.canvas()->drawnLinks().size(), 1);
+        d.choose("ToolLine");
+        d.drag(QPoint(10, 10), QPoint(400, 10));
+        d.press("undo");
+        d.press("turnAround");
+        d.ok();
+    });
+    js(c->editorWidget(), "editor.execCommand('qtEditImage'); true");
+    QVERIFY(answerer.waitUntilAnswered(30000));
+    QTRY_VERIFY(!shownIds(c->editorWidget()).contains(id));
+    QTRY_COMPARE(shownIds(c->editorWidget()).size(), 1);
+    const qint64 edited = shownIds(c->editorWidget()).first();
+    const QImage replaced(m_images->imagePath(edited));
+    QCOMPARE(replaced.size(), QSize(480, 640));
+    QVERIFY(qGray(replaced.pixel(240, 320)) < 100);
+    QVERIFY(qGray(replaced.pixel(240, 10)) > 200);   // the undone stroke is not there
+    QVERIFY(m_images->getImageAttr(edited, ImagesDatabase::linksAttribute, bytes));
+    QCOMPARE(imageLinksFromData(bytes).first().rect,
+             QRect(QPoint(100, 640 - 1 - 200), QPoint(180, 640 - 1 - 100)));
+    QVERIFY(c->isModified());
+    QVERIFY(body(c.get()) != before);
+}
+
+// The store fits pictures into 4096 x 2160: the link areas are stored fitted with them.
+void TestEditorController::fittedPictureKeepsItsAreas()
+{
+    auto c = make("<p>large</p>");
+    QVERIFY(c);
+    focusEnd(c->editorWidget());
+    ImageLink area;
+    area.rect = QRect(QPoint(100, 200), QPoint(899, 599));
+    area.link = "https://example.org/area";
+    QImage large(8192, 4320, QImage::Format_ARGB32);
+    large.fill(Qt::green);
+    FakeImageEditor::answer() = {large, picture(64, 34), {area}};
+    DialogAnswerer answerer;
+    answerer.handle([](QDialog *dialog) { dialog->accept(); });
+    c->onInsertNewImage();
+    QCOMPARE(c->addedImageIds().size(), 1);
+    const qint64 id = c->addedImageIds().first();
+    QCOMPARE(QImageReader(m_images->imagePath(id)).size(), QSize(4096, 2160));
+    QByteArray bytes;
+    QVERIFY(m_images->getImageAttr(id, ImagesDatabase::linksAttribute, bytes));
+    QCOMPARE(imageLinksFromData(bytes).first().rect, QRect(QPoint(50, 100), QPoint(449, 299)));
 }
 
 void TestEditorController::saveImage()
