@@ -5,7 +5,13 @@
 #include "zadeauth.h"
 #include "zadeeditorsettings.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 // What every window test starts from: nobody logged in, account keys and settings in the
@@ -44,4 +50,29 @@ T *child(QWidget *parent, const char *name)
     if (!widget)
         qFatal("no child %s", name);
     return widget;
+}
+
+// Types into a field as a person does: select what is there, then the new text.
+inline void typeInto(QWidget *field, const QString &text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+inline void click(QWidget *button)
+{
+    if (!button)
+        qFatal("no button to click");
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+}
+
+// The network page of the login dialog: login and password typed, "Login" clicked.
+inline void typeNetworkLogin(QDialog *dialog, const QString &login, const QString &password)
+{
+    child<QTabWidget>(dialog, "tabs")->setCurrentIndex(0);
+    typeInto(child<QComboBox>(dialog, "networkLoginSelect")->lineEdit(), login);
+    typeInto(child<QLineEdit>(dialog, "networkPasswordEdit"), password);
+    click(child<QPushButton>(dialog, "loginBtn"));
 }

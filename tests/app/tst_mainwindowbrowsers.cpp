@@ -54,28 +54,6 @@ using namespace QBrows;
 
 namespace {
 
-void typeInto(QWidget *field, const QString &text)
-{
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
-}
-
-void click(QWidget *button)
-{
-    QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-}
-
-void typeNetworkLogin(QDialog *dialog, const QString &login, const QString &password)
-{
-    child<QTabWidget>(dialog, "tabs")->setCurrentIndex(0);
-    typeInto(child<QComboBox>(dialog, "networkLoginSelect")->lineEdit(), login);
-    typeInto(child<QLineEdit>(dialog, "networkPasswordEdit"), password);
-    click(child<QPushButton>(dialog, "loginBtn"));
-}
-
 QPushButton *panelButton(MainBrowserWidget *browser, const QString &tip)
 {
     for (QBrowsActionButton *button : browser->findChildren<QBrowsActionButton *>())

@@ -48,30 +48,6 @@ const char *const mismatchText =
     "Wrong online authentication, local and server users don't match.\n"
     "Switch to offline, then again to online";
 
-// Types into a field as a person does: select what is there, then the new text.
-void typeInto(QWidget *field, const QString &text)
-{
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
-}
-
-void click(QWidget *button)
-{
-    QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-}
-
-// The network page of the login dialog: login and password typed, "Login" clicked.
-void typeNetworkLogin(QDialog *dialog, const QString &login, const QString &password)
-{
-    child<QTabWidget>(dialog, "tabs")->setCurrentIndex(0);
-    typeInto(child<QComboBox>(dialog, "networkLoginSelect")->lineEdit(), login);
-    typeInto(child<QLineEdit>(dialog, "networkPasswordEdit"), password);
-    click(child<QPushButton>(dialog, "loginBtn"));
-}
-
 IconChangingButton *buttonWithText(QWidget *bar, const QString &text)
 {
     for (IconChangingButton *button : bar->findChildren<IconChangingButton *>())

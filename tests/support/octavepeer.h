@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcess>
+#include "pythonpeer.h"
+
 #include <QString>
 
 // The Octave peer (tests/math/octave_peer.py) with Debian's octave-cli behind it, started with
@@ -13,15 +14,14 @@ public:
 
     // False (with lastError) when Python, octave-cli or the port is missing.
     bool start();
-    void stop();
-    quint16 port() const { return m_port; }
+    void stop() { m_peer.stop(10000); }
+    quint16 port() const { return m_peer.port(); }
     QString lastError() const { return m_lastError; }
 
-    static QString python() { return QStringLiteral("/usr/bin/python3"); }
+    static QString python() { return PythonPeer::python(); }
     static QString octave() { return QStringLiteral("/usr/bin/octave-cli"); }
 
 private:
-    QProcess m_process;
-    quint16 m_port = 0;
+    PythonPeer m_peer;
     QString m_lastError;
 };

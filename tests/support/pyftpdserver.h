@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcess>
+#include "pythonpeer.h"
+
 #include <QString>
 
 // Debian's pyftpdlib serving a folder on a loopback address, started with the system's own
@@ -15,16 +16,14 @@ public:
     // access; false (with lastError) when Python, the package or the address is missing.
     bool start(const QString &root, const QString &user, const QString &password,
                const QString &host = QStringLiteral("127.0.0.1"));
-    void stop();
-    quint16 port() const { return m_port; }
-    QString lastError() const { return m_lastError; }
+    void stop() { m_peer.stop(5000); }
+    quint16 port() const { return m_peer.port(); }
+    QString lastError() const { return m_peer.lastError(); }
 
-    static QString python() { return QStringLiteral("/usr/bin/python3"); }
+    static QString python() { return PythonPeer::python(); }
     // The package is importable by that Python.
     static bool available();
 
 private:
-    QProcess m_process;
-    quint16 m_port = 0;
-    QString m_lastError;
+    PythonPeer m_peer;
 };
