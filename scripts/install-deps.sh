@@ -16,6 +16,8 @@ packages=(
     python3 python3-pyftpdlib openssl socat sqlite3 zbar-tools
     # the image package stream is read back by an independent decoder of its JPEG layers
     libjpeg-turbo-progs
+    # the photo album tests make their picture files with convert
+    imagemagick
     # the editor's PDF export is checked for its text
     poppler-utils
     # benchmarks

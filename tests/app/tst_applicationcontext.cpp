@@ -253,6 +253,7 @@ void TestApplicationContext::translatorsAreWiredInStartUpOrder()
         "QBrows::QBrowsTranslator", "EditorTranslator", "ImageEditorTranslator",
         "ZADEAuthTranslator", "CommonsTranslator", "TracksTranslator", "GeoNotesTranslator", "ZADEStoragesTranslator",
         "InetBookmarksTranslator", "GraphicsTranslator", "CalendarTranslator", "NotesTranslator",
+        "PhotoAlbums::PhotoAlbumsTranslator",
     };
     QStringList names;
     const QList<ModuleTranslator *> translators = moduleTranslators();
@@ -304,6 +305,7 @@ void TestApplicationContext::moduleTranslationFilesAreInTheirPrefix_data()
         {"", false},                         {":/ZADEStorages/langs/eng.qm", false},
         {":/inetbookm/langs/eng.qm", true},  {":/math/langs/eng.qm", true},
         {":/calendar/langs/eng.qm", true},  {":/notes/langs/eng.qm", true},
+        {":/photoalbums/langs/eng.qm", true},
     };
     for (int i = 0; i < files.size(); ++i) {
         QTest::newRow(moduleTranslators().at(i)->metaObject()->className())
