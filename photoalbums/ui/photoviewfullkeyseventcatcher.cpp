@@ -1,8 +1,8 @@
 #include "photoviewfullkeyseventcatcher.h"
 
 #include "photoviewfull.h"
+#include "tracelog.h"
 
-#include <QDebug>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -17,7 +17,7 @@ bool PhotoViewFullKeysEventCatcher::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        qDebug() << "Filter processKey";
+        qCDebug(lumenhallTrace) << "Filter processKey";
         m_view->processKey(key->key(), key->modifiers());
         return true;
     }

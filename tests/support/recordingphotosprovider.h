@@ -12,8 +12,8 @@
 // A photos provider over pictures held in memory, for the album views' tests. It records every
 // call ("photo:<id>", "delete:<id>", ...) and answers each operation as the test sets: the
 // answer of an operation is taken from `answers` by its name ("photos", "preview", "photo",
-// "addPhoto", "photoLinks", "deletePhoto", "setPhotoProperties", "photoProperties"), true when
-// unset. `beforeLoad` runs at the start of every preview and photo load, so a test can step in
+// "addPhoto", "photoLinks", "deletePhoto", "setPhotoProperties", "photoProperties"), or for one
+// call by "<operation>:<photo id or added title>", true when unset. `beforeLoad` runs at the start of every preview and photo load, so a test can step in
 // while a view is between loads.
 class RecordingPhotosProvider final : public PhotoAlbums::IPhotoesDataProvider
 {
@@ -79,7 +79,7 @@ public:
     bool photo(const QString &, const QString &photoId, QPixmap &out) override
     {
         load(QStringLiteral("photo:") + photoId);
-        if (!answer("photo")) {
+        if (!answer("photo", photoId)) {
             out = QPixmap();
             return false;
         }
@@ -90,7 +90,7 @@ public:
                   QString &newId) override
     {
         calls << QStringLiteral("add:") + title;
-        if (!answer("addPhoto"))
+        if (!answer("addPhoto", title))
             return false;
         newId = QString::number(nextNewId++);
         photoList.append({title, newId, picture, {}, {}});
@@ -113,7 +113,7 @@ public:
     bool deletePhoto(const QString &, const QString &photoId) override
     {
         calls << QStringLiteral("delete:") + photoId;
-        return answer("deletePhoto");
+        return answer("deletePhoto", photoId);
     }
     bool movePhoto(const QString &, const QString &, const QString &) override { return true; }
     bool setPhotoProperties(const QString &, const QString &photoId,
@@ -121,7 +121,7 @@ public:
     {
         calls << QStringLiteral("setProperties:") + photoId;
         storedProperties = properties;
-        return answer("setPhotoProperties");
+        return answer("setPhotoProperties", photoId);
     }
     bool photoProperties(const QString &, const QString &photoId, PhotoProperties &out) override
     {
@@ -132,9 +132,11 @@ public:
     }
 
 private:
-    bool answer(const char *operation) const
+    bool answer(const char *operation, const QString &which = QString()) const
     {
-        return answers.value(QString::fromLatin1(operation), true);
+        const QString name = QString::fromLatin1(operation);
+        const bool general = answers.value(name, true);
+        return which.isNull() ? general : answers.value(name + QLatin1Char(':') + which, general);
     }
     const Photo *find(const QString &id) const
     {
