@@ -61,8 +61,8 @@ void PhotoAlbumViewer::showAlbum(IPhotoesDataProvider *provider, QWidget *parent
     QObject::connect(list, &PhotosList::stopWait, &dialog, [&cursor] { cursor.stop(); });
     if (onLink)
         QObject::connect(list, &PhotosList::linkClicked, &dialog, onLink);
-    dialog.setModal(true);
-    dialog.show();
+    // Loaded before the dialog shows, so that nothing reaches it half-filled; the list lays
+    // its tiles out again when the dialog gives it its size.
     list->albumSelected(QString());
     dialog.exec();
 }

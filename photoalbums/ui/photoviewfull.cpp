@@ -132,6 +132,9 @@ int PhotoViewFull::exec()
 {
     if (!hasPhoto())
         return QDialog::Rejected;
+    // Modal from the moment it shows: a window shown first would stay modeless in exec.
+    if (windowModality() == Qt::NonModal)
+        setWindowModality(Qt::ApplicationModal);
     showFullScreen();
     QPointer<PhotoViewFull> self(this);
     if (m_index > 0)

@@ -173,6 +173,8 @@ void TestPhotoViewFull::keysStepThroughThePhotos()
     bool stillOpen = false;
     const int result = execWith(view, [&] {
         QVERIFY(view.isFullScreen());
+        // Modal although it was shown before its loop ran.
+        QCOMPARE(QApplication::activeModalWidget(), &view);
         QTest::keyClick(view.scrollArea(), Qt::Key_Right);
         titles << view.titleText();
         QTest::keyClick(view.scrollArea(), Qt::Key_Right);
