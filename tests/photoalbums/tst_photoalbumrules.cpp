@@ -1,4 +1,6 @@
 #include "photoalbumrules.h"
+#include "photoalbumsresources.h"
+#include "photoalbumstranslator.h"
 #include "picturefixtures.h"
 #include "testhome.h"
 
@@ -25,6 +27,9 @@ private slots:
     void randomOtherWithOnePhoto();
     void pictureFiles_data();
     void pictureFiles();
+    void modulePictures_data();
+    void modulePictures();
+    void translatorFollowsItsLocale();
 
 private:
     QTemporaryDir m_dir;
@@ -180,6 +185,39 @@ void TestPhotoAlbumRules::pictureFiles()
     QImage image;
     QCOMPARE(int(readPictureFile(path, image)), fault);
     QCOMPARE(image.isNull() ? QSize() : image.size(), size);
+}
+
+void TestPhotoAlbumRules::modulePictures_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"add", "no_preview", "photo_edit", "photo_delete", "copy", "next_hrez",
+                             "prev_hrez", "timer_hrez", "settings_hrez"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestPhotoAlbumRules::modulePictures()
+{
+    QFETCH(QString, name);
+    registerPhotoAlbumsResources();
+    const QImage image(QStringLiteral(":/photoalbums/%1.png").arg(name));
+    QVERIFY(!image.isNull());
+    QVERIFY(image.width() >= 32 && image.height() >= 32);
+}
+
+void TestPhotoAlbumRules::translatorFollowsItsLocale()
+{
+    PhotoAlbumsTranslator *translator = PhotoAlbumsTranslator::instance();
+    translator->reset();
+    QCOMPARE(PhotoAlbumsTranslator::text("PhotosList", "Delete photo?"), QStringLiteral("Delete photo?"));
+    translator->setLocale(QLocale(QLocale::Russian));
+    QCOMPARE(PhotoAlbumsTranslator::text("PhotosList", "Delete photo?"),
+             QStringLiteral("Удалить фотографию?"));
+    QCOMPARE(PhotoAlbumsTranslator::text("SlideShowConfigWidget", "Repeat"), QStringLiteral("Повторять"));
+    // Another class's context, or a text nobody translated, comes back as written.
+    QCOMPARE(PhotoAlbumsTranslator::text("Elsewhere", "Delete photo?"), QStringLiteral("Delete photo?"));
+    translator->setLocale(QLocale(QLocale::German));
+    QCOMPARE(PhotoAlbumsTranslator::text("PhotosList", "Delete photo?"), QStringLiteral("Delete photo?"));
+    translator->reset();
 }
 
 LUMENHALL_TEST_MAIN(TestPhotoAlbumRules)
