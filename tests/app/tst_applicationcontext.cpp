@@ -5,6 +5,7 @@
 #include "applicationcontext.h"
 #include "dataprotection.h"
 #include "diskstoragemanager.h"
+#include "iphotoalbumviewer.h"
 #include "mainmoduleresources.h"
 #include "mapsserversettings.h"
 #include "moduletranslator.h"
@@ -122,8 +123,11 @@ void TestApplicationContext::settingsDirIsAbsoluteWithOneSlash()
 
 void TestApplicationContext::entryPointValues()
 {
+    PhotoAlbums::setPhotoAlbumViewerMaker(nullptr);
     ApplicationContext context;
     fillApplicationContext(context);
+    // The editors built later offer their album actions.
+    QVERIFY(PhotoAlbums::hasPhotoAlbumViewer());
     QCOMPARE(context.applicationName, QStringLiteral("LUMENHALL"));
     QCOMPARE(context.settingsDir, QDir::homePath() + QStringLiteral("/.LumenhallApp/"));
     QVERIFY(context.serverUrl.startsWith(QStringLiteral("https://")));
