@@ -9,6 +9,7 @@
 #include "inetbookmarkstranslator.h"
 #include "notestranslator.h"
 #include "osmapstranslator.h"
+#include "photoalbumstranslator.h"
 #include "qbrowstranslator.h"
 #include "storiestranslator.h"
 #include "trackstranslator.h"
@@ -34,5 +35,6 @@ QList<ModuleTranslator *> moduleTranslators()
         GraphicsTranslator::instance(),
         CalendarTranslator::instance(),
         NotesTranslator::instance(),
+        PhotoAlbums::PhotoAlbumsTranslator::instance(),
     };
 }

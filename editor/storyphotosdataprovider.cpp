@@ -38,10 +38,13 @@ bool StoryPhotosDataProvider::photo(const QString &, const QString &photoId, QPi
     return !out.isNull();
 }
 
+// The document's pictures change only in the editor: every change asked of the album is
+// refused, so that the album never shows one that did not happen.
+
 bool StoryPhotosDataProvider::addPhoto(const QString &, const QPixmap &, const QString &,
                                        QString &)
 {
-    return true;
+    return false;
 }
 
 bool StoryPhotosDataProvider::photoLinks(const QString &, const QString &photoId,
@@ -62,29 +65,29 @@ bool StoryPhotosDataProvider::photoLinks(const QString &, const QString &photoId
 
 bool StoryPhotosDataProvider::setPhotoTitle(const QString &, const QString &, const QString &)
 {
-    return true;
+    return false;
 }
 
 bool StoryPhotosDataProvider::setPhotoLinks(const QString &, const QString &,
                                             const QList<ImageLink> &)
 {
-    return true;
+    return false;
 }
 
 bool StoryPhotosDataProvider::deletePhoto(const QString &, const QString &)
 {
-    return true;
+    return false;
 }
 
 bool StoryPhotosDataProvider::movePhoto(const QString &, const QString &, const QString &)
 {
-    return true;
+    return false;
 }
 
 bool StoryPhotosDataProvider::setPhotoProperties(const QString &, const QString &,
                                                  const PhotoProperties &)
 {
-    return true;
+    return false;
 }
 
 bool StoryPhotosDataProvider::photoProperties(const QString &, const QString &,

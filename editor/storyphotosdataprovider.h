@@ -7,8 +7,7 @@
 class ImagesDatabase;
 
 // The pictures of the document being edited, offered to the photo album views. Read-only:
-// the views may ask to add, remove or change photos, and the provider agrees without
-// changing anything. Photo ids are the decimal image ids; the album id is ignored.
+// asked to add, remove or change photos, it changes nothing and answers false. Photo ids are the decimal image ids; the album id is ignored.
 class StoryPhotosDataProvider final : public PhotoAlbums::IPhotoesDataProvider
 {
 public:

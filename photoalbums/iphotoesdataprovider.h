@@ -27,7 +27,8 @@ public:
     // The clickable areas of a photo; false when it has none.
     virtual bool photoLinks(const QString &albumId, const QString &photoId,
                             QList<ImageLink> &out) = 0;
-    // The views never call these three; providers answer true.
+    // The views never call these three. A provider that keeps its photos unchanged answers
+    // false to them as to the other changes.
     virtual bool setPhotoTitle(const QString &albumId, const QString &photoId,
                                const QString &title) = 0;
     virtual bool setPhotoLinks(const QString &albumId, const QString &photoId,

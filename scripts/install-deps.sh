@@ -18,6 +18,8 @@ packages=(
     octave
     # the image package stream is read back by an independent decoder of its JPEG layers
     libjpeg-turbo-progs
+    # the photo album tests make their picture files with convert
+    imagemagick
     # the editor's PDF export is checked for its text
     poppler-utils
     # the image editor's test pictures (16-bit, palette, grayscale, CMYK) are made by imagemagick

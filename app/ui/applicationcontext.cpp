@@ -13,6 +13,7 @@
 #include "moduletranslator.h"
 #include "moduledocuments.h"
 #include "moduletranslators.h"
+#include "photoalbumviewer.h"
 #include "privatefiles.h"
 #include "singleinstance.h"
 #include "zadeeditorsettings.h"
@@ -77,6 +78,8 @@ void fillApplicationContext(ApplicationContext &context)
     context.aboutText = applicationAboutText();
     // The program's own upload plugin comes after those loaded from the plugin folder.
     FileUploadPluginsManager::setBuiltInPluginMaker([] { return new FtpUploadPlugin; });
+    // Before any editor is built: the editors offer their album actions only with a viewer.
+    PhotoAlbums::registerPhotoAlbumViewer();
 }
 
 void ApplicationContext::setSettingsDir(const QString &path)

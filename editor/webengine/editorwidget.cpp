@@ -943,6 +943,16 @@ bool EditorWidget::fillPhotos(StoryPhotosDataProvider &provider)
     return !ids.isEmpty();
 }
 
+PhotoAlbums::LinkHandler EditorWidget::linkHandler()
+{
+    // The album views run modally: the editor may be closed before a link arrives.
+    QPointer<EditorWidget> self(this);
+    return [self](const QString &link) {
+        if (self)
+            self->onLinkClicked(link);
+    };
+}
+
 void EditorWidget::viewPhotoAlbum()
 {
     std::unique_ptr<PhotoAlbums::IPhotoAlbumViewer> viewer(PhotoAlbums::makePhotoAlbumViewer());
@@ -953,7 +963,7 @@ void EditorWidget::viewPhotoAlbum()
     fillPhotos(provider);
     if (!self)
         return;
-    viewer->showAlbum(&provider, this);
+    viewer->showAlbum(&provider, this, linkHandler());
 }
 
 void EditorWidget::onStartSlideShow(const QString &src)
@@ -970,7 +980,7 @@ void EditorWidget::onStartSlideShow(const QString &src)
     if (!self || !any)
         return;
     const int start = provider.imageIds.lastIndexOf(id);
-    viewer->startSlideShow(&provider, qMax(0, start), this);
+    viewer->startSlideShow(&provider, qMax(0, start), this, linkHandler());
 }
 
 // ---- source, printing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "iphotoalbumviewer.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -198,6 +200,8 @@ private:
     // The selection as a whole document with full-size image files; false when empty.
     bool selectionForClipboard(QByteArray &full, QByteArray &text);
     bool fillPhotos(StoryPhotosDataProvider &provider);
+    // Hands a link pressed in an album view to onLinkClicked while this editor lives.
+    PhotoAlbums::LinkHandler linkHandler();
     void applyZoom();
     void sendPendingHtml();
     void sendReadOnly();

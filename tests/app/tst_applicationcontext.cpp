@@ -5,6 +5,7 @@
 #include "applicationcontext.h"
 #include "dataprotection.h"
 #include "diskstoragemanager.h"
+#include "iphotoalbumviewer.h"
 #include "mainmoduleresources.h"
 #include "mapsserversettings.h"
 #include "moduletranslator.h"
@@ -122,8 +123,11 @@ void TestApplicationContext::settingsDirIsAbsoluteWithOneSlash()
 
 void TestApplicationContext::entryPointValues()
 {
+    PhotoAlbums::setPhotoAlbumViewerMaker(nullptr);
     ApplicationContext context;
     fillApplicationContext(context);
+    // The editors built later offer their album actions.
+    QVERIFY(PhotoAlbums::hasPhotoAlbumViewer());
     QCOMPARE(context.applicationName, QStringLiteral("LUMENHALL"));
     QCOMPARE(context.settingsDir, QDir::homePath() + QStringLiteral("/.LumenhallApp/"));
     QVERIFY(context.serverUrl.startsWith(QStringLiteral("https://")));
@@ -253,6 +257,7 @@ void TestApplicationContext::translatorsAreWiredInStartUpOrder()
         "QBrows::QBrowsTranslator", "EditorTranslator", "ImageEditorTranslator",
         "ZADEAuthTranslator", "CommonsTranslator", "TracksTranslator", "GeoNotesTranslator", "ZADEStoragesTranslator",
         "InetBookmarksTranslator", "GraphicsTranslator", "CalendarTranslator", "NotesTranslator",
+        "PhotoAlbums::PhotoAlbumsTranslator",
     };
     QStringList names;
     const QList<ModuleTranslator *> translators = moduleTranslators();
@@ -304,6 +309,7 @@ void TestApplicationContext::moduleTranslationFilesAreInTheirPrefix_data()
         {"", false},                         {":/ZADEStorages/langs/eng.qm", false},
         {":/inetbookm/langs/eng.qm", true},  {":/math/langs/eng.qm", true},
         {":/calendar/langs/eng.qm", true},  {":/notes/langs/eng.qm", true},
+        {":/photoalbums/langs/eng.qm", true},
     };
     for (int i = 0; i < files.size(); ++i) {
         QTest::newRow(moduleTranslators().at(i)->metaObject()->className())

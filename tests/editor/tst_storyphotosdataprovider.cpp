@@ -32,7 +32,7 @@ private slots:
     void missingFileGivesANullPhoto();
     void photoIdThatIsNotANumberIsImageZero();
     void linksOfAPhoto();
-    void changesAreAgreedToAndIgnored();
+    void changesAreRefusedAndIgnored();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -136,22 +136,23 @@ void TestStoryPhotosDataProvider::linksOfAPhoto()
     QCOMPARE(links, callers);
 }
 
-void TestStoryPhotosDataProvider::changesAreAgreedToAndIgnored()
+void TestStoryPhotosDataProvider::changesAreRefusedAndIgnored()
 {
     StoryPhotosDataProvider provider(m_images.get());
     provider.imageIds = {m_first, m_second};
     const QString first = QString::number(m_first);
 
     QString newId = QStringLiteral("unchanged");
-    QVERIFY(provider.addPhoto(QString(), picture(QSize(4, 4), Qt::white), "t", newId));
+    // A read-only provider: the album must not show a change that never happened.
+    QVERIFY(!provider.addPhoto(QString(), picture(QSize(4, 4), Qt::white), "t", newId));
     QCOMPARE(newId, QStringLiteral("unchanged"));
-    QVERIFY(provider.deletePhoto(QString(), first));
-    QVERIFY(provider.setPhotoTitle(QString(), first, "title"));
-    QVERIFY(provider.setPhotoLinks(QString(), first, {}));
-    QVERIFY(provider.movePhoto(QString(), first, "other"));
+    QVERIFY(!provider.deletePhoto(QString(), first));
+    QVERIFY(!provider.setPhotoTitle(QString(), first, "title"));
+    QVERIFY(!provider.setPhotoLinks(QString(), first, {}));
+    QVERIFY(!provider.movePhoto(QString(), first, "other"));
     PhotoProperties properties;
     properties.comment = QStringLiteral("caller's");
-    QVERIFY(provider.setPhotoProperties(QString(), first, properties));
+    QVERIFY(!provider.setPhotoProperties(QString(), first, properties));
     QVERIFY(provider.photoProperties(QString(), first, properties));
     QCOMPARE(properties.comment, QStringLiteral("caller's"));
 

@@ -855,6 +855,18 @@ void TestEditorWidget::albumsGoToRegisteredViewer()
     QCOMPARE(RecordingAlbumViewer::calls().at(0).startIndex, -1);
     QCOMPARE(RecordingAlbumViewer::calls().at(1).photoIds, ids);
     QCOMPARE(RecordingAlbumViewer::calls().at(1).startIndex, 2);
+
+    // A link pressed in either view reaches the editor's link signal, and nothing once the
+    // editor is gone.
+    QSignalSpy links(editor.get(), &EditorWidget::linkClicked);
+    for (const RecordingAlbumViewer::Call &call : RecordingAlbumViewer::calls()) {
+        QVERIFY(call.onLink);
+        call.onLink(QStringLiteral("https://example.org/area"));
+    }
+    QCOMPARE(links.count(), 2);
+    QCOMPARE(links.at(0).at(0).toUrl(), QUrl("https://example.org/area"));
+    editor.reset();
+    RecordingAlbumViewer::calls().at(0).onLink(QStringLiteral("https://example.org/late"));
 }
 
 void TestEditorWidget::plainTextAsHtml_data()

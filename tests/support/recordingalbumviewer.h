@@ -8,7 +8,8 @@
 #include <QString>
 
 // An album viewer that only notes what it was asked to show: the photo ids of the provider
-// at the time of the call and the start index of a slide show (-1 for an album).
+// at the time of the call and the start index of a slide show (-1 for an album), and keeps
+// the link handler it was given so that a test can press a link.
 class RecordingAlbumViewer final : public PhotoAlbums::IPhotoAlbumViewer
 {
 public:
@@ -16,6 +17,7 @@ public:
     {
         QStringList photoIds;
         int startIndex = -1;
+        PhotoAlbums::LinkHandler onLink;
     };
 
     // Shared by every viewer the maker below makes.
@@ -29,14 +31,15 @@ public:
         return [] { return new RecordingAlbumViewer; };
     }
 
-    void showAlbum(PhotoAlbums::IPhotoesDataProvider *provider, QWidget *) override
+    void showAlbum(PhotoAlbums::IPhotoesDataProvider *provider, QWidget *,
+                   const PhotoAlbums::LinkHandler &onLink) override
     {
-        calls().append({ids(provider), -1});
+        calls().append({ids(provider), -1, onLink});
     }
-    void startSlideShow(PhotoAlbums::IPhotoesDataProvider *provider, int startIndex,
-                        QWidget *) override
+    void startSlideShow(PhotoAlbums::IPhotoesDataProvider *provider, int startIndex, QWidget *,
+                        const PhotoAlbums::LinkHandler &onLink) override
     {
-        calls().append({ids(provider), startIndex});
+        calls().append({ids(provider), startIndex, onLink});
     }
 
 private:
