@@ -494,9 +494,9 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
     const DialogAnswerer::Handler recordServicePage = [servicePage](QDialog *dialog) {
         auto *browser = qobject_cast<BrowserDialog *>(dialog);
         servicePage->clear();
-        if (!browser || !browser->isMaximized())
+        if (!browser || !(browser->windowState() & Qt::WindowMaximized))
             return dialog->reject();
-        *servicePage = QUrl(browser->browserController()->currentAddress()).path();
+        *servicePage = QUrl(browser->browserController()->lastAddress()).path();
         for (QPushButton *button : browser->buttonsWidget()->findChildren<QPushButton *>())
             if (button->text() == QLatin1String("Close"))
                 QTest::mouseClick(button, Qt::LeftButton);
