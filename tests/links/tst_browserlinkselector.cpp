@@ -8,6 +8,8 @@
 #include "browserdialog.h"
 #include "browserlinkselector.h"
 #include "browserlinkselectorwidget.h"
+#include "commonstranslator.h"
+#include "editortranslator.h"
 #include "dialoganswerer.h"
 #include "fakehttpreply.h"
 #include "fakehttpservice.h"
@@ -81,6 +83,7 @@ private slots:
     void openLinkShowsThePage();
     void browserDialogActionsCloseIt();
     void makerServesTheSimpleEditor();
+    void textsAreTranslated();
 
 private:
     std::unique_ptr<BrowserLinkSelector> makeSelector();
@@ -363,6 +366,23 @@ void TestBrowserLinkSelector::makerServesTheSimpleEditor()
     QCOMPARE(web->parent(), &owner);
     QCOMPARE(web->engines(), m_engines);
     QVERIFY(web->acceptsLink(QStringLiteral("https://example.org/")));
+}
+
+void TestBrowserLinkSelector::textsAreTranslated()
+{
+    EditorTranslator::instance()->setLocale(QLocale(QLocale::Russian));
+    CommonsTranslator::instance()->setLocale(QLocale(QLocale::Russian));
+    auto selector = makeSelector();
+    const QString shortName = selector->shortName();
+    const QString title = selector->title();
+    QBrows::BrowserParams params;
+    BrowserDialog dialog(QBoxLayout::TopToBottom, params);
+    const QString dialogTitle = dialog.windowTitle();
+    EditorTranslator::instance()->setLocale(QLocale(QLocale::English));
+    CommonsTranslator::instance()->setLocale(QLocale(QLocale::English));
+    QCOMPARE(shortName, QStringLiteral("Веб-адрес"));
+    QCOMPARE(title, QStringLiteral("Выбрать ссылку в веб-браузере"));
+    QCOMPARE(dialogTitle, QStringLiteral("Окно браузера"));
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestBrowserLinkSelector)
