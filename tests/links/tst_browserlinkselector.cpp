@@ -5,6 +5,7 @@
 
 #include "browsercontroller.h"
 #include "browserlinkselectormaker.h"
+#include "addlinkdialog.h"
 #include "browserdialog.h"
 #include "browserlinkselector.h"
 #include "browserlinkselectorwidget.h"
@@ -84,6 +85,8 @@ private slots:
     void browserDialogActionsCloseIt();
     void makerServesTheSimpleEditor();
     void textsAreTranslated();
+    void typedLinkInTheDialog_data();
+    void typedLinkInTheDialog();
 
 private:
     std::unique_ptr<BrowserLinkSelector> makeSelector();
@@ -383,6 +386,34 @@ void TestBrowserLinkSelector::textsAreTranslated()
     QCOMPARE(shortName, QStringLiteral("Веб-адрес"));
     QCOMPARE(title, QStringLiteral("Выбрать ссылку в веб-браузере"));
     QCOMPARE(dialogTitle, QStringLiteral("Окно браузера"));
+}
+
+void TestBrowserLinkSelector::typedLinkInTheDialog_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("web address") << "https://127.0.0.1:9/a" << "https://127.0.0.1:9/a";
+    QTest::newRow("bare address gets http") << "example.org/a b" << "http://example.org/a b";
+    QTest::newRow("mailto keeps the typed text") << "mailto:ann@example.org"
+                                                 << "mailto:ann@example.org";
+}
+
+void TestBrowserLinkSelector::typedLinkInTheDialog()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    auto selector = makeSelector();
+    AddLinkDialog dialog({selector.get()});
+    QCOMPARE(dialog.tabWidget()->tabText(0), QStringLiteral("Web URL"));
+    auto *web = qobject_cast<BrowserLinkSelectorWidget *>(dialog.selectorWidget(0));
+    QVERIFY(web);
+    web->linkEdit()->setFocus();
+    QTest::keyClicks(web->linkEdit(), typed);
+    DialogAnswerer warnings;   // a warning would be an unexpected dialog
+    dialog.onOkBtnClicked();
+    QCOMPARE(warnings.unexpectedCount(), 0);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.link(), result);
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestBrowserLinkSelector)

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -82,7 +83,10 @@ void BrowserLinkSelectorWidget::onButtonClicked()
     auto *layout = new QVBoxLayout(&dialog);
     layout->addWidget(controller->widget(), 1);
     layout->addWidget(buttons);
-    if (dialog.exec() == QDialog::Accepted)
+    // The dialog waits in a nested loop; the tab may be gone when it returns.
+    QPointer<BrowserLinkSelectorWidget> alive(this);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (accepted && alive)
         setLinkText(controller->currentAddress());
     controller.reset();
 }
