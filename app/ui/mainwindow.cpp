@@ -10,6 +10,9 @@
 #include "benchmark.h"
 #include "bufferviewer.h"
 #include "bingwebsearchengine.h"
+#include "browserdialog.h"
+#include "browserlinkselector.h"
+#include "browsercontroller.h"
 #include "calendarcontrollernotodos.h"
 #include "calendarcontrollersettings.h"
 #include "cindermoordocslinksearch.h"
@@ -287,16 +290,22 @@ void MainWindow::createControllers()
     m_webSearchEngines = pane.webSearchEngines;
     m_webSearchEngineId = pane.webSearchEngineId;
 
-    // 5. The link selectors, in the order of the add-link dialog's tabs. The web selector
-    // stands first once it exists; local files, then the encyclopedia and the service's
-    // public and shared documents follow the own objects. Pasted local files get the file
-    // selector's links.
+    // 3., 11., 8. The browsers' records, the browser's home page and the three browsers; the
+    // web selector and the editors take the web browser's record.
+    createBrowsers();
+
+    // 5. The link selectors, in the order of the add-link dialog's tabs: web pages first,
+    // then the own objects, local files, the encyclopedia and the service's public and
+    // shared documents. Pasted local files get the file selector's links.
     ObjectLinkSelector *objectSelector = m_objectsList->createObjectLinkSelector();
     objectSelector->setParent(this);
     NewObjectLinkSelector *newObjectSelector = m_objectsList->createNewObjectLinkSelector();
     newObjectSelector->setParent(this);
     WikipediaSite::setAddress(settings->value(QStringLiteral("wikipediaSite")).toString());
-    m_linkSelectors = {objectSelector, newObjectSelector,
+    BrowserLinkSelector::registerMaker();
+    m_linkSelectors = {new BrowserLinkSelector(QStringLiteral(":/editor/url.png"),
+                                               m_webBrowserParams, m_webSearchEngines, this),
+                       objectSelector, newObjectSelector,
                        new FileLinkSelector(FileUploadPluginsManager::instance(), this),
                        new WikipediaRusLinkSelector(this), new CindermoorLinkSelector(this),
                        new CindermoorSharedLinkSelector(this)};
@@ -310,6 +319,7 @@ void MainWindow::createControllers()
     // 6. The editor parameters keep their defaults until the editors' own records are filled
     // here; the link selectors and the link searches already go with them.
     m_editorParams.linkSelectors = m_linkSelectors;
+    m_editorParams.browserParams = m_webBrowserParams;
     m_editorParams.linkSearchEngines = {
         new SelfDocumentLinkSearch(m_storagesFactory->documentsManager(),
                                    m_storagesFactory->typesConfig(), this),
@@ -318,9 +328,6 @@ void MainWindow::createControllers()
     // 7. Help. It keeps its "don't show again" flags in the settings folder.
     m_help = new HelpBrowserController(this);
     m_help->setHelpFolder(QStringLiteral(":/velmeditor/help"), m_app->settingsDir);
-
-    // 3., 11., 8. The browsers' records, the browser's home page and the three browsers.
-    createBrowsers();
 
     // 9. Notes. The shell's style folder may lack the notes' pictures; the module's own stand
     // in for those.
@@ -767,12 +774,25 @@ QString MainWindow::servicePageAddress(const char *kind, qint64 serverId) const
 
 void MainWindow::onViewDocInBrowser(qint64 serverId)
 {
-    onOpenLinkInWebBrowser(servicePageAddress("documents", serverId));
+    showServicePage(servicePageAddress("documents", serverId));
 }
 
 void MainWindow::onViewCatInBrowser(qint64 serverId)
 {
-    onOpenLinkInWebBrowser(servicePageAddress("categories", serverId));
+    showServicePage(servicePageAddress("categories", serverId));
+}
+
+void MainWindow::showServicePage(const QString &address)
+{
+    QPointer<BrowserDialog> dialog =
+        new BrowserDialog(QBoxLayout::LeftToRight, m_webBrowserParams, this);
+    dialog->addAction(ZADEEditorTranslator::text("MainWindow", "Close"), QString());
+    dialog->browserController()->setAddress(address);
+    dialog->showMaximized();
+    dialog->exec();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (dialog)
+        dialog->deleteLater();
 }
 
 void MainWindow::showContentPage(QWidget *page)

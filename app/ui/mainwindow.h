@@ -289,6 +289,8 @@ private:
     QString serviceAddress() const;
     // The page of an object on the service: kind is "documents" or "categories".
     QString servicePageAddress(const char *kind, qint64 serverId) const;
+    // A service page in a maximised modal browser dialog.
+    void showServicePage(const QString &address);
 
     ApplicationContext *m_app;
     bool m_quitRequested = false;

@@ -29,6 +29,8 @@
 #include "storyeditor.h"
 #include "fastaccesswidget.h"
 #include "browsercontroller.h"
+#include "browserdialog.h"
+#include "browserlinkselector.h"
 #include "helpbrowsercontroller.h"
 #include "multitabbrowser.h"
 #include "helpdatabase.h"
@@ -487,6 +489,21 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
             && w->webBrowser()->tabs()->currentAddress().endsWith(end);
     };
 
+    // A service page opens in a maximised browser dialog, which "Close" ends.
+    const auto servicePage = std::make_shared<QString>();
+    const DialogAnswerer::Handler recordServicePage = [servicePage](QDialog *dialog) {
+        auto *browser = qobject_cast<BrowserDialog *>(dialog);
+        servicePage->clear();
+        if (!browser || !(browser->windowState() & Qt::WindowMaximized))
+            return dialog->reject();
+        *servicePage = QUrl(browser->browserController()->lastAddress()).path();
+        for (QPushButton *button : browser->buttonsWidget()->findChildren<QPushButton *>())
+            if (button->text() == QLatin1String("Close"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        if (browser->isVisible())
+            dialog->reject();
+    };
+
     struct Row
     {
         int number;
@@ -589,10 +606,12 @@ void TestMainWindow::wiredRowsReachTheirReceivers()
          }},
         {62, [] {}, [w] { emit w->objectsList()->viewChanged(ObjectsTreeView); },
          [settings] { return settings->objectsListViewMode() == ObjectsTreeView; }},
-        {63, awayFromEditors, [w] { emit w->objectsList()->viewDocInBrowser(12); },
-         [=] { return inBrowser(QStringLiteral("/documents/12.html")); }},
-        {64, awayFromEditors, [w] { emit w->objectsList()->viewCatInBrowser(5); },
-         [=] { return inBrowser(QStringLiteral("/categories/5.html")); }},
+        {63, [=] { awayFromEditors(); m_answers->handle(recordServicePage); },
+         [w] { emit w->objectsList()->viewDocInBrowser(12); },
+         [=] { return *servicePage == QLatin1String("/documents/12.html") && !showing(w->webBrowserPage()); }},
+        {64, [=] { awayFromEditors(); m_answers->handle(recordServicePage); },
+         [w] { emit w->objectsList()->viewCatInBrowser(5); },
+         [=] { return *servicePage == QLatin1String("/categories/5.html") && !showing(w->webBrowserPage()); }},
         {68, awayFromEditors,
          [w] { emit w->objectsList()->openWebUrl(QStringLiteral("http://127.0.0.1:9/a")); },
          [=] { return inBrowser(QStringLiteral("127.0.0.1:9/a")); }},
@@ -742,13 +761,21 @@ void TestMainWindow::linkSelectorsReachTheTypesTables()
 {
     std::unique_ptr<MainWindow> window = buildWithNewUser();
     const QList<ILinkSelector *> selectors = window->linkSelectors();
-    const QStringList classes = {"ObjectLinkSelector", "NewObjectLinkSelector", "FileLinkSelector",
+    const QStringList classes = {"BrowserLinkSelector", "ObjectLinkSelector",
+                                 "NewObjectLinkSelector", "FileLinkSelector",
                                  "WikipediaRusLinkSelector", "CindermoorLinkSelector",
                                  "CindermoorSharedLinkSelector"};
     QCOMPARE(selectors.size(), classes.size());
     for (int i = 0; i < classes.size(); ++i)
         QCOMPARE(QString::fromLatin1(selectors.at(i)->metaObject()->className()), classes.at(i));
     QCOMPARE(window->editorParams().linkSelectors, selectors);
+    // The web tab browses with the web browser's record and starts from the pane's engines.
+    auto *web = qobject_cast<BrowserLinkSelector *>(selectors.first());
+    QVERIFY(web);
+    QCOMPARE(web->browserParams().webProfile, window->webBrowserParams().webProfile);
+    QVERIFY(web->browserParams().panelActions.isEmpty());
+    QCOMPARE(web->engines(), window->objectsList()->settings().webSearchEngines);
+    QCOMPARE(window->editorParams().browserParams.webProfile, window->webBrowserParams().webProfile);
     QStringList searches;
     for (ILinkSearchEngine *engine : window->editorParams().linkSearchEngines)
         searches << QString::fromLatin1(engine->metaObject()->className());

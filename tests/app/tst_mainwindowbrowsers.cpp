@@ -7,6 +7,13 @@
 
 #include "alienmaintoolbar.h"
 #include "browsercontroller.h"
+#include "browserdialog.h"
+#include "editordocument.h"
+#include "idocumentsstoragemanager.h"
+#include "objectslistcontroller.h"
+#include "objectstreerowdelegate.h"
+#include "syncobject.h"
+#include "zadestoragesfactory.h"
 #include "dialoganswerer.h"
 #include "fakehttpreply.h"
 #include "fakehttpservice.h"
@@ -33,6 +40,7 @@
 #include "zadeeditorsettings.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -83,6 +91,7 @@ private slots:
     void serviceActionsAndLinks();
     void downloadsShowOnTheirPage();
     void localFilesOfferAddingThemToTheService();
+    void viewInBrowserShowsTheServicePageInADialog();
 
 private:
     std::unique_ptr<MainWindow> buildSignedIn();
@@ -444,6 +453,91 @@ void TestMainWindowBrowsers::localFilesOfferAddingThemToTheService()
     poll.stop();
     QVERIFY(chosen);
     QTRY_COMPARE(m_answers->lastSeen().title, QStringLiteral("Done"));
+}
+
+void TestMainWindowBrowsers::viewInBrowserShowsTheServicePageInADialog()
+{
+    m_service->http.route("GET", "/documents/31.html", [](const FakeHttpRequest &) {
+        return FakeHttpReply::text(200, page("document 31"), "text/html");
+    });
+    m_window = buildSignedIn();
+    MainWindow *w = m_window.get();
+    // A document that was synchronised: its sync record names its server id.
+    IDocumentsStorageManager *documents = w->storagesFactory()->documentsManager();
+    BaseDocumentDescr descr;
+    descr.title = QStringLiteral("Synced trip");
+    descr.type = 0;
+    descr.categories = {-1};
+    EditorDocument content(QByteArray("<p>trip</p>"));
+    QVERIFY(documents->addObject(descr) && documents->setObjectData(descr, &content));
+    SyncObject record;
+    record.localId = descr.id;
+    QVERIFY(documents->getSyncObjectByLocalId(record));
+    record.serverId = 31;
+    QVERIFY(documents->updateSyncObjectByLocalId(record));
+    w->objectsList()->reloadObjectsList();
+    QCoreApplication::processEvents();
+    // The document lies at the top of the user's tree.
+    for (QTreeWidget *categories : w->objectsPane()->findChildren<QTreeWidget *>()) {
+        const QList<QTreeWidgetItem *> roots = categories->findItems(QStringLiteral("Userspace"), Qt::MatchExactly);
+        if (roots.isEmpty())
+            continue;
+        QTest::mouseClick(categories->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          categories->visualItemRect(roots.first()).center());
+    }
+    QCoreApplication::processEvents();
+
+    QTreeWidget *tree = nullptr;
+    QTreeWidgetItem *item = nullptr;
+    for (QTreeWidget *candidate : w->objectsPane()->findChildren<QTreeWidget *>()) {
+        // Document rows draw their title from a role of their own.
+        for (QTreeWidgetItemIterator it(candidate); *it; ++it) {
+            if ((*it)->data(0, ObjectsTreeRowDelegate::TitleRole).toString() == descr.title) {
+                tree = candidate;
+                item = *it;
+            }
+        }
+    }
+    QVERIFY(item);
+    QVERIFY(tree->isVisible());
+    tree->scrollToItem(item);
+    const QPoint point = tree->visualItemRect(item).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    QVERIFY(item->isSelected());
+
+    // Its menu's "View in browser" shows the service page in a maximised dialog; the main
+    // browser stays where it was.
+    const QWidget *page = w->contentStack()->currentWidget();
+    const int tabs = w->webBrowser()->tabs() ? w->webBrowser()->tabs()->count() : 0;
+    QString title;
+    bool maximised = false;
+    m_answers->chooseMenuEntry(QStringLiteral("View in browser"));
+    m_answers->handle([&](QDialog *dialog) {
+        auto *browser = qobject_cast<BrowserDialog *>(dialog);
+        QVERIFY(browser);
+        maximised = browser->isMaximized();
+        QTRY_COMPARE_WITH_TIMEOUT(browser->browserController()->tabs()->currentTab()->title(),
+                                  QStringLiteral("document 31"), 20000);
+        title = browser->browserController()->tabs()->currentTab()->title();
+        QVERIFY(browser->browserController()->currentAddress().endsWith("/documents/31.html"));
+        QPushButton *close = nullptr;
+        for (QPushButton *button : browser->buttonsWidget()->findChildren<QPushButton *>())
+            if (button->text() == QLatin1String("Close"))
+                close = button;
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, point, tree->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(tree->viewport(), &menu);
+    QVERIFY(m_answers->waitUntilAnswered(30000));
+    QCOMPARE(title, QStringLiteral("document 31"));
+    QVERIFY(maximised);
+    QCOMPARE(w->contentStack()->currentWidget(), page);
+    QCOMPARE(w->webBrowser()->tabs() ? w->webBrowser()->tabs()->count() : 0, tabs);
+    bool asked = false;
+    for (const FakeHttpRequest &request : m_service->http.requests())
+        asked = asked || request.path == QLatin1String("/documents/31.html");
+    QVERIFY(asked);
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestMainWindowBrowsers)

@@ -582,9 +582,8 @@ void TestMainWindowPaste::insertLinkOffersEveryTab()
     QVERIFY(button);
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(m_answers->waitUntilAnswered(20000));
-    QCOMPARE(tabs.size(), 6);
-    QCOMPARE(tabs.mid(2), (QStringList{"Local file", "Wikipedia(ru)", "Public document",
-                                       "Service shared document"}));
+    QCOMPARE(tabs, (QStringList{"Web URL", "My object", "Create object", "Local file",
+                                "Wikipedia(ru)", "Public document", "Service shared document"}));
 }
 
 void TestMainWindowPaste::pastedStorageFileStillOpensAfterAMove()

@@ -573,4 +573,11 @@
             <translation>типу</translation>
         </message>
     </context>
+    <context>
+        <name>BrowserDialog</name>
+        <message>
+            <source>Browser dialog</source>
+            <translation>Окно браузера</translation>
+        </message>
+    </context>
 </TS>

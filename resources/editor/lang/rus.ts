@@ -333,4 +333,23 @@
             <translation>Хранилище с таким идентификатором не найдено</translation>
         </message>
     </context>
+    <context>
+        <name>BrowserLinkSelector</name>
+        <message>
+            <source>Select link from web browser</source>
+            <translation>Выбрать ссылку в веб-браузере</translation>
+        </message>
+        <message>
+            <source>Web URL</source>
+            <translation>Веб-адрес</translation>
+        </message>
+        <message>
+            <source>Web browser</source>
+            <translation>Веб-браузер</translation>
+        </message>
+        <message>
+            <source>Close</source>
+            <translation>Закрыть</translation>
+        </message>
+    </context>
 </TS>
