@@ -73,8 +73,9 @@ public:
     explicit IotServerConnection(QObject *parent = nullptr);
     ~IotServerConnection() override;
 
-    // The certificates trusted besides the system's roots (extra CAs or server certificates);
-    // the application hands them in at start-up. Verification is never switched off.
+    // The certificates trusted besides the system's roots, as trust anchors: extra CAs, or
+    // self-signed server certificates. The application hands them in at start-up. No SSL error
+    // is ever ignored, so a CA-issued server certificate needs its CA here.
     static void setExtraTrustedCertificates(const QList<QSslCertificate> &certificates);
     static QList<QSslCertificate> extraTrustedCertificates();
     // Reads a PEM file of extra certificates; an empty path trusts none. False when the file

@@ -63,6 +63,7 @@ private slots:
     void verifiedLinkAsksForAuthentication();
     void refusedCertificate_data();
     void refusedCertificate();
+    void trustFromPemFile();
     void badPeer_data();
     void badPeer();
     void refusedConnectionCanRetry();
@@ -162,6 +163,26 @@ void TestIotServerConnection::refusedCertificate()
     QCOMPARE(needAuth.count(), 0);
     QVERIFY(!connection.isConnected());
     QVERIFY(IotServerTestKit::linkAndLogIn(connection, *kit.server));
+}
+
+// The application's setting names a PEM file of extra certificates; here, the test CA.
+void TestIotServerConnection::trustFromPemFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("extra.pem");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kit.ca.caCertificate().toPem());
+    file.close();
+    QVERIFY(!IotServerConnection::loadExtraTrustedCertificates(dir.filePath("absent.pem")));
+    QVERIFY(IotServerConnection::loadExtraTrustedCertificates(path));
+    QCOMPARE(IotServerConnection::extraTrustedCertificates(), QList<QSslCertificate>{kit.ca.caCertificate()});
+    IotServerConnection connection;
+    const bool linked = IotServerTestKit::linkAndLogIn(connection, *kit.server);
+    QVERIFY(IotServerConnection::loadExtraTrustedCertificates(QString()));
+    QVERIFY(IotServerConnection::extraTrustedCertificates().isEmpty());
+    IotServerConnection::setExtraTrustedCertificates({kit.ca.caCertificate()});
+    QVERIFY(linked);
 }
 
 void TestIotServerConnection::badPeer_data()
