@@ -2,6 +2,7 @@
 
 #include "fakeiotserver.h"
 #include "iotserverconnection.h"
+#include "iottiming.h"
 #include "testcertificateauthority.h"
 
 #include <QSignalSpy>
@@ -10,7 +11,8 @@
 #include <memory>
 
 // The test CA and a fake server with a user "alice" ("secret", id 7), trusted by the client
-// only through the connection's extra certificates.
+// only through the connection's extra certificates. The server keeps links alive with a "sync"
+// every half base period.
 struct IotServerTestKit
 {
     TestCertificateAuthority ca;
@@ -31,6 +33,7 @@ struct IotServerTestKit
         server.reset(new FakeIotServer(ca.serverKey(), ca.serverChain()));
         server->setMode(mode);
         server->users.insert("alice", {"secret", "7"});
+        server->setSyncPeriod(IotTiming::syncPeriod() / 2);
         QVERIFY(server->start());
     }
 

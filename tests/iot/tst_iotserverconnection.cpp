@@ -348,6 +348,7 @@ void TestIotServerConnection::disconnectionResets()
 
 void TestIotServerConnection::syncAnsweredBeforeAuthentication()
 {
+    kit.server->setSyncPeriod(0);
     IotServerConnection connection;
     QVERIFY(IotServerTestKit::link(connection, *kit.server));
     kit.server->send(Message("sync"));
@@ -358,6 +359,7 @@ void TestIotServerConnection::syncAnsweredBeforeAuthentication()
 // Ticks every two base periods: the link survives at most two ticks without a "sync".
 void TestIotServerConnection::silentServerIsDropped()
 {
+    kit.server->setSyncPeriod(0);
     IotServerConnection connection;
     QSignalSpy disconnected(&connection, &IotServerConnection::disconnected);
     MessageCapture capture;

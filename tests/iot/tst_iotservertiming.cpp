@@ -41,6 +41,7 @@ void TestIotServerTiming::callLimit()
 
 void TestIotServerTiming::silentServer()
 {
+    kit.server->setSyncPeriod(0);
     IotServerConnection connection;
     QSignalSpy disconnected(&connection, &IotServerConnection::disconnected);
     QVERIFY(IotServerTestKit::linkAndLogIn(connection, *kit.server));
