@@ -10,6 +10,15 @@
 
 #include <memory>
 
+// Runs the library's timers at another base period while in scope, for steps that may keep
+// the event loop busy for long under a sanitizer.
+struct ScopedSyncPeriod
+{
+    explicit ScopedSyncPeriod(int ms) : previous(IotTiming::syncPeriod()) { IotTiming::setSyncPeriod(ms); }
+    ~ScopedSyncPeriod() { IotTiming::setSyncPeriod(previous); }
+    int previous;
+};
+
 // The test CA and a fake server with a user "alice" ("secret", id 7), trusted by the client
 // only through the connection's extra certificates. The server keeps links alive with a "sync"
 // every half base period.

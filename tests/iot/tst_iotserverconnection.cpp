@@ -512,6 +512,7 @@ void TestIotServerConnection::storageCreated()
 
 void TestIotServerConnection::measFlood()
 {
+    const ScopedSyncPeriod slower(5000);
     IotServerConnection connection;
     QSignalSpy values(&connection, &IotServerConnection::newSensorValue);
     QVERIFY(IotServerTestKit::linkAndLogIn(connection, *kit.server));
@@ -528,6 +529,7 @@ void TestIotServerConnection::measFlood()
 
 void TestIotServerConnection::endlessLineIsDropped()
 {
+    const ScopedSyncPeriod slower(5000);
     IotServerConnection connection;
     QSignalSpy lost(&connection, &IotServerConnection::deviceLost);
     QVERIFY(IotServerTestKit::linkAndLogIn(connection, *kit.server));

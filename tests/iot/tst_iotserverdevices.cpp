@@ -125,14 +125,12 @@ void TestIotServerDevices::listIdentified()
 void TestIotServerDevices::hugeListing()
 {
     // The real limit: the listing has its 20 s.
-    IotTiming::setSyncPeriod(IotTiming::defaultSyncPeriod);
+    const ScopedSyncPeriod real(IotTiming::defaultSyncPeriod);
     Client c;
     QVERIFY(IotServerTestKit::linkAndLogIn(c.connection, *kit.server));
     kit.server->makeIdentifiedDevices(100000);
     QList<IotServerIdentifiedDeviceDescr> list;
-    const bool ok = c.commands->devices()->listIdentified(list);
-    IotTiming::setSyncPeriod(250);
-    QVERIFY(ok);
+    QVERIFY(c.commands->devices()->listIdentified(list));
     QCOMPARE(list.size(), 100000);
     QCOMPARE(list.last().name, QByteArray("dev99999"));
     QCOMPARE(list.last().id, QUuid(FakeIotServer::deviceIdText(99999)));

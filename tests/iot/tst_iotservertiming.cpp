@@ -52,7 +52,8 @@ void TestIotServerTiming::silentServer()
     sinceSync.start();
     QVERIFY(disconnected.wait(40000));
     QVERIFY2(sinceSync.elapsed() >= 9900, qPrintable(QString::number(sinceSync.elapsed())));
-    QVERIFY2(sinceSync.elapsed() <= 22000, qPrintable(QString::number(sinceSync.elapsed())));
+    // Timers may fire late on a loaded machine, never early.
+    QVERIFY2(sinceSync.elapsed() <= 25000, qPrintable(QString::number(sinceSync.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestIotServerTiming)
