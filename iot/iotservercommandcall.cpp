@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QEventLoop>
 
 namespace {
 
@@ -74,10 +75,15 @@ void IotServerCommandCall::call()
         retVal.append(disconnectedError);
     }
     QPointer<IotServerCommandCall> self(this);
+    // A loop of its own, which setDone quits: a bare processEvents may go back to waiting
+    // after it has dispatched the event that ended the call.
+    QEventLoop loop;
+    m_loop = &loop;
     while (self && !done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        loop.exec(QEventLoop::AllEvents);
     if (!self)
         return;
+    m_loop = nullptr;
     timer.stop();
     qDebug().noquote() << (m_ok ? "Command ok: " : "Command err: ") + m_callId + ":" + listText(retVal);
 }
@@ -125,4 +131,6 @@ void IotServerCommandCall::onDisconnected()
 void IotServerCommandCall::setDone()
 {
     done = true;
+    if (m_loop)
+        m_loop->quit();
 }

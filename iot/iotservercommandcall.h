@@ -10,6 +10,7 @@
 #include <functional>
 
 class IotServerConnection;
+class QEventLoop;
 
 // One synchronous request to an IoT server: sends the command with a fresh call id and waits
 // in a nested event loop for the final "ok" or "err", the loss of the link or the time limit,
@@ -55,4 +56,5 @@ private:
     bool done = false;
     bool m_ok = false;
     bool finished = false;   // a final reply, the time limit or the link's loss came
+    QEventLoop *m_loop = nullptr;   // the wait's loop while call() waits
 };
