@@ -25,6 +25,12 @@ public:
     // Server certificate first, then the CA, as a TLS server sends them.
     QList<QSslCertificate> serverChain() const { return {m_server, m_ca}; }
 
+    // Signs one more server certificate with a fresh key, for the subject alternative names
+    // given in openssl's form ("DNS:localhost", "IP:127.0.0.1"); an expired one ended a day
+    // before it is made. Call after create().
+    bool issueServerCertificate(const QStringList &altNames, bool expired, QSslCertificate &certificate,
+                                QSslKey &key);
+
     // Makes the default SSL configuration trust the CA, besides the system's.
     void trustByDefault() const;
 
@@ -36,4 +42,5 @@ private:
     QSslCertificate m_server;
     QSslKey m_key;
     QString m_error;
+    int m_issued = 0;
 };

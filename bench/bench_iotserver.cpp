@@ -1,0 +1,184 @@
+// The IoT server client over loopback TLS against the fake server, which runs in a thread of
+// its own. An "exec_command" round trip through the connection beside the same request line
+// echoed over a bare QSslSocket link to the same server (target: at most 1.5x), and the cost per
+// record of a "list_identified" listing at 10,000 records against that at 100 (target: within
+// 1.5x; the time of the large listing is printed beside the call's 20 s limit).
+// Run: bench_iotserver
+#include "fakeiotserver.h"
+#include "iotservercommands.h"
+#include "iotserverconnection.h"
+#include "testcertificateauthority.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int repeats = 5;
+constexpr int roundTrips = 2000;
+const QByteArray deviceId = "{11111111-2222-3333-4444-555555555555}";
+
+double best(const std::function<double()> &run)
+{
+    double fastest = 1e300;
+    for (int i = 0; i < repeats; ++i)
+        fastest = std::min(fastest, run());
+    return fastest;
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return condition();
+}
+
+// Microseconds per round trip through the connection.
+double throughConnection(IotServerConnection &connection)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QByteArrayList ret;
+    for (int i = 0; i < roundTrips; ++i) {
+        if (!connection.execCommand("exec_command", {deviceId, "blink", QByteArray::number(i)}, ret)) {
+            std::fprintf(stderr, "exec_command failed: %s\n", ret.join(' ').constData());
+            return 1e300;
+        }
+    }
+    return timer.nsecsElapsed() / 1e3 / roundTrips;
+}
+
+// Microseconds per round trip of the same request line over a bare TLS socket.
+double bareEcho(QSslSocket &socket)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray buffer;
+    for (int i = 0; i < roundTrips; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        socket.write(Message("exec_command", {"b" + n, deviceId, "blink", n}).dump());
+        socket.flush();
+        while (buffer.indexOf('\n') < 0) {
+            if (!socket.waitForReadyRead(10000)) {
+                std::fprintf(stderr, "echo lost\n");
+                return 1e300;
+            }
+            buffer += socket.readAll();
+        }
+        buffer.remove(0, buffer.indexOf('\n') + 1);
+    }
+    return timer.nsecsElapsed() / 1e3 / roundTrips;
+}
+
+// Microseconds per record of listings of n records, repeated to about 100,000 records in all.
+double listing(IotServerConnection &connection, IotServerCommands &commands, FakeIotServer *server,
+               int n, double *wholeMs)
+{
+    QMetaObject::invokeMethod(server, [server, n] { server->makeIdentifiedDevices(n); },
+                              Qt::BlockingQueuedConnection);
+    const int rounds = std::max(1, 100000 / n);
+    QElapsedTimer timer;
+    timer.start();
+    for (int r = 0; r < rounds; ++r) {
+        QList<IotServerIdentifiedDeviceDescr> list;
+        if (!commands.devices()->listIdentified(list) || list.size() != n) {
+            std::fprintf(stderr, "listing of %d failed\n", n);
+            return 1e300;
+        }
+    }
+    Q_UNUSED(connection)
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (wholeMs)
+        *wholeMs = ms / rounds;
+    return ms * 1e3 / (double(rounds) * n);
+}
+
+} // namespace
+
+// The call log goes to debug output; the run measures the link, not the terminal.
+void dropDebug(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type != QtDebugMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+int main(int argc, char **argv)
+{
+    qInstallMessageHandler(dropDebug);
+    QCoreApplication app(argc, argv);
+    TestCertificateAuthority ca;
+    if (!ca.create()) {
+        std::fprintf(stderr, "%s\n", qPrintable(ca.errorString()));
+        return 1;
+    }
+    IotServerConnection::setExtraTrustedCertificates({ca.caCertificate()});
+
+    QThread serverThread;
+    serverThread.start();
+    FakeIotServer *server = nullptr;
+    QObject inServerThread;
+    inServerThread.moveToThread(&serverThread);
+    QMetaObject::invokeMethod(&inServerThread, [&] {
+        server = new FakeIotServer(ca.serverKey(), ca.serverChain());
+        server->users.insert("bench", {"bench", "1"});
+        server->setSyncPeriod(2000);
+        server->start();
+    }, Qt::BlockingQueuedConnection);
+    const quint16 port = server->port();
+
+    IotServerConnection connection;
+    IotServerCommands commands(&connection);
+    QSignalSpy needAuth(&connection, &IotServerConnection::needAuthentication);
+    connection.startConnectNet("127.0.0.1", port);
+    if (!waitFor([&] { return needAuth.count() > 0; }) || !connection.authenticate("bench", "bench")) {
+        std::fprintf(stderr, "no link to the fake server\n");
+        return 1;
+    }
+
+    QSslSocket bare;
+    QSslConfiguration configuration = bare.sslConfiguration();
+    configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() << ca.caCertificate());
+    bare.setSslConfiguration(configuration);
+    bare.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    bare.connectToHostEncrypted("127.0.0.1", port);
+    if (!bare.waitForEncrypted(30000)) {
+        std::fprintf(stderr, "bare link failed: %s\n", qPrintable(bare.errorString()));
+        return 1;
+    }
+
+    const double ours = best([&] { return throughConnection(connection); });
+    const double base = best([&] { return bareEcho(bare); });
+    double smallMs = 0;
+    double largeMs = 0;
+    const double perRecordSmall = best([&] { return listing(connection, commands, server, 100, &smallMs); });
+    const double perRecordLarge = best([&] { return listing(connection, commands, server, 10000, &largeMs); });
+
+    std::printf("%-44s %12s %12s %8s %8s\n", "measure", "client", "baseline", "ratio", "target");
+    std::printf("%-44s %9.1f us %9.1f us %7.2fx %7.1fx  %s\n", "exec_command round trip vs bare echo", ours,
+                base, ours / base, 1.5, ours / base <= 1.5 ? "met" : "missed");
+    std::printf("%-44s %9.2f us %9.2f us %7.2fx %7.1fx  %s\n", "list_identified per record, 10,000 vs 100",
+                perRecordLarge, perRecordSmall, perRecordLarge / perRecordSmall, 1.5,
+                perRecordLarge / perRecordSmall <= 1.5 ? "met" : "missed");
+    std::printf("%-44s %9.1f ms %9.1f ms (limit 20000 ms)\n", "one listing of 10,000 / of 100", largeMs, smallMs);
+
+    bare.disconnectFromHost();
+    connection.disconnectFromServer();
+    QMetaObject::invokeMethod(server, [server] { delete server; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(&inServerThread, [&] { inServerThread.moveToThread(app.thread()); },
+                              Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
+    return 0;
+}

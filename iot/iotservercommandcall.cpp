@@ -1,0 +1,136 @@
+#include "iotservercommandcall.h"
+
+#include "iotserverconnection.h"
+#include "iottiming.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QEventLoop>
+
+namespace {
+
+qint64 g_lastCallNumber = 0;
+
+QByteArray listText(const QByteArrayList &list)
+{
+    return '[' + list.join(", ") + ']';
+}
+
+} // namespace
+
+const QByteArray IotServerCommandCall::disconnectedError = QByteArrayLiteral("disconnected");
+const QByteArray IotServerCommandCall::timeoutError = QByteArrayLiteral("timeout");
+const QByteArray IotServerCommandCall::serverDisconnectedError = QByteArrayLiteral("server disconnected");
+
+IotServerCommandCall::IotServerCommandCall(IotServerConnection *connection, const CmDataCallback &onCmData,
+                                           const QByteArray &cmd, const QByteArrayList &args,
+                                           QObject *parent)
+    : QObject(parent), connection(connection), cmd(cmd), args(args), onCmData(onCmData),
+      m_callId(QByteArray::number(++g_lastCallNumber))
+{
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(IotTiming::queryTimeout());
+    connect(&timer, &QTimer::timeout, this, &IotServerCommandCall::onTimeout, Qt::DirectConnection);
+    if (connection) {
+        connect(connection, &IotServerConnection::disconnected, this,
+                &IotServerCommandCall::onDisconnected, Qt::QueuedConnection);
+        connect(connection, &IotServerConnection::funcCallReplyMsg, this,
+                &IotServerCommandCall::onMessage, Qt::QueuedConnection);
+        // A connection destroyed during the wait ends the call like a lost link.
+        connect(connection, &QObject::destroyed, this, &IotServerCommandCall::onDisconnected,
+                Qt::DirectConnection);
+    }
+}
+
+bool IotServerCommandCall::hidesArguments(const QByteArray &cmd, const QByteArrayList &args)
+{
+    static const QByteArray hiddenAlways[] = {QByteArrayLiteral("authenticate"),
+                                              QByteArrayLiteral("cindermoor_auth")};
+    for (const QByteArray &c : hiddenAlways) {
+        if (cmd == c)
+            return true;
+    }
+    return cmd == "apm" && args.size() >= 2 && args[0] == "user" && args[1] == "passwd";
+}
+
+void IotServerCommandCall::call()
+{
+    if (!connection || !connection->isConnected()) {
+        done = true;
+        m_ok = false;
+        retVal.append(disconnectedError);
+        return;
+    }
+    timer.start();
+    if (hidesArguments(cmd, args))
+        qDebug().noquote() << "Command to server: " + cmd + ":" + m_callId + ":";
+    else
+        qDebug().noquote() << "Command to server: " + cmd + ":" + m_callId + ":" + listText(args);
+    QByteArrayList message{m_callId};
+    message += args;
+    if (!connection->writeMsg(Message(cmd, message))) {
+        finished = true;
+        done = true;
+        retVal.append(disconnectedError);
+    }
+    QPointer<IotServerCommandCall> self(this);
+    // A loop of its own, which setDone quits: a bare processEvents may go back to waiting
+    // after it has dispatched the event that ended the call.
+    QEventLoop loop;
+    m_loop = &loop;
+    while (self && !done)
+        loop.exec(QEventLoop::AllEvents);
+    if (!self)
+        return;
+    m_loop = nullptr;
+    timer.stop();
+    qDebug().noquote() << (m_ok ? "Command ok: " : "Command err: ") + m_callId + ":" + listText(retVal);
+}
+
+void IotServerCommandCall::queueDone()
+{
+    finished = true;
+    timer.stop();
+    QMetaObject::invokeMethod(this, "setDone", Qt::QueuedConnection);
+}
+
+void IotServerCommandCall::onMessage(const Message &m)
+{
+    if (finished || m.args.isEmpty() || m.args.first() != m_callId)
+        return;
+    if (m.title == DeviceTitles::ok) {
+        m_ok = true;
+        retVal = m.args.mid(1);
+        queueDone();
+    } else if (m.title == DeviceTitles::err) {
+        retVal = m.args.mid(1);
+        queueDone();
+    } else if (m.title == "cmdata" && onCmData) {
+        if (!onCmData(m.args.mid(1)))
+            queueDone();
+    }
+}
+
+void IotServerCommandCall::onTimeout()
+{
+    if (done || finished)
+        return;
+    retVal.append(timeoutError);
+    queueDone();
+}
+
+void IotServerCommandCall::onDisconnected()
+{
+    if (done || finished)
+        return;
+    retVal.append(serverDisconnectedError);
+    queueDone();
+}
+
+void IotServerCommandCall::setDone()
+{
+    done = true;
+    if (m_loop)
+        m_loop->quit();
+}

@@ -1,0 +1,204 @@
+#include "iotserverdevices.h"
+
+#include "iotservercommands.h"
+#include "iotserverconnection.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+IotServerDevice::IotServerDevice(IotServerConnection *connection, IotServerCommands *commands,
+                                 const QUuid &id, const QByteArray &name, const QUuid &typeId,
+                                 QObject *parent)
+    : RealDevice(parent), connection(connection), commands(commands), devId(id), devName(name),
+      devTypeId(typeId)
+{
+}
+
+bool IotServerDevice::sendMessage(const Message &m)
+{
+    if (!isConnected())
+        return false;
+    QCoreApplication::postEvent(this, new MessageEvent(m), Qt::NormalEventPriority);
+    return true;
+}
+
+bool IotServerDevice::event(QEvent *e)
+{
+    if (e->type() == messageEventType()) {
+        processMessage(static_cast<MessageEvent *>(e)->message());
+        return true;
+    }
+    return RealDevice::event(e);
+}
+
+void IotServerDevice::processMessage(const Message &m)
+{
+    if (!isConnected())
+        return;
+    if (m.title == DeviceTitles::identify) {
+        onNewMessage(Message(DeviceTitles::deviceInfo,
+                             {devId.toByteArray(), devName, devTypeId.toByteArray()}));
+    } else if (m.title == DeviceTitles::call) {
+        if (m.args.size() < 2) {
+            onNewMessage(Message(DeviceTitles::err, {QByteArrayLiteral("invalid arguments")}));
+            return;
+        }
+        const QByteArray callId = m.args[0];
+        QByteArrayList retVal;
+        bool ok = false;
+        if (commands) {
+            // The command waits in a nested event loop, where this device may be dropped.
+            QPointer<IotServerDevice> self(this);
+            ok = commands->devices()->execDeviceCommand(devId.toByteArray(), m.args[1], m.args.mid(2), retVal);
+            if (!self || !isConnected())
+                return;
+        } else {
+            retVal.append(QByteArrayLiteral("server disconnected"));
+        }
+        QByteArrayList reply{callId};
+        reply += retVal;
+        onNewMessage(Message(ok ? DeviceTitles::ok : DeviceTitles::err, reply));
+    } else if (m.title == DeviceTitles::sync) {
+        onNewMessage(Message(DeviceTitles::syncAnswer));
+    }
+}
+
+IotServerDevices::IotServerDevices(IotServerConnection *connection, IotServerCommands *commands)
+    : IotServerIDevicesSource(commands), commands(commands), connection(connection)
+{
+    connect(connection, &IotServerConnection::preconnected, this, &IotServerDevices::onServerConnected,
+            Qt::DirectConnection);
+    connect(connection, &IotServerConnection::disconnected, this, &IotServerDevices::onServerDisconnected,
+            Qt::DirectConnection);
+    connect(connection, &IotServerConnection::deviceIdentified, this,
+            &IotServerDevices::onDeviceIdentifiedFromServer, Qt::DirectConnection);
+    connect(connection, &IotServerConnection::deviceLost, this, &IotServerDevices::onDeviceLostFromServer,
+            Qt::DirectConnection);
+    connect(connection, &IotServerConnection::deviceStateChanged, this,
+            &IotServerDevices::onDeviceStateChanged, Qt::DirectConnection);
+}
+
+IotServerDevices::~IotServerDevices()
+{
+    const auto all = devices;
+    devices.clear();
+    for (IotServerDevice *dev : all) {
+        disconnect(dev, nullptr, this, nullptr);
+        dev->onDisconnected();
+    }
+}
+
+QList<IotServerTtyPortDescr> IotServerDevices::listTty()
+{
+    QList<IotServerTtyPortDescr> list;
+    commands->devices()->listTty(list);
+    return list;
+}
+
+bool IotServerDevices::identifyTty(const QByteArray &portName)
+{
+    return commands->devices()->identifyTty(portName);
+}
+
+bool IotServerDevices::identifyTcp(const QByteArray &host)
+{
+    return commands->devices()->identifyTcp(host);
+}
+
+QList<QUuid> IotServerDevices::identifiedDevices()
+{
+    return devices.keys();
+}
+
+RealDevice *IotServerDevices::device(const QUuid &id)
+{
+    return devices.value(id);
+}
+
+RealDevice *IotServerDevices::findDevice(const QByteArray &idOrName)
+{
+    const QUuid id(idOrName);
+    if (!id.isNull())
+        return device(id);
+    for (IotServerDevice *dev : qAsConst(devices)) {
+        if (dev->name() == idOrName)
+            return dev;
+    }
+    return nullptr;
+}
+
+void IotServerDevices::onServerConnected()
+{
+    qDebug() << "IotServerDevices::onServerConnected";
+    QPointer<IotServerDevices> self(this);
+    QList<IotServerIdentifiedDeviceDescr> list;
+    commands->devices()->listIdentified(list);
+    for (const IotServerIdentifiedDeviceDescr &d : qAsConst(list)) {
+        if (!self || !connection || !connection->isConnected())
+            return;
+        onDeviceIdentifiedFromServer(d.id, d.name, d.typeId);
+    }
+}
+
+void IotServerDevices::dropDevice(IotServerDevice *dev, bool announce)
+{
+    if (!announce)
+        disconnect(dev, nullptr, this, nullptr);
+    // Ends the device's own calls; its disconnected signal announces the loss.
+    dev->onDisconnected();
+    // The device may be inside its own wait; it goes once control is back in the loop.
+    dev->deleteLater();
+}
+
+void IotServerDevices::onServerDisconnected()
+{
+    const auto all = devices;
+    devices.clear();
+    for (IotServerDevice *dev : all)
+        dropDevice(dev, false);
+}
+
+void IotServerDevices::onDeviceIdentifiedFromServer(const QUuid &id, const QByteArray &name,
+                                                    const QUuid &typeId)
+{
+    if (IotServerDevice *dev = devices.value(id)) {
+        dev->setServerName(name);
+        emit deviceIdentified(id, name);
+        return;
+    }
+    QPointer<IotServerDevice> dev = new IotServerDevice(connection, commands, id, name, typeId, this);
+    devices.insert(id, dev);
+    // Identification waits in a nested loop, where the device may be reported again or lost.
+    QPointer<IotServerDevices> self(this);
+    dev->onConnected();
+    if (!self || !dev || devices.value(id) != dev)
+        return;
+    connect(dev, &RealDevice::connected, this, &IotServerDevices::onDeviceConnected);
+    connect(dev, &RealDevice::disconnected, this, &IotServerDevices::onDeviceDisconnected);
+    emit deviceIdentified(id, name);
+}
+
+void IotServerDevices::onDeviceLostFromServer(const QUuid &id)
+{
+    IotServerDevice *dev = devices.take(id);
+    if (dev)
+        dropDevice(dev, true);
+}
+
+void IotServerDevices::onDeviceStateChanged(const QUuid &id, const QByteArrayList &args)
+{
+    if (IotServerDevice *dev = devices.value(id))
+        dev->onNewMessage(Message(DeviceTitles::stateChanged, args));
+}
+
+void IotServerDevices::onDeviceConnected()
+{
+    if (auto *dev = qobject_cast<RealDevice *>(sender()))
+        emit deviceIdentified(dev->id(), dev->name());
+}
+
+void IotServerDevices::onDeviceDisconnected()
+{
+    if (auto *dev = qobject_cast<RealDevice *>(sender()))
+        emit deviceLost(dev->id());
+}

@@ -1,0 +1,268 @@
+#include "fakeiotserver.h"
+
+#include <QSslSocket>
+#include <QUuid>
+
+FakeIotServer::FakeIotServer(const QSslKey &key, const QList<QSslCertificate> &chain, QObject *parent)
+    : QTcpServer(parent), m_key(key), m_chain(chain)
+{
+}
+
+FakeIotServer::~FakeIotServer()
+{
+    for (Client &c : m_clients) {
+        if (c.socket)
+            c.socket->abort();
+    }
+}
+
+bool FakeIotServer::start()
+{
+    return listen(QHostAddress::LocalHost, 0);
+}
+
+QByteArray FakeIotServer::deviceIdText(int i)
+{
+    return QUuid(uint(i + 1), 0x1234, 0x5678, 0x9a, 0xbc, 0xde, 0xf0, 0x12, 0x34, 0x56, 0x78).toByteArray();
+}
+
+void FakeIotServer::makeIdentifiedDevices(int n)
+{
+    identifiedRecords.clear();
+    identifiedRecords.reserve(n);
+    const QByteArray typeId = "{aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee}";
+    for (int i = 0; i < n; ++i)
+        identifiedRecords.append({deviceIdText(i), "dev" + QByteArray::number(i), typeId, "extra"});
+}
+
+void FakeIotServer::incomingConnection(qintptr socketDescriptor)
+{
+    QTcpSocket *socket = nullptr;
+    if (m_mode == Tls) {
+        auto *ssl = new QSslSocket(this);
+        if (!ssl->setSocketDescriptor(socketDescriptor)) {
+            delete ssl;
+            return;
+        }
+        ssl->setPrivateKey(m_key);
+        ssl->setLocalCertificateChain(m_chain);
+        ssl->setPeerVerifyMode(QSslSocket::VerifyNone);
+        connect(ssl, &QSslSocket::encrypted, this, &FakeIotServer::clientEncrypted);
+        ssl->startServerEncryption();
+        socket = ssl;
+    } else {
+        socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(socketDescriptor)) {
+            delete socket;
+            return;
+        }
+    }
+    if (m_mode == PlainTcp)
+        socket->write("sync\nthis is no TLS server\n");
+    Client client;
+    client.socket = socket;
+    client.parser = new StreamParser(socket);
+    connect(client.parser, &StreamParser::newMessage, this, &FakeIotServer::onClientMessage);
+    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, parser = client.parser]() {
+        const QByteArray data = socket->readAll();
+        if (m_mode == ClosingTcp) {
+            socket->abort();
+            return;
+        }
+        if (m_mode == Tls)
+            parser->pushData(data);
+    });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket]() {
+        for (int i = 0; i < m_clients.size(); ++i) {
+            if (m_clients[i].socket == socket || !m_clients[i].socket)
+                m_clients.removeAt(i--);
+        }
+        socket->deleteLater();
+    });
+    m_clients.append(client);
+    startSync(m_clients.last());
+}
+
+void FakeIotServer::setSyncPeriod(int ms)
+{
+    m_syncPeriod = ms;
+    for (Client &c : m_clients)
+        startSync(c);
+}
+
+void FakeIotServer::startSync(Client &client)
+{
+    if (!client.socket || m_mode != Tls)
+        return;
+    if (!client.syncTimer) {
+        client.syncTimer = new QTimer(client.socket);
+        QPointer<QTcpSocket> socket = client.socket;
+        connect(client.syncTimer, &QTimer::timeout, client.socket, [socket]() {
+            if (socket)
+                socket->write(Message("sync").dump());
+        });
+    }
+    if (m_syncPeriod > 0)
+        client.syncTimer->start(m_syncPeriod);
+    else
+        client.syncTimer->stop();
+}
+
+QTcpSocket *FakeIotServer::target() const
+{
+    if (m_current)
+        return m_current;
+    return m_clients.isEmpty() ? nullptr : m_clients.last().socket.data();
+}
+
+void FakeIotServer::sendRaw(const QByteArray &bytes)
+{
+    if (QTcpSocket *socket = target())
+        socket->write(bytes);
+}
+
+void FakeIotServer::send(const Message &m)
+{
+    sendRaw(m.dump());
+}
+
+void FakeIotServer::reply(const QByteArray &title, const QByteArray &callId, const QByteArrayList &values)
+{
+    QByteArrayList args{callId};
+    args += values;
+    send(Message(title, args));
+}
+
+void FakeIotServer::replyLater(int ms, const QByteArray &title, const QByteArray &callId,
+                               const QByteArrayList &values)
+{
+    QPointer<QTcpSocket> socket = target();
+    QTimer::singleShot(ms, this, [socket, title, callId, values]() {
+        QByteArrayList args{callId};
+        args += values;
+        if (socket)
+            socket->write(Message(title, args).dump());
+    });
+}
+
+void FakeIotServer::streamEndlessly(const QByteArray &callId, int ms)
+{
+    QPointer<QTcpSocket> socket = target();
+    if (!socket)
+        return;
+    auto *timer = new QTimer(socket);
+    int *counter = new int(0);
+    connect(timer, &QTimer::destroyed, [counter]() { delete counter; });
+    connect(timer, &QTimer::timeout, socket, [socket, callId, counter]() {
+        if (socket)
+            socket->write(Message("cmdata", {callId, QByteArray::number((*counter)++)}).dump());
+    });
+    timer->start(ms);
+}
+
+void FakeIotServer::dropClients()
+{
+    const QList<Client> clients = m_clients;
+    for (const Client &c : clients) {
+        if (c.socket)
+            c.socket->abort();
+    }
+}
+
+QList<Message> FakeIotServer::receivedWithTitle(const QByteArray &title) const
+{
+    QList<Message> out;
+    for (const Message &m : m_received) {
+        if (m.title == title)
+            out.append(m);
+    }
+    return out;
+}
+
+Message FakeIotServer::lastReceived(const QByteArray &title) const
+{
+    for (int i = m_received.size() - 1; i >= 0; --i) {
+        if (m_received[i].title == title)
+            return m_received[i];
+    }
+    return {};
+}
+
+void FakeIotServer::onClientMessage(const Message &m)
+{
+    if (auto *parser = qobject_cast<StreamParser *>(sender()))
+        m_current = qobject_cast<QTcpSocket *>(parser->parent());
+    m_received.append(m);
+    emit messageReceived(m);
+    if (m.title == "syncr" || m.title == "vdev" || m.args.isEmpty())
+        return;
+    const QByteArray callId = m.args.first();
+    const QByteArrayList args = m.args.mid(1);
+    const auto handler = m_handlers.constFind(m.title);
+    if (handler != m_handlers.constEnd())
+        (*handler)(callId, args);
+    else
+        builtInHandler(m.title, callId, args);
+}
+
+void FakeIotServer::sendRecords(const QByteArray &callId, const QList<QByteArrayList> &records)
+{
+    QByteArray bytes;
+    for (const QByteArrayList &r : records) {
+        QByteArrayList args{callId};
+        args += r;
+        Message("cmdata", args).dumpTo(bytes);
+    }
+    Message("ok", {callId}).dumpTo(bytes);
+    sendRaw(bytes);
+}
+
+void FakeIotServer::builtInHandler(const QByteArray &cmd, const QByteArray &callId, const QByteArrayList &args)
+{
+    if (cmd == "authenticate") {
+        const auto user = users.constFind(args.value(0));
+        if (args.size() >= 2 && user != users.constEnd() && user->first == args[1])
+            reply("ok", callId, {user->second});
+        else
+            reply("err", callId, {"authentication failed"});
+    } else if (cmd == "identify") {
+        reply("ok", callId, {serverId, serverName});
+    } else if (cmd == "list_tty") {
+        sendRecords(callId, ttyRecords);
+    } else if (cmd == "list_identified") {
+        sendRecords(callId, identifiedRecords);
+    } else if (cmd == "list_sensors" || cmd == "list_controls") {
+        const auto &map = cmd == "list_sensors" ? sensorsXml : controlsXml;
+        if (map.contains(args.value(0)))
+            reply("ok", callId, {map.value(args.value(0))});
+        else
+            reply("err", callId, {"no device"});
+    } else if (cmd == "get_dev_state") {
+        if (deviceStates.contains(args.value(0)))
+            reply("ok", callId, deviceStates.value(args.value(0)));
+        else
+            reply("err", callId, {"no device"});
+    } else if (cmd == "exec_command") {
+        // Echoes the command's arguments; the command "fail" fails with them.
+        if (args.value(1) == "fail")
+            reply("err", callId, args.mid(2));
+        else
+            reply("ok", callId, args.mid(2));
+    } else if (cmd == "dev_names") {
+        QByteArrayList names;
+        for (const QByteArray &id : args)
+            names.append(deviceNames.value(id));
+        reply("ok", callId, names);
+    } else if (cmd == "register_virtual_device") {
+        if (args.size() < 3) {
+            reply("err", callId, {"invalid arguments"});
+            return;
+        }
+        registeredVirtualDevices.append(args);
+        reply("ok", callId);
+    } else if (cmd == "identify_tty" || cmd == "identify_tcp" || cmd == "subscribe" || cmd == "unsubscribe") {
+        reply("ok", callId);
+    } else {
+        reply("err", callId, {"unknown command"});
+    }
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "message.h"
+#include "streamparser.h"
+
+#include <QByteArrayList>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <functional>
+
+class QTcpSocket;
+
+// An IoT server on 127.0.0.1 for the client's tests, written from the protocol: TLS with the
+// given key and chain (or a plain TCP peer, or one that never shakes hands), the device
+// protocol's framing, scripted command handlers, notifications on demand and the server's
+// keep-alive. Every message a client sends is recorded.
+class FakeIotServer : public QTcpServer
+{
+    Q_OBJECT
+public:
+    enum Mode {
+        Tls = 0,          // a TLS server
+        PlainTcp = 1,     // answers in clear text, no TLS
+        SilentTcp = 2,    // accepts and never says anything
+        ClosingTcp = 3,   // closes the socket once the client's handshake starts
+    };
+
+    // Answers one command: callId is the call's id, args the command's arguments after it.
+    using Handler = std::function<void(const QByteArray &callId, const QByteArrayList &args)>;
+
+    FakeIotServer(const QSslKey &key, const QList<QSslCertificate> &chain, QObject *parent = nullptr);
+    ~FakeIotServer() override;
+
+    void setMode(Mode mode) { m_mode = mode; }
+    bool start();   // listens on 127.0.0.1, a port the system chooses
+    quint16 port() const { return serverPort(); }
+
+    // Scripted answers; a handler replaces the built-in one of its command.
+    void setHandler(const QByteArray &cmd, const Handler &handler) { m_handlers.insert(cmd, handler); }
+    void removeHandler(const QByteArray &cmd) { m_handlers.remove(cmd); }
+
+    // The built-in handlers' data.
+    QMap<QByteArray, QPair<QByteArray, QByteArray>> users;   // name -> (password, user id text)
+    QList<QByteArrayList> ttyRecords;
+    QList<QByteArrayList> identifiedRecords;
+    QByteArray serverId = "{0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0}";
+    QByteArray serverName = "fake marrowgate";
+    QMap<QByteArray, QByteArray> sensorsXml;        // device id text -> description
+    QMap<QByteArray, QByteArray> controlsXml;
+    QMap<QByteArray, QByteArrayList> deviceStates;
+    QMap<QByteArray, QByteArray> deviceNames;
+    QList<QByteArrayList> registeredVirtualDevices;
+
+    // Fills identifiedRecords with n devices named "dev<i>", ids derived from i.
+    void makeIdentifiedDevices(int n);
+    static QByteArray deviceIdText(int i);
+
+    // Keep-alive: a "sync" every ms milliseconds to each client; 0 sends none.
+    void setSyncPeriod(int ms);
+
+    // To the client whose message came last (else the newest client).
+    void send(const Message &m);
+    void sendRaw(const QByteArray &bytes);
+    void reply(const QByteArray &title, const QByteArray &callId, const QByteArrayList &values = {});
+    void replyLater(int ms, const QByteArray &title, const QByteArray &callId,
+                    const QByteArrayList &values = {});
+    // Sends a "cmdata" record for the call every ms milliseconds until the client goes.
+    void streamEndlessly(const QByteArray &callId, int ms);
+    void dropClients();   // closes every client's socket at once
+
+    int clientCount() const { return m_clients.size(); }
+    QList<Message> received() const { return m_received; }
+    QList<Message> receivedWithTitle(const QByteArray &title) const;
+    Message lastReceived(const QByteArray &title) const;
+    void clearReceived() { m_received.clear(); }
+
+signals:
+    void messageReceived(const Message &m);
+    void clientEncrypted();
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override;
+
+private:
+    struct Client
+    {
+        QPointer<QTcpSocket> socket;
+        StreamParser *parser = nullptr;
+        QTimer *syncTimer = nullptr;
+    };
+
+    void onClientMessage(const Message &m);
+    void startSync(Client &client);
+    QTcpSocket *target() const;
+    void builtInHandler(const QByteArray &cmd, const QByteArray &callId, const QByteArrayList &args);
+    void sendRecords(const QByteArray &callId, const QList<QByteArrayList> &records);
+
+    QSslKey m_key;
+    QList<QSslCertificate> m_chain;
+    Mode m_mode = Tls;
+    QMap<QByteArray, Handler> m_handlers;
+    QList<Client> m_clients;
+    QList<Message> m_received;
+    int m_syncPeriod = 0;
+    QPointer<QTcpSocket> m_current;   // the client whose message came last
+};
