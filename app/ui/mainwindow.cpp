@@ -25,6 +25,7 @@
 #include "filelinkselector.h"
 #include "fileuploadpluginsmanager.h"
 #include "googlewebsearchengine.h"
+#include "graphicscontroller.h"
 #include "helpbrowsercontroller.h"
 #include "helpdatabase.h"
 #include "helpdialog.h"
@@ -228,6 +229,7 @@ void MainWindow::createControllers()
     ZADEEditorSettings *settings = ZADEEditorSettings::instance();
     // The editor areas build their controllers from the registered makers.
     registerStoriesControllerMaker();
+    registerGraphicsControllerMaker();
 
     // 1. The tree settings of the editors, then of the user's own tree.
     m_editorsTreeSettings.storages = m_storagesFactory->storages();
@@ -586,6 +588,7 @@ void MainWindow::connectSignals()
         m_objectsList->createObject(id, type, OfferCategoryTypes);
     });
     connectBufferAndLinkSignals();
+    connectGraphicsSignals();
     connectBrowserSignals();
 }
 

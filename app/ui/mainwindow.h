@@ -194,6 +194,7 @@ public slots:
     void onCopyLinkToDocument(qint64 id);
     void onMakeQrCodeToDocument(qint64 id);
     void onShowDocInTree(qint64 id);
+    void onOctaveServerChanged();
     void onMakeDocFragment(const QString &html);
     void onCreateStoryFromDocFragments(BaseDocumentDescr &descr, const QByteArray &html);
     void onNotesActionTriggered(MenuAction *action, qint64 id);
@@ -259,6 +260,7 @@ private:
     void connectSignals();
     // --- Buffer and link helpers ---
     void connectBufferAndLinkSignals();
+    void connectGraphicsSignals();
     bool copyDocumentToBuffer(qint64 id, QString &title);
     bool copyFileToBuffer(qint64 id, QString &title);
     void copySelectionToBuffer();

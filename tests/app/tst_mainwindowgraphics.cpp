@@ -1,0 +1,220 @@
+#include "authdialog.h"
+#include "browsercontroller.h"
+#include "dialoganswerer.h"
+#include "doceditorstabwidget.h"
+#include "documentpropertiesdialog.h"
+#include "formsdatakind.h"
+#include "grapheditor.h"
+#include "graphicscontroller.h"
+#include "idocumentsstoragemanager.h"
+#include "mainbrowserwidget.h"
+#include "mainwindow.h"
+#include "mainwindowhome.h"
+#include "mathedit.h"
+#include "moduledocuments.h"
+#include "newobjectdialog.h"
+#include "objectslistcontroller.h"
+#include "webenginetestmain.h"
+#include "zadestoragesfactory.h"
+#include "zadeeditorsettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+DialogAnswerer::Handler createLocalUser(const QString &login, const QString &password)
+{
+    return [=](QDialog *dialog) {
+        QVERIFY(qobject_cast<AuthDialog *>(dialog));
+        child<QTabWidget>(dialog, "tabs")->setCurrentIndex(1);
+        child<QComboBox>(dialog, "localLoginSelect")->setEditText(login);
+        child<QLineEdit>(dialog, "localPasswordEdit")->setText(password);
+        child<QCheckBox>(dialog, "localAutoLoginCheck")->setChecked(true);
+        child<QPushButton>(dialog, "createLocalUserBtn")->click();
+    };
+}
+
+// Presses the new-object dialog's button of that document type.
+DialogAnswerer::Handler pickType(qint64 type)
+{
+    return [type](QDialog *dialog) {
+        auto *newObject = qobject_cast<NewObjectDialog *>(dialog);
+        QVERIFY(newObject && newObject->documentsBox());
+        for (QPushButton *button : newObject->documentsBox()->findChildren<QPushButton *>()) {
+            if (button->property("typeId").toLongLong() == type) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        dialog->reject();
+    };
+}
+
+} // namespace
+
+class TestMainWindowGraphics : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The start-up joins the modules' document kinds to the types tables; so does this test.
+    void initTestCase()
+    {
+        unregisterModuleDocuments();
+        QVERIFY(registerModuleDocuments());
+    }
+    void cleanupTestCase() { unregisterModuleDocuments(); }
+    void init();
+    void cleanup();
+
+    void mathDataOpensTheGraphicEditor();
+    void mathDocumentOpensTheMathEditorAndItsHelp();
+    void octaveServerChangeReachesTheControllers();
+
+private:
+    std::unique_ptr<MainWindow> buildWithNewUser();
+    template <class Editor>
+    Editor *createThroughThePane(MainWindow *window, qint64 type);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    ApplicationContext m_context;
+    std::unique_ptr<DialogAnswerer> m_answers;
+};
+
+void TestMainWindowGraphics::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_context = prepareWindowHome(*m_dir);
+    // Nothing listens on the port of a server just closed: the math editor's connection fails.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    ZADEEditorSettings::instance()->setOctaveServerHost(QHostAddress::LocalHost);
+    ZADEEditorSettings::instance()->setOctaveServerPort(closed.serverPort());
+    m_answers = std::make_unique<DialogAnswerer>();
+}
+
+void TestMainWindowGraphics::cleanup()
+{
+    QCOMPARE(m_answers->unexpectedCount(), 0);
+    m_answers.reset();
+    resetWindowHome();
+    m_dir.reset();
+}
+
+std::unique_ptr<MainWindow> TestMainWindowGraphics::buildWithNewUser()
+{
+    m_answers->handle(createLocalUser(QStringLiteral("gina"), QStringLiteral("secret12")));
+    auto window = std::make_unique<MainWindow>(&m_context);
+    window->showMaximized();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        qWarning("window not exposed");
+    return window;
+}
+
+template <class Editor>
+Editor *TestMainWindowGraphics::createThroughThePane(MainWindow *window, qint64 type)
+{
+    m_answers->handle(pickType(type));
+    m_answers->handle([](QDialog *dialog) {
+        QVERIFY(qobject_cast<DocumentPropertiesDialog *>(dialog));
+        dialog->accept();
+    });
+    qint64 id = 0;
+    ObjectType objectType = 0;
+    window->objectsList()->createObject(id, objectType, OfferDocumentTypes);
+    if (m_answers->pending() != 0 || id <= 0) {
+        qWarning() << "not created" << m_answers->pending() << id;
+        for (const auto &seen : m_answers->seen())
+            qWarning() << seen.className << seen.title << seen.expected;
+        return nullptr;
+    }
+    for (int i = 0; i < 200 && window->docEditors()->subWindowOfEditor().isEmpty(); ++i)
+        QTest::qWait(50);
+    for (IDocEditor *editor : window->docEditors()->subWindowOfEditor().keys()) {
+        if (editor->docId() == id)
+            return qobject_cast<Editor *>(editor);
+    }
+    return nullptr;
+}
+
+void TestMainWindowGraphics::mathDataOpensTheGraphicEditor()
+{
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    QCOMPARE(m_answers->pending(), 0);
+    auto *graphics = qobject_cast<GraphicsController *>(window->docEditors()->graphicsController());
+    QVERIFY(graphics);
+    QCOMPARE(window->docEditors()->controllerForType(DocEditorsTabWidget::OwnStorage, 6), graphics);
+
+    GraphicEditor *editor = createThroughThePane<GraphicEditor>(window.get(), 6);
+    QVERIFY(editor);
+    QCOMPARE(editor->descr().title, QStringLiteral("New graphics"));
+    QTRY_VERIFY(editor->isVisible());
+    QMdiSubWindow *sub = window->docEditors()->subWindowOfEditor().value(editor);
+    QVERIFY(sub);
+    QVERIFY(sub->windowTitle().contains(QStringLiteral("New graphics")));
+    BaseDocumentDescr stored;
+    stored.id = editor->docId();
+    QVERIFY(window->storagesFactory()->documentsManager()->getObjectDescr(stored));
+    QCOMPARE(stored.type, qint64(6));
+}
+
+void TestMainWindowGraphics::mathDocumentOpensTheMathEditorAndItsHelp()
+{
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    QCOMPARE(m_answers->pending(), 0);
+    // The math editor reports the Octave server it cannot reach.
+    auto *graphics = qobject_cast<GraphicsController *>(window->docEditors()->graphicsController());
+    QVERIFY(graphics);
+    MathEdit *editor = createThroughThePane<MathEdit>(window.get(), 9);
+    QVERIFY(editor);
+    m_answers->pressButton(QMessageBox::Ok);
+    QVERIFY(m_answers->waitUntilAnswered(60000));
+    QCOMPARE(m_answers->lastSeen().title, QStringLiteral("Octave error"));
+    QTRY_VERIFY(editor->isVisible());
+
+    // Its help link shows the Octave help in a window of its own, on top of the others.
+    QVERIFY(!graphics->helpBrowser());
+    auto *help = editor->findChild<QLabel *>(QStringLiteral("mathOctaveHelpLabel"));
+    QVERIFY(help);
+    QTRY_VERIFY(help->isVisible());
+    const QFontMetrics metrics(help->font());
+    const QRect text = QStyle::alignedRect(help->layoutDirection(), help->alignment(),
+                                           metrics.size(0, help->text().remove(QRegExp("<[^>]*>"))),
+                                           help->contentsRect());
+    QTest::mouseClick(help, Qt::LeftButton, {}, text.center());
+    QTRY_VERIFY_WITH_TIMEOUT(graphics->helpBrowser(), 10000);
+    QWidget *helpWindow = graphics->helpBrowser()->widget();
+    QTRY_VERIFY(helpWindow->isVisible());
+    QVERIFY(helpWindow->isWindow());
+    QVERIFY(helpWindow->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(graphics->helpBrowser()->lastAddress(), GraphicsController::helpAddress());
+    QVERIFY(GraphicsController::helpAddress().endsWith(QStringLiteral("en/octave")));
+}
+
+void TestMainWindowGraphics::octaveServerChangeReachesTheControllers()
+{
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    QCOMPARE(m_answers->pending(), 0);
+    ZADEEditorSettings::instance()->setOctaveServerHost(QHostAddress(QStringLiteral("127.0.0.3")));
+    ZADEEditorSettings::instance()->setOctaveServerPort(4321);
+    const QList<GraphicsController *> controllers =
+        window->docEditors()->findChildren<GraphicsController *>();
+    QVERIFY(!controllers.isEmpty());
+    for (GraphicsController *graphics : controllers) {
+        QTRY_COMPARE(graphics->settings().octaveServerPort, quint16(4321));
+        QCOMPARE(graphics->settings().octaveServerHost, QHostAddress(QStringLiteral("127.0.0.3")));
+    }
+}
+
+LUMENHALL_WEBENGINE_TEST_MAIN(TestMainWindowGraphics)
+#include "tst_mainwindowgraphics.moc"
