@@ -3,6 +3,7 @@
 #include "basedata.h"
 #include "browsercontroller.h"
 #include "documentpropertiesdialog.h"
+#include "editorcontroller.h"
 #include "grapheditor.h"
 #include "graphicscontrollermaker.h"
 #include "graphicstranslator.h"
@@ -13,6 +14,7 @@
 #include "mathedit.h"
 #include "mathresources.h"
 #include "objectssynchronizer.h"
+#include "sensoredit.h"
 #include "singleobjectselectdialog.h"
 #include "zadeauth.h"
 
@@ -39,6 +41,8 @@ GraphicsController::GraphicsController(const GraphicsControllerSettings &setting
     : IDocEditorsController(settings.storages, factory, dialogParent, parent), m_settings(settings)
 {
     registerMathResources();
+    EditorControllerIcons::fillDefaults(m_settings.editorParams.icons);
+    m_settings.editorParams.toolbarSettings.icons.fillDefaults();
     if (m_settings.zoomInIcon.normal.isNull())
         m_settings.zoomInIcon = StatePixmaps(QStringLiteral(":/math/zoomup.png"));
     if (m_settings.zoomOutIcon.normal.isNull())
@@ -183,10 +187,58 @@ IDocEditor *GraphicsController::createEditor(const BaseDocumentDescr &descr, QWi
                 &GraphicsController::onExportGraphicFromMathEditor);
         return editor;
     }
+    case sensorType: {
+        auto *editor = new SensorEdit(m_settings.editorParams, storages(), factory(), this, parent);
+        connect(editor, &SensorEdit::copyLinkToDocument, this,
+                &GraphicsController::onCopyLinkToDocumentFromSensorEditor);
+        connect(editor, &SensorEdit::makeQrCodeToDocument, this,
+                &GraphicsController::onMakeQrCodeToDocumentFromSensorEditor);
+        connect(editor, &SensorEdit::customSourcesMenuActionTriggered, this,
+                &GraphicsController::onCustomEditorSourceActionTriggered);
+        connect(editor, &SensorEdit::customSystemMenuActionTriggered, this,
+                &GraphicsController::onCustomEditorSystemActionTriggered);
+        connect(editor, &SensorEdit::graphicDownloaded, this,
+                &GraphicsController::onCreateGraphicFromData);
+        connect(editor, &SensorEdit::showDocInTree, this,
+                &GraphicsController::onShowDocInTreeFromSensorEditor);
+        return editor;
+    }
     default:
-        // Sensor documents have no editor of their own yet.
         return nullptr;
     }
+}
+
+void GraphicsController::onCustomEditorSystemActionTriggered(MenuAction *action)
+{
+    if (auto *editor = qobject_cast<SensorEdit *>(sender()))
+        emit customEditorSystemActionTriggered(action, editor->editorController());
+}
+
+void GraphicsController::onCustomEditorSourceActionTriggered(MenuAction *action)
+{
+    if (auto *editor = qobject_cast<SensorEdit *>(sender()))
+        emit customEditorSourceActionTriggered(action, editor->editorController());
+}
+
+void GraphicsController::onMakeQrCodeToDocumentFromSensorEditor()
+{
+    auto *editor = qobject_cast<SensorEdit *>(sender());
+    if (editor && editor->docId() != -1)
+        emit makeQrCodeToDocument(editor->docId());
+}
+
+void GraphicsController::onCopyLinkToDocumentFromSensorEditor()
+{
+    auto *editor = qobject_cast<SensorEdit *>(sender());
+    if (editor && editor->docId() != -1)
+        emit copyLinkToDocument(editor->docId());
+}
+
+void GraphicsController::onShowDocInTreeFromSensorEditor()
+{
+    auto *editor = qobject_cast<SensorEdit *>(sender());
+    if (editor && editor->docId() != -1)
+        emit showDocInTree(editor->docId());
 }
 
 void GraphicsController::onCreateGraphicFromData(GraphicData data)

@@ -3,11 +3,11 @@
 #include "graphicdata.h"
 #include "graphicscontrollersettings.h"
 #include "idoceditorscontroller.h"
+#include "menuaction.h"
 
 
 class BaseData;
 class EditorController;
-class MenuAction;
 
 namespace OSMaps {
 class IMapsController;
@@ -60,6 +60,11 @@ public slots:
     void onDataSelectFromMathEdit(GraphicData &data);
     void onShowCindermoorDocForOctaveClicked();
     void onExportGraphicFromMathEditor(GraphicData data);
+    void onCustomEditorSystemActionTriggered(MenuAction *action);
+    void onCustomEditorSourceActionTriggered(MenuAction *action);
+    void onMakeQrCodeToDocumentFromSensorEditor();
+    void onCopyLinkToDocumentFromSensorEditor();
+    void onShowDocInTreeFromSensorEditor();
 
 private:
     // Runs the properties dialog until it is rejected or gives a usable descriptor; false when

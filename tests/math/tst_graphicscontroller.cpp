@@ -304,7 +304,8 @@ void TestGraphicsController::editorsByType()
     descr.type = GraphicsController::graphicType;
     std::unique_ptr<IDocEditor> graphic(fx.controller->createEditor(descr, nullptr));
     QVERIFY(qobject_cast<GraphicEditor *>(graphic.get()));
-    for (qint64 other : {0, 8, 16}) {
+    // Sensor editors (type 8) need the web engine: tst_sensoredit opens them.
+    for (qint64 other : {0, 16}) {
         descr.type = other;
         QVERIFY(!fx.controller->createEditor(descr, nullptr));
     }
