@@ -13,6 +13,9 @@
 #include "mapscontrollermaker.h"
 #include "mathedit.h"
 #include "mathresources.h"
+#include "editordocument.h"
+#include "meteoserverauth.h"
+#include "meteoservernetworkmanager.h"
 #include "objectssynchronizer.h"
 #include "sensoredit.h"
 #include "singleobjectselectdialog.h"
@@ -246,6 +249,28 @@ void GraphicsController::onCreateGraphicFromData(GraphicData data)
     BaseDocumentDescr descr;
     descr.type = graphicType;
     createDocument(descr, true, &data);
+}
+
+void GraphicsController::onAddSensorFromMeteoServer(BaseDocumentDescr descr,
+                                                    QByteArray staticHtmlDescr)
+{
+    BaseDocumentDescr copy = descr;
+    copy.id = -1;
+    copy.type = sensorType;
+    EditorDocument doc(staticHtmlDescr);
+    createDocument(copy, true, &doc);
+}
+
+void GraphicsController::attachHost(const QString &host)
+{
+    if (m_attachedHosts.contains(host))
+        return;
+    MeteoServerNetworkManager *manager = MeteoServerAuth::instance().networkManager(host);
+    m_attachedHosts.insert(host, manager);
+    connect(manager, &MeteoServerNetworkManager::graphicGenerated, this,
+            &GraphicsController::onCreateGraphicFromData);
+    connect(manager, &MeteoServerNetworkManager::sensorSaveRequest, this,
+            &GraphicsController::onAddSensorFromMeteoServer);
 }
 
 void GraphicsController::onExportGraphicFromMathEditor(GraphicData data)

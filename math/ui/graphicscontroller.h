@@ -45,6 +45,7 @@ public:
     OSMaps::IMapsController *mapsController() const { return m_mapsController; }
     // The Octave help browser; null until the help was first asked for.
     QBrows::BrowserController *helpBrowser() const { return m_helpBrowser; }
+    QStringList attachedHosts() const { return m_attachedHosts.keys(); }
     // The service host + the interface language + "/octave".
     static QString helpAddress();
 
@@ -57,6 +58,9 @@ signals:
 
 public slots:
     void onCreateGraphicFromData(GraphicData data);
+    void onAddSensorFromMeteoServer(BaseDocumentDescr descr, QByteArray staticHtmlDescr);
+    // Takes the server's captures (tables and sensors) into this controller's storage, once.
+    void attachHost(const QString &host);
     void onDataSelectFromMathEdit(GraphicData &data);
     void onShowCindermoorDocForOctaveClicked();
     void onExportGraphicFromMathEditor(GraphicData data);
@@ -74,6 +78,7 @@ private:
     void warnManager(const QString &error);
 
     GraphicsControllerSettings m_settings;
+    QHash<QString, QObject *> m_attachedHosts;   // the servers' network managers, not owned
     OSMaps::IMapsController *m_mapsController = nullptr;
     QBrows::BrowserController *m_helpBrowser = nullptr;
 };

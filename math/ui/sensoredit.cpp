@@ -7,6 +7,7 @@
 #include "idocumentsstoragemanager.h"
 #include "mathresources.h"
 #include "meteohostkey.h"
+#include "meteoserverauth.h"
 #include "zadeauth.h"
 
 #include <QCoreApplication>
@@ -63,6 +64,8 @@ SensorEdit::SensorEdit(const EditorControllerParams &params, const StoragesSet &
     layout->addWidget(right, 1);
 
     connect(m_view, &QWebEngineView::loadFinished, this, &SensorEdit::onPageLoadFinished);
+    connect(&MeteoServerAuth::instance(), &MeteoServerAuth::authentificationComplete, this,
+            &SensorEdit::onLoginComplete);
     connect(m_reset, &QAbstractButton::clicked, this, &SensorEdit::onResetUrlClicked);
     connect(m_editor, &EditorController::closeEditor, this, &QObject::deleteLater);
     connect(m_editor, &EditorController::save, this, &SensorEdit::onSaveFromEditor);
