@@ -15,6 +15,7 @@
 #include "mathresources.h"
 #include "editordocument.h"
 #include "meteoserverauth.h"
+#include "meteoserverauthdialog.h"
 #include "meteoservernetworkmanager.h"
 #include "objectssynchronizer.h"
 #include "sensoredit.h"
@@ -271,6 +272,18 @@ void GraphicsController::attachHost(const QString &host)
             &GraphicsController::onCreateGraphicFromData);
     connect(manager, &MeteoServerNetworkManager::sensorSaveRequest, this,
             &GraphicsController::onAddSensorFromMeteoServer);
+    // Queued: the dialog must not open inside the manager's request handling.
+    connect(manager, &MeteoServerNetworkManager::loginRequested, this,
+            &GraphicsController::onLoginRequested, Qt::QueuedConnection);
+}
+
+void GraphicsController::onLoginRequested(const QString &host)
+{
+    QString address = host;
+    if (!address.endsWith(QLatin1Char('/')))
+        address += QLatin1Char('/');
+    MeteoServerAuthDialog dialog(address, dialogParent());
+    dialog.exec();
 }
 
 void GraphicsController::onExportGraphicFromMathEditor(GraphicData data)

@@ -61,6 +61,7 @@ public slots:
     void onAddSensorFromMeteoServer(BaseDocumentDescr descr, QByteArray staticHtmlDescr);
     // Takes the server's captures (tables and sensors) into this controller's storage, once.
     void attachHost(const QString &host);
+    void onLoginRequested(const QString &host);
     void onDataSelectFromMathEdit(GraphicData &data);
     void onShowCindermoorDocForOctaveClicked();
     void onExportGraphicFromMathEditor(GraphicData data);

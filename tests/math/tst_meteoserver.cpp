@@ -11,13 +11,17 @@
 #include "memorylocalauthstorage.h"
 #include "meteohostkey.h"
 #include "meteoserverauth.h"
+#include "meteoserverauthdialog.h"
 #include "meteoservernetworkmanager.h"
 #include "moduledocuments.h"
 #include "replywaiter.h"
 #include "testhome.h"
 #include "zadetypesconfig.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QNetworkReply>
+#include <QPushButton>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -121,7 +125,73 @@ private slots:
     void loginPageAsksForTheDialog();
     void controllerAttachesOnce();
     void storageHasOneOwner();
+    void dialogLogsIn();
+    void loginPageOpensTheDialogFromTheController();
 };
+
+void TestMeteoServer::dialogLogsIn()
+{
+    MeteoSite site;
+    DialogAnswerer answerer;
+    {
+        MeteoServerAuthDialog dialog(site.host());
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Authentification on meteo server"));
+        QCOMPARE(dialog.loginSelect()->count(), 0);
+        // An empty user name goes nowhere.
+        answerer.pressButton(QMessageBox::Ok);
+        QTest::mouseClick(dialog.loginButton(), Qt::LeftButton);
+        QCOMPARE(answerer.lastSeen().text, QStringLiteral("Login can't be empty"));
+        QCOMPARE(answerer.lastSeen().title, QStringLiteral("Warning!"));
+        // A wrong password: the error and the server's reason.
+        dialog.loginSelect()->setEditText(QStringLiteral("Alice"));
+        dialog.passwordEdit()->setText(QStringLiteral("nope"));
+        answerer.pressButton(QMessageBox::Ok);
+        QTest::mouseClick(dialog.loginButton(), Qt::LeftButton);
+        QCOMPARE(answerer.lastSeen().title, QStringLiteral("Error!"));
+        QVERIFY(answerer.lastSeen().text.startsWith(QStringLiteral("Authentification error")));
+        QVERIFY(answerer.lastSeen().text.size() > QStringLiteral("Authentification error").size());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        // "Alice" is sent and kept as "alice".
+        dialog.passwordEdit()->setText(QStringLiteral("pw1"));
+        QTest::mouseClick(dialog.loginButton(), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(field(site.lastAuthBody, "user_name"), QByteArray("alice"));
+    }
+    QCOMPARE(MeteoServerAuth::instance().logins(site.host()), QStringList{"alice"});
+    MeteoServerAuthDialog again(site.host());
+    QCOMPARE(again.loginSelect()->currentText(), QStringLiteral("alice"));
+    QCOMPARE(again.passwordEdit()->text(), QStringLiteral("pw1"));
+    again.loginSelect()->setEditText(QStringLiteral("nobody"));
+    QVERIFY(again.passwordEdit()->text().isEmpty());
+    again.loginSelect()->setEditText(QStringLiteral("alice"));
+    QCOMPARE(again.passwordEdit()->text(), QStringLiteral("pw1"));
+    QCOMPARE(answerer.unexpectedCount(), 0);
+}
+
+void TestMeteoServer::loginPageOpensTheDialogFromTheController()
+{
+    MeteoSite site;
+    ZADETypesConfig table;
+    ManagersFixture managers{&table};
+    table.setStorages(managers.storages());
+    DocEditorsControllersFactory factory;
+    GraphicsControllerSettings settings;
+    settings.storages = managers.storages();
+    auto *controller = new GraphicsController(settings, &factory, nullptr);
+    factory.registerController(controller);
+    controller->attachHost(site.host());
+    DialogAnswerer answerer;
+    QString title;
+    answerer.handle([&](QDialog *dialog) {
+        title = dialog->windowTitle();
+        QVERIFY(qobject_cast<MeteoServerAuthDialog *>(dialog));
+        dialog->reject();
+    });
+    MeteoServerNetworkManager *manager = MeteoServerAuth::instance().networkManager(site.host());
+    delete getThrough(manager, site.url("/login.php")).data();
+    QVERIFY(answerer.waitUntilAnswered(30000));
+    QCOMPARE(title, QStringLiteral("Authentification on meteo server"));
+}
 
 void TestMeteoServer::sensorRepliesRead_data()
 {
