@@ -12,13 +12,19 @@
 #include "meteohostkey.h"
 #include "meteoserverauth.h"
 #include "meteoserverauthdialog.h"
+#include "meteoservereditdialog.h"
+#include "meteoserverserversstorage.h"
+#include "readonlypath.h"
 #include "meteoservernetworkmanager.h"
 #include "moduledocuments.h"
 #include "replywaiter.h"
 #include "testhome.h"
 #include "zadetypesconfig.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QNetworkReply>
 #include <QPushButton>
@@ -126,6 +132,11 @@ private slots:
     void controllerAttachesOnce();
     void storageHasOneOwner();
     void dialogLogsIn();
+    void serversFileKeepsTheList();
+    void serversFileFailures();
+    void editDialogComposesAddresses_data();
+    void editDialogComposesAddresses();
+    void editDialogReadsAddressesAndSwitchesPorts();
     void loginPageOpensTheDialogFromTheController();
 };
 
@@ -416,6 +427,112 @@ void TestMeteoServer::storageHasOneOwner()
     MeteoServerAuth::instance().setAuthStorage(nullptr);
     QVERIFY(!storage);
     QVERIFY(MeteoServerAuth::instance().authStorage());
+}
+
+void TestMeteoServer::serversFileKeepsTheList()
+{
+    QTemporaryDir dir;
+    MeteoServerServersStorage storage;
+    storage.setPath(dir.filePath("user/MeteoServers"));
+    QVERIFY(QFileInfo(dir.filePath("user/MeteoServers")).isDir());
+    QVERIFY(storage.addServer("https://meteo/"));
+    QVERIFY(storage.addServer("http://127.0.0.1:8080/"));
+    QVERIFY(storage.addServer("https://meteo/"));
+    QFile file(dir.filePath("user/MeteoServers/meteo_servers_list.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("https://meteo/\nhttp://127.0.0.1:8080/"));
+    file.close();
+    QVERIFY(storage.removeServer("https://meteo/"));
+    QCOMPARE(storage.servers(), QStringList{"http://127.0.0.1:8080/"});
+
+    // Blank lines, duplicates and lines that are no web server are not listed.
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\nhttps://a/\n\nhttps://a/\nfile:///etc/\njavascript:x\nnot a url\nhttp://b:81/\n");
+    file.close();
+    QCOMPARE(storage.servers(), (QStringList{"https://a/", "http://b:81/"}));
+}
+
+void TestMeteoServer::serversFileFailures()
+{
+    MeteoServerServersStorage storage;
+    QVERIFY(storage.servers().isEmpty());
+    QCOMPARE(storage.lastError(), QStringLiteral("Config path not set"));
+    QVERIFY(!storage.addServer("https://a/"));
+    QVERIFY(!storage.removeServer("https://a/"));
+
+    QTemporaryDir dir;
+    storage.setPath(dir.path());
+    QVERIFY(storage.addServer("https://a/"));
+    // A folder that cannot be written keeps the list it has.
+    {
+        ReadOnlyPath readOnly(dir.path());
+        if (readOnly.isActive()) {
+            QVERIFY(!storage.addServer("https://b/"));
+            QCOMPARE(storage.lastError(), QStringLiteral("Can't open config file"));
+        }
+    }
+    QCOMPARE(storage.servers(), QStringList{"https://a/"});
+    // A folder that cannot be made leaves none set.
+    QFile blocker(dir.filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    storage.setPath(dir.filePath("blocker/sub"));
+    QVERIFY(storage.path().isEmpty());
+}
+
+void TestMeteoServer::editDialogComposesAddresses_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<bool>("ssl");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("secure default") << "meteo" << 443 << true << "https://meteo/";
+    QTest::newRow("plain other port") << "meteo" << 8080 << false << "http://meteo:8080/";
+    QTest::newRow("plain default") << "meteo" << 80 << false << "http://meteo/";
+    QTest::newRow("whole address") << "http://meteo/a/b?c=1" << 443 << true << "https://meteo/";
+    QTest::newRow("secure on 80") << "meteo" << 80 << true << "https://meteo:80/";
+}
+
+void TestMeteoServer::editDialogComposesAddresses()
+{
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(bool, ssl);
+    QFETCH(QString, url);
+    MeteoServerEditDialog dialog;
+    dialog.hostEdit()->setText(host);
+    dialog.sslCheck()->setChecked(ssl);
+    dialog.portEdit()->setValue(port);
+    QCOMPARE(dialog.url(), url);
+}
+
+void TestMeteoServer::editDialogReadsAddressesAndSwitchesPorts()
+{
+    MeteoServerEditDialog dialog;
+    QCOMPARE(dialog.portEdit()->value(), 443);
+    QVERIFY(dialog.sslCheck()->isChecked());
+    dialog.setUrl("http://meteo:8080/");
+    QVERIFY(!dialog.sslCheck()->isChecked());
+    QCOMPARE(dialog.portEdit()->value(), 8080);
+    QCOMPARE(dialog.hostEdit()->text(), QStringLiteral("meteo"));
+    dialog.setUrl("https://meteo/");
+    QVERIFY(dialog.sslCheck()->isChecked());
+    QCOMPARE(dialog.portEdit()->value(), 443);
+    // The switch moves the default ports only.
+    QTest::mouseClick(dialog.sslCheck(), Qt::LeftButton);
+    QCOMPARE(dialog.portEdit()->value(), 80);
+    QTest::mouseClick(dialog.sslCheck(), Qt::LeftButton);
+    QCOMPARE(dialog.portEdit()->value(), 443);
+    dialog.portEdit()->setValue(8443);
+    QTest::mouseClick(dialog.sslCheck(), Qt::LeftButton);
+    QCOMPARE(dialog.portEdit()->value(), 8443);
+    // An empty host keeps the dialog open.
+    dialog.hostEdit()->clear();
+    DialogAnswerer answerer;
+    answerer.pressButton(QMessageBox::Ok);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    QCOMPARE(answerer.lastSeen().text, QStringLiteral("Host can't be empty"));
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 
 LUMENHALL_TEST_MAIN(TestMeteoServer)
