@@ -386,7 +386,8 @@ void MainWindow::createControllers()
     alien.mapMargins = QMargins(10, 10, 10, 10);
     m_alienObjects = new AlienObjectsController(alien, this);
 
-    // 19. Meteo servers are added here by their module.
+    // 19.
+    createMeteoServers();
 }
 
 void MainWindow::buildLayout()
@@ -455,8 +456,8 @@ void MainWindow::buildLayout()
     m_settingsWidget = new ZADEEditorSettingsWidget(m_extWebSearchEngines, m_app->settingsDir);
     m_settingsScroll->setWidget(m_settingsWidget);
     m_contentStack->addWidget(m_settingsScroll);
-    // 33. The meteo servers page and the objects pane's map take their places here with their
-    // modules.
+    // 33. The meteo servers page; the objects pane's map takes its place here with its module.
+    addMeteoServersPage();
     m_leftStack->addWidget(m_bufferViewer);
     m_alienContent = m_alienObjects->contentWidget();
     m_contentStack->addWidget(m_alienContent);

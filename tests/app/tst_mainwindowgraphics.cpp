@@ -11,6 +11,16 @@
 #include "mainwindow.h"
 #include "mainwindowhome.h"
 #include "mathedit.h"
+#include "meteoserverauth.h"
+#include "meteoserverauthdialog.h"
+#include "meteoservercontroller.h"
+#include "meteoservereditdialog.h"
+#include "meteoserverserversstorage.h"
+#include "fakehttpreply.h"
+#include "fakehttprequest.h"
+#include "fakehttpservice.h"
+#include "selfmaintoolbar.h"
+#include "iconchangingbutton.h"
 #include "moduledocuments.h"
 #include "newobjectdialog.h"
 #include "objectslistcontroller.h"
@@ -22,6 +32,10 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QWebEngineView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -80,6 +94,7 @@ private slots:
     void mathDataOpensTheGraphicEditor();
     void mathDocumentOpensTheMathEditorAndItsHelp();
     void octaveServerChangeReachesTheControllers();
+    void meteoServersPageListsAndLogsIn();
 
 private:
     std::unique_ptr<MainWindow> buildWithNewUser();
@@ -214,6 +229,80 @@ void TestMainWindowGraphics::octaveServerChangeReachesTheControllers()
         QTRY_COMPARE(graphics->settings().octaveServerPort, quint16(4321));
         QCOMPARE(graphics->settings().octaveServerHost, QHostAddress(QStringLiteral("127.0.0.3")));
     }
+}
+
+void TestMainWindowGraphics::meteoServersPageListsAndLogsIn()
+{
+    FakeHttpService site;
+    site.route("GET", QStringLiteral("/"), [](const FakeHttpRequest &r) {
+        if (r.header("Cookie").contains("session=s1"))
+            return FakeHttpReply::text(200, "<html><body>stations</body></html>", "text/html");
+        return FakeHttpReply::text(302, "").withHeader("Location", "/login.php");
+    });
+    site.route("GET", QStringLiteral("/login.php"), [](const FakeHttpRequest &) {
+        return FakeHttpReply::text(200, "<html><body>log in</body></html>", "text/html");
+    });
+    QByteArray authBody;
+    site.route("POST", QStringLiteral("/zade_api/auth.php"), [&](const FakeHttpRequest &r) {
+        authBody = r.body;
+        return FakeHttpReply::text(200, "ok").withHeader("Set-Cookie", "session=s1; Path=/");
+    });
+    QVERIFY(site.listen());
+    const QString host = QStringLiteral("http://127.0.0.1:%1/").arg(site.baseUrl().port());
+
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    QCOMPARE(m_answers->pending(), 0);
+    IconChangingButton *button = window->selfMainToolbar()->pageButton(SelfMainToolbar::MeteoServers);
+    QVERIFY(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    MeteoServerController *meteo = window->meteoServers();
+    QVERIFY(meteo);
+    QCOMPARE(window->contentStack()->currentWidget(), meteo->widget());
+
+    // "Add server" with the address typed in the dialog.
+    m_answers->handle([&](QDialog *dialog) {
+        auto *edit = qobject_cast<MeteoServerEditDialog *>(dialog);
+        QVERIFY(edit);
+        edit->hostEdit()->setText(QStringLiteral("127.0.0.1"));
+        edit->sslCheck()->setChecked(false);
+        edit->portEdit()->setValue(site.baseUrl().port());
+        QTest::mouseClick(edit->okButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(meteo->addButton(), Qt::LeftButton);
+    QCOMPARE(m_answers->pending(), 0);
+    QCOMPARE(meteo->serversList()->count(), 1);
+    QCOMPARE(meteo->serversList()->item(0)->text(), host);
+    QVERIFY(QFile::exists(QDir(ZADEAuth::instance().userDir())
+                              .filePath("MeteoServers/meteo_servers_list.txt")));
+
+    // Opening it leads to its log-in page, which asks for the log-in.
+    m_answers->handle([&](QDialog *dialog) {
+        auto *login = qobject_cast<MeteoServerAuthDialog *>(dialog);
+        QVERIFY(login);
+        login->loginSelect()->setEditText(QStringLiteral("Alice"));
+        login->passwordEdit()->setText(QStringLiteral("pw1"));
+        QTest::mouseClick(login->loginButton(), Qt::LeftButton);
+    });
+    QListWidget *list = meteo->serversList();
+    QTRY_VERIFY(list->isVisible());
+    list->doItemsLayout();
+    QTRY_VERIFY(list->visualItemRect(list->item(0)).isValid());
+    const QRect itemRect = list->visualItemRect(list->item(0));
+    // A double click is a press and release followed by the double-click press and release.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, itemRect.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, itemRect.center());
+    QCOMPARE(meteo->currentServer(), host);
+    auto *graphics = qobject_cast<GraphicsController *>(window->docEditors()->graphicsController());
+    QVERIFY(graphics);
+    QCOMPARE(graphics->attachedHosts(), QStringList{host});
+    QVERIFY(m_answers->waitUntilAnswered(60000));
+    QCOMPARE(m_answers->unexpectedCount(), 0);
+    QVERIFY(authBody.contains("alice"));
+    QCOMPARE(MeteoServerAuth::instance().logins(host), QStringList{"alice"});
+    // The account is kept in the user's folder, its password not in clear.
+    QFile accounts(QDir(ZADEAuth::instance().userDir()).filePath("MeteoServers/Auth/accounts.sqlite"));
+    QVERIFY(accounts.open(QIODevice::ReadOnly));
+    QVERIFY(!accounts.readAll().contains("pw1"));
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestMainWindowGraphics)
