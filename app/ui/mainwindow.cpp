@@ -456,8 +456,7 @@ void MainWindow::buildLayout()
     m_settingsWidget = new ZADEEditorSettingsWidget(m_extWebSearchEngines, m_app->settingsDir);
     m_settingsScroll->setWidget(m_settingsWidget);
     m_contentStack->addWidget(m_settingsScroll);
-    // 33. The meteo servers page; the objects pane's map takes its place here with its module.
-    addMeteoServersPage();
+    // 33. The objects pane's map takes its place here with its module.
     m_leftStack->addWidget(m_bufferViewer);
     m_alienContent = m_alienObjects->contentWidget();
     m_contentStack->addWidget(m_alienContent);
@@ -465,6 +464,7 @@ void MainWindow::buildLayout()
     m_leftStack->addWidget(m_alienList);
     m_notesPage = m_notes->widget();
     m_contentStack->addWidget(m_notesPage);
+    addMeteoServersPage();
     m_calendarPage = m_calendar->widget();
     m_contentStack->addWidget(m_calendarPage);
     m_docFragments->setParent(m_contentStack);
