@@ -5,8 +5,13 @@
 #include "meteoservernetworkmanager.h"
 #include "multipartformdata.h"
 #include "replywaiter.h"
+#include "sensoredit.h"
 
 #include <QCoreApplication>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -84,6 +89,12 @@ bool MeteoServerAuth::login(const QString &host, const QString &user, const QStr
             m_lastError = tr("the server answered %1").arg(status);
         return false;
     }
+    // The pages share the log-in: the session cookies go to the meteo pages' profile.
+    if (QWebEngineProfile *profile = SensorEdit::existingMeteoProfile()) {
+        const QUrl origin(host);
+        for (const QNetworkCookie &cookie : manager->cookieJar()->cookiesForUrl(origin))
+            profile->cookieStore()->setCookie(cookie, origin);
+    }
     m_storage->storeToDatabase(host, user, password, 0, true);
     emit authentificationComplete(host);
     return true;
@@ -99,4 +110,17 @@ QStringList MeteoServerAuth::logins(const QString &host) const
 QString MeteoServerAuth::password(const QString &host, const QString &user) const
 {
     return m_storage->password(host, user);
+}
+
+void MeteoServerAuth::takePageCookie(const QNetworkCookie &cookie)
+{
+    for (auto it = m_managers.cbegin(); it != m_managers.cend(); ++it) {
+        const QUrl origin(it.key());
+        QNetworkCookie copy = cookie;
+        if (copy.domain().isEmpty())
+            copy.setDomain(origin.host());
+        if (!copy.domain().isEmpty()
+            && (origin.host() == copy.domain() || ("." + origin.host()).endsWith(copy.domain())))
+            it.value()->cookieJar()->insertCookie(copy);
+    }
 }

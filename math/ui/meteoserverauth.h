@@ -8,6 +8,7 @@
 #include <memory>
 
 class ILocalAuthStorage;
+class QNetworkCookie;
 class MeteoServerNetworkManager;
 
 // Everything kept per meteo server for the whole run: its network access (and so its
@@ -27,6 +28,9 @@ public:
     QStringList logins(const QString &host) const;
     QString password(const QString &host, const QString &user) const;
     QString lastError() const { return m_lastError; }
+
+    // A cookie a meteo page received, handed to the managers of the servers it belongs to.
+    void takePageCookie(const QNetworkCookie &cookie);
 
     // The log-in and the captures give up after this long without progress.
     void setTransferTimeout(int ms);

@@ -7,11 +7,15 @@
 #include "idocumentsstoragemanager.h"
 #include "mathresources.h"
 #include "meteohostkey.h"
+#include "meteopageinterceptor.h"
 #include "meteoserverauth.h"
+#include "meteoservernetworkmanager.h"
 #include "zadeauth.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QNetworkCookieJar>
+#include <QWebEngineCookieStore>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
@@ -92,12 +96,32 @@ SensorEdit::~SensorEdit()
     m_view->setUrl(QUrl());
 }
 
+static QWebEngineProfile *&madeMeteoProfile()
+{
+    static QWebEngineProfile *profile = nullptr;
+    return profile;
+}
+
+QWebEngineProfile *SensorEdit::existingMeteoProfile()
+{
+    return madeMeteoProfile();
+}
+
 QWebEngineProfile *SensorEdit::meteoProfile()
 {
     // Made on first use, living as long as the application.
     static QWebEngineProfile *profile = [] {
         auto *made = new QWebEngineProfile(QStringLiteral("MeteoServers"),
                                            QCoreApplication::instance());
+        made->setUrlRequestInterceptor(new MeteoPageInterceptor(made));
+        // Cookies the pages receive reach the servers' managers, so a log-in on a page
+        // counts for the captures too.
+        QObject::connect(made->cookieStore(), &QWebEngineCookieStore::cookieAdded,
+                         &MeteoServerAuth::instance(),
+                         [](const QNetworkCookie &cookie) {
+                             MeteoServerAuth::instance().takePageCookie(cookie);
+                         });
+        madeMeteoProfile() = made;
         return made;
     }();
     return profile;

@@ -31,6 +31,8 @@ public:
     // The profile every sensor view and meteo page shares, so a log-in to a server counts
     // for all of them.
     static QWebEngineProfile *meteoProfile();
+    // That profile, or null while no meteo page was made.
+    static QWebEngineProfile *existingMeteoProfile();
 
     bool isModified() override;
     EditorController *editorController() const { return m_editor; }

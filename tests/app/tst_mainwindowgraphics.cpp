@@ -236,7 +236,11 @@ void TestMainWindowGraphics::meteoServersPageListsAndLogsIn()
     FakeHttpService site;
     site.route("GET", QStringLiteral("/"), [](const FakeHttpRequest &r) {
         if (r.header("Cookie").contains("session=s1"))
-            return FakeHttpReply::text(200, "<html><body>stations</body></html>", "text/html");
+            return FakeHttpReply::text(
+                200,
+                "<html><body>stations <a id=\"imp\" href=\"/zade_api/generate_xml_4import.php"
+                "?id=42\">import</a></body></html>",
+                "text/html");
         return FakeHttpReply::text(302, "").withHeader("Location", "/login.php");
     });
     site.route("GET", QStringLiteral("/login.php"), [](const FakeHttpRequest &) {
@@ -246,6 +250,17 @@ void TestMainWindowGraphics::meteoServersPageListsAndLogsIn()
     site.route("POST", QStringLiteral("/zade_api/auth.php"), [&](const FakeHttpRequest &r) {
         authBody = r.body;
         return FakeHttpReply::text(200, "ok").withHeader("Set-Cookie", "session=s1; Path=/");
+    });
+    site.route("GET", QStringLiteral("/zade_api/generate_xml_4import.php"),
+               [](const FakeHttpRequest &r) {
+                   if (!r.header("Cookie").contains("session=s1"))
+                       return FakeHttpReply::text(403, "log in first");
+                   return FakeHttpReply::xml(
+                       "<sensor sensor_name=\"Hill\" sensor_url=\"/s/42.php\" latitule=\"56.3\""
+                       " longitude=\"44.1\"><![CDATA[<p>wind vane</p>]]></sensor>");
+               });
+    site.route("GET", QStringLiteral("/go_back_from_here.php"), [](const FakeHttpRequest &) {
+        return FakeHttpReply::text(200, "<html><body>back</body></html>", "text/html");
     });
     QVERIFY(site.listen());
     const QString host = QStringLiteral("http://127.0.0.1:%1/").arg(site.baseUrl().port());
@@ -303,6 +318,41 @@ void TestMainWindowGraphics::meteoServersPageListsAndLogsIn()
     QFile accounts(QDir(ZADEAuth::instance().userDir()).filePath("MeteoServers/Auth/accounts.sqlite"));
     QVERIFY(accounts.open(QIODevice::ReadOnly));
     QVERIFY(!accounts.readAll().contains("pw1"));
+
+    // The page shares the log-in: the site now shows its stations, whose import link offers a
+    // new sensor document.
+    QWebEngineView *view = meteo->view();
+    view->setUrl(QUrl(host));
+    QTRY_VERIFY_WITH_TIMEOUT(view->url().toString() == host && !view->title().isEmpty(), 30000);
+    QString body;
+    for (int attempt = 0; attempt < 60 && !body.contains("stations"); ++attempt) {
+        bool done = false;
+        view->page()->toPlainText([&](const QString &text) {
+            body = text;
+            done = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        if (!body.contains("stations"))
+            QTest::qWait(250);
+    }
+    QVERIFY2(body.contains("stations"), qPrintable(body));
+    m_answers->handle([](QDialog *dialog) {
+        auto *properties = qobject_cast<DocumentPropertiesDialog *>(dialog);
+        QVERIFY(properties);
+        QCOMPARE(properties->form()->titleEdit()->text(), QStringLiteral("Hill"));
+        dialog->accept();
+    });
+    view->page()->runJavaScript(QStringLiteral("document.getElementById('imp').click();"));
+    QVERIFY(m_answers->waitUntilAnswered(60000));
+    QList<BaseDocumentDescr> stored;
+    QVERIFY(window->storagesFactory()->documentsManager()->getObjects(stored));
+    BaseDocumentDescr sensor;
+    for (const BaseDocumentDescr &d : stored) {
+        if (d.type == 8)
+            sensor = d;
+    }
+    QCOMPARE(sensor.title, QStringLiteral("Hill"));
+    QCOMPARE(sensor.source, host + "s/42.php");
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestMainWindowGraphics)
