@@ -6,6 +6,7 @@
 #include "multipartformdata.h"
 #include "replywaiter.h"
 #include "sensoredit.h"
+#include "zadeauth.h"
 
 #include <QCoreApplication>
 #include <QNetworkCookie>
@@ -30,7 +31,7 @@ MeteoServerAuth &MeteoServerAuth::instance()
 
 MeteoServerAuth::MeteoServerAuth()
     : m_storage(std::make_unique<MemoryLocalAuthStorage>()),
-      m_timeoutMs(ReplyWaiter::defaultTimeoutMs)
+      m_timeoutMs(ZADEAuth::instance().transferTimeout())
 {
 }
 

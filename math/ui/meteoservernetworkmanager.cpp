@@ -70,6 +70,12 @@ bool MeteoServerNetworkManager::readSensorReply(const QByteArray &body, const QS
     QString source = root.attribute(prefix + QStringLiteral("_url"));
     if (source.startsWith(QLatin1Char('/')))
         source = requestHostKey + source.mid(1);
+    // The source is shown in a web view: only a web page may come from the server.
+    const QUrl sourceUrl(source);
+    const QString scheme = sourceUrl.scheme();
+    if (sourceUrl.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return false;
     made.source = source;
     made.moreAttribs.insert(QStringLiteral("savedSensorHost"), requestHostKey);
     bool longitudeOk = false;

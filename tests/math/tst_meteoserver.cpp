@@ -219,13 +219,22 @@ void TestMeteoServer::sensorRepliesRead_data()
                       " longitude=\"2\">text</device>")
         << "device" << true << "D" << "https://other/s" << true;
     QTest::newRow("empty latitude")
-        << QByteArray("<sensor sensor_name=\"N\" longitude=\"56.3\" latitule=\"\">t</sensor>")
-        << "sensor" << true << "N" << QString() << false;
+        << QByteArray("<sensor sensor_name=\"N\" sensor_url=\"/n\" longitude=\"56.3\""
+                      " latitule=\"\">t</sensor>")
+        << "sensor" << true << "N" << "https://meteo/n" << false;
     QTest::newRow("unparsable coordinates")
-        << QByteArray("<sensor sensor_name=\"N\" longitude=\"east\" latitule=\"1\">t</sensor>")
-        << "sensor" << true << "N" << QString() << false;
-    QTest::newRow("missing attributes") << QByteArray("<sensor/>") << "sensor" << true << QString()
-                                        << QString() << false;
+        << QByteArray("<sensor sensor_name=\"N\" sensor_url=\"/n\" longitude=\"east\""
+                      " latitule=\"1\">t</sensor>")
+        << "sensor" << true << "N" << "https://meteo/n" << false;
+    // Without a web page as its source no sensor document is offered.
+    QTest::newRow("missing attributes") << QByteArray("<sensor/>") << "sensor" << false
+                                        << QString() << QString() << false;
+    QTest::newRow("script source")
+        << QByteArray("<sensor sensor_name=\"N\" sensor_url=\"javascript:alert(1)\"/>")
+        << "sensor" << false << QString() << QString() << false;
+    QTest::newRow("file source")
+        << QByteArray("<sensor sensor_name=\"N\" sensor_url=\"file:///etc/passwd\"/>")
+        << "sensor" << false << QString() << QString() << false;
     QTest::newRow("not xml") << QByteArray("<html><p>oops") << "sensor" << false << QString()
                              << QString() << false;
     QTest::newRow("other root") << QByteArray("<device/>") << "sensor" << false << QString()
