@@ -2,6 +2,7 @@
 
 #include "browserparams.h"
 #include "editorcontrollerparams.h"
+#include "mapssettings.h"
 #include "statepixmaps.h"
 #include "storagesset.h"
 
@@ -14,6 +15,8 @@ struct GraphicsControllerSettings
 {
     ITypesConfig *typesConfig = nullptr;
     StoragesSet storages;
+    // The map of the document properties dialog is made from this record.
+    OSMaps::MapsSettings maps;
     QBrows::BrowserParams browserParams;
     EditorControllerParams editorParams;
     QHostAddress octaveServerHost = QHostAddress(QHostAddress::LocalHost);

@@ -23,7 +23,8 @@ struct CreatableType
 const QList<qint64> allDocumentTypes{0, 1, 7, 6, 4, 5, 8, 9, 12, 13, 14, 17, 16};
 const QList<CreatableType> allCreatableDocumentTypes{
     {0, "Multimedia document"},      {5, "Internet bookmark"},
-    {6, "Math data"},                {7, "Document template"},
+    {6, "Math data"},                {9, "Math document"},
+    {7, "Document template"},
     {17, "Category navigation document"}, {16, "Iot dashboard"}};
 const QSet<qint64> moduleTypes{6, 9, 16};
 const QSet<qint64> richTextTypes{0, 1, 7, 8, 17};

@@ -28,6 +28,7 @@
 #include "filelinkselector.h"
 #include "fileuploadpluginsmanager.h"
 #include "googlewebsearchengine.h"
+#include "graphicscontroller.h"
 #include "helpbrowsercontroller.h"
 #include "helpdatabase.h"
 #include "helpdialog.h"
@@ -234,6 +235,7 @@ void MainWindow::createControllers()
     registerStoriesControllerMaker();
     // Pictures in documents are drawn and edited in the image editor.
     ImageController::registerMaker();
+    registerGraphicsControllerMaker();
 
     // 1. The tree settings of the editors, then of the user's own tree.
     m_editorsTreeSettings.storages = m_storagesFactory->storages();
@@ -394,7 +396,8 @@ void MainWindow::createControllers()
     alien.mapMargins = QMargins(10, 10, 10, 10);
     m_alienObjects = new AlienObjectsController(alien, this);
 
-    // 19. Meteo servers are added here by their module.
+    // 19.
+    createMeteoServers();
 }
 
 void MainWindow::buildLayout()
@@ -463,8 +466,7 @@ void MainWindow::buildLayout()
     m_settingsWidget = new ZADEEditorSettingsWidget(m_extWebSearchEngines, m_app->settingsDir);
     m_settingsScroll->setWidget(m_settingsWidget);
     m_contentStack->addWidget(m_settingsScroll);
-    // 33. The meteo servers page and the objects pane's map take their places here with their
-    // modules.
+    // 33. The objects pane's map takes its place here with its module.
     m_leftStack->addWidget(m_bufferViewer);
     m_alienContent = m_alienObjects->contentWidget();
     m_contentStack->addWidget(m_alienContent);
@@ -472,6 +474,7 @@ void MainWindow::buildLayout()
     m_leftStack->addWidget(m_alienList);
     m_notesPage = m_notes->widget();
     m_contentStack->addWidget(m_notesPage);
+    addMeteoServersPage();
     m_calendarPage = m_calendar->widget();
     m_contentStack->addWidget(m_calendarPage);
     m_docFragments->setParent(m_contentStack);
@@ -596,6 +599,7 @@ void MainWindow::connectSignals()
         m_objectsList->createObject(id, type, OfferCategoryTypes);
     });
     connectBufferAndLinkSignals();
+    connectGraphicsSignals();
     connectBrowserSignals();
 }
 

@@ -12,6 +12,8 @@
 #include <QString>
 
 class AlienMainToolbar;
+class MeteoServerController;
+class MeteoServerServersStorage;
 class BaseDocumentDescr;
 class EditorController;
 class AlienObjectsController;
@@ -107,6 +109,8 @@ public:
     CalendarControllerNoTodos *calendarController() const { return m_calendar; }
     InetBookmarksController *bookmarksController() const { return m_bookmarks; }
     AlienObjectsController *alienObjects() const { return m_alienObjects; }
+    MeteoServerController *meteoServers() const { return m_meteoServers; }
+    MeteoServerServersStorage *meteoServersStorage() const { return m_meteoServersStorage; }
     SimpleSearchForAlienStories *alienSearch() const { return m_alienSearch; }
     QWidget *notesPage() const { return m_notesPage; }
     QWidget *calendarPage() const { return m_calendarPage; }
@@ -194,6 +198,8 @@ public slots:
     void onCopyLinkToDocument(qint64 id);
     void onMakeQrCodeToDocument(qint64 id);
     void onShowDocInTree(qint64 id);
+    void onOctaveServerChanged();
+    void onSelfMainTbrShowMeteoServers();
     void onMakeDocFragment(const QString &html);
     void onCreateStoryFromDocFragments(BaseDocumentDescr &descr, const QByteArray &html);
     void onNotesActionTriggered(MenuAction *action, qint64 id);
@@ -259,6 +265,11 @@ private:
     void connectSignals();
     // --- Buffer and link helpers ---
     void connectBufferAndLinkSignals();
+    void connectGraphicsSignals();
+    void createMeteoServers();
+    void addMeteoServersPage();
+    // The meteo accounts and servers list of the user now logged in.
+    void openMeteoUserData();
     bool copyDocumentToBuffer(qint64 id, QString &title);
     bool copyFileToBuffer(qint64 id, QString &title);
     void copySelectionToBuffer();
@@ -364,6 +375,9 @@ private:
     InetBookmarksController *m_bookmarks = nullptr;
     SimpleSearchForAlienStories *m_alienSearch = nullptr;
     AlienObjectsController *m_alienObjects = nullptr;
+    MeteoServerServersStorage *m_meteoServersStorage = nullptr;
+    MeteoServerController *m_meteoServers = nullptr;
+    QWidget *m_meteoPage = nullptr;
     QWidget *m_notesPage = nullptr;
     QWidget *m_calendarPage = nullptr;
     QWidget *m_alienContent = nullptr;

@@ -188,6 +188,7 @@ bool MainWindow::updateDBPathes(qint64 userId, const QString &hostDirName)
     m_notes->reload();
     m_calendar->reloadDocuments();
     m_fastAccess->updateSyncFavorites();
+    openMeteoUserData();
     trace.mark();
     trace.print();
     return true;

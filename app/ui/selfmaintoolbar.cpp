@@ -2,6 +2,7 @@
 
 #include "authdialog.h"
 #include "manualshowinglayoutitem.h"
+#include "mathresources.h"
 #include "userselectwidget.h"
 #include "zadeauth.h"
 #include "zadeeditortranslator.h"
@@ -41,6 +42,7 @@ SelfMainToolbar::SelfMainToolbar(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("MainToolbar"));
+    registerMathResources();
     setAttribute(Qt::WA_StyledBackground, true);
 
     m_online = makeButton(this, "offline.png");
@@ -58,13 +60,16 @@ SelfMainToolbar::SelfMainToolbar(QWidget *parent)
     auto *pageBox = new QWidget(this);
     pageBox->setProperty("styleTransparentWidget", true);
     const char *const pictures[] = {"home.png", "browser.png", "calendar.png", "doc_fragments.png",
-                                    "map.png", "note_book.png", "editor.png", "iot.png"};
+                                    "map.png", "note_book.png", "editor.png", "iot.png",
+                                    nullptr};
     for (const char *picture : pictures) {
         auto *button = new IconChangingButton(pageBox);
         button->setExtraSize(QSize(8, 8));
         button->setCheckable(true);
         button->setObjectName(QStringLiteral("MainToolbarButton"));
-        button->setPixmaps(picturesFolder + QLatin1String(picture));
+        // The meteo servers' picture comes with the math module.
+        button->setPixmaps(picture ? picturesFolder + QLatin1String(picture)
+                                   : QStringLiteral(":/math/meteoserver.png"));
         m_pages.append(button);
     }
     m_group.add(m_settings);
@@ -93,7 +98,8 @@ SelfMainToolbar::SelfMainToolbar(QWidget *parent)
     auto *pageLayout = new QHBoxLayout(pageBox);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->setSpacing(0);
-    for (PageButton page : {Desktop, DocEditors, Notebook, Map, Calendar, WebBrowser, IotDevices, Quotes})
+    for (PageButton page : {Desktop, DocEditors, Notebook, Map, Calendar, WebBrowser, IotDevices,
+                            MeteoServers, Quotes})
         pageLayout->addWidget(m_pages.at(page));
 
     connect(m_info, &QAbstractButton::clicked, this, &SelfMainToolbar::showAbout);
@@ -174,6 +180,7 @@ void SelfMainToolbar::onRootGroupClicked()
     case Calendar: emit showCalendar(); break;
     case Quotes: emit showDocFragments(); break;
     case Desktop: emit showFastAccessWidget(); break;
+    case MeteoServers: emit showMeteoServers(); break;
     default: break;
     }
 }
@@ -242,4 +249,5 @@ void SelfMainToolbar::setToolTips()
     m_pages.at(IotDevices)->setToolTip(text("IoT devices"));
     m_pages.at(Quotes)->setToolTip(text("Quotes"));
     m_pages.at(Desktop)->setToolTip(text("Desktop"));
+    m_pages.at(MeteoServers)->setToolTip(text("Meteo servers"));
 }

@@ -17,7 +17,9 @@ class SelfMainToolbar final : public QWidget
 {
     Q_OBJECT
 public:
-    enum PageButton { Desktop, WebBrowser, Calendar, Quotes, Map, Notebook, DocEditors, IotDevices };
+    enum PageButton {
+        Desktop, WebBrowser, Calendar, Quotes, Map, Notebook, DocEditors, IotDevices, MeteoServers
+    };
 
     explicit SelfMainToolbar(QWidget *parent = nullptr);
     ~SelfMainToolbar() override;
@@ -50,6 +52,7 @@ public:
     void selectIotDevices() { select(IotDevices); }
     void selectMap() { select(Map); }
     void selectNotebook() { select(Notebook); }
+    void selectMeteoServers() { select(MeteoServers); }
 
 signals:
     void openWebBrowser();
@@ -64,6 +67,7 @@ signals:
     void showDocFragments();
     void showIotDevices();
     void showFastAccessWidget();
+    void showMeteoServers();
 
 public slots:
     void onAuthChanged();

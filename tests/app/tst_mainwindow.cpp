@@ -23,6 +23,7 @@
 #include "idocumentsstoragemanager.h"
 #include "inetbookmarkscontroller.h"
 #include "mainwindowhome.h"
+#include "meteoservercontroller.h"
 #include "newobjectdialog.h"
 #include "notescontroller.h"
 #include "objectssyncronizer.h"
@@ -279,8 +280,8 @@ void TestMainWindow::stacksHoldTheExistingPagesInOrder()
                                       window->syncLogView(),     window->helpPage(),
                                       window->webBrowserPage(),  window->fileBrowserPage(),
                                       window->settingsPage(),    window->alienContentPage(),
-                                      window->notesPage(),       window->calendarPage(),
-                                      window->quotesPage()};
+                                      window->notesPage(),       window->meteoServers()->widget(),
+                                      window->calendarPage(),    window->quotesPage()};
     QCOMPARE(window->contentStack()->count(), content.size());
     for (int i = 0; i < content.size(); ++i)
         QCOMPARE(window->contentStack()->widget(i), content.at(i));

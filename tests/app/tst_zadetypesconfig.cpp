@@ -165,10 +165,11 @@ void TestZADETypesConfig::moduleTypesJoinOnceRegistered()
     {
         ZADETypesConfig table;
         QCOMPARE(table.documentTypes(), (QList<qint64>{0, 1, 7, 6, 4, 5, 8, 9, 12, 13, 14, 17, 16}));
-        QCOMPARE(table.creatableDocumentTypes(), (QList<qint64>{0, 5, 6, 7, 17, 16}));
-        QCOMPARE(table.creatableDocumentTypeNames().size(), 6);
+        QCOMPARE(table.creatableDocumentTypes(), (QList<qint64>{0, 5, 6, 9, 7, 17, 16}));
+        QCOMPARE(table.creatableDocumentTypeNames().size(), 7);
         QCOMPARE(table.creatableDocumentTypeNames().at(2), QStringLiteral("Math data"));
-        QCOMPARE(table.creatableDocumentTypeNames().at(5), QStringLiteral("Iot dashboard"));
+        QCOMPARE(table.creatableDocumentTypeNames().at(3), QStringLiteral("Math document"));
+        QCOMPARE(table.creatableDocumentTypeNames().at(6), QStringLiteral("Iot dashboard"));
         std::unique_ptr<BaseData> data(table.createDocumentData(9));
         QVERIFY(dynamic_cast<RawData *>(data.get()));
     }

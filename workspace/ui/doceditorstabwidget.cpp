@@ -158,6 +158,7 @@ DocEditorsTabWidget::ControllerSet DocEditorsTabWidget::makeControllerSet(
         GraphicsControllerSettings settings;
         settings.typesConfig = storages.typesConfig;
         settings.storages = storages;
+        settings.maps = editorParams.mapsSettings;
         if (ZADEEditorSettings *appSettings = ZADEEditorSettings::instance()) {
             settings.octaveServerHost = appSettings->octaveServerHost();
             settings.octaveServerPort = quint16(appSettings->octaveServerPort());

@@ -1,0 +1,548 @@
+#include "dialoganswerer.h"
+#include "doceditorscontrollersfactory.h"
+#include "documentpropertiesdialog.h"
+#include "editordocument.h"
+#include "fakehttpreply.h"
+#include "fakehttprequest.h"
+#include "fakehttpservice.h"
+#include "formsdatakind.h"
+#include "graphicscontroller.h"
+#include "managersfixture.h"
+#include "memorylocalauthstorage.h"
+#include "meteohostkey.h"
+#include "meteoserverauth.h"
+#include "meteoserverauthdialog.h"
+#include "meteoservereditdialog.h"
+#include "meteoserverserversstorage.h"
+#include "readonlypath.h"
+#include "meteoservernetworkmanager.h"
+#include "moduledocuments.h"
+#include "replywaiter.h"
+#include "testhome.h"
+#include "zadetypesconfig.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QLineEdit>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+const QByteArray statisticsXml =
+    "<sensor id=\"s\" title=\"T\" version=\"2\" types=\"REAL|INT32\" titles=\"x||y\">"
+    "<item value0=\"1.5\" value1=\"7\"/><item value0=\"2\" value1=\"8\"/></sensor>";
+const QByteArray sensorXml =
+    "<sensor sensor_name=\"Hill\" sensor_url=\"/s/42.php\" latitule=\"56.3\" longitude=\"44.1\">"
+    "<![CDATA[<p>wind <b>vane</b></p><script>alert(1)</script>]]></sensor>";
+
+// The value of a text field of a multipart form body.
+QByteArray field(const QByteArray &body, const QByteArray &name)
+{
+    const int at = body.indexOf("name=\"" + name + "\"");
+    const int start = at < 0 ? -1 : body.indexOf("\r\n\r\n", at);
+    const int end = start < 0 ? -1 : body.indexOf("\r\n", start + 4);
+    return end < 0 ? QByteArray() : body.mid(start + 4, end - start - 4);
+}
+
+// A meteo site on loopback: log-in with a session cookie, capture replies only to that
+// cookie, the go-back page, and a log-in page.
+struct MeteoSite
+{
+    MeteoSite()
+    {
+        http.route("POST", QStringLiteral("/zade_api/auth.php"), [this](const FakeHttpRequest &r) {
+            lastAuthBody = r.body;
+            if (!r.header("Content-Type").startsWith("multipart/form-data"))
+                return FakeHttpReply::text(400, "no form");
+            if (field(r.body, "user_name") == user && field(r.body, "password") == password)
+                return FakeHttpReply::text(200, "ok").withHeader("Set-Cookie",
+                                                                  "session=s1; Path=/");
+            return FakeHttpReply::text(refusalStatus, "refused")
+                .withHeader("Location", "/login.php");
+        });
+        const auto capture = [this](const QByteArray &body) {
+            return [this, body](const FakeHttpRequest &r) {
+                if (!r.header("Cookie").contains("session=s1"))
+                    return FakeHttpReply::text(403, "log in first");
+                return FakeHttpReply::xml(body);
+            };
+        };
+        http.route("GET", QStringLiteral("/generate_stat_4zade.php"), capture(statisticsXml));
+        http.route("GET", QStringLiteral("/zade_api/generate_xml_4import.php"), capture(sensorXml));
+        http.route("GET", QStringLiteral("/go_back_from_here.php"), [](const FakeHttpRequest &) {
+            return FakeHttpReply::text(200, "<html>back</html>", "text/html");
+        });
+        http.route("GET", QStringLiteral("/login.php"), [](const FakeHttpRequest &) {
+            return FakeHttpReply::text(200, "<html>log in</html>", "text/html");
+        });
+        http.listen();
+    }
+    QString host() const { return hostKey(http.baseUrl()); }
+    QUrl url(const QString &path) const { return http.baseUrl().resolved(QUrl(path)); }
+
+    FakeHttpService http;
+    QByteArray user = "alice";
+    QByteArray password = "pw1";
+    int refusalStatus = 401;
+    QByteArray lastAuthBody;
+};
+
+QPointer<QNetworkReply> getThrough(QNetworkAccessManager *manager, const QUrl &url)
+{
+    QPointer<QNetworkReply> reply = manager->get(QNetworkRequest(url));
+    QSignalSpy finished(reply.data(), &QNetworkReply::finished);
+    if (!reply->isFinished())
+        finished.wait(30000);
+    return reply;
+}
+
+} // namespace
+
+class TestMeteoServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        unregisterModuleDocuments();
+        QVERIFY(registerModuleDocuments());
+    }
+    void init()
+    {
+        MeteoServerAuth::instance().setAuthStorage(new MemoryLocalAuthStorage);
+        MeteoServerAuth::instance().setTransferTimeout(30000);
+    }
+    void cleanupTestCase() { unregisterModuleDocuments(); }
+
+    void sensorRepliesRead_data();
+    void sensorRepliesRead();
+    void loginStoresTheAccount();
+    void loginFailures_data();
+    void loginFailures();
+    void silentServerTimesOut();
+    void capturesBecomeTablesAndSensors();
+    void loginPageAsksForTheDialog();
+    void controllerAttachesOnce();
+    void storageHasOneOwner();
+    void dialogLogsIn();
+    void serversFileKeepsTheList();
+    void serversFileFailures();
+    void editDialogComposesAddresses_data();
+    void editDialogComposesAddresses();
+    void editDialogReadsAddressesAndSwitchesPorts();
+    void loginPageOpensTheDialogFromTheController();
+};
+
+void TestMeteoServer::dialogLogsIn()
+{
+    MeteoSite site;
+    DialogAnswerer answerer;
+    {
+        MeteoServerAuthDialog dialog(site.host());
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Authentification on meteo server"));
+        QCOMPARE(dialog.loginSelect()->count(), 0);
+        // An empty user name goes nowhere.
+        answerer.pressButton(QMessageBox::Ok);
+        QTest::mouseClick(dialog.loginButton(), Qt::LeftButton);
+        QCOMPARE(answerer.lastSeen().text, QStringLiteral("Login can't be empty"));
+        QCOMPARE(answerer.lastSeen().title, QStringLiteral("Warning!"));
+        // A wrong password: the error and the server's reason.
+        dialog.loginSelect()->setEditText(QStringLiteral("Alice"));
+        dialog.passwordEdit()->setText(QStringLiteral("nope"));
+        answerer.pressButton(QMessageBox::Ok);
+        QTest::mouseClick(dialog.loginButton(), Qt::LeftButton);
+        QCOMPARE(answerer.lastSeen().title, QStringLiteral("Error!"));
+        QVERIFY(answerer.lastSeen().text.startsWith(QStringLiteral("Authentification error")));
+        QVERIFY(answerer.lastSeen().text.size() > QStringLiteral("Authentification error").size());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        // "Alice" is sent and kept as "alice".
+        dialog.passwordEdit()->setText(QStringLiteral("pw1"));
+        QTest::mouseClick(dialog.loginButton(), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(field(site.lastAuthBody, "user_name"), QByteArray("alice"));
+    }
+    QCOMPARE(MeteoServerAuth::instance().logins(site.host()), QStringList{"alice"});
+    MeteoServerAuthDialog again(site.host());
+    QCOMPARE(again.loginSelect()->currentText(), QStringLiteral("alice"));
+    QCOMPARE(again.passwordEdit()->text(), QStringLiteral("pw1"));
+    again.loginSelect()->setEditText(QStringLiteral("nobody"));
+    QVERIFY(again.passwordEdit()->text().isEmpty());
+    again.loginSelect()->setEditText(QStringLiteral("alice"));
+    QCOMPARE(again.passwordEdit()->text(), QStringLiteral("pw1"));
+    QCOMPARE(answerer.unexpectedCount(), 0);
+}
+
+void TestMeteoServer::loginPageOpensTheDialogFromTheController()
+{
+    MeteoSite site;
+    ZADETypesConfig table;
+    ManagersFixture managers{&table};
+    table.setStorages(managers.storages());
+    DocEditorsControllersFactory factory;
+    GraphicsControllerSettings settings;
+    settings.storages = managers.storages();
+    auto *controller = new GraphicsController(settings, &factory, nullptr);
+    factory.registerController(controller);
+    controller->attachHost(site.host());
+    DialogAnswerer answerer;
+    QString title;
+    answerer.handle([&](QDialog *dialog) {
+        title = dialog->windowTitle();
+        QVERIFY(qobject_cast<MeteoServerAuthDialog *>(dialog));
+        dialog->reject();
+    });
+    MeteoServerNetworkManager *manager = MeteoServerAuth::instance().networkManager(site.host());
+    delete getThrough(manager, site.url("/login.php")).data();
+    QVERIFY(answerer.waitUntilAnswered(30000));
+    QCOMPARE(title, QStringLiteral("Authentification on meteo server"));
+}
+
+void TestMeteoServer::sensorRepliesRead_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("positioned");
+    QTest::newRow("relative sensor") << sensorXml << "sensor" << true << "Hill"
+                                     << "https://meteo/s/42.php" << true;
+    QTest::newRow("absolute device")
+        << QByteArray("<device device_name=\"D\" device_url=\"https://other/s\" latitule=\"1\""
+                      " longitude=\"2\">text</device>")
+        << "device" << true << "D" << "https://other/s" << true;
+    QTest::newRow("empty latitude")
+        << QByteArray("<sensor sensor_name=\"N\" sensor_url=\"/n\" longitude=\"56.3\""
+                      " latitule=\"\">t</sensor>")
+        << "sensor" << true << "N" << "https://meteo/n" << false;
+    QTest::newRow("unparsable coordinates")
+        << QByteArray("<sensor sensor_name=\"N\" sensor_url=\"/n\" longitude=\"east\""
+                      " latitule=\"1\">t</sensor>")
+        << "sensor" << true << "N" << "https://meteo/n" << false;
+    // Without a web page as its source no sensor document is offered.
+    QTest::newRow("missing attributes") << QByteArray("<sensor/>") << "sensor" << false
+                                        << QString() << QString() << false;
+    QTest::newRow("script source")
+        << QByteArray("<sensor sensor_name=\"N\" sensor_url=\"javascript:alert(1)\"/>")
+        << "sensor" << false << QString() << QString() << false;
+    QTest::newRow("file source")
+        << QByteArray("<sensor sensor_name=\"N\" sensor_url=\"file:///etc/passwd\"/>")
+        << "sensor" << false << QString() << QString() << false;
+    QTest::newRow("not xml") << QByteArray("<html><p>oops") << "sensor" << false << QString()
+                             << QString() << false;
+    QTest::newRow("other root") << QByteArray("<device/>") << "sensor" << false << QString()
+                                << QString() << false;
+    QTest::newRow("empty") << QByteArray() << "sensor" << false << QString() << QString() << false;
+}
+
+void TestMeteoServer::sensorRepliesRead()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, element);
+    QFETCH(bool, read);
+    QFETCH(QString, title);
+    QFETCH(QString, source);
+    QFETCH(bool, positioned);
+    BaseDocumentDescr descr;
+    QByteArray html;
+    QCOMPARE(MeteoServerNetworkManager::readSensorReply(body, element, "https://meteo/", descr,
+                                                        html),
+             read);
+    if (!read)
+        return;
+    QCOMPARE(descr.type, qint64(8));
+    QCOMPARE(descr.title, title);
+    QCOMPARE(descr.source, source);
+    QCOMPARE(descr.moreAttribs.value("savedSensorHost").toString(), QStringLiteral("https://meteo/"));
+    QCOMPARE(descr.geoPos.isSet, positioned);
+    // The description is stored as rich text with nothing left that runs.
+    QVERIFY(!html.contains("<script"));
+    if (body == sensorXml) {
+        QVERIFY(html.contains("vane"));
+        QCOMPARE(descr.geoPos.x, 44.1);
+        QCOMPARE(descr.geoPos.y, 56.3);
+    }
+}
+
+void TestMeteoServer::loginStoresTheAccount()
+{
+    MeteoSite site;
+    MeteoServerAuth &auth = MeteoServerAuth::instance();
+    QSignalSpy complete(&auth, &MeteoServerAuth::authentificationComplete);
+    QVERIFY2(auth.login(site.host(), "alice", "pw1"), qPrintable(auth.lastError()));
+    QCOMPARE(complete.count(), 1);
+    QCOMPARE(complete.first().first().toString(), site.host());
+    QCOMPARE(auth.logins(site.host()), QStringList{"alice"});
+    QCOMPARE(auth.password(site.host(), "alice"), QStringLiteral("pw1"));
+
+    // A second user replaces the stored account.
+    site.user = "bob";
+    site.password = "pw2";
+    QVERIFY(auth.login(site.host(), "bob", "pw2"));
+    QCOMPARE(auth.logins(site.host()), QStringList{"bob"});
+    QCOMPARE(auth.password(site.host(), "bob"), QStringLiteral("pw2"));
+}
+
+void TestMeteoServer::loginFailures_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("refused") << 401 << "wrong";
+    QTest::newRow("redirected") << 302 << "wrong";
+    QTest::newRow("server error") << 500 << "wrong";
+}
+
+void TestMeteoServer::loginFailures()
+{
+    QFETCH(int, status);
+    QFETCH(QString, password);
+    MeteoSite site;
+    site.refusalStatus = status;
+    MeteoServerAuth &auth = MeteoServerAuth::instance();
+    QSignalSpy complete(&auth, &MeteoServerAuth::authentificationComplete);
+    QVERIFY(!auth.login(site.host(), "alice", password));
+    QVERIFY(!auth.lastError().isEmpty());
+    QCOMPARE(complete.count(), 0);
+    QVERIFY(auth.logins(site.host()).isEmpty());
+}
+
+void TestMeteoServer::silentServerTimesOut()
+{
+    MeteoSite site;
+    site.http.route("POST", QStringLiteral("/zade_api/auth.php"),
+                    [](const FakeHttpRequest &) { return FakeHttpReply::noAnswer(); });
+    site.http.route("GET", QStringLiteral("/zade_api/generate_xml_4import.php"),
+                    [](const FakeHttpRequest &) { return FakeHttpReply::noAnswer(); });
+    MeteoServerAuth &auth = MeteoServerAuth::instance();
+    auth.setTransferTimeout(500);
+    QVERIFY(!auth.login(site.host(), "alice", "pw1"));
+    QCOMPARE(auth.lastError(), ReplyWaiter::timeoutText(500));
+    QVERIFY(auth.logins(site.host()).isEmpty());
+
+    MeteoServerNetworkManager *manager = auth.networkManager(site.host());
+    QSignalSpy sensors(manager, &MeteoServerNetworkManager::sensorSaveRequest);
+    QPointer<QNetworkReply> reply =
+        getThrough(manager, site.url("/zade_api/generate_xml_4import.php"));
+    QCOMPARE(sensors.count(), 0);
+    QVERIFY(reply);
+    QCOMPARE(reply->url().path(), QStringLiteral("/go_back_from_here.php"));
+    delete reply;
+}
+
+void TestMeteoServer::capturesBecomeTablesAndSensors()
+{
+    MeteoSite site;
+    MeteoServerAuth &auth = MeteoServerAuth::instance();
+    MeteoServerNetworkManager *manager = auth.networkManager(site.host());
+    QSignalSpy tables(manager, &MeteoServerNetworkManager::graphicGenerated);
+    QSignalSpy sensors(manager, &MeteoServerNetworkManager::sensorSaveRequest);
+
+    // Before the log-in the site answers the captures with a refusal: nothing is made.
+    delete getThrough(manager, site.url("/generate_stat_4zade.php")).data();
+    QCOMPARE(tables.count(), 0);
+
+    QVERIFY(auth.login(site.host(), "alice", "pw1"));
+    QPointer<QNetworkReply> reply = getThrough(manager, site.url("/generate_stat_4zade.php?id=3"));
+    QCOMPARE(tables.count(), 1);
+    QCOMPARE(tables.first().first().value<GraphicData>().rows.size(), 2);
+    QCOMPARE(reply->url().path(), QStringLiteral("/go_back_from_here.php"));
+    QCOMPARE(reply->url().query(), QStringLiteral("id=3"));
+    QCOMPARE(reply->readAll(), QByteArray("<html>back</html>"));
+    delete reply;
+
+    reply = getThrough(manager, site.url("/zade_api/generate_xml_4import.php"));
+    QCOMPARE(sensors.count(), 1);
+    const auto descr = sensors.first().at(0).value<BaseDocumentDescr>();
+    QCOMPARE(descr.source, site.host() + "s/42.php");
+    QVERIFY(!sensors.first().at(1).toByteArray().contains("<script"));
+    delete reply;
+
+    // An oversized capture is dropped.
+    site.http.route("GET", QStringLiteral("/zade_api/generate_xml_4import.php"),
+                    [](const FakeHttpRequest &) {
+                        return FakeHttpReply::xml(
+                            "<sensor>" + QByteArray(MeteoServerNetworkManager::maxCaptureBytes, 'x')
+                            + "</sensor>");
+                    });
+    delete getThrough(manager, site.url("/zade_api/generate_xml_4import.php")).data();
+    QCOMPARE(sensors.count(), 1);
+}
+
+void TestMeteoServer::loginPageAsksForTheDialog()
+{
+    MeteoSite site;
+    MeteoServerNetworkManager *manager = MeteoServerAuth::instance().networkManager(site.host());
+    QSignalSpy asked(manager, &MeteoServerNetworkManager::loginRequested);
+    QPointer<QNetworkReply> reply = getThrough(manager, site.url("/login.php?x=1"));
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(asked.first().first().toString(), site.host());
+    QCOMPARE(reply->url(), site.url("/login.php?x=1"));
+    delete reply;
+}
+
+void TestMeteoServer::controllerAttachesOnce()
+{
+    MeteoSite site;
+    ZADETypesConfig table;
+    ManagersFixture managers{&table};
+    table.setStorages(managers.storages());
+    DocEditorsControllersFactory factory;
+    GraphicsControllerSettings settings;
+    settings.storages = managers.storages();
+    auto *controller = new GraphicsController(settings, &factory, nullptr);
+    factory.registerController(controller);
+    controller->attachHost(site.host());
+    controller->attachHost(site.host());
+    QCOMPARE(controller->attachedHosts(), QStringList{site.host()});
+
+    QVERIFY(MeteoServerAuth::instance().login(site.host(), "alice", "pw1"));
+    DialogAnswerer answerer;
+    answerer.handle([](QDialog *dialog) {
+        QVERIFY(qobject_cast<DocumentPropertiesDialog *>(dialog));
+        dialog->accept();
+    });
+    MeteoServerNetworkManager *manager = MeteoServerAuth::instance().networkManager(site.host());
+    delete getThrough(manager, site.url("/zade_api/generate_xml_4import.php")).data();
+    QVERIFY(answerer.waitUntilAnswered(30000));
+    QCOMPARE(answerer.unexpectedCount(), 0);
+    QList<BaseDocumentDescr> all;
+    managers.documents.getObjects(all);
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(all.first().type, qint64(8));
+    QCOMPARE(all.first().title, QStringLiteral("Hill"));
+    QCOMPARE(all.first().source, site.host() + "s/42.php");
+    EditorDocument doc;
+    QVERIFY(managers.documents.getObjectData(all.first(), &doc));
+    QVERIFY(doc.html.contains("vane"));
+    QVERIFY(!doc.html.contains("<script"));
+}
+
+void TestMeteoServer::storageHasOneOwner()
+{
+    // A storage made as another object's child is taken over, not deleted twice.
+    auto *owner = new QObject;
+    QPointer<MemoryLocalAuthStorage> storage = new MemoryLocalAuthStorage(owner);
+    MeteoServerAuth::instance().setAuthStorage(storage);
+    delete owner;
+    QVERIFY(storage);
+    QCOMPARE(MeteoServerAuth::instance().authStorage(), storage.data());
+    MeteoServerAuth::instance().setAuthStorage(nullptr);
+    QVERIFY(!storage);
+    QVERIFY(MeteoServerAuth::instance().authStorage());
+}
+
+void TestMeteoServer::serversFileKeepsTheList()
+{
+    QTemporaryDir dir;
+    MeteoServerServersStorage storage;
+    storage.setPath(dir.filePath("user/MeteoServers"));
+    QVERIFY(QFileInfo(dir.filePath("user/MeteoServers")).isDir());
+    QVERIFY(storage.addServer("https://meteo/"));
+    QVERIFY(storage.addServer("http://127.0.0.1:8080/"));
+    QVERIFY(storage.addServer("https://meteo/"));
+    QFile file(dir.filePath("user/MeteoServers/meteo_servers_list.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("https://meteo/\nhttp://127.0.0.1:8080/"));
+    file.close();
+    QVERIFY(storage.removeServer("https://meteo/"));
+    QCOMPARE(storage.servers(), QStringList{"http://127.0.0.1:8080/"});
+
+    // Blank lines, duplicates and lines that are no web server are not listed.
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\nhttps://a/\n\nhttps://a/\nfile:///etc/\njavascript:x\nnot a url\nhttp://b:81/\n");
+    file.close();
+    QCOMPARE(storage.servers(), (QStringList{"https://a/", "http://b:81/"}));
+}
+
+void TestMeteoServer::serversFileFailures()
+{
+    MeteoServerServersStorage storage;
+    QVERIFY(storage.servers().isEmpty());
+    QCOMPARE(storage.lastError(), QStringLiteral("Config path not set"));
+    QVERIFY(!storage.addServer("https://a/"));
+    QVERIFY(!storage.removeServer("https://a/"));
+
+    QTemporaryDir dir;
+    storage.setPath(dir.path());
+    QVERIFY(storage.addServer("https://a/"));
+    // A folder that cannot be written keeps the list it has.
+    {
+        ReadOnlyPath readOnly(dir.path());
+        if (readOnly.isActive()) {
+            QVERIFY(!storage.addServer("https://b/"));
+            QCOMPARE(storage.lastError(), QStringLiteral("Can't open config file"));
+        }
+    }
+    QCOMPARE(storage.servers(), QStringList{"https://a/"});
+    // A folder that cannot be made leaves none set.
+    QFile blocker(dir.filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    storage.setPath(dir.filePath("blocker/sub"));
+    QVERIFY(storage.path().isEmpty());
+}
+
+void TestMeteoServer::editDialogComposesAddresses_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<bool>("ssl");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("secure default") << "meteo" << 443 << true << "https://meteo/";
+    QTest::newRow("plain other port") << "meteo" << 8080 << false << "http://meteo:8080/";
+    QTest::newRow("plain default") << "meteo" << 80 << false << "http://meteo/";
+    QTest::newRow("whole address") << "http://meteo/a/b?c=1" << 443 << true << "https://meteo/";
+    QTest::newRow("secure on 80") << "meteo" << 80 << true << "https://meteo:80/";
+}
+
+void TestMeteoServer::editDialogComposesAddresses()
+{
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(bool, ssl);
+    QFETCH(QString, url);
+    MeteoServerEditDialog dialog;
+    dialog.hostEdit()->setText(host);
+    dialog.sslCheck()->setChecked(ssl);
+    dialog.portEdit()->setValue(port);
+    QCOMPARE(dialog.url(), url);
+}
+
+void TestMeteoServer::editDialogReadsAddressesAndSwitchesPorts()
+{
+    MeteoServerEditDialog dialog;
+    QCOMPARE(dialog.portEdit()->value(), 443);
+    QVERIFY(dialog.sslCheck()->isChecked());
+    dialog.setUrl("http://meteo:8080/");
+    QVERIFY(!dialog.sslCheck()->isChecked());
+    QCOMPARE(dialog.portEdit()->value(), 8080);
+    QCOMPARE(dialog.hostEdit()->text(), QStringLiteral("meteo"));
+    dialog.setUrl("https://meteo/");
+    QVERIFY(dialog.sslCheck()->isChecked());
+    QCOMPARE(dialog.portEdit()->value(), 443);
+    // The switch moves the default ports only.
+    QTest::mouseClick(dialog.sslCheck(), Qt::LeftButton);
+    QCOMPARE(dialog.portEdit()->value(), 80);
+    QTest::mouseClick(dialog.sslCheck(), Qt::LeftButton);
+    QCOMPARE(dialog.portEdit()->value(), 443);
+    dialog.portEdit()->setValue(8443);
+    QTest::mouseClick(dialog.sslCheck(), Qt::LeftButton);
+    QCOMPARE(dialog.portEdit()->value(), 8443);
+    // An empty host keeps the dialog open.
+    dialog.hostEdit()->clear();
+    DialogAnswerer answerer;
+    answerer.pressButton(QMessageBox::Ok);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    QCOMPARE(answerer.lastSeen().text, QStringLiteral("Host can't be empty"));
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+LUMENHALL_TEST_MAIN(TestMeteoServer)
+#include "tst_meteoserver.moc"
