@@ -28,6 +28,8 @@
 #include "inetbookmarkscontroller.h"
 #include "infodialog.h"
 #include "knowledgedbviewer.h"
+#include "mapscontroller.h"
+#include "mapscontrollermaker.h"
 #include "menuaction.h"
 #include "modeswitchtoolbar.h"
 #include "newobjectlinkselector.h"
@@ -216,6 +218,9 @@ void MainWindow::createControllers()
     ZADEEditorSettings *settings = ZADEEditorSettings::instance();
     // The editor areas build their controllers from the registered makers.
     registerStoriesControllerMaker();
+    // Every map of the window is the maps module's, unless a maker is there already.
+    if (!OSMaps::registeredMapsControllerMaker())
+        OSMaps::registerMapsController();
 
     // 1. The tree settings of the editors, then of the user's own tree.
     m_editorsTreeSettings.storages = m_storagesFactory->storages();
@@ -235,9 +240,8 @@ void MainWindow::createControllers()
     m_userTreeSettings.categoryIcon =
         QIcon(QStringLiteral(":/velmeditor/style/objects_list/category.png"));
 
-    // 2. The record every map of the window is made from, with the place search by name. The
-    // objects pane's own map and the browsers' parameters (3.) come with their modules; the
-    // pane is told no map controller.
+    // 2. The record every map of the window is made from, with the place search by name, then
+    // the objects pane's map. The browsers' parameters (3.) come with their module.
     m_mapsSettings.panelMargins = QMargins(0, 0, 0, 5);
     m_mapsSettings.rowMargins = QMargins(5, 5, 5, 5);
     m_mapsSettings.extraMargins = QMargins(5, 5, 5, 5);
@@ -245,11 +249,13 @@ void MainWindow::createControllers()
     m_mapsSettings.zoomInIconPath = QStringLiteral(":/velmeditor/style/osmaps/slider_plus.png");
     m_mapsSettings.zoomOutIconPath = QStringLiteral(":/velmeditor/style/osmaps/slider_minus.png");
     m_mapsSettings.searchEngines = {new CloudmadeMapSearchEngine(this)};
+    m_paneMaps = OSMaps::makeMapsController(OSMaps::WikimediaSchema, m_mapsSettings, this);
 
     // 4. The objects pane.
     ObjectsListControllerSettings pane;
     pane.treeSettings = m_userTreeSettings;
     pane.mapsSettings = m_mapsSettings;
+    pane.mapsController = m_paneMaps;
     pane.webSearchEngineId = settings->value(QStringLiteral("objectsList_webSearchEngine")).toString();
     pane.webSearchEngines = {new YandexWebSearchEngine(this), new YahooWebSearchEngine(this),
                              new GoogleWebSearchEngine(this), new BingWebSearchEngine(this)};
@@ -316,7 +322,7 @@ void MainWindow::createControllers()
     // It loads with the others once the user is known.
     m_calendar = new CalendarControllerNoTodos(calendar, this);
 
-    // 11. Bookmarks: no map for their positions while the pane has none.
+    // 11. Bookmarks, with the pane's map for their positions.
     m_bookmarks = new InetBookmarksController(m_storagesFactory, pane.mapsController, this, this);
 
     // 12. The quotes page; it joins the content stack with the other pages.
@@ -394,8 +400,9 @@ void MainWindow::buildLayout()
     m_toolbarsStack->addWidget(m_alienMainToolbar);
     // The page buttons whose pages are not part of the program yet.
     for (SelfMainToolbar::PageButton page :
-         {SelfMainToolbar::WebBrowser, SelfMainToolbar::Map, SelfMainToolbar::IotDevices})
+         {SelfMainToolbar::WebBrowser, SelfMainToolbar::IotDevices})
         m_selfMainToolbar->setPageButtonHidden(page, true);
+    m_selfMainToolbar->setPageButtonHidden(SelfMainToolbar::Map, !m_paneMaps);
     m_alienMainToolbar->setBrowserButtonHidden(true);
     // The public documents' map exists only when a maps module made one for the pane.
     m_alienMainToolbar->setMapButtonHidden(!m_alienObjects->mapsController());
@@ -428,8 +435,7 @@ void MainWindow::buildLayout()
     m_settingsWidget = new ZADEEditorSettingsWidget(m_extWebSearchEngines, m_app->settingsDir);
     m_settingsScroll->setWidget(m_settingsWidget);
     m_contentStack->addWidget(m_settingsScroll);
-    // 33. The meteo servers page and the objects pane's map take their places here with their
-    // modules.
+    // 33. The meteo servers page takes its place here with its module.
     m_leftStack->addWidget(m_bufferViewer);
     m_alienContent = m_alienObjects->contentWidget();
     m_contentStack->addWidget(m_alienContent);
@@ -443,6 +449,10 @@ void MainWindow::buildLayout()
     m_contentStack->addWidget(m_docFragments);
     m_objectsPane = m_objectsList->mainWidget();
     m_leftStack->addWidget(m_objectsPane);
+    if (m_paneMaps) {
+        m_mapPage = m_objectsList->mapWidget();
+        m_contentStack->addWidget(m_mapPage);
+    }
     m_knowDbViewer->setParent(m_leftStack);
     m_leftStack->addWidget(m_knowDbViewer);
 
@@ -569,6 +579,8 @@ void MainWindow::connectPageModuleSignals()
 {
     connect(m_selfMainToolbar, &SelfMainToolbar::showNotebook, this,
             &MainWindow::onSelfMainTbrShowNotebook);                                    // 22
+    connect(m_selfMainToolbar, &SelfMainToolbar::showMap, this,
+            &MainWindow::onSelfMainTbrShowMap);                                         // 20
     connect(m_selfMainToolbar, &SelfMainToolbar::showCalendar, this,
             &MainWindow::onSelfMainTbrShowCalendar);                                    // 23
     connect(m_modeSwitchToolbar, &ModeSwitchToolbar::showAlienStories, this,
@@ -827,6 +839,17 @@ void MainWindow::onModeSwitchTbrShowAlienContent()
     showLeftPage(m_alienList);
     // The latest public documents are read the first time only; a search made since stays.
     m_alienSearch->showLastDocumentsIfEmpty();
+}
+
+void MainWindow::onSelfMainTbrShowMap()
+{
+    if (!m_mapPage)
+        return;
+    m_twoPanelSelect->showRightSide();
+    if (m_leftStack->currentWidget() != m_knowDbViewer)
+        m_modeSwitchToolbar->selectPersonal();
+    m_selfMainToolbar->selectMap();
+    showContentPage(m_mapPage);
 }
 
 void MainWindow::onSelfMainTbrShowCalendar()

@@ -1,6 +1,6 @@
 #include "mapscontrolwidget.h"
 
-#include "iconchangingbutton.h"
+#include "osmapsiconchangingbutton.h"
 #include "isearchengine.h"
 #include "mapssettings.h"
 #include "osmapstranslator.h"

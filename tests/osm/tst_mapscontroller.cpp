@@ -1,5 +1,5 @@
 #include "dialoganswerer.h"
-#include "iconchangingbutton.h"
+#include "osmapsiconchangingbutton.h"
 #include "faketileservice.h"
 #include "mapscontrolwidget.h"
 #include "mapscontrolwidgetcontroller.h"

@@ -1,6 +1,6 @@
 #include "dialoganswerer.h"
 #include "geoobjectselectdialog.h"
-#include "iconchangingbutton.h"
+#include "osmapsiconchangingbutton.h"
 #include "isearchengine.h"
 #include "mapscontrolwidget.h"
 #include "mapscontrolwidgetcontroller.h"

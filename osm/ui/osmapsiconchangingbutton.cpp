@@ -1,4 +1,4 @@
-#include "iconchangingbutton.h"
+#include "osmapsiconchangingbutton.h"
 
 namespace OSMaps {
 
