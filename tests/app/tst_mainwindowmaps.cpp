@@ -5,9 +5,15 @@
 #include "dialoganswerer.h"
 #include "doceditorstabwidget.h"
 #include "documentpropertiesdialog.h"
+#include "fakehttpreply.h"
+#include "fakehttpservice.h"
 #include "faketileservice.h"
+#include "fakexmlservice.h"
+#include "modeswitchtoolbar.h"
+#include "zadeeditorsettings.h"
 #include "idocumentsstoragemanager.h"
 #include "mainwindow.h"
+#include "imarksstorage.h"
 #include "mainwindowhome.h"
 #include "mapscontroller.h"
 #include "mapscontrollermaker.h"
@@ -65,6 +71,7 @@ private slots:
     void cleanup();
     void mapPageShowsTilesAndTheMapButtonsStand();
     void pickedPositionBecomesAMarkThatOpensTheDocument();
+    void publicDocumentsShowTheirMarks();
 
 private:
     std::unique_ptr<MainWindow> buildWithNewUser();
@@ -72,6 +79,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<DialogAnswerer> m_answers;
     std::unique_ptr<FakeTileService> m_tiles;
+    std::unique_ptr<FakeHttpService> m_public;
     ApplicationContext m_context;
 };
 
@@ -95,6 +103,7 @@ void TestMainWindowMaps::cleanup()
     m_answers.reset();
     OSMaps::registerMapsControllerMaker({});
     resetWindowHome();
+    m_public.reset();
     m_tiles.reset();
     m_dir.reset();
 }
@@ -138,6 +147,19 @@ void TestMainWindowMaps::mapPageShowsTilesAndTheMapButtonsStand()
     QTest::mouseMove(map, QPoint(260, 250));
     QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(260, 250));
     QVERIFY(maps->centerPixel() != before);
+
+    // "Create object" on the map background offers a new document at that place.
+    bool offered = false;
+    m_answers->chooseMenuEntry(QStringLiteral("Create object"));
+    m_answers->handle([&offered](QDialog *dialog) {
+        offered = qobject_cast<NewObjectDialog *>(dialog) != nullptr;
+        dialog->reject();
+    });
+    const QPoint at(120, 120);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, map->mapToGlobal(at));
+    QApplication::sendEvent(map, &menu);
+    QVERIFY(m_answers->waitUntilAnswered());
+    QVERIFY(offered);
 }
 
 void TestMainWindowMaps::pickedPositionBecomesAMarkThatOpensTheDocument()
@@ -233,6 +255,46 @@ void TestMainWindowMaps::pickedPositionBecomesAMarkThatOpensTheDocument()
                           QStringLiteral("Edit properties")}));
     QCOMPARE(window->contentStack()->currentWidget(), window->docEditors());
     QTRY_COMPARE(window->docEditors()->subWindowOfEditor().size(), 1);
+}
+
+void TestMainWindowMaps::publicDocumentsShowTheirMarks()
+{
+    // One public document with a position, served where the window looks for them.
+    m_public = std::make_unique<FakeHttpService>();
+    QVERIFY(m_public->listen());
+    FakeXmlService xml(m_public.get(), QStringLiteral("/unused/"));
+    const qint64 id = xml.add(FakeXmlService::Documents,
+                              {{"title", "public one"}, {"types", "0"}, {"longitude", "30.3"},
+                               {"latitude", "59.9"}, {"zoom", "9"}});
+    const QByteArray one = FakeXmlService::objectXml(QStringLiteral("document"),
+                                                     xml.fields(FakeXmlService::Documents, id));
+    const QByteArray body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<documents type=\"array\">\n"
+        + one.mid(one.indexOf("<document")) + "</documents>\n";
+    m_public->route("GET", QStringLiteral("/documents/public.xml"), [body](const FakeHttpRequest &) {
+        return FakeHttpReply::xml(body).withHeader(
+            "X-Pagination", "{\"current_page\":1,\"total\":1,\"total_pages\":1}");
+    });
+    ZADEEditorSettings::instance()->setValue(QStringLiteral("publicDocumentsUrl"),
+                                             m_public->baseUrl().toString());
+
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    window->resize(1000, 700);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *maps = qobject_cast<OSMaps::MapsController *>(window->alienObjects()->mapsController()->object());
+    QVERIFY(maps);
+    QCOMPARE(maps->settings().name, QStringLiteral("YTAAlienStories"));
+    QTest::mouseClick(window->modeSwitchToolbar()->serviceButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!maps->marks()->marks(OSMaps::GPixelRect(0, 0, 1 << 20, 1 << 20), 12).isEmpty(), 30000);
+    QTest::mouseClick(window->alienMainToolbar()->mapButton(), Qt::LeftButton);
+    QCOMPARE(window->contentStack()->currentWidget(), window->alienContentPage());
+    OSMaps::MapsWidget *map = maps->widgetController()->mapsWidget(QString());
+    QVERIFY(map);
+    QTRY_VERIFY(map->isVisible());
+    maps->goTo(OSMaps::GRealPoint(30.3, 59.9), 9u);
+    QTRY_COMPARE(maps->viewPort()->size().toQSize(), map->size());
+    QTRY_VERIFY_WITH_TIMEOUT(!maps->viewPort()->marks().isEmpty(), 10000);
+    QCOMPARE(maps->viewPort()->marks().first().title, QStringLiteral("public one"));
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestMainWindowMaps)
