@@ -99,6 +99,10 @@ void TestMainWindowMaps::init()
 
 void TestMainWindowMaps::cleanup()
 {
+    for (const DialogAnswerer::Seen &seen : m_answers->seen()) {
+        if (!seen.expected)
+            qWarning() << "unexpected" << seen.className << seen.title << seen.text << seen.entries;
+    }
     QCOMPARE(m_answers->unexpectedCount(), 0);
     m_answers.reset();
     OSMaps::registerMapsControllerMaker({});
