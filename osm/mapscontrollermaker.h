@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imapscontroller.h"
+#include "mapsserver.h"
 #include "mapssettings.h"
 
 #include <functional>
@@ -12,7 +13,7 @@ namespace OSMaps {
 // Hosts that need a map of their own make it here. Until the maps module registers its
 // maker, none is made and callers take their "no map" path.
 using MapsControllerMaker =
-    std::function<IMapsController *(int serverIndex, const MapsSettings &settings, QObject *parent)>;
+    std::function<IMapsController *(MapsServer server, const MapsSettings &settings, QObject *parent)>;
 
 inline MapsControllerMaker &registeredMapsControllerMaker()
 {
@@ -26,11 +27,11 @@ inline void registerMapsControllerMaker(MapsControllerMaker maker)
 }
 
 // A new controller owned by `parent`, or null while no maps module is there.
-inline IMapsController *makeMapsController(int serverIndex, const MapsSettings &settings,
+inline IMapsController *makeMapsController(MapsServer server, const MapsSettings &settings,
                                            QObject *parent)
 {
     const MapsControllerMaker &maker = registeredMapsControllerMaker();
-    return maker ? maker(serverIndex, settings, parent) : nullptr;
+    return maker ? maker(server, settings, parent) : nullptr;
 }
 
 } // namespace OSMaps

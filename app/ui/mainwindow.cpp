@@ -38,6 +38,8 @@
 #include "inetbookmarkscontroller.h"
 #include "infodialog.h"
 #include "knowledgedbviewer.h"
+#include "mapscontroller.h"
+#include "mapscontrollermaker.h"
 #include "menuaction.h"
 #include "modeswitchtoolbar.h"
 #include "newobjectlinkselector.h"
@@ -236,6 +238,9 @@ void MainWindow::createControllers()
     // Pictures in documents are drawn and edited in the image editor.
     ImageController::registerMaker();
     registerGraphicsControllerMaker();
+    // Every map of the window is the maps module's, unless a maker is there already.
+    if (!OSMaps::registeredMapsControllerMaker())
+        OSMaps::registerMapsController();
 
     // 1. The tree settings of the editors, then of the user's own tree.
     m_editorsTreeSettings.storages = m_storagesFactory->storages();
@@ -255,9 +260,8 @@ void MainWindow::createControllers()
     m_userTreeSettings.categoryIcon =
         QIcon(QStringLiteral(":/velmeditor/style/objects_list/category.png"));
 
-    // 2. The record every map of the window is made from, with the place search by name. The
-    // objects pane's own map comes with its module; the pane is told no map controller. The
-    // browsers' records (3.) are made with the browsers (8.).
+    // 2. The record every map of the window is made from, with the place search by name, then
+    // the objects pane's map. The browsers' records (3.) are made with the browsers (8.).
     m_mapsSettings.panelMargins = QMargins(0, 0, 0, 5);
     m_mapsSettings.rowMargins = QMargins(5, 5, 5, 5);
     m_mapsSettings.extraMargins = QMargins(5, 5, 5, 5);
@@ -265,11 +269,13 @@ void MainWindow::createControllers()
     m_mapsSettings.zoomInIconPath = QStringLiteral(":/velmeditor/style/osmaps/slider_plus.png");
     m_mapsSettings.zoomOutIconPath = QStringLiteral(":/velmeditor/style/osmaps/slider_minus.png");
     m_mapsSettings.searchEngines = {new CloudmadeMapSearchEngine(this)};
+    m_paneMaps = OSMaps::makeMapsController(OSMaps::WikimediaSchema, m_mapsSettings, this);
 
     // 4. The objects pane.
     ObjectsListControllerSettings pane;
     pane.treeSettings = m_userTreeSettings;
     pane.mapsSettings = m_mapsSettings;
+    pane.mapsController = m_paneMaps;
     pane.webSearchEngineId = settings->value(QStringLiteral("objectsList_webSearchEngine")).toString();
     pane.webSearchEngines = {new YandexWebSearchEngine(this), new YahooWebSearchEngine(this),
                              new GoogleWebSearchEngine(this), new BingWebSearchEngine(this)};
@@ -354,7 +360,7 @@ void MainWindow::createControllers()
     // It loads with the others once the user is known.
     m_calendar = new CalendarControllerNoTodos(calendar, this);
 
-    // 11. Bookmarks: no map for their positions while the pane has none.
+    // 11. Bookmarks, with the pane's map for their positions.
     m_bookmarks = new InetBookmarksController(m_storagesFactory, pane.mapsController, this, this);
 
     // 12. The quotes page; it joins the content stack with the other pages.
@@ -432,8 +438,8 @@ void MainWindow::buildLayout()
     m_alienMainToolbar = new AlienMainToolbar(m_toolbarsStack);
     m_toolbarsStack->addWidget(m_alienMainToolbar);
     // The page buttons whose pages are not part of the program yet.
-    for (SelfMainToolbar::PageButton page : {SelfMainToolbar::Map, SelfMainToolbar::IotDevices})
-        m_selfMainToolbar->setPageButtonHidden(page, true);
+    m_selfMainToolbar->setPageButtonHidden(SelfMainToolbar::IotDevices, true);
+    m_selfMainToolbar->setPageButtonHidden(SelfMainToolbar::Map, !m_paneMaps);
     // The public documents' map exists only when a maps module made one for the pane.
     m_alienMainToolbar->setMapButtonHidden(!m_alienObjects->mapsController());
     m_contentStack = new QStackedWidget(m_rightSide);
@@ -466,7 +472,7 @@ void MainWindow::buildLayout()
     m_settingsWidget = new ZADEEditorSettingsWidget(m_extWebSearchEngines, m_app->settingsDir);
     m_settingsScroll->setWidget(m_settingsWidget);
     m_contentStack->addWidget(m_settingsScroll);
-    // 33. The objects pane's map takes its place here with its module.
+    // 33. The objects pane's map page follows the pane below, the meteo servers page the notes.
     m_leftStack->addWidget(m_bufferViewer);
     m_alienContent = m_alienObjects->contentWidget();
     m_contentStack->addWidget(m_alienContent);
@@ -481,6 +487,10 @@ void MainWindow::buildLayout()
     m_contentStack->addWidget(m_docFragments);
     m_objectsPane = m_objectsList->mainWidget();
     m_leftStack->addWidget(m_objectsPane);
+    if (m_paneMaps) {
+        m_mapPage = m_objectsList->mapWidget();
+        m_contentStack->addWidget(m_mapPage);
+    }
     m_knowDbViewer->setParent(m_leftStack);
     m_leftStack->addWidget(m_knowDbViewer);
 
@@ -609,6 +619,8 @@ void MainWindow::connectPageModuleSignals()
 {
     connect(m_selfMainToolbar, &SelfMainToolbar::showNotebook, this,
             &MainWindow::onSelfMainTbrShowNotebook);                                    // 22
+    connect(m_selfMainToolbar, &SelfMainToolbar::showMap, this,
+            &MainWindow::onSelfMainTbrShowMap);                                         // 20
     connect(m_selfMainToolbar, &SelfMainToolbar::showCalendar, this,
             &MainWindow::onSelfMainTbrShowCalendar);                                    // 23
     connect(m_modeSwitchToolbar, &ModeSwitchToolbar::showAlienStories, this,
@@ -870,6 +882,17 @@ void MainWindow::onModeSwitchTbrShowAlienContent()
     showLeftPage(m_alienList);
     // The latest public documents are read the first time only; a search made since stays.
     m_alienSearch->showLastDocumentsIfEmpty();
+}
+
+void MainWindow::onSelfMainTbrShowMap()
+{
+    if (!m_mapPage)
+        return;
+    m_twoPanelSelect->showRightSide();
+    if (m_leftStack->currentWidget() != m_knowDbViewer)
+        m_modeSwitchToolbar->selectPersonal();
+    m_selfMainToolbar->selectMap();
+    showContentPage(m_mapPage);
 }
 
 void MainWindow::onSelfMainTbrShowCalendar()

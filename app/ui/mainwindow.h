@@ -11,6 +11,9 @@
 #include <QPixmap>
 #include <QString>
 
+namespace OSMaps {
+class IMapsController;
+}
 class AlienMainToolbar;
 class MeteoServerController;
 class MeteoServerServersStorage;
@@ -114,6 +117,9 @@ public:
     SimpleSearchForAlienStories *alienSearch() const { return m_alienSearch; }
     QWidget *notesPage() const { return m_notesPage; }
     QWidget *calendarPage() const { return m_calendarPage; }
+    // The objects pane's map page and its controller; null without a maps module.
+    QWidget *mapPage() const { return m_mapPage; }
+    OSMaps::IMapsController *paneMaps() const { return m_paneMaps; }
     QWidget *alienContentPage() const { return m_alienContent; }
     QWidget *alienListPage() const { return m_alienList; }
     // The record every map of the window is made from; it carries the place search engines.
@@ -168,6 +174,7 @@ public slots:
 
     // --- Page slots of the notes, calendar and public documents pages ---
     void onModeSwitchTbrShowAlienContent();
+    void onSelfMainTbrShowMap();
     void onSelfMainTbrShowCalendar();
     void onSelfMainTbrShowNotebook();
     void onAlienControlTbrShowSearch();
@@ -380,6 +387,8 @@ private:
     QWidget *m_meteoPage = nullptr;
     QWidget *m_notesPage = nullptr;
     QWidget *m_calendarPage = nullptr;
+    QWidget *m_mapPage = nullptr;
+    OSMaps::IMapsController *m_paneMaps = nullptr;
     QWidget *m_alienContent = nullptr;
     QWidget *m_alienList = nullptr;
     // --- end of notes, calendar, bookmarks and public documents ---

@@ -198,7 +198,7 @@ void EditorController::buildMap()
 {
     OSMaps::MapsSettings settings = m_params.mapsSettings;
     settings.name = QStringLiteral("EditorExec");
-    m_maps = OSMaps::makeMapsController(0, settings, this);
+    m_maps = OSMaps::makeMapsController(OSMaps::WikimediaSchema, settings, this);
     if (!m_maps)
         return;
     m_maps->setErrorTile(QImage(QStringLiteral(":/editor/errorTile.png")));

@@ -2,7 +2,8 @@
 """Draws the map component's pictures into this folder: the tile shown where a map tile cannot
 be had (error.png, 256 x 256): the light grey of a tile not loaded yet, with a thin frame and a
 broken-picture sign in its middle, so that it reads as "no tile here" without hiding the map
-around it; and the sixteen mark pictures (marks/<name>.png, 32 x 32): a coloured badge with a
+around it; the aim of the position picker (aim.png, 24 x 24); the control panel's go and
+zoom buttons with their hover and pressed variants (velmeditor/style/osmaps); and the sixteen mark pictures (marks/<name>.png, 32 x 32): a coloured badge with a
 white or dark sign, on a fully transparent surrounding, since a click on a mark hits only where
 its picture is not transparent.
 
@@ -194,8 +195,74 @@ def draw_mark(badge, fill, sign_colour, sign):
     return rows
 
 
+def draw_sign(size, shape, colour, sign=None, sign_colour=WHITE):
+    """An anti-aliased shape of one colour on a transparent surrounding, with an optional sign
+    in another colour on top."""
+    rows = []
+    for y in range(size):
+        row = bytearray()
+        for x in range(size):
+            cover = ink = 0
+            for sy in range(3):
+                for sx in range(3):
+                    px, py = x + (sx + 0.5) / 3, y + (sy + 0.5) / 3
+                    if shape(px, py):
+                        cover += 1
+                        if sign is not None and sign(px, py):
+                            ink += 1
+            rgb = mix(colour, sign_colour, ink / cover) if cover else colour
+            row += bytes(int(round(c)) for c in rgb) + bytes([int(round(255 * cover / 9))])
+        rows.append(bytes(row))
+    return rows
+
+
+def lighter(colour):
+    return mix(colour, WHITE, 0.3)
+
+
+def darker(colour):
+    return mix(colour, (0, 0, 0), 0.25)
+
+
+def aim_shape(size):
+    c = size / 2.0
+    return union(ring(c, c, size * 0.28, size * 0.36),
+                 stroke((c, 0.5), (c, size * 0.4), 1.6), stroke((c, size * 0.6), (c, size - 0.5), 1.6),
+                 stroke((0.5, c), (size * 0.4, c), 1.6), stroke((size * 0.6, c), (size - 0.5, c), 1.6),
+                 disk(c, c, 1.3))
+
+
+def go_sign(size):
+    c = size / 2.0
+    return union(stroke((size * 0.28, c), (size * 0.66, c), size * 0.13),
+                 triangle((size * 0.78, c), (size * 0.52, size * 0.27), (size * 0.52, size * 0.73)))
+
+
+def plus_sign(size, with_bar):
+    c = size / 2.0
+    bar = stroke((size * 0.27, c), (size * 0.73, c), size * 0.14)
+    return union(bar, stroke((c, size * 0.27), (c, size * 0.73), size * 0.14)) if with_bar else bar
+
+
+def write_button(folder, name, size, colour, sign):
+    """name.png with its _hover (lighter) and _pressed (darker) variants."""
+    c = size / 2.0
+    badge = disk(c, c, c - 0.5)
+    for suffix, fill in (("", colour), ("_hover", lighter(colour)), ("_pressed", darker(colour))):
+        write_png(os.path.join(folder, name + suffix + ".png"), size, size,
+                  draw_sign(size, badge, fill, sign))
+
+
 def main():
     write_png(os.path.join(HERE, "error.png"), SIZE, SIZE, draw_error(SIZE), channels=3)
+    # The picker's aim: a red cross hair, its hot spot in the middle.
+    write_png(os.path.join(HERE, "aim.png"), 24, 24, draw_sign(24, aim_shape(24), (200, 30, 30)))
+    # The control panel's buttons, kept with the application's style pictures.
+    panel = os.path.join(HERE, "..", "velmeditor", "style", "osmaps")
+    os.makedirs(panel, exist_ok=True)
+    write_button(panel, "go", 24, (60, 140, 70), go_sign(24))
+    write_button(panel, "slider_plus", 16, (70, 110, 170), plus_sign(16, True))
+    write_button(panel, "slider_minus", 16, (70, 110, 170), plus_sign(16, False))
     os.makedirs(os.path.join(HERE, "marks"), exist_ok=True)
     for name, spec in MARKS.items():
         write_png(os.path.join(HERE, "marks", name + ".png"), MARK, MARK, draw_mark(*spec))

@@ -54,7 +54,7 @@ StoriesController::StoriesController(const StoriesControllerParams &params,
 
     OSMaps::MapsSettings mapsSettings = m_params.editorParams.mapsSettings;
     mapsSettings.name = QStringLiteral("RededOdiravoEditor");
-    m_mapsController = OSMaps::makeMapsController(0, mapsSettings, this);
+    m_mapsController = OSMaps::makeMapsController(OSMaps::WikimediaSchema, mapsSettings, this);
 
     m_editPropsAction = new MenuAction(this);
     m_createAdAction = new MenuAction(this);

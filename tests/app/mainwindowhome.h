@@ -2,6 +2,7 @@
 
 #include "applicationcontext.h"
 #include "dataprotection.h"
+#include "mapsserversettings.h"
 #include "zadeauth.h"
 #include "zadeeditorsettings.h"
 
@@ -32,6 +33,11 @@ inline ApplicationContext prepareWindowHome(const QTemporaryDir &dir)
     // The main web browser's first home page stays inside the program.
     ZADEEditorSettings::instance()->setValue(QStringLiteral("browserStartPage"),
                                              QStringLiteral("about:blank"));
+    // Every map of the window asks loopback only; a test that wants tiles serves them there.
+    OSMaps::MapsServerSettings maps;
+    maps.tileServerUrl = QStringLiteral("http://127.0.0.1:9");
+    maps.staticMapUrl = QStringLiteral("http://127.0.0.1:9/staticmap");
+    OSMaps::MapsServerSettings::setCurrent(maps);
     return context;
 }
 
@@ -41,6 +47,7 @@ inline void resetWindowHome()
     ZADEAuth::resetInstance();
     ZADEEditorSettings::instance()->reset();
     DataProtection::reset();
+    OSMaps::MapsServerSettings::reset();
 }
 
 template <class T>

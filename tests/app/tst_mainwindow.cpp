@@ -281,7 +281,8 @@ void TestMainWindow::stacksHoldTheExistingPagesInOrder()
                                       window->webBrowserPage(),  window->fileBrowserPage(),
                                       window->settingsPage(),    window->alienContentPage(),
                                       window->notesPage(),       window->meteoServers()->widget(),
-                                      window->calendarPage(),    window->quotesPage()};
+                                      window->calendarPage(),    window->quotesPage(),
+                                      window->mapPage()};
     QCOMPARE(window->contentStack()->count(), content.size());
     for (int i = 0; i < content.size(); ++i)
         QCOMPARE(window->contentStack()->widget(i), content.at(i));
@@ -336,15 +337,15 @@ void TestMainWindow::publicDocumentsAndPlaceSearchAreSetUp()
 
 void TestMainWindow::buttonsOfAbsentPagesAreHidden_data()
 {
-    QTest::addColumn<bool>("withMaps");   // a maps module makes the maps
-    QTest::newRow("no maps") << false;
-    QTest::newRow("maps") << true;
+    QTest::addColumn<bool>("recordingMaps");   // a test's maker instead of the maps module's
+    QTest::newRow("maps module") << false;
+    QTest::newRow("recording maps") << true;
 }
 
 void TestMainWindow::buttonsOfAbsentPagesAreHidden()
 {
-    QFETCH(bool, withMaps);
-    if (withMaps)
+    QFETCH(bool, recordingMaps);
+    if (recordingMaps)
         registerRecordingMaps();
     std::unique_ptr<MainWindow> window = buildWithNewUser();
     window->show();
@@ -352,7 +353,7 @@ void TestMainWindow::buttonsOfAbsentPagesAreHidden()
     const QList<QPair<SelfMainToolbar::PageButton, bool>> shown = {
         {SelfMainToolbar::Desktop, true},   {SelfMainToolbar::WebBrowser, true},
         {SelfMainToolbar::Calendar, true},  {SelfMainToolbar::Quotes, true},
-        {SelfMainToolbar::Map, false},      {SelfMainToolbar::Notebook, true},
+        {SelfMainToolbar::Map, true},       {SelfMainToolbar::Notebook, true},
         {SelfMainToolbar::DocEditors, true}, {SelfMainToolbar::IotDevices, false}};
     for (const auto &page : shown)
         QVERIFY2(toolbar->pageButton(page.first)->isVisible() == page.second,
@@ -364,8 +365,8 @@ void TestMainWindow::buttonsOfAbsentPagesAreHidden()
     QVERIFY(window->modeSwitchToolbar()->bufferButton()->isVisible());
     QVERIFY(!window->alienMainToolbar()->browserButton()->isHidden());
     // The public documents' map button stands only beside a map.
-    QCOMPARE(window->alienObjects()->mapsController() != nullptr, withMaps);
-    QCOMPARE(window->alienMainToolbar()->mapButton()->isHidden(), !withMaps);
+    QVERIFY(window->alienObjects()->mapsController());
+    QVERIFY(!window->alienMainToolbar()->mapButton()->isHidden());
 }
 
 void TestMainWindow::pageSlotsShowTheirPages_data()
@@ -393,9 +394,11 @@ void TestMainWindow::pageSlotsShowTheirPages_data()
     QTest::newRow("notebook from knowledge databases") << "onSelfMainTbrShowNotebook" << false << "notes" << "knowdb" << "notebook" << "";
     QTest::newRow("public search") << "onAlienControlTbrShowSearch" << false << "public" << "public list" << "home" << "";
     QTest::newRow("public map") << "onAlienMainToolbarShowMap" << false << "public" << "public list" << "home" << "";
-    // The map button of the personal toolbar is hidden: nothing there stays checked.
-    QTest::newRow("geo note link") << "onGeoNoteLinkOpened" << false << "log" << "objects" << "" << "personal";
-    QTest::newRow("geo note link from knowledge databases") << "onGeoNoteLinkOpened" << false << "log" << "knowdb" << "" << "";
+    QTest::newRow("map") << "onSelfMainTbrShowMap" << false << "map" << "objects" << "map" << "personal";
+    QTest::newRow("map from knowledge databases") << "onSelfMainTbrShowMap" << false << "map" << "knowdb" << "map" << "";
+    // A geographic note link checks the map button and leaves the page as it is.
+    QTest::newRow("geo note link") << "onGeoNoteLinkOpened" << false << "log" << "objects" << "map" << "personal";
+    QTest::newRow("geo note link from knowledge databases") << "onGeoNoteLinkOpened" << false << "log" << "knowdb" << "map" << "";
 }
 
 void TestMainWindow::pageSlotsShowTheirPages()
@@ -437,13 +440,14 @@ void TestMainWindow::pageSlotsShowTheirPages()
                                             {"calendar", window->calendarPage()},
                                             {"notes", window->notesPage()},
                                             {"public", window->alienContentPage()},
-                                            {"public list", window->alienListPage()}};
+                                            {"public list", window->alienListPage()},
+                                            {"map", window->mapPage()}};
     QCOMPARE(window->contentStack()->currentWidget(), pages.value(content));
     QCOMPARE(window->leftStack()->currentWidget(), pages.value(left));
     const QMap<QString, SelfMainToolbar::PageButton> buttons = {
         {"editors", SelfMainToolbar::DocEditors}, {"home", SelfMainToolbar::Desktop},
         {"quotes", SelfMainToolbar::Quotes}, {"calendar", SelfMainToolbar::Calendar},
-        {"notebook", SelfMainToolbar::Notebook}};
+        {"notebook", SelfMainToolbar::Notebook}, {"map", SelfMainToolbar::Map}};
     if (buttons.contains(checked)) {
         QVERIFY(window->selfMainToolbar()->pageButton(buttons.value(checked))->isChecked());
     } else if (checked.isEmpty()) {
@@ -454,7 +458,7 @@ void TestMainWindow::pageSlotsShowTheirPages()
         QCOMPARE(window->toolbarsStack()->currentWidget(), window->selfMainToolbar());
     // Only the pages of the personal toolbar's own buttons bring the right side back.
     const QStringList bothPanels = {"onSelfMainTbrShowDocEditors", "onSelfMainTbrShowCalendar",
-                                    "onSelfMainTbrShowNotebook"};
+                                    "onSelfMainTbrShowNotebook", "onSelfMainTbrShowMap"};
     QCOMPARE(window->twoPanelSelect()->isRightShown(), bothPanels.contains(slot));
     // The service mode reads the latest public documents once.
     const bool service = checked == QLatin1String("service");

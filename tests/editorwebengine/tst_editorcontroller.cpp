@@ -25,7 +25,11 @@
 #include "toolregistry.h"
 #include "jsexecscript.h"
 #include "jsqtbridge.h"
+#include "mapscontroller.h"
 #include "mapscontrollermaker.h"
+#include "mapsserversettings.h"
+#include "mapswidget.h"
+#include "viewport.h"
 #include "newcommentwidget.h"
 #include "readonlypath.h"
 #include "recordingmapscontroller.h"
@@ -326,6 +330,7 @@ private slots:
     void coloursAndFont();
     void links();
     void maps();
+    void realMapTakesAScreenshot();
     void newAndEditedImages();
     void realImageEditor();
     void fittedPictureKeepsItsAreas();
@@ -1305,6 +1310,46 @@ void TestEditorController::maps()
              QStringLiteral("<iframe src=\"https://maps.example/export/embed.html?bbox=-8.78906%2c"
                             "-6.56%2c8.78906%2c6.56\" width=\"800\" height=\"600\" scrolling=\"no\">"
                             "</iframe>"));
+}
+
+void TestEditorController::realMapTakesAScreenshot()
+{
+    // The maps module's own map, asking loopback only.
+    OSMaps::MapsServerSettings server;
+    server.tileServerUrl = QStringLiteral("http://127.0.0.1:9");
+    server.staticMapUrl = QStringLiteral("http://127.0.0.1:9/staticmap");
+    OSMaps::MapsServerSettings::setCurrent(server);
+    OSMaps::registerMapsController();
+    // The other tests go on with the recording maps, whatever happens here.
+    const std::shared_ptr<void> restore(nullptr, [this](void *) {
+        registerMaps();
+        OSMaps::MapsServerSettings::reset();
+    });
+    auto c = make("<p>real map</p>");
+    QVERIFY(c);
+    auto *maps = qobject_cast<OSMaps::MapsController *>(c->mapsController()->object());
+    QVERIFY(maps);
+    QCOMPARE(maps->settings().name, QStringLiteral("EditorExec"));
+    focusEnd(c->editorWidget());
+    DialogAnswerer answerer;
+    bool shown = false;
+    answerer.handle([maps, &shown](QDialog *dialog) {
+        auto *map = dialog->findChild<OSMaps::MapsWidget *>();
+        shown = map && map->isVisible() && !maps->viewPort()->size().toQSize().isEmpty();
+        QPushButton *take = nullptr;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->text() == QLatin1String("Take Screenshot"))
+                take = button;
+        }
+        if (take)
+            take->click();
+        else
+            dialog->reject();
+    });
+    c->onAddMap();
+    QVERIFY(shown);
+    QCOMPARE(c->addedImageIds().size(), 1);
+    QTRY_COMPARE(shownIds(c->editorWidget()).size(), 1);
 }
 
 void TestEditorController::newAndEditedImages()

@@ -124,7 +124,8 @@ void DialogAnswerer::poll()
         return;
     auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
     // A dialog just answered may still be the active one until its exec() returns.
-    if (!dialog || !dialog->isVisible() || dialog == m_lastAnswered)
+    if (!dialog || !dialog->isVisible() || dialog == m_lastAnswered
+        || m_handling.contains(QPointer<QDialog>(dialog)))
         return;
     m_lastAnswered = dialog;
 
@@ -151,7 +152,15 @@ void DialogAnswerer::poll()
     }
     // Answered from the event loop rather than from this timer's slot, so that an answer
     // which opens the next dialog (a click that shows a message box) can be answered in turn.
-    QTimer::singleShot(0, dialog, [dialog, handler = m_answers.takeFirst().handler] {
+    const QPointer<DialogAnswerer> self(this);
+    QTimer::singleShot(0, dialog, [self, dialog, handler = m_answers.takeFirst().handler] {
+        const QPointer<QDialog> guard(dialog);
+        if (self)
+            self->m_handling.append(guard);
         handler(dialog);
+        if (self) {
+            self->m_handling.removeAll(guard);
+            self->m_handling.removeAll(QPointer<QDialog>());
+        }
     });
 }

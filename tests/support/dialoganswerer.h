@@ -74,6 +74,9 @@ private:
     QList<Answer> m_answers;
     QList<Seen> m_seen;
     QPointer<QDialog> m_lastAnswered;
+    // Dialogs whose handler is still running: a dialog it opened and closed hands the focus
+    // back to them, and that is no new dialog.
+    QList<QPointer<QDialog>> m_handling;
     QPointer<QMenu> m_lastMenu;
     bool m_watchMenus = false;
 };

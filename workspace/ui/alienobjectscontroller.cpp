@@ -45,7 +45,7 @@ AlienObjectsController::AlienObjectsController(const AlienObjectsControllerSetti
     if (m_engine)
         m_engine->setPane(this);
     m_settings.mapsSettings.name = QStringLiteral("YTAAlienStories");
-    m_maps = OSMaps::makeMapsController(0, m_settings.mapsSettings, this);
+    m_maps = OSMaps::makeMapsController(OSMaps::WikimediaSchema, m_settings.mapsSettings, this);
     if (m_maps) {
         m_markType = m_maps->newMarkType();
         connect(m_maps->object(), SIGNAL(markClicked(qint64,int)), this,

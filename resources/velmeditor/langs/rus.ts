@@ -475,4 +475,11 @@ Close the document anyway? Its changes will be lost.</source>
             <translation>Закрыть</translation>
         </message>
     </context>
+    <context>
+        <name>OSMaps::CollectTilesWidget</name>
+        <message>
+            <source>Collect %1 tiles (near %2 Kb)?</source>
+            <translation>Собрать тайлов: %1 (около %2 Кб)?</translation>
+        </message>
+    </context>
 </TS>

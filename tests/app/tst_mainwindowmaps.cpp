@@ -1,0 +1,305 @@
+#include "alienmaintoolbar.h"
+#include "alienobjectscontroller.h"
+#include "applicationcontext.h"
+#include "authdialog.h"
+#include "dialoganswerer.h"
+#include "doceditorstabwidget.h"
+#include "documentpropertiesdialog.h"
+#include "fakehttpreply.h"
+#include "fakehttpservice.h"
+#include "faketileservice.h"
+#include "fakexmlservice.h"
+#include "modeswitchtoolbar.h"
+#include "zadeeditorsettings.h"
+#include "idocumentsstoragemanager.h"
+#include "mainwindow.h"
+#include "imarksstorage.h"
+#include "mainwindowhome.h"
+#include "mapscontroller.h"
+#include "mapscontrollermaker.h"
+#include "mapsserversettings.h"
+#include "mapswidget.h"
+#include "mapswidgetcontroller.h"
+#include "newobjectdialog.h"
+#include "objectslistcontroller.h"
+#include "selectposdialog.h"
+#include "selfmaintoolbar.h"
+#include "tilecache.h"
+#include "viewport.h"
+#include "webenginetestmain.h"
+#include "zadestoragesfactory.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+DialogAnswerer::Handler createLocalUser(const QString &login, const QString &password)
+{
+    return [=](QDialog *dialog) {
+        QVERIFY(qobject_cast<AuthDialog *>(dialog));
+        child<QTabWidget>(dialog, "tabs")->setCurrentIndex(1);
+        child<QComboBox>(dialog, "localLoginSelect")->setEditText(login);
+        child<QLineEdit>(dialog, "localPasswordEdit")->setText(password);
+        child<QCheckBox>(dialog, "localAutoLoginCheck")->setChecked(true);
+        child<QPushButton>(dialog, "createLocalUserBtn")->click();
+    };
+}
+
+} // namespace
+
+// The real main window with the maps module's maker, its tiles served on loopback: the map page
+// behind the "Map" button, a new document's position picked on the map, its mark, and the mark's
+// menu reaching the document.
+class TestMainWindowMaps : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void mapPageShowsTilesAndTheMapButtonsStand();
+    void pickedPositionBecomesAMarkThatOpensTheDocument();
+    void publicDocumentsShowTheirMarks();
+
+private:
+    std::unique_ptr<MainWindow> buildWithNewUser();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DialogAnswerer> m_answers;
+    std::unique_ptr<FakeTileService> m_tiles;
+    std::unique_ptr<FakeHttpService> m_public;
+    ApplicationContext m_context;
+};
+
+void TestMainWindowMaps::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_context = prepareWindowHome(*m_dir);
+    QDir(QDir::homePath() + QStringLiteral("/.OSMaps")).removeRecursively();
+    OSMaps::TileCache::instance()->reset();
+    m_tiles = std::make_unique<FakeTileService>();
+    QVERIFY(m_tiles->listen());
+    OSMaps::MapsServerSettings maps = OSMaps::MapsServerSettings::current();
+    maps.tileServerUrl = m_tiles->baseUrl();
+    OSMaps::MapsServerSettings::setCurrent(maps);
+    m_answers = std::make_unique<DialogAnswerer>();
+}
+
+void TestMainWindowMaps::cleanup()
+{
+    for (const DialogAnswerer::Seen &seen : m_answers->seen()) {
+        if (!seen.expected)
+            qWarning() << "unexpected" << seen.className << seen.title << seen.text << seen.entries;
+    }
+    QCOMPARE(m_answers->unexpectedCount(), 0);
+    m_answers.reset();
+    OSMaps::registerMapsControllerMaker({});
+    resetWindowHome();
+    m_public.reset();
+    m_tiles.reset();
+    m_dir.reset();
+}
+
+std::unique_ptr<MainWindow> TestMainWindowMaps::buildWithNewUser()
+{
+    m_answers->handle(createLocalUser(QStringLiteral("dora"), QStringLiteral("secret12")));
+    return std::make_unique<MainWindow>(&m_context);
+}
+
+void TestMainWindowMaps::mapPageShowsTilesAndTheMapButtonsStand()
+{
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    window->resize(1000, 700);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *maps = qobject_cast<OSMaps::MapsController *>(window->paneMaps()->object());
+    QVERIFY(maps);
+    QVERIFY(qobject_cast<OSMaps::MapsController *>(window->alienObjects()->mapsController()->object()));
+    QVERIFY(!window->alienMainToolbar()->mapButton()->isHidden());
+
+    QWidget *button = window->selfMainToolbar()->pageButton(SelfMainToolbar::Map);
+    QVERIFY(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(window->contentStack()->currentWidget(), window->mapPage());
+    OSMaps::MapsWidget *map = maps->widgetController()->mapsWidget(QStringLiteral("objlist"));
+    QVERIFY(map);
+    QTRY_VERIFY(map->isVisible() && map->width() > 100);
+
+    maps->goTo(OSMaps::GPixelPoint(1024, 1024), 3u);
+    QTRY_COMPARE(maps->viewPort()->size().toQSize(), map->size());
+    const QPoint probe(map->width() / 2 + 30, map->height() / 2 + 30);
+    const OSMaps::GPixelRect view = maps->viewPort()->viewRect();
+    const QRgb expected =
+        FakeTileService::tileColour(3, (view.left + probe.x()) / 256, (view.top + probe.y()) / 256).rgb();
+    QTRY_COMPARE_WITH_TIMEOUT(map->picture().pixel(probe) | 0xFF000000, expected | 0xFF000000, 30000);
+    // A drag moves the map.
+    const OSMaps::GPixelPoint before = maps->centerPixel();
+    QTest::mousePress(map, Qt::LeftButton, {}, QPoint(200, 200));
+    QTest::mouseMove(map, QPoint(240, 230));
+    QTest::mouseMove(map, QPoint(260, 250));
+    QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(260, 250));
+    QVERIFY(maps->centerPixel() != before);
+
+    // "Create object" on the map background offers a new document at that place.
+    bool offered = false;
+    m_answers->chooseMenuEntry(QStringLiteral("Create object"));
+    m_answers->handle([&offered](QDialog *dialog) {
+        offered = qobject_cast<NewObjectDialog *>(dialog) != nullptr;
+        dialog->reject();
+    });
+    const QPoint at(120, 120);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, map->mapToGlobal(at));
+    QApplication::sendEvent(map, &menu);
+    QVERIFY(m_answers->waitUntilAnswered());
+    QVERIFY(offered);
+}
+
+void TestMainWindowMaps::pickedPositionBecomesAMarkThatOpensTheDocument()
+{
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    window->resize(1000, 700);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *maps = qobject_cast<OSMaps::MapsController *>(window->paneMaps()->object());
+    QVERIFY(maps);
+    QTest::mouseClick(window->selfMainToolbar()->pageButton(SelfMainToolbar::Map), Qt::LeftButton);
+    maps->goTo(OSMaps::GPixelPoint(1024, 1024), 3u);
+
+    OSMaps::GRealPoint clicked;
+    uint clickedZoom = 0;
+    QString positionText;
+    m_answers->handle([](QDialog *dialog) {
+        auto *newObject = qobject_cast<NewObjectDialog *>(dialog);
+        QVERIFY(newObject && newObject->documentsBox());
+        for (QPushButton *button : newObject->documentsBox()->findChildren<QPushButton *>()) {
+            if (button->property("typeId").toLongLong() == 0) {
+                button->click();
+                return;
+            }
+        }
+        dialog->reject();
+    });
+    m_answers->handle([&positionText](QDialog *dialog) {
+        auto *properties = qobject_cast<DocumentPropertiesDialog *>(dialog);
+        QVERIFY(properties);
+        properties->form()->titleEdit()->setText(QStringLiteral("placed story"));
+        QPushButton *fromMap = properties->form()->mapButton();
+        QVERIFY(fromMap && fromMap->isVisibleTo(properties));
+        QTest::mouseClick(fromMap, Qt::LeftButton);   // the picker runs, answered below
+        positionText = properties->form()->geoPos().isSet ? QStringLiteral("set") : QString();
+        dialog->accept();
+    });
+    m_answers->handle([&clicked, &clickedZoom](QDialog *dialog) {
+        auto *picker = qobject_cast<OSMaps::SelectPosDialog *>(dialog);
+        QVERIFY(picker);
+        auto *map = picker->findChild<OSMaps::MapsWidget *>();
+        QVERIFY(map);
+        QTest::mouseClick(picker->aimButton(), Qt::LeftButton);
+        QVERIFY(picker->aimButton()->isChecked());
+        QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(map->width() / 3, map->height() / 3));
+        QCOMPARE(picker->result(), int(QDialog::Accepted));
+        clicked = OSMaps::GRealPoint(picker->longitude(), picker->latitude());
+        clickedZoom = picker->zoom();
+        if (picker->isVisible())
+            picker->reject();
+    });
+    qint64 id = 0;
+    ObjectType objectType = 0;
+    window->objectsList()->createObject(id, objectType, OfferDocumentTypes);
+    QCOMPARE(m_answers->pending(), 0);
+    QVERIFY(id > 0);
+    QCOMPARE(positionText, QStringLiteral("set"));
+
+    // Stored with the clicked point's degrees and zoom.
+    BaseDocumentDescr stored;
+    stored.id = id;
+    QVERIFY(window->storagesFactory()->documentsManager()->getObjectDescr(stored));
+    QVERIFY(stored.geoPos.isSet);
+    QCOMPARE(stored.geoPos.x, clicked.longitude);
+    QCOMPARE(stored.geoPos.y, clicked.latitude);
+    QCOMPARE(stored.geoPos.zoom, quint32(clickedZoom));
+
+    // Its "info" mark stands on the map page at that place.
+    QTest::mouseClick(window->selfMainToolbar()->pageButton(SelfMainToolbar::Map), Qt::LeftButton);
+    QCOMPARE(window->contentStack()->currentWidget(), window->mapPage());
+    OSMaps::MapsWidget *map = maps->widgetController()->mapsWidget(QStringLiteral("objlist"));
+    QTRY_VERIFY(map->isVisible());
+    maps->goTo(clicked, 3u);
+    QTRY_COMPARE(maps->viewPort()->size().toQSize(), map->size());
+    QTRY_VERIFY_WITH_TIMEOUT(!maps->viewPort()->marks().isEmpty(), 10000);
+    const OSMaps::Mark mark = maps->viewPort()->marks().first();
+    QCOMPARE(mark.title, QStringLiteral("placed story"));
+    QCOMPARE(mark.iconName, QStringLiteral("info"));
+    const OSMaps::GPixelRect view = maps->viewPort()->viewRect();
+    const OSMaps::GPixelPoint at = mark.pos(3);
+    const QPoint onScreen(int(at.x - view.left), int(at.y - view.top));
+    QVERIFY(map->rect().contains(onScreen));
+    const QRgb tile = FakeTileService::tileColour(3, at.x / 256, at.y / 256).rgb();
+    QTRY_VERIFY_WITH_TIMEOUT((map->picture().pixel(onScreen) | 0xFF000000) != (tile | 0xFF000000), 10000);
+
+    // Its menu opens the document.
+    m_answers->chooseMenuEntry(QStringLiteral("Open"));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, onScreen, map->mapToGlobal(onScreen));
+    QApplication::sendEvent(map, &menu);
+    QVERIFY(m_answers->waitUntilAnswered());
+    QCOMPARE(m_answers->lastSeen().entries,
+             (QStringList{QStringLiteral("Open"), QStringLiteral("Remove"),
+                          QStringLiteral("Edit properties")}));
+    QCOMPARE(window->contentStack()->currentWidget(), window->docEditors());
+    QTRY_COMPARE(window->docEditors()->subWindowOfEditor().size(), 1);
+}
+
+void TestMainWindowMaps::publicDocumentsShowTheirMarks()
+{
+    // One public document with a position, served where the window looks for them.
+    m_public = std::make_unique<FakeHttpService>();
+    QVERIFY(m_public->listen());
+    FakeXmlService xml(m_public.get(), QStringLiteral("/unused/"));
+    const qint64 id = xml.add(FakeXmlService::Documents,
+                              {{"title", "public one"}, {"types", "0"}, {"longitude", "30.3"},
+                               {"latitude", "59.9"}, {"zoom", "9"}});
+    const QByteArray one = FakeXmlService::objectXml(QStringLiteral("document"),
+                                                     xml.fields(FakeXmlService::Documents, id));
+    const QByteArray body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<documents type=\"array\">\n"
+        + one.mid(one.indexOf("<document")) + "</documents>\n";
+    m_public->route("GET", QStringLiteral("/documents/public.xml"), [body](const FakeHttpRequest &) {
+        return FakeHttpReply::xml(body).withHeader(
+            "X-Pagination", "{\"current_page\":1,\"total\":1,\"total_pages\":1}");
+    });
+    ZADEEditorSettings::instance()->setValue(QStringLiteral("publicDocumentsUrl"),
+                                             m_public->baseUrl().toString());
+
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    window->resize(1000, 700);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *maps = qobject_cast<OSMaps::MapsController *>(window->alienObjects()->mapsController()->object());
+    QVERIFY(maps);
+    QCOMPARE(maps->settings().name, QStringLiteral("YTAAlienStories"));
+    QTest::mouseClick(window->modeSwitchToolbar()->serviceButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!maps->marks()->marks(OSMaps::GPixelRect(0, 0, 1 << 20, 1 << 20), 12).isEmpty(), 30000);
+    QTest::mouseClick(window->alienMainToolbar()->mapButton(), Qt::LeftButton);
+    QCOMPARE(window->contentStack()->currentWidget(), window->alienContentPage());
+    OSMaps::MapsWidget *map = maps->widgetController()->mapsWidget(QString());
+    QVERIFY(map);
+    QTRY_VERIFY(map->isVisible());
+    maps->goTo(OSMaps::GRealPoint(30.3, 59.9), 9u);
+    QTRY_COMPARE(maps->viewPort()->size().toQSize(), map->size());
+    QTRY_VERIFY_WITH_TIMEOUT(!maps->viewPort()->marks().isEmpty(), 10000);
+    QCOMPARE(maps->viewPort()->marks().first().title, QStringLiteral("public one"));
+}
+
+LUMENHALL_WEBENGINE_TEST_MAIN(TestMainWindowMaps)
+#include "tst_mainwindowmaps.moc"
