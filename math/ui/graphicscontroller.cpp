@@ -52,7 +52,7 @@ GraphicsController::GraphicsController(const GraphicsControllerSettings &setting
     if (m_settings.zoomOutIcon.normal.isNull())
         m_settings.zoomOutIcon = StatePixmaps(QStringLiteral(":/math/zoomdown.png"));
     // Null while the maps module is absent: the properties dialog then shows no map.
-    m_mapsController = OSMaps::makeMapsController(0, m_settings.maps, this);
+    m_mapsController = OSMaps::makeMapsController(OSMaps::WikimediaSchema, m_settings.maps, this);
 }
 
 GraphicsController::~GraphicsController()
