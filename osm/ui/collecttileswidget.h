@@ -44,7 +44,7 @@ public:
     qint64 requested() const { return m_requested; }
 
     // The deepest zoom collected: world tile numbers beyond it no longer fit.
-    static const int deepestZoom = 30;
+    static constexpr int deepestZoom = 30;
 
 signals:
     void setProgressValue(int value);
