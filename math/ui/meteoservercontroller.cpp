@@ -39,7 +39,10 @@ MeteoServerController::MeteoServerController(MeteoServerServersStorage *storage,
 
 MeteoServerController::~MeteoServerController()
 {
-    delete m_widget.data();
+    if (QStackedWidget *stack = m_widget.data()) {
+        stack->removeEventFilter(this);
+        delete stack;
+    }
 }
 
 QStackedWidget *MeteoServerController::widget()
@@ -94,6 +97,7 @@ QStackedWidget *MeteoServerController::widget()
     connect(m_editAction, &QAction::triggered, this,
             &MeteoServerController::onEditServerTriggered);
     stack->installEventFilter(this);
+    m_watchedPage = stack;
     retranslate();
     reloadServers();
     return stack;
@@ -101,7 +105,8 @@ QStackedWidget *MeteoServerController::widget()
 
 bool MeteoServerController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_widget && event->type() == QEvent::LanguageChange)
+    // Compared as objects, without a cast: the page may be part way through its destruction.
+    if (event->type() == QEvent::LanguageChange && watched == m_watchedPage)
         retranslate();
     return QObject::eventFilter(watched, event);
 }

@@ -58,6 +58,7 @@ private:
     QString m_current;
     QSet<QString> m_opened;
     QPointer<QStackedWidget> m_widget;
+    const QObject *m_watchedPage = nullptr;
     QListWidget *m_list = nullptr;
     QWebEngineView *m_view = nullptr;
     QPushButton *m_addBtn = nullptr;
