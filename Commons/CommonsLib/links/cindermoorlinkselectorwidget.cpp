@@ -39,15 +39,7 @@ CindermoorLinkSelectorWidget::CindermoorLinkSelectorWidget(ILinkSelector *select
     : ResultsLinkSelectorWidget(selector, QStringLiteral("Link to public service document"), parent),
       m_network(new QNetworkAccessManager(this))
 {
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    m_query = new QLineEdit(this);
-    m_query->setProperty("styleExLineEdit", true);
-    row->addWidget(m_query, 1);
-    m_search = new QPushButton(QStringLiteral("Search"), this);
-    m_search->setProperty("styleExButton", true);
-    row->addWidget(m_search);
-    contentLayout()->addLayout(row);
+    m_search = addSearchRow(&m_query);
     addResultsTree();
     connect(m_search, &QPushButton::clicked, this, &CindermoorLinkSelectorWidget::search);
 }

@@ -3,7 +3,9 @@
 #include "linkrequests.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
@@ -38,6 +40,20 @@ ResultsLinkSelectorWidget::~ResultsLinkSelectorWidget()
         reply->abort();
         reply->deleteLater();
     }
+}
+
+QPushButton *ResultsLinkSelectorWidget::addSearchRow(QLineEdit **query)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    *query = new QLineEdit(this);
+    (*query)->setProperty("styleExLineEdit", true);
+    row->addWidget(*query, 1);
+    auto *search = new QPushButton(QStringLiteral("Search"), this);
+    search->setProperty("styleExButton", true);
+    row->addWidget(search);
+    m_layout->addLayout(row);
+    return search;
 }
 
 void ResultsLinkSelectorWidget::addResultsTree()

@@ -8,6 +8,8 @@ class QNetworkAccessManager;
 #include <QNetworkReply>
 class QNetworkRequest;
 class QTreeWidget;
+class QLineEdit;
+class QPushButton;
 class QTreeWidgetItem;
 class QVBoxLayout;
 class QWebEngineProfile;
@@ -35,6 +37,8 @@ protected:
     QVBoxLayout *contentLayout() const { return m_layout; }
     // Adds the tree below what the subclass added.
     void addResultsTree();
+    // Adds a query field with a "Search" button beside it; the button is returned.
+    QPushButton *addSearchRow(QLineEdit **query);
 
     // Aborts a pending request (its reply is freed unhandled) and sends this one.
     void startRequest(QNetworkAccessManager *manager, const QNetworkRequest &request);
