@@ -172,12 +172,20 @@ void MeteoServerController::onUrlChanged(const QUrl &url)
         || !url.toString().startsWith(m_current + QStringLiteral("login.php")))
         return;
     QPointer<QWebEngineView> view(m_view);
+    const QString server = m_current;
+    bool loggedIn = false;
     {
-        MeteoServerAuthDialog dialog(m_current, m_widget);
-        dialog.exec();
+        MeteoServerAuthDialog dialog(server, m_widget);
+        loggedIn = dialog.exec() == QDialog::Accepted;
     }
-    if (view)
+    if (!view)
+        return;
+    // A site that redirects to its log-in page leaves no earlier page to go back to: after a
+    // successful log-in the person expects the site itself, so it is opened again.
+    if (view->history()->canGoBack())
         view->back();
+    else if (loggedIn && m_current == server)
+        view->setUrl(QUrl(server));
 }
 
 void MeteoServerController::onPageLoadFinished()

@@ -319,10 +319,10 @@ void TestMainWindowGraphics::meteoServersPageListsAndLogsIn()
     QVERIFY(accounts.open(QIODevice::ReadOnly));
     QVERIFY(!accounts.readAll().contains("pw1"));
 
-    // The page shares the log-in: the site now shows its stations, whose import link offers a
-    // new sensor document.
+    // The page shares the log-in: once logged in, the site itself shows its stations (its
+    // redirect left no earlier page to go back to), and their import link offers a new sensor
+    // document.
     QWebEngineView *view = meteo->view();
-    view->setUrl(QUrl(host));
     QTRY_VERIFY_WITH_TIMEOUT(view->url().toString() == host && !view->title().isEmpty(), 30000);
     QString body;
     for (int attempt = 0; attempt < 60 && !body.contains("stations"); ++attempt) {
