@@ -6,6 +6,7 @@
 #include "fakehttprequest.h"
 #include "fakehttpservice.h"
 #include "formsdatakind.h"
+#include "graphicstranslator.h"
 #include "graphicscontroller.h"
 #include "managersfixture.h"
 #include "memorylocalauthstorage.h"
@@ -153,6 +154,7 @@ private slots:
     void editDialogComposesAddresses();
     void editDialogReadsAddressesAndSwitchesPorts();
     void loginPageOpensTheDialogFromTheController();
+    void russianTexts();
 };
 
 void TestMeteoServer::dialogLogsIn()
@@ -652,6 +654,38 @@ void TestMeteoServer::editDialogReadsAddressesAndSwitchesPorts()
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     QCOMPARE(answerer.lastSeen().text, QStringLiteral("Host can't be empty"));
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+// The log-in, the address dialog and the servers list speak Russian, the reasons of a failed
+// log-in too.
+void TestMeteoServer::russianTexts()
+{
+    const std::shared_ptr<void> english(nullptr, [](void *) {
+        GraphicsTranslator::instance()->setLocale(QLocale(QLocale::English, QLocale::AnyCountry));
+    });
+    GraphicsTranslator::instance()->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    MeteoSite site;
+    site.refusalStatus = 302;
+    DialogAnswerer answerer;
+    {
+        MeteoServerAuthDialog dialog(site.host());
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Вход на метеосервер"));
+        QCOMPARE(dialog.loginButton()->text(), QStringLiteral("Войти"));
+        dialog.loginSelect()->setEditText(QStringLiteral("alice"));
+        dialog.passwordEdit()->setText(QStringLiteral("wrong"));
+        answerer.pressButton(QMessageBox::Ok);
+        QTest::mouseClick(dialog.loginButton(), Qt::LeftButton);
+        QVERIFY(answerer.waitUntilAnswered(30000));
+        QCOMPARE(answerer.lastSeen().title, QStringLiteral("Ошибка!"));
+        QCOMPARE(answerer.lastSeen().text, QStringLiteral("Ошибка входасервер ответил 302"));
+    }
+    MeteoServerEditDialog edit;
+    QCOMPARE(edit.sslCheck()->text(), QStringLiteral("Использовать ssl (защищённое соединение)"));
+
+    MeteoServerServersStorage storage;
+    QVERIFY(storage.servers().isEmpty());
+    QCOMPARE(storage.lastError(), QStringLiteral("Путь к файлу настроек не задан"));
+    QCOMPARE(answerer.unexpectedCount(), 0);
 }
 
 LUMENHALL_TEST_MAIN(TestMeteoServer)
