@@ -3,6 +3,7 @@
 #include "faketileservice.h"
 #include "httpserver.h"
 #include "mapsserversettings.h"
+#include "osmapstranslator.h"
 #include "testhome.h"
 #include "tilecache.h"
 
@@ -30,6 +31,7 @@ private slots:
     void countsTheTilesInsideTheWorld_data();
     void countsTheTilesInsideTheWorld();
     void answeringNoLeavesItIdle();
+    void asksInRussian();
     void nothingToCollectStaysOpen();
     void collectsIntoTheCacheFiveAtATime();
     void currentTilesAreNotFetchedAgain();
@@ -125,6 +127,20 @@ void TestCollectTiles::answeringNoLeavesItIdle()
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
+}
+
+void TestCollectTiles::asksInRussian()
+{
+    const std::shared_ptr<void> english(nullptr, [](void *) {
+        OSMapsTranslator::instance()->setLocale(QLocale(QLocale::English, QLocale::AnyCountry));
+    });
+    OSMapsTranslator::instance()->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    auto dialog = makeDialog(GPixelRect(0, 0, 512, 512), 3, 0);
+    QCOMPARE(dialog->startButton()->text(), QStringLiteral("Начать"));
+    QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("Отмена"));
+    startAndAnswer(*dialog, QMessageBox::No);
+    QCOMPARE(m_answers->lastSeen().title, QStringLiteral("Собрать?"));
+    QCOMPARE(m_answers->lastSeen().text, QStringLiteral("Собрать тайлов: 4 (около 20 Кб)?"));
 }
 
 void TestCollectTiles::nothingToCollectStaysOpen()
