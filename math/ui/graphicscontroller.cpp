@@ -37,11 +37,6 @@ const QList<qint64> &graphicsTypes()
 // Selection of documents only, in the object selector's flags.
 constexpr int documentSelection = 2;
 
-QString text(const char *source)
-{
-    return GraphicsTranslator::text("GraphicsController", source);
-}
-
 } // namespace
 
 GraphicsController::GraphicsController(const GraphicsControllerSettings &settings,
@@ -79,7 +74,7 @@ void GraphicsController::setOctaveServer(const QHostAddress &host, quint16 port)
 
 void GraphicsController::warnManager(const QString &error)
 {
-    QMessageBox::warning(dialogParent(), text("Warning!"), text("Manager error: ") + error);
+    QMessageBox::warning(dialogParent(), tr("Warning!"), tr("Manager error: ") + error);
 }
 
 bool GraphicsController::runPropertiesDialog(BaseDocumentDescr &descr, bool existing,
@@ -97,7 +92,7 @@ bool GraphicsController::runPropertiesDialog(BaseDocumentDescr &descr, bool exis
         dialog.saveToDescr(edited);
         saveAndSync = dialog.isSaveAndSync();
         if (descr.type == sensorType && edited.source.trimmed().isEmpty()) {
-            QMessageBox::warning(dialogParent(), text("Error"), text("Sensor source can't be empty"));
+            QMessageBox::warning(dialogParent(), tr("Error"), tr("Sensor source can't be empty"));
             // The properties of an existing sensor are left as they were.
             if (existing)
                 return false;

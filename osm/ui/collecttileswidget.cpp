@@ -3,6 +3,7 @@
 #include "osmapstranslator.h"
 #include "tilecache.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -91,7 +92,9 @@ void CollectTilesWidget::onStartClicked()
     }
 
     const QString text =
-        tr_("Collect %1 tiles (near %2 Kb)?").arg(m_queued).arg(m_queued * 5);
+        QCoreApplication::translate(context, "Collect %1 tiles (near %2 Kb)?")
+            .arg(m_queued)
+            .arg(m_queued * 5);
     if (QMessageBox::question(this, tr_("Collect?"), text, QMessageBox::Yes | QMessageBox::No,
                               QMessageBox::NoButton)
         != QMessageBox::Yes) {

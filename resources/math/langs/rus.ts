@@ -175,25 +175,6 @@
     </message>
 </context>
 <context>
-    <name>GraphicsController</name>
-    <message>
-        <source>Warning!</source>
-        <translation>Внимание!</translation>
-    </message>
-    <message>
-        <source>Manager error: </source>
-        <translation>Ошибка менеджера: </translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>Sensor source can&apos;t be empty</source>
-        <translation>Источник датчика не может быть пустым</translation>
-    </message>
-</context>
-<context>
     <name>MeteoServerAuth</name>
     <message>
         <source>the log-in was cancelled</source>
