@@ -26,6 +26,10 @@
 #include "mapsserversettings.h"
 #include "mapswidget.h"
 #include "mapswidgetcontroller.h"
+#include "moduletranslators.h"
+#include "mapscontrolwidget.h"
+#include "osmapsiconchangingbutton.h"
+#include "widthfitscrollarea.h"
 #include "newobjectdialog.h"
 #include "objectslistcontroller.h"
 #include "selectposdialog.h"
@@ -36,6 +40,7 @@
 #include "tilecache.h"
 #include "viewport.h"
 #include "webenginetestmain.h"
+#include "zadeeditorsettingswidget.h"
 #include "zadestoragesfactory.h"
 
 #include <QCheckBox>
@@ -132,6 +137,7 @@ private slots:
     void mapPageStandsBesideTheKnowledgeDatabases();
     void bookmarkTakesItsPositionFromThePanesMap();
     void storyEditorPicksThePositionOnTheStoriesMap();
+    void mapPageFollowsTheLanguageOfTheSettingsPage();
 
 private:
     StoryEditor *waitForStoryEditor(MainWindow *window, qint64 id);
@@ -564,6 +570,63 @@ void TestMainWindowMaps::storyEditorPicksThePositionOnTheStoriesMap()
     QCOMPARE(after.title, QStringLiteral("travel notes"));
     // The picker opened where the stories' map stood: the point lies in its world.
     QVERIFY(qAbs(clicked.latitude) < 85.06 && qAbs(clicked.longitude) <= 180);
+}
+
+void TestMainWindowMaps::mapPageFollowsTheLanguageOfTheSettingsPage()
+{
+    // The translators follow the settings as the start-up has them do.
+    QList<QMetaObject::Connection> follow;
+    const QList<ModuleTranslator *> translators = moduleTranslators();
+    for (ModuleTranslator *translator : translators) {
+        follow << connect(ZADEEditorSettings::instance(), &ZADEEditorSettings::setLocaleSignal,
+                          translator, &ModuleTranslator::setLocale);
+    }
+    const std::shared_ptr<void> english(nullptr, [follow, translators](void *) {
+        for (const QMetaObject::Connection &connection : follow)
+            QObject::disconnect(connection);
+        for (ModuleTranslator *translator : translators)
+            translator->setLocale(QLocale(QLocale::English, QLocale::AnyCountry));
+    });
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    window->resize(1000, 700);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *maps = qobject_cast<OSMaps::MapsController *>(window->paneMaps()->object());
+    QVERIFY(maps);
+    QTest::mouseClick(window->selfMainToolbar()->pageButton(SelfMainToolbar::Map), Qt::LeftButton);
+    QCOMPARE(window->contentStack()->currentWidget(), window->mapPage());
+    auto *panel = window->mapPage()->findChild<OSMaps::MapsControlWidget *>();
+    QVERIFY(panel);
+    QTRY_VERIFY(panel->isVisible());
+    QCOMPARE(panel->saveMapButton()->text(), QStringLiteral("Save map"));
+
+    // The user picks Russian on the settings page with the keyboard.
+    QTest::mouseClick(window->selfMainToolbar()->settingsButton(), Qt::LeftButton);
+    QCOMPARE(window->contentStack()->currentWidget(), window->settingsPage());
+    QComboBox *languages = nullptr;
+    for (QComboBox *box : window->settingsWidget()->findChildren<QComboBox *>()) {
+        if (box->findText(QStringLiteral("Русский")) >= 0)
+            languages = box;
+    }
+    QVERIFY(languages);
+    QTRY_VERIFY(languages->isVisible());
+    languages->setFocus();
+    QTRY_VERIFY(languages->hasFocus());
+    QTest::keyClick(languages, Qt::Key_Down);
+    QCOMPARE(languages->currentText(), QStringLiteral("Русский"));
+
+    // Back on the map page, its panel speaks Russian.
+    QTest::mouseClick(window->selfMainToolbar()->pageButton(SelfMainToolbar::Map), Qt::LeftButton);
+    QCOMPARE(window->contentStack()->currentWidget(), window->mapPage());
+    QTRY_COMPARE_WITH_TIMEOUT(panel->saveMapButton()->text(), QStringLiteral("Сохранить карту"), 10000);
+    QCOMPARE(panel->searchButton()->text(), QStringLiteral("Поиск"));
+    QCOMPARE(panel->presetCombo()->itemText(0), QStringLiteral("Мир"));
+    // A typed place that is no number is refused in Russian.
+    typeInto(panel->longitudeEdit(), QStringLiteral("east"));
+    m_answers->pressButton(QMessageBox::Ok);
+    QTest::mouseClick(panel->goButton(), Qt::LeftButton);
+    QVERIFY(m_answers->waitUntilAnswered());
+    QCOMPARE(m_answers->lastSeen().text, QStringLiteral("Введённые значения не являются числами"));
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestMainWindowMaps)
