@@ -26,10 +26,9 @@
 #include "mapsserversettings.h"
 #include "mapswidget.h"
 #include "mapswidgetcontroller.h"
-#include "moduletranslators.h"
 #include "mapscontrolwidget.h"
 #include "osmapsiconchangingbutton.h"
-#include "widthfitscrollarea.h"
+#include "windowlanguage.h"
 #include "newobjectdialog.h"
 #include "objectslistcontroller.h"
 #include "selectposdialog.h"
@@ -40,7 +39,6 @@
 #include "tilecache.h"
 #include "viewport.h"
 #include "webenginetestmain.h"
-#include "zadeeditorsettingswidget.h"
 #include "zadestoragesfactory.h"
 
 #include <QCheckBox>
@@ -574,25 +572,11 @@ void TestMainWindowMaps::storyEditorPicksThePositionOnTheStoriesMap()
 
 void TestMainWindowMaps::mapPageFollowsTheLanguageOfTheSettingsPage()
 {
-    // The translators follow the settings as the start-up has them do.
-    QList<QMetaObject::Connection> follow;
-    const QList<ModuleTranslator *> translators = moduleTranslators();
-    for (ModuleTranslator *translator : translators) {
-        follow << connect(ZADEEditorSettings::instance(), &ZADEEditorSettings::setLocaleSignal,
-                          translator, &ModuleTranslator::setLocale);
-    }
-    const std::shared_ptr<void> english(nullptr, [follow, translators](void *) {
-        for (const QMetaObject::Connection &connection : follow)
-            QObject::disconnect(connection);
-        for (ModuleTranslator *translator : translators)
-            translator->setLocale(QLocale(QLocale::English, QLocale::AnyCountry));
-    });
+    TranslatorsFollowingSettings following;
     std::unique_ptr<MainWindow> window = buildWithNewUser();
     window->resize(1000, 700);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    auto *maps = qobject_cast<OSMaps::MapsController *>(window->paneMaps()->object());
-    QVERIFY(maps);
     QTest::mouseClick(window->selfMainToolbar()->pageButton(SelfMainToolbar::Map), Qt::LeftButton);
     QCOMPARE(window->contentStack()->currentWidget(), window->mapPage());
     auto *panel = window->mapPage()->findChild<OSMaps::MapsControlWidget *>();
@@ -600,20 +584,7 @@ void TestMainWindowMaps::mapPageFollowsTheLanguageOfTheSettingsPage()
     QTRY_VERIFY(panel->isVisible());
     QCOMPARE(panel->saveMapButton()->text(), QStringLiteral("Save map"));
 
-    // The user picks Russian on the settings page with the keyboard.
-    QTest::mouseClick(window->selfMainToolbar()->settingsButton(), Qt::LeftButton);
-    QCOMPARE(window->contentStack()->currentWidget(), window->settingsPage());
-    QComboBox *languages = nullptr;
-    for (QComboBox *box : window->settingsWidget()->findChildren<QComboBox *>()) {
-        if (box->findText(QStringLiteral("Русский")) >= 0)
-            languages = box;
-    }
-    QVERIFY(languages);
-    QTRY_VERIFY(languages->isVisible());
-    languages->setFocus();
-    QTRY_VERIFY(languages->hasFocus());
-    QTest::keyClick(languages, Qt::Key_Down);
-    QCOMPARE(languages->currentText(), QStringLiteral("Русский"));
+    QVERIFY(chooseLanguageOnTheSettingsPage(window.get(), QStringLiteral("Русский")));
 
     // Back on the map page, its panel speaks Russian.
     QTest::mouseClick(window->selfMainToolbar()->pageButton(SelfMainToolbar::Map), Qt::LeftButton);
