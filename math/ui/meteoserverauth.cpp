@@ -1,5 +1,6 @@
 #include "meteoserverauth.h"
 
+#include "graphicstranslator.h"
 #include "ilocalauthstorage.h"
 #include "memorylocalauthstorage.h"
 #include "meteoservernetworkmanager.h"
@@ -16,6 +17,15 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+
+namespace {
+
+QString text(const char *source)
+{
+    return GraphicsTranslator::text("MeteoServerAuth", source);
+}
+
+} // namespace
 
 MeteoServerAuth &MeteoServerAuth::instance()
 {
@@ -79,7 +89,7 @@ bool MeteoServerAuth::login(const QString &host, const QString &user, const QStr
         return false;
     }
     if (!reply) {
-        m_lastError = tr("the log-in was cancelled");
+        m_lastError = text("the log-in was cancelled");
         return false;
     }
     reply->deleteLater();
@@ -87,7 +97,7 @@ bool MeteoServerAuth::login(const QString &host, const QString &user, const QStr
     if (reply->error() != QNetworkReply::NoError || status != 200) {
         m_lastError = reply->error() != QNetworkReply::NoError ? reply->errorString() : QString();
         if (m_lastError.isEmpty())
-            m_lastError = tr("the server answered %1").arg(status);
+            m_lastError = text("the server answered %1").arg(status);
         return false;
     }
     // The pages share the log-in: the session cookies go to the meteo pages' profile.

@@ -71,7 +71,7 @@ private:
     static QAbstractButton *selfButton(const SelfMainToolbar &bar, const QString &name)
     {
         static const QStringList pages{"desktop", "browser", "calendar", "quotes", "map",
-                                       "notebook", "editors", "iot"};
+                                       "notebook", "editors", "iot", "meteo"};
         if (pages.contains(name))
             return bar.pageButton(SelfMainToolbar::PageButton(pages.indexOf(name)));
         if (name == "info") return bar.infoButton();
@@ -497,6 +497,7 @@ void TestMainToolbars::retranslation_data()
     QTest::newRow("self editors") << "self" << "editors" << "Редакторы документов";
     QTest::newRow("self online") << "self" << "online" << "Вкл/выкл \"Онлайн-режим\"";
     QTest::newRow("self notebook none") << "self" << "notebook" << "";
+    QTest::newRow("self meteo servers") << "self" << "meteo" << "Метеосерверы";
     QTest::newRow("mode buffer text") << "mode" << "buffer" << "Буфер";
     QTest::newRow("mode service text") << "mode" << "service" << "Ресурсы сервиса ";
 }

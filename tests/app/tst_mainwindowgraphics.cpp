@@ -25,6 +25,7 @@
 #include "newobjectdialog.h"
 #include "objectslistcontroller.h"
 #include "webenginetestmain.h"
+#include "windowlanguage.h"
 #include "zadestoragesfactory.h"
 #include "zadeeditorsettings.h"
 
@@ -95,6 +96,7 @@ private slots:
     void mathDocumentOpensTheMathEditorAndItsHelp();
     void octaveServerChangeReachesTheControllers();
     void meteoServersPageListsAndLogsIn();
+    void meteoServersPageFollowsTheLanguage();
 
 private:
     std::unique_ptr<MainWindow> buildWithNewUser();
@@ -353,6 +355,38 @@ void TestMainWindowGraphics::meteoServersPageListsAndLogsIn()
     }
     QCOMPARE(sensor.title, QStringLiteral("Hill"));
     QCOMPARE(sensor.source, host + "s/42.php");
+}
+
+void TestMainWindowGraphics::meteoServersPageFollowsTheLanguage()
+{
+    TranslatorsFollowingSettings following;
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    QCOMPARE(m_answers->pending(), 0);
+    IconChangingButton *button = window->selfMainToolbar()->pageButton(SelfMainToolbar::MeteoServers);
+    QCOMPARE(button->toolTip(), QStringLiteral("Meteo servers"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    MeteoServerController *meteo = window->meteoServers();
+    QVERIFY(meteo);
+    QCOMPARE(meteo->addButton()->text(), QStringLiteral("Add server"));
+
+    QVERIFY(chooseLanguageOnTheSettingsPage(window.get(), QStringLiteral("Русский")));
+    QTRY_COMPARE_WITH_TIMEOUT(button->toolTip(), QStringLiteral("Метеосерверы"), 10000);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(window->contentStack()->currentWidget(), meteo->widget());
+    QTRY_COMPARE_WITH_TIMEOUT(meteo->addButton()->text(), QStringLiteral("Добавить сервер"), 10000);
+    QCOMPARE(meteo->backButton()->text(), QStringLiteral("Выбрать сервер"));
+    // The address dialog it opens speaks Russian too.
+    QString sslText;
+    m_answers->handle([&sslText](QDialog *dialog) {
+        auto *edit = qobject_cast<MeteoServerEditDialog *>(dialog);
+        QVERIFY(edit);
+        sslText = edit->sslCheck()->text();
+        dialog->reject();
+    });
+    QTest::mouseClick(meteo->addButton(), Qt::LeftButton);
+    QCOMPARE(m_answers->pending(), 0);
+    QCOMPARE(sslText, QStringLiteral("Использовать ssl (защищённое соединение)"));
+    QCOMPARE(meteo->serversList()->count(), 0);
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestMainWindowGraphics)

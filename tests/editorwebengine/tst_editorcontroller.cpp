@@ -330,7 +330,7 @@ private slots:
     void coloursAndFont();
     void links();
     void maps();
-    void realMapTakesAScreenshot();
+    void realMapTakesAScreenshotAndInsertsTheObject();
     void newAndEditedImages();
     void realImageEditor();
     void fittedPictureKeepsItsAreas();
@@ -1312,7 +1312,7 @@ void TestEditorController::maps()
                             "</iframe>"));
 }
 
-void TestEditorController::realMapTakesAScreenshot()
+void TestEditorController::realMapTakesAScreenshotAndInsertsTheObject()
 {
     // The maps module's own map, asking loopback only.
     OSMaps::MapsServerSettings server;
@@ -1336,6 +1336,7 @@ void TestEditorController::realMapTakesAScreenshot()
     answerer.handle([maps, &shown](QDialog *dialog) {
         auto *map = dialog->findChild<OSMaps::MapsWidget *>();
         shown = map && map->isVisible() && !maps->viewPort()->size().toQSize().isEmpty();
+        maps->goTo(OSMaps::GRealPoint(12.5, 41.9), 6u);
         QPushButton *take = nullptr;
         for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
             if (button->text() == QLatin1String("Take Screenshot"))
@@ -1350,6 +1351,56 @@ void TestEditorController::realMapTakesAScreenshot()
     QVERIFY(shown);
     QCOMPARE(c->addedImageIds().size(), 1);
     QTRY_COMPARE(shownIds(c->editorWidget()).size(), 1);
+
+    // Opened again at the screenshot's place; the user moves the map to a city and inserts
+    // it as an object: the embedded map's box is centred there and spans the 800 by 600
+    // pixels of the object at that zoom.
+    const OSMaps::GRealPoint city(30.3, 59.9);
+    const double shotLongitude = c->lastMapLongitude();
+    const double shotLatitude = c->lastMapLatitude();
+    OSMaps::GRealPointZ reopenedAt;
+    // The dialog shown again is new to another answerer only.
+    DialogAnswerer again;
+    again.handle([&](QDialog *dialog) {
+        reopenedAt = maps->center();
+        maps->goTo(city, 9u);
+        QPushButton *insert = nullptr;
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->text() == QLatin1String("Insert object into note"))
+                insert = button;
+        }
+        if (insert)
+            QTest::mouseClick(insert, Qt::LeftButton);
+        else
+            dialog->reject();
+    });
+    c->onAddMap();
+    QVERIFY(again.waitUntilAnswered(30000));
+    QVERIFY(qAbs(shotLongitude - 12.5) < 360.0 / (256 << 6));
+    QVERIFY(qAbs(reopenedAt.longitude - shotLongitude) < 360.0 / (256 << 6));
+    QVERIFY(qAbs(reopenedAt.latitude - shotLatitude) < 360.0 / (256 << 6));
+    QCOMPARE(reopenedAt.zoom, 6);
+    QCOMPARE(c->lastMapZoom(), 9);
+    // The map stands on whole pixels: the centre is the city's within one.
+    const double pixel = 360.0 / (256 << 9);
+    QVERIFY(qAbs(c->lastMapLongitude() - city.longitude) < pixel);
+    QVERIFY(qAbs(c->lastMapLatitude() - city.latitude) < pixel);
+    QByteArray html;
+    QTRY_VERIFY_WITH_TIMEOUT((html = body(c.get())).contains("<iframe"), 30000);
+    const QRegularExpression box("bbox=([-0-9.e]+)%2c([-0-9.e]+)%2c([-0-9.e]+)%2c([-0-9.e]+)");
+    const QRegularExpressionMatch match = box.match(QString::fromUtf8(html));
+    QVERIFY2(match.hasMatch(), html);
+    const double west = match.captured(1).toDouble(), south = match.captured(2).toDouble();
+    const double east = match.captured(3).toDouble(), north = match.captured(4).toDouble();
+    QVERIFY(west < city.longitude && city.longitude < east);
+    QVERIFY(south < city.latitude && city.latitude < north);
+    QVERIFY(qAbs((west + east) / 2 - c->lastMapLongitude()) < 1e-3);
+    // 800 pixels of a 2^9 * 256 pixel world.
+    QVERIFY(qAbs((east - west) - 800 * pixel) < 1e-2);
+    QVERIFY(north - south > 0 && north - south < 3);
+    QCOMPARE(c->addedImageIds().size(), 1);
+    QCOMPARE(answerer.unexpectedCount(), 0);
+    QCOMPARE(again.unexpectedCount(), 0);
 }
 
 void TestEditorController::newAndEditedImages()

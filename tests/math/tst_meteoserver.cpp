@@ -6,6 +6,7 @@
 #include "fakehttprequest.h"
 #include "fakehttpservice.h"
 #include "formsdatakind.h"
+#include "graphicstranslator.h"
 #include "graphicscontroller.h"
 #include "managersfixture.h"
 #include "memorylocalauthstorage.h"
@@ -18,6 +19,7 @@
 #include "meteoservernetworkmanager.h"
 #include "moduledocuments.h"
 #include "replywaiter.h"
+#include "testcertificateauthority.h"
 #include "testhome.h"
 #include "zadetypesconfig.h"
 
@@ -30,6 +32,7 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QSslSocket>
 #include <QtTest>
 
 namespace {
@@ -51,10 +54,10 @@ QByteArray field(const QByteArray &body, const QByteArray &name)
 }
 
 // A meteo site on loopback: log-in with a session cookie, capture replies only to that
-// cookie, the go-back page, and a log-in page.
+// cookie, the go-back page, and a log-in page. With a key and a chain it speaks https.
 struct MeteoSite
 {
-    MeteoSite()
+    MeteoSite(const QSslKey &key = QSslKey(), const QList<QSslCertificate> &chain = {})
     {
         http.route("POST", QStringLiteral("/zade_api/auth.php"), [this](const FakeHttpRequest &r) {
             lastAuthBody = r.body;
@@ -81,7 +84,7 @@ struct MeteoSite
         http.route("GET", QStringLiteral("/login.php"), [](const FakeHttpRequest &) {
             return FakeHttpReply::text(200, "<html>log in</html>", "text/html");
         });
-        http.listen();
+        listening = chain.isEmpty() ? http.listen() : http.listenTls(key, chain);
     }
     QString host() const { return hostKey(http.baseUrl()); }
     QUrl url(const QString &path) const { return http.baseUrl().resolved(QUrl(path)); }
@@ -91,6 +94,7 @@ struct MeteoSite
     QByteArray password = "pw1";
     int refusalStatus = 401;
     QByteArray lastAuthBody;
+    bool listening = false;
 };
 
 QPointer<QNetworkReply> getThrough(QNetworkAccessManager *manager, const QUrl &url)
@@ -121,11 +125,23 @@ private slots:
     }
     void cleanupTestCase() { unregisterModuleDocuments(); }
 
+private:
+    // The CA the default SSL configuration trusts, and one it does not; made on first use.
+    bool makeAuthorities();
+
+    std::unique_ptr<TestCertificateAuthority> m_trusted;
+    std::unique_ptr<TestCertificateAuthority> m_stranger;
+
+private slots:
+
     void sensorRepliesRead_data();
     void sensorRepliesRead();
     void loginStoresTheAccount();
     void loginFailures_data();
     void loginFailures();
+    void loginOverTls_data();
+    void loginOverTls();
+    void refusedCertificateFailsTheDialogsLogin();
     void silentServerTimesOut();
     void capturesBecomeTablesAndSensors();
     void loginPageAsksForTheDialog();
@@ -138,6 +154,7 @@ private slots:
     void editDialogComposesAddresses();
     void editDialogReadsAddressesAndSwitchesPorts();
     void loginPageOpensTheDialogFromTheController();
+    void russianTexts();
 };
 
 void TestMeteoServer::dialogLogsIn()
@@ -311,6 +328,101 @@ void TestMeteoServer::loginFailures()
     QVERIFY(!auth.lastError().isEmpty());
     QCOMPARE(complete.count(), 0);
     QVERIFY(auth.logins(site.host()).isEmpty());
+}
+
+bool TestMeteoServer::makeAuthorities()
+{
+    if (m_trusted)
+        return true;
+    auto trusted = std::make_unique<TestCertificateAuthority>();
+    auto stranger = std::make_unique<TestCertificateAuthority>();
+    if (!trusted->create() || !stranger->create()) {
+        qWarning() << trusted->errorString() << stranger->errorString();
+        return false;
+    }
+    trusted->trustByDefault();
+    m_trusted = std::move(trusted);
+    m_stranger = std::move(stranger);
+    return true;
+}
+
+void TestMeteoServer::loginOverTls_data()
+{
+    QTest::addColumn<QString>("certificate");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::newRow("trusted") << "trusted" << true;
+    QTest::newRow("another CA") << "stranger" << false;
+    QTest::newRow("expired") << "expired" << false;
+    QTest::newRow("other name") << "other name" << false;
+}
+
+// Verification stays on: only a certificate of the trusted CA for this address, still valid,
+// lets the password go out.
+void TestMeteoServer::loginOverTls()
+{
+    QFETCH(QString, certificate);
+    QFETCH(bool, loggedIn);
+    if (!QSslSocket::supportsSsl())
+        QSKIP("no TLS support in this Qt");
+    QVERIFY(makeAuthorities());
+    QSslKey key = m_trusted->serverKey();
+    QList<QSslCertificate> chain = m_trusted->serverChain();
+    if (certificate == QLatin1String("stranger")) {
+        key = m_stranger->serverKey();
+        chain = m_stranger->serverChain();
+    } else if (certificate != QLatin1String("trusted")) {
+        const bool expired = certificate == QLatin1String("expired");
+        const QStringList names{expired ? QStringLiteral("IP:127.0.0.1") : QStringLiteral("DNS:meteo.test")};
+        QSslCertificate issued;
+        QVERIFY(m_trusted->issueServerCertificate(names, expired, issued, key));
+        chain = {issued, m_trusted->caCertificate()};
+    }
+    MeteoSite site(key, chain);
+    QVERIFY(site.listening);
+    QVERIFY(site.host().startsWith(QLatin1String("https://127.0.0.1:")));
+    MeteoServerAuth &auth = MeteoServerAuth::instance();
+    QSignalSpy complete(&auth, &MeteoServerAuth::authentificationComplete);
+    QCOMPARE(auth.login(site.host(), "alice", "pw1"), loggedIn);
+    QCOMPARE(complete.count(), loggedIn ? 1 : 0);
+    if (loggedIn) {
+        QCOMPARE(field(site.lastAuthBody, "user_name"), QByteArray("alice"));
+        QCOMPARE(auth.logins(site.host()), QStringList{"alice"});
+        // The session holds for the captures over the same connection kind.
+        MeteoServerNetworkManager *manager = auth.networkManager(site.host());
+        QPointer<QNetworkReply> reply =
+            getThrough(manager, site.url("/zade_api/generate_xml_4import.php"));
+        QVERIFY(reply);
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        delete reply.data();
+        return;
+    }
+    QVERIFY(!auth.lastError().isEmpty());
+    QVERIFY(auth.logins(site.host()).isEmpty());
+    // The refused handshake let nothing through: no password reached the server.
+    QVERIFY(site.http.requests().isEmpty());
+    QVERIFY(site.lastAuthBody.isEmpty());
+}
+
+void TestMeteoServer::refusedCertificateFailsTheDialogsLogin()
+{
+    if (!QSslSocket::supportsSsl())
+        QSKIP("no TLS support in this Qt");
+    QVERIFY(makeAuthorities());
+    MeteoSite site(m_stranger->serverKey(), m_stranger->serverChain());
+    QVERIFY(site.listening);
+    DialogAnswerer answerer;
+    MeteoServerAuthDialog dialog(site.host());
+    dialog.loginSelect()->setEditText(QStringLiteral("alice"));
+    dialog.passwordEdit()->setText(QStringLiteral("pw1"));
+    answerer.pressButton(QMessageBox::Ok);
+    QTest::mouseClick(dialog.loginButton(), Qt::LeftButton);
+    QVERIFY(answerer.waitUntilAnswered(30000));
+    QCOMPARE(answerer.lastSeen().title, QStringLiteral("Error!"));
+    QVERIFY(answerer.lastSeen().text.startsWith(QStringLiteral("Authentification error")));
+    QVERIFY(answerer.lastSeen().text.size() > QStringLiteral("Authentification error").size());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(MeteoServerAuth::instance().logins(site.host()).isEmpty());
+    QCOMPARE(answerer.unexpectedCount(), 0);
 }
 
 void TestMeteoServer::silentServerTimesOut()
@@ -542,6 +654,38 @@ void TestMeteoServer::editDialogReadsAddressesAndSwitchesPorts()
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     QCOMPARE(answerer.lastSeen().text, QStringLiteral("Host can't be empty"));
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+// The log-in, the address dialog and the servers list speak Russian, the reasons of a failed
+// log-in too.
+void TestMeteoServer::russianTexts()
+{
+    const std::shared_ptr<void> english(nullptr, [](void *) {
+        GraphicsTranslator::instance()->setLocale(QLocale(QLocale::English, QLocale::AnyCountry));
+    });
+    GraphicsTranslator::instance()->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    MeteoSite site;
+    site.refusalStatus = 302;
+    DialogAnswerer answerer;
+    {
+        MeteoServerAuthDialog dialog(site.host());
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Вход на метеосервер"));
+        QCOMPARE(dialog.loginButton()->text(), QStringLiteral("Войти"));
+        dialog.loginSelect()->setEditText(QStringLiteral("alice"));
+        dialog.passwordEdit()->setText(QStringLiteral("wrong"));
+        answerer.pressButton(QMessageBox::Ok);
+        QTest::mouseClick(dialog.loginButton(), Qt::LeftButton);
+        QVERIFY(answerer.waitUntilAnswered(30000));
+        QCOMPARE(answerer.lastSeen().title, QStringLiteral("Ошибка!"));
+        QCOMPARE(answerer.lastSeen().text, QStringLiteral("Ошибка входасервер ответил 302"));
+    }
+    MeteoServerEditDialog edit;
+    QCOMPARE(edit.sslCheck()->text(), QStringLiteral("Использовать ssl (защищённое соединение)"));
+
+    MeteoServerServersStorage storage;
+    QVERIFY(storage.servers().isEmpty());
+    QCOMPARE(storage.lastError(), QStringLiteral("Путь к файлу настроек не задан"));
+    QCOMPARE(answerer.unexpectedCount(), 0);
 }
 
 LUMENHALL_TEST_MAIN(TestMeteoServer)

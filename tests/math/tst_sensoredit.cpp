@@ -5,6 +5,8 @@
 #include "fakehttpservice.h"
 #include "formsdatakind.h"
 #include "graphicscontroller.h"
+#include "graphicstranslator.h"
+#include "iconchangingbutton.h"
 #include "managersfixture.h"
 #include "meteohostkey.h"
 #include "moduledocuments.h"
@@ -159,6 +161,15 @@ void TestSensorEdit::opensPageAndFollowsItsSource()
     QTRY_COMPARE_WITH_TIMEOUT(editor->view()->url().toString(), QStringLiteral("about:blank"),
                               30000);
     QVERIFY(editor->page().isEmpty());
+
+    // The button follows the language.
+    QCOMPARE(editor->resetButton()->text(), QStringLiteral("Go to initial page"));
+    GraphicsTranslator::instance()->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(editor, &change);
+    const QString russian = editor->resetButton()->text();
+    GraphicsTranslator::instance()->setLocale(QLocale(QLocale::English, QLocale::AnyCountry));
+    QCOMPARE(russian, QStringLiteral("На начальную страницу"));
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestSensorEdit)

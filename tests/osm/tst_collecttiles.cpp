@@ -3,10 +3,12 @@
 #include "faketileservice.h"
 #include "httpserver.h"
 #include "mapsserversettings.h"
+#include "osmapstranslator.h"
 #include "testhome.h"
 #include "tilecache.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -30,6 +32,7 @@ private slots:
     void countsTheTilesInsideTheWorld_data();
     void countsTheTilesInsideTheWorld();
     void answeringNoLeavesItIdle();
+    void asksInRussian();
     void nothingToCollectStaysOpen();
     void collectsIntoTheCacheFiveAtATime();
     void currentTilesAreNotFetchedAgain();
@@ -125,6 +128,22 @@ void TestCollectTiles::answeringNoLeavesItIdle()
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
+}
+
+void TestCollectTiles::asksInRussian()
+{
+    const std::shared_ptr<void> english(nullptr, [](void *) {
+        OSMapsTranslator::instance()->setLocale(QLocale(QLocale::English, QLocale::AnyCountry));
+    });
+    OSMapsTranslator::instance()->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    auto dialog = makeDialog(GPixelRect(0, 0, 512, 512), 3, 0);
+    QCOMPARE(dialog->startButton()->text(), QStringLiteral("Начать"));
+    QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("Отмена"));
+    QCOMPARE(dialog->depthSpin()->parentWidget()->findChild<QLabel *>()->text(),
+             QStringLiteral("Глубина"));
+    startAndAnswer(*dialog, QMessageBox::No);
+    // The question's text goes through the toolkit's translation, which has no translator.
+    QCOMPARE(m_answers->lastSeen().title, QStringLiteral("Собрать?"));
 }
 
 void TestCollectTiles::nothingToCollectStaysOpen()

@@ -8,6 +8,7 @@
 #include "mapsserversettings.h"
 #include "mapswidget.h"
 #include "mapswidgetcontroller.h"
+#include "osmapstranslator.h"
 #include "selectposdialog.h"
 #include "testhome.h"
 #include "tilecache.h"
@@ -79,6 +80,7 @@ private slots:
     void pickerAimsByDraggingTheButton();
     void pickerCancelEndsAiming();
     void twoPickersInARow();
+    void pickerSpeaksRussian();
 
 private:
     std::unique_ptr<MapsController> makeController(MapsServer server = WikimediaSchema);
@@ -493,6 +495,27 @@ void TestMapsController::twoPickersInARow()
     second.show();
     QVERIFY(QTest::qWaitForWindowExposed(&second));
     QVERIFY(maps->widgetController()->mapsWidget(QStringLiteral("osm_exec"))->isVisible());
+}
+
+void TestMapsController::pickerSpeaksRussian()
+{
+    m_answers.reset();
+    const std::shared_ptr<void> english(nullptr, [](void *) {
+        OSMapsTranslator::instance()->setLocale(QLocale(QLocale::English, QLocale::AnyCountry));
+    });
+    OSMapsTranslator::instance()->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    auto maps = makeController();
+    SelectPosDialog dialog(maps.get());
+    QCOMPARE(dialog.cancelButton()->text(), QStringLiteral("Отмена"));
+    // Its panel too.
+    auto *panel = dialog.controlWidget()->findChild<MapsControlWidget *>();
+    if (!panel)
+        panel = qobject_cast<MapsControlWidget *>(dialog.controlWidget());
+    QVERIFY(panel);
+    QStringList presets;
+    for (int i = 0; i < panel->presetCombo()->count(); ++i)
+        presets << panel->presetCombo()->itemText(i);
+    QCOMPARE(presets, (QStringList{"Мир", "Регион", "Город", "Улица"}));
 }
 
 LUMENHALL_TEST_MAIN(TestMapsController)

@@ -5,9 +5,11 @@
 #include "mapscontrolwidget.h"
 #include "mapscontrolwidgetcontroller.h"
 #include "mapssettings.h"
+#include "osmapstranslator.h"
 #include "testhome.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -104,11 +106,26 @@ private slots:
     void searchWithoutResultsOnlyCancels();
     void oddResultsAreListedAndStayInTheWorld();
     void selectDialogDrivenByTheUser();
+    void panelAndResultsSpeakRussian();
 
 private:
     MapsSettings m_settings;
     std::unique_ptr<DialogAnswerer> m_answers;
 };
+
+namespace {
+
+QStringList texts(const QWidget &parent)
+{
+    QStringList out;
+    for (const QLabel *label : parent.findChildren<QLabel *>())
+        out << label->text();
+    for (const QPushButton *button : parent.findChildren<QPushButton *>())
+        out << button->text();
+    return out;
+}
+
+} // namespace
 
 void TestMapsPanels::init()
 {
@@ -500,6 +517,44 @@ void TestMapsPanels::selectDialogDrivenByTheUser()
         QTest::mouseClick(dialog.findChildren<QPushButton *>().at(1), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
+}
+
+// The panel, its warning and the places dialog in Russian; the panel goes back to English on
+// a language change.
+void TestMapsPanels::panelAndResultsSpeakRussian()
+{
+    const std::shared_ptr<void> english(nullptr, [](void *) {
+        OSMapsTranslator::instance()->setLocale(QLocale(QLocale::English, QLocale::AnyCountry));
+    });
+    OSMapsTranslator::instance()->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    MapsControlWidget panel(&m_settings);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QStringList presets;
+    for (int i = 0; i < panel.presetCombo()->count(); ++i)
+        presets << panel.presetCombo()->itemText(i);
+    QCOMPARE(presets, (QStringList{"Мир", "Регион", "Город", "Улица"}));
+    const QStringList shown = texts(panel);
+    for (const char *expected : {"Масштаб", "Карты", "Сохранить карту", "Поиск"})
+        QVERIFY2(shown.contains(QString::fromUtf8(expected)), expected);
+    panel.longitudeEdit()->clear();
+    QTest::keyClicks(panel.longitudeEdit(), QStringLiteral("east"));
+    m_answers->pressButton(QMessageBox::Ok);
+    QTest::mouseClick(panel.goButton(), Qt::LeftButton);
+    QVERIFY(m_answers->waitUntilAnswered());
+    QCOMPARE(m_answers->lastSeen().title, QStringLiteral("Внимание!"));
+    QCOMPARE(m_answers->lastSeen().text, QStringLiteral("Введённые значения не являются числами"));
+
+    GeoObjectSelectDialog results({});
+    const QStringList dialogTexts = texts(results);
+    for (const char *expected : {"Объекты", "ОК", "Отмена"})
+        QVERIFY2(dialogTexts.contains(QString::fromUtf8(expected)), expected);
+
+    OSMapsTranslator::instance()->setLocale(QLocale(QLocale::English, QLocale::AnyCountry));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&panel, &change);
+    QCOMPARE(panel.presetCombo()->itemText(0), QStringLiteral("World"));
+    QVERIFY(texts(panel).contains(QStringLiteral("Save map")));
 }
 
 LUMENHALL_TEST_MAIN(TestMapsPanels)

@@ -174,4 +174,138 @@
         <translation>Номер последней строки</translation>
     </message>
 </context>
+<context>
+    <name>MeteoServerAuth</name>
+    <message>
+        <source>the log-in was cancelled</source>
+        <translation>вход был прерван</translation>
+    </message>
+    <message>
+        <source>the server answered %1</source>
+        <translation>сервер ответил %1</translation>
+    </message>
+</context>
+<context>
+    <name>MeteoServerAuthDialog</name>
+    <message>
+        <source>Authentification on meteo server</source>
+        <translation>Вход на метеосервер</translation>
+    </message>
+    <message>
+        <source>User name</source>
+        <translation>Имя пользователя</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Пароль</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Войти</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Warning!</source>
+        <translation>Внимание!</translation>
+    </message>
+    <message>
+        <source>Login can&apos;t be empty</source>
+        <translation>Имя пользователя не может быть пустым</translation>
+    </message>
+    <message>
+        <source>Error!</source>
+        <translation>Ошибка!</translation>
+    </message>
+    <message>
+        <source>Authentification error</source>
+        <translation>Ошибка входа</translation>
+    </message>
+</context>
+<context>
+    <name>MeteoServerController</name>
+    <message>
+        <source>Add server</source>
+        <translation>Добавить сервер</translation>
+    </message>
+    <message>
+        <source>Select server</source>
+        <translation>Выбрать сервер</translation>
+    </message>
+    <message>
+        <source>Remove server</source>
+        <translation>Удалить сервер</translation>
+    </message>
+    <message>
+        <source>Edit server</source>
+        <translation>Изменить сервер</translation>
+    </message>
+    <message>
+        <source>Remove?</source>
+        <translation>Удалить?</translation>
+    </message>
+    <message>
+        <source>Remove meteo server %1 ?</source>
+        <translation>Удалить метеосервер %1 ?</translation>
+    </message>
+</context>
+<context>
+    <name>MeteoServerEditDialog</name>
+    <message>
+        <source>Host</source>
+        <translation>Хост</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Порт</translation>
+    </message>
+    <message>
+        <source>Use ssl (secure connection)</source>
+        <translation>Использовать ssl (защищённое соединение)</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Warning!</source>
+        <translation>Внимание!</translation>
+    </message>
+    <message>
+        <source>Host can&apos;t be empty</source>
+        <translation>Хост не может быть пустым</translation>
+    </message>
+</context>
+<context>
+    <name>MeteoServerServersStorage</name>
+    <message>
+        <source>Config path not set</source>
+        <translation>Путь к файлу настроек не задан</translation>
+    </message>
+    <message>
+        <source>Can&apos;t open config file</source>
+        <translation>Не удаётся открыть файл настроек</translation>
+    </message>
+</context>
+<context>
+    <name>SensorEdit</name>
+    <message>
+        <source>Go to initial page</source>
+        <translation>На начальную страницу</translation>
+    </message>
+    <message>
+        <source>not a sensor document</source>
+        <translation>это не документ датчика</translation>
+    </message>
+    <message>
+        <source>the page could not be read</source>
+        <translation>страницу не удалось прочитать</translation>
+    </message>
+</context>
 </TS>

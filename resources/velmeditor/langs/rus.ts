@@ -70,6 +70,10 @@
             <source>Desktop</source>
             <translation>Рабочий стол</translation>
         </message>
+        <message>
+            <source>Meteo servers</source>
+            <translation>Метеосерверы</translation>
+        </message>
     </context>
     <context>
         <name>ModeSwitchToolbar</name>
