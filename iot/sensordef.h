@@ -56,3 +56,4 @@ public:
 };
 
 Q_DECLARE_METATYPE(SensorDef::Type)
+Q_DECLARE_METATYPE(SensorDef)
