@@ -31,6 +31,7 @@ SensorDataViewPacket::SensorDataViewPacket(ISensorStorage *storage, QWidget *par
         m_sessionSelect = new QComboBox(this);
     m_packetSlider = new QSlider(this);
     m_packetSlider->setTracking(true);
+    m_packetSlider->setRange(0, 0);   // at its end: the view opens on the newest packet
     m_graphic = new SensorViewGraphic(false, false, this);
     m_useDimZeroAsXCheck = new QCheckBox(QStringLiteral("Use zero dimension as X axis values"), this);
     m_exportCsvButton = new QPushButton(QStringLiteral("Export csv"), this);

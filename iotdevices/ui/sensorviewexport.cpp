@@ -61,10 +61,12 @@ ReadResult readRange(QWidget *parent, ISensorStorage *storage, quint64 start, qu
     if (end < start)
         return Complete;
     const quint64 pages = (end - start) / pageSize + 1;
+    // One step per page, so that the dialog takes its events (the user's cancel) on every page.
+    const quint64 steps = qMin<quint64>(pages, 1 << 30);
     std::unique_ptr<QProgressDialog> progress;
     if (pages > progressPages) {
         progress = std::make_unique<QProgressDialog>(QStringLiteral("Reading values..."),
-                                                     QStringLiteral("Cancel"), 0, 1000, parent);
+                                                     QStringLiteral("Cancel"), 0, int(steps), parent);
         progress->setWindowModality(Qt::WindowModal);
         progress->setMinimumDuration(0);
         progress->setAutoReset(false);
@@ -74,7 +76,7 @@ ReadResult readRange(QWidget *parent, ISensorStorage *storage, quint64 start, qu
     for (quint64 page = 0; page < pages; ++page) {
         if (progress) {
             // The dialog's own event processing may run anything, the storage's removal too.
-            progress->setValue(int(page * 1000 / pages));
+            progress->setValue(int(page * steps / pages));
             if (progress->wasCanceled())
                 return Cancelled;
             if (!guard || !guard->isOpened())
