@@ -412,9 +412,7 @@ void TestGraphicSensorViews::storageRemovedWhileOpen()
     QVERIFY(view.graphic()->curves().isEmpty());
     QVERIFY(!view.exportCsvButton()->isEnabled());
     QVERIFY(!view.saveMathDocButton()->isEnabled());
-    const int reloads = view.reloadCount();
-    QTest::qWait(150);   // the pending reload would have run by now
-    QCOMPARE(view.reloadCount(), reloads);
+    QVERIFY(!view.findChild<QTimer *>()->isActive());   // the pending reload is dropped
     view.reloadView();
     QVERIFY(view.graphic()->curves().isEmpty());
 }
