@@ -79,6 +79,7 @@ private slots:
     void packetsRefusedBySingle();
     void packetView();
     void packetSliderFollowsNewPackets();
+    void blockReadsMatchSingleReads();
 };
 
 void TestGraphicSensorViews::curvesOfDimensions_data()
@@ -532,6 +533,25 @@ void TestGraphicSensorViews::packetSliderFollowsNewPackets()
     QVERIFY(kit.db()->removeStorage(storage->id()));
     QVERIFY(view.graphic()->curves().isEmpty());
     QVERIFY(!view.exportCsvButton()->isEnabled());
+}
+
+// The exports read consecutive samples of a continuous storage many blocks at a time: the same
+// values as one by one, across the blocks' chunks, up to the end.
+void TestGraphicSensorViews::blockReadsMatchSingleReads()
+{
+    SensorViewsTestKit kit;
+    ISensorStorage *storage = kit.makeStorage("f32_d2_sv_gt", SensorStorageTypes::CONTINUOUS, true);
+    QVERIFY(SensorViewsTestKit::fill(storage, 0, 2100));
+    PagedPointerArray<SensorValue> out;
+    QVERIFY(storage->readSamples(3, 5000, 1, out));
+    QCOMPARE(out.count(), quint64(2097));
+    for (quint64 i = 0; i < out.count(); i += 97) {
+        std::unique_ptr<SensorValue> single(storage->sampleAt(3 + i));
+        QVERIFY(single && out.at(i)->equals(*single));
+    }
+    QVERIFY(out.at(out.count() - 1)->equals(*std::unique_ptr<SensorValue>(storage->sampleAt(2099))));
+    QVERIFY(storage->readSamples(2100, 5, 1, out));
+    QCOMPARE(out.count(), quint64(0));
 }
 
 LUMENHALL_TEST_MAIN(TestGraphicSensorViews)
