@@ -173,6 +173,7 @@ void SensorDataViewSingle::onExportMathDoc()
 {
     if (!m_storage || m_storage->sampleCount() == 0)
         return;
+    const QPointer<SensorDataViewSingle> self(this);   // the read runs events
     GraphicData data;
     bool first = true;
     bool withTime = false;
@@ -203,7 +204,7 @@ void SensorDataViewSingle::onExportMathDoc()
             data.rows.append(row);
             return data.rows.size() < std::numeric_limits<int>::max() / 2;
         });
-    if (result != SensorViewExport::Complete || data.rows.isEmpty())
+    if (!self || result != SensorViewExport::Complete || data.rows.isEmpty())
         return;
     emit saveMathDocument(data);
 }

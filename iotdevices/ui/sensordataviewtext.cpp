@@ -66,6 +66,7 @@ void SensorDataViewText::onRangeChanged()
     m_textEdit->clear();
     if (!m_storage || !m_storage->isOpened() || m_storage->sampleCount() == 0)
         return;
+    const QPointer<SensorDataViewText> self(this);   // a long read runs events
     QStringList lines;
     SensorViewExport::readRange(this, m_storage, m_range->startIndex(), m_range->endIndex(),
                                 [&lines](const SensorValue *value) {
@@ -82,6 +83,8 @@ void SensorDataViewText::onRangeChanged()
         lines.append(line);
         return true;
     });
+    if (!self)
+        return;
     // Plain text: a value's bytes are never read as markup.
     m_textEdit->setPlainText(lines.join(QLatin1Char('\n')));
 }

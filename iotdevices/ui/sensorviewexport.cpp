@@ -62,22 +62,31 @@ ReadResult readRange(QWidget *parent, ISensorStorage *storage, quint64 start, qu
         return Complete;
     const quint64 pages = (end - start) / pageSize + 1;
     // One step per page, so that the dialog takes its events (the user's cancel) on every page.
+    // The dialog is the parent's child: closing the parent while it waits deletes it.
     const quint64 steps = qMin<quint64>(pages, 1 << 30);
-    std::unique_ptr<QProgressDialog> progress;
+    QPointer<QProgressDialog> progress;
     if (pages > progressPages) {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("Reading values..."),
-                                                     QStringLiteral("Cancel"), 0, int(steps), parent);
+        progress = new QProgressDialog(QStringLiteral("Reading values..."), QStringLiteral("Cancel"), 0,
+                                       int(steps), parent);
         progress->setWindowModality(Qt::WindowModal);
         progress->setMinimumDuration(0);
         progress->setAutoReset(false);
         progress->setAutoClose(false);
     }
+    struct ProgressCloser
+    {
+        QPointer<QProgressDialog> &dialog;
+        ~ProgressCloser() { delete dialog.data(); }
+    } closer{progress};
+    const bool withProgress = progress;
     PagedPointerArray<SensorValue> samples;
     for (quint64 page = 0; page < pages; ++page) {
-        if (progress) {
+        if (withProgress) {
             // The dialog's own event processing may run anything, the storage's removal too.
+            if (!progress)
+                return Cancelled;
             progress->setValue(int(page * steps / pages));
-            if (progress->wasCanceled())
+            if (!progress || progress->wasCanceled())
                 return Cancelled;
             if (!guard || !guard->isOpened())
                 return StorageGone;
@@ -99,6 +108,8 @@ ReadResult readRange(QWidget *parent, ISensorStorage *storage, quint64 start, qu
 bool writeRangeCsv(QWidget *parent, const QString &path, ISensorStorage *storage, quint64 start,
                    quint64 end, const std::function<QByteArray(const SensorValue *value)> &lineOf)
 {
+    // The read runs events: the parent may be gone when a warning is shown.
+    const QPointer<QWidget> owner(parent);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         warn(parent, QStringLiteral("Can't open the file %1: %2").arg(path, file.errorString()));
@@ -122,17 +133,17 @@ bool writeRangeCsv(QWidget *parent, const QString &path, ISensorStorage *storage
     }
     if (!written) {
         file.cancelWriting();
-        warn(parent, QStringLiteral("Can't write the file %1: %2").arg(path, file.errorString()));
+        warn(owner, QStringLiteral("Can't write the file %1: %2").arg(path, file.errorString()));
         return false;
     }
     if (result != Complete) {
         file.cancelWriting();
         if (result == StorageGone)
-            warn(parent, QStringLiteral("The storage was closed, %1 is not written").arg(path));
+            warn(owner, QStringLiteral("The storage was closed, %1 is not written").arg(path));
         return false;
     }
     if (!file.commit()) {
-        warn(parent, QStringLiteral("Can't save the file %1: %2").arg(path, file.errorString()));
+        warn(owner, QStringLiteral("Can't save the file %1: %2").arg(path, file.errorString()));
         return false;
     }
     return true;

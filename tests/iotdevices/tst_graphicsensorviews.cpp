@@ -70,6 +70,7 @@ private slots:
     void csvOfTheWholeRange();
     void csvFailureKeepsTheOldFile();
     void csvCancelledKeepsTheOldFile();
+    void viewClosedDuringExport();
     void mathDocOfTheRange_data();
     void mathDocOfTheRange();
     void emptyStorage();
@@ -347,6 +348,34 @@ void TestGraphicSensorViews::csvCancelledKeepsTheOldFile()
     QCOMPARE(answerer.unexpectedCount(), 0);
     QCOMPARE(SensorViewsTestKit::readFile(kit.path("old.csv")), QByteArray("old lines\n"));
     QCOMPARE(QDir(kit.path(QString())).entryList(QDir::Files), QStringList{"old.csv"});
+}
+
+void TestGraphicSensorViews::viewClosedDuringExport()
+{
+    FormulaStorage storage;
+    auto *view = new SensorDataViewSingle(&storage);
+    view->show();
+    QPointer<SensorDataViewSingle> watched(view);
+    SensorViewsTestKit kit;
+    QVERIFY(SensorViewsTestKit::writeFile(kit.path("old.csv"), "old lines\n"));
+    kit.chooseFile("old.csv");
+    QSignalSpy saved(view, &SensorDataViewSingle::saveMathDocument);
+    DialogAnswerer answerer;
+    // The view goes while its progress dialog waits, once during each export.
+    answerer.handle([view](QDialog *) { delete view; });
+    QTimer::singleShot(0, view->exportCsvButton(), &QPushButton::click);
+    QTRY_VERIFY_WITH_TIMEOUT(!watched, 10000);
+    QCOMPARE(SensorViewsTestKit::readFile(kit.path("old.csv")), QByteArray("old lines\n"));
+
+    auto *other = new SensorDataViewSingle(&storage);
+    other->show();
+    QPointer<SensorDataViewSingle> otherWatched(other);
+    QSignalSpy otherSaved(other, &SensorDataViewSingle::saveMathDocument);
+    answerer.handle([other](QDialog *) { delete other; });
+    QTimer::singleShot(0, other->saveMathDocButton(), &QPushButton::click);
+    QTRY_VERIFY_WITH_TIMEOUT(!otherWatched, 10000);
+    QCOMPARE(otherSaved.count(), 0);
+    QCOMPARE(answerer.unexpectedCount(), 0);
 }
 
 void TestGraphicSensorViews::mathDocOfTheRange_data()
