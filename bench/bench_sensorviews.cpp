@@ -46,6 +46,13 @@ double bestOf(const std::function<void(int round)> &measured)
     return fastest;
 }
 
+// Ten periods of a sine over the whole storage: the same curve at every size, so that the
+// drawing costs the same and the sizes differ only in what the view reads.
+double signal(int i, int n)
+{
+    return std::sin(i * 62.83185307 / n);
+}
+
 ISensorStorage *filledStorage(FSStoragesDatabase &db, int n)
 {
     SensorDef sensor;
@@ -56,7 +63,7 @@ ISensorStorage *filledStorage(FSStoragesDatabase &db, int n)
     std::unique_ptr<SensorValue> value(SensorValue::createSensorValue(sensor.type));
     for (int i = 0; i < n; ++i) {
         value->parseMsgArgs({QByteArray::number(1700000000000LL + qint64(i) * 1000),
-                             QByteArray::number(std::sin(i / 1000.0), 'g', 6)});
+                             QByteArray::number(signal(i, n), 'g', 6)});
         if (!storage->writeSample(value.get()))
             return nullptr;
     }
@@ -93,15 +100,18 @@ Measures measureView(ISensorStorage *storage)
         view.resize(sizes[(round + 1) % 2]);
         view.repaint();
     });
+    view.resize(sizes[0]);
+    QCoreApplication::processEvents();
 
-    // The same points from memory in a plain plot of the same size.
+    // The same points from memory in a plain plot of the size of the view's plot.
+    const QSize plotSizes[1] = {view.graphic()->plot()->size()};
     PagedPointerArray<SensorValue> samples;
     SensorDataViewSingle::readPlotted(storage, 0, storage->sampleCount() - 1, samples);
     QVector<QPointF> points;
     for (quint64 i = 0; i < samples.count(); ++i)
         points.append(QPointF(double(samples.at(i)->timestamp()), samples.at(i)->elementToDouble(0, 0)));
     QwtPlot plot;
-    plot.resize(sizes[0]);
+    plot.resize(plotSizes[0]);
     (new QwtPlotGrid)->attach(&plot);
     auto *curve = new QwtPlotCurve;
     curve->setPen(QPen(Qt::blue, 2));
@@ -114,8 +124,12 @@ Measures measureView(ISensorStorage *storage)
         plot.replot();
         plot.repaint();
     });
+    // The view's plot at the other size, measured once it was laid out there.
+    view.resize(sizes[1]);
+    QCoreApplication::processEvents();
+    const QSize otherPlotSize = view.graphic()->plot()->size();
     m.bareResize = bestOf([&](int round) {
-        plot.resize(sizes[(round + 1) % 2]);
+        plot.resize(round % 2 ? plotSizes[0] : otherPlotSize);
         plot.repaint();
     });
     return m;
@@ -175,7 +189,7 @@ int main(int argc, char **argv)
     values.reserve(1000000);
     for (int i = 0; i < 1000000; ++i)
         values.emplace_back(1700000000000LL + qint64(i) * 1000,
-                            double(QByteArray::number(std::sin(i / 1000.0), 'g', 6).toFloat()));
+                            double(QByteArray::number(signal(i, 1000000), 'g', 6).toFloat()));
     const double directMs = bestOf([&](int) {
         QFile file(direct);
         file.open(QIODevice::WriteOnly);
