@@ -417,6 +417,10 @@ void TestGraphicSensorViews::mathDocOfTheRange()
 
 void TestGraphicSensorViews::emptyStorage()
 {
+    FormulaStorage noDimension("f64_d0_sv_gt", 5);   // a type no value can have
+    SensorDataViewSingle noDimensionView(&noDimension);
+    QVERIFY(noDimensionView.graphic()->curves().isEmpty());
+
     SensorViewsTestKit kit;
     ISensorStorage *storage = kit.makeStorage("f32_sv_gt", SensorStorageTypes::CONTINUOUS, true);
     SensorDataViewSingle view(storage);

@@ -298,7 +298,8 @@ void TestSimpleSensorViews::lastValueViewsOfBadStorages()
     FormulaStorage empty("f64_sv", 0);
     FormulaStorage unreadable("f64_sv", 5);
     unreadable.failAt(4);
-    for (FormulaStorage *storage : {&packets, &empty, &unreadable}) {
+    FormulaStorage noDimension("f64_d0_sv", 5);   // a type no value can have
+    for (FormulaStorage *storage : {&packets, &empty, &unreadable, &noDimension}) {
         SensorDataViewLastNumber number(storage, "p", "s");
         QCOMPARE(number.lineEdit()->text(), QString());
         SensorDataViewIndicator indicator(storage, 0, 10, true, true);
@@ -442,6 +443,11 @@ void TestSimpleSensorViews::tableOfBadStorages()
     FormulaStorage empty("f64_sv_gt", 0);
     SensorDataViewTable emptyView(&empty);
     QCOMPARE(emptyView.table()->rowCount(), 0);
+    FormulaStorage noDimension("f64_d0_sv", 5);
+    SensorDataViewTable noDimensionView(&noDimension);
+    QCOMPARE(noDimensionView.table()->rowCount(), 0);
+    SensorDataViewSimple noDimensionPlot(&noDimension, true);
+    QVERIFY(noDimensionPlot.graphic()->curves().isEmpty());
     // Odd time stamps give rows, with an empty date where there is none.
     FormulaStorage odd("f64_sv_gt", 3);
     odd.setTimeOf([](quint64 i) {
