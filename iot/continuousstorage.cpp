@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -138,6 +139,43 @@ SensorValue *ContinuousStorage::sampleAt(quint64 index)
     if (!readRecord(index, record))
         return nullptr;
     return StoredValueCodec::fromRecord(effectiveValueType(), record);
+}
+
+bool ContinuousStorage::readSamples(quint64 index, quint64 count, quint64 step,
+                                    PagedPointerArray<SensorValue> &out)
+{
+    if (!m_opened || step != 1 || m_dbType != FIXED_BLOCKS)
+        return ISensorStorage::readSamples(index, count, step, out);
+    out.clear();
+    const quint64 total = sampleCount();
+    if (index >= total)
+        return true;
+    count = qMin(count, total - index);
+    const quint64 blockSize = m_fixedDb->blockSize();
+    constexpr quint64 chunk = 1024;
+    std::vector<char> blocks(size_t(qMin(count, chunk) * blockSize));
+    for (quint64 done = 0; done < count;) {
+        const quint64 n = qMin(chunk, count - done);
+        if (!m_fixedDb->readBlocks(index + done, n, blocks.data())) {
+            // Read the rest one by one, so that the values before an unreadable one are kept.
+            for (quint64 i = done; i < count; ++i) {
+                SensorValue *value = sampleAt(index + i);
+                if (!value)
+                    return true;
+                out.append(value);
+            }
+            return true;
+        }
+        for (quint64 i = 0; i < n; ++i) {
+            const QByteArray record = QByteArray::fromRawData(blocks.data() + i * blockSize, int(blockSize));
+            SensorValue *value = StoredValueCodec::fromRecord(effectiveValueType(), record);
+            if (!value)
+                return true;
+            out.append(value);
+        }
+        done += n;
+    }
+    return true;
 }
 
 bool ContinuousStorage::dropLastRecord()

@@ -25,6 +25,9 @@ public:
     bool isOpened() const override { return m_opened; }
     quint64 sampleCount() const override;
     SensorValue *sampleAt(quint64 index) override;
+    // Consecutive fixed-size records are read many blocks at a time; anything else one by one.
+    bool readSamples(quint64 index, quint64 count, quint64 step,
+                     PagedPointerArray<SensorValue> &out) override;
     bool writeSample(const SensorValue *value) override;
     bool hasGlobalTimeIndex() const override { return m_opened && m_hasIndex; }
     quint64 findByGlobalTime(qint64 globalTime) override;
