@@ -3,33 +3,6 @@
 #include <QDebug>
 #include <QNetworkDatagram>
 
-namespace {
-
-quint16 g_discoveryPort = IotRemotePorts::defaultDiscoveryPort;
-quint16 g_serverPort = IotRemotePorts::defaultServerPort;
-
-} // namespace
-
-void IotRemotePorts::setDiscoveryPort(quint16 port)
-{
-    g_discoveryPort = port;
-}
-
-quint16 IotRemotePorts::discoveryPort()
-{
-    return g_discoveryPort;
-}
-
-void IotRemotePorts::setServerPort(quint16 port)
-{
-    g_serverPort = port;
-}
-
-quint16 IotRemotePorts::serverPort()
-{
-    return g_serverPort;
-}
-
 ProxyServersDiscovery *ProxyServersDiscovery::instance()
 {
     static ProxyServersDiscovery *discovery = new ProxyServersDiscovery;

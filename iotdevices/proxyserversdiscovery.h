@@ -1,5 +1,6 @@
 #pragma once
 
+#include "iotremoteports.h"
 #include "message.h"
 #include "streamparser.h"
 
@@ -11,17 +12,6 @@
 #include <QString>
 #include <QUdpSocket>
 #include <QUuid>
-
-// The ports of the remote IoT servers: where they announce themselves and where they serve.
-// Settings handed to the module at start-up; tests give 0 to let the system pick a port.
-namespace IotRemotePorts {
-constexpr quint16 defaultDiscoveryPort = 4081;
-constexpr quint16 defaultServerPort = 4083;
-void setDiscoveryPort(quint16 port);   // takes effect at the next start of the discovery
-quint16 discoveryPort();
-void setServerPort(quint16 port);
-quint16 serverPort();
-} // namespace IotRemotePorts
 
 // Listens for the "server_ready" announcements of IoT servers on the local network and keeps
 // the servers it has heard of: id -> (sender's address, server name). One per process.

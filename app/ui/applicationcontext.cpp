@@ -5,6 +5,7 @@
 #include "diskstoragemanager.h"
 #include "fileuploadpluginsmanager.h"
 #include "ftpuploadplugin.h"
+#include "iotremoteports.h"
 #include "loginstate.h"
 #include "mainmoduleresources.h"
 #include "mainwindow.h"
@@ -122,6 +123,8 @@ int ApplicationContext::startUp()
     maps.staticMapUrl = settings->staticMapUrl();
     maps.staticMapKey = settings->staticMapKey();
     OSMaps::MapsServerSettings::setCurrent(maps);
+    IotRemotePorts::setDiscoveryPort(settings->iotDiscoveryPort());
+    IotRemotePorts::setServerPort(settings->iotServerPort());
     QCoreApplication::setApplicationName(applicationName);
 
     if (!QSqlDatabase::drivers().contains(QStringLiteral("QSQLITE"))) {
