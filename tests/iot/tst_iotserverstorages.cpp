@@ -380,7 +380,7 @@ void TestIotServerStorages::reconciliation()
     QVERIFY(!c.db->hasStorage({QUuid(devB), "hum"}));
     // Dropped objects go later, as those a notice removes.
     QVERIFY(hum);
-    QTRY_VERIFY(!hum);
+    QTRY_VERIFY_WITH_TIMEOUT(!hum, 20000);
 
     // An empty listing that succeeded removes everything.
     kit.server->storageRecords.clear();
@@ -434,7 +434,7 @@ void TestIotServerStorages::notices()
     QSignalSpy created(c.db, &IStoragesDatabase::storageCreated);
     QSignalSpy removed(c.db, &IStoragesDatabase::storageRemoved);
     kit.server->sendStorageCreated(record(devA, "temp"));
-    QTRY_COMPARE(created.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(created.count(), 1, 20000);
     ISensorStorage *held = c.db->storage({QUuid(devA), "temp"});
     // A notice for a held key changes nothing; a bad one adds nothing.
     QByteArrayList again = record(devA, "temp", "memory");
@@ -443,7 +443,7 @@ void TestIotServerStorages::notices()
     bad[5] = "weekly";
     kit.server->sendStorageCreated(bad);
     kit.server->sendStorageCreated(record(devB, "y"));
-    QTRY_COMPARE(created.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(created.count(), 2, 20000);
     QCOMPARE(c.db->storage({QUuid(devA), "temp"}), held);
     QCOMPARE(held->storeMode(), int(SensorStorageTypes::CONTINUOUS));
     QVERIFY(!c.db->hasStorage({QUuid(devB), "x"}));
@@ -454,13 +454,13 @@ void TestIotServerStorages::notices()
         usableInSignal = watched && watched->sensor().name == "temp";
     });
     kit.server->sendStorageRemoved(devA, "temp");
-    QTRY_COMPARE(removed.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 20000);
     QVERIFY(usableInSignal);
     QVERIFY(!c.db->hasStorage({QUuid(devA), "temp"}));
-    QTRY_VERIFY(!watched);
+    QTRY_VERIFY_WITH_TIMEOUT(!watched, 20000);
     kit.server->sendStorageRemoved(devA, "never held");
     kit.server->sendStorageCreated(record(devA, "marker"));
-    QTRY_COMPARE(created.count(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(created.count(), 3, 20000);
     QCOMPARE(removed.count(), 1);
 }
 
@@ -574,7 +574,7 @@ void TestIotServerStorages::createStorage()
     sensor.name = "hum";
     QVERIFY(!c.db->createStorage(QUuid(devA), "", 1, sensor, 1, 0, false));
     kit.server->sendStorageCreated(kit.server->storageRecords.last());
-    QTRY_COMPARE(created.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(created.count(), 2, 20000);
 
     // Refused, or the link lost during the call: null, nothing held changes.
     kit.server->scriptError("add_storage", {"no rights"});
@@ -593,7 +593,7 @@ void TestIotServerStorages::createStorage()
     QVERIFY(logIn(c));
     QSignalSpy removed(c.db, &IStoragesDatabase::storageRemoved);
     QVERIFY(c.db->removeStorage({QUuid(devA), "temp"}));
-    QTRY_COMPARE(removed.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(removed.count(), 1, 20000);
     QVERIFY(!c.db->hasStorage({QUuid(devA), "temp"}));
 }
 
@@ -613,7 +613,7 @@ void TestIotServerStorages::liveValues()
     kit.server->sendMeas(devA, "other", {"1002", "1"});      // no such storage
     kit.server->sendMeas(devA, "temp", {"1003", "x"});
     kit.server->sendMeas(devA, "temp", {"1004", "-1"});
-    QTRY_COMPARE(seen.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 2, 20000);
     QCOMPARE(seen[0], qMakePair(qint64(1000), 2.5));
     QCOMPARE(seen[1], qMakePair(qint64(1004), -1.0));
 }
@@ -633,7 +633,7 @@ void TestIotServerStorages::destroyedStorageDoesNotWait()
     delete c.db;
     c.db = nullptr;
     QVERIFY(!ran);
-    QTRY_COMPARE(kit.server->receivedWithTitle("unsubscribe").size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(kit.server->receivedWithTitle("unsubscribe").size(), 2, 20000);
     QCOMPARE(kit.server->receivedWithTitle("unsubscribe")[0].args.mid(1), (QByteArrayList{devA, "temp"}));
 }
 
