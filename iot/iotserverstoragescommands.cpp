@@ -234,7 +234,7 @@ bool IotServerStoragesCommands::getSamples(const QByteArray &device, const QByte
         args.append(uuidText(sessionId));
     args << decimal(startIndex) << decimal(count) << decimal(step == 0 ? 1 : step);
     return connection->execCommand(QByteArrayLiteral("get_samples_bin"), args,
-                                   [&out, &valueType, count](const QByteArrayList &v) {
+                                   [&out, valueType, count](const QByteArrayList &v) {
                                        if (v.size() != 1)
                                            return false;
                                        // Records beyond what was asked for are read and dropped.

@@ -5,6 +5,9 @@
 #include "iotserverconnection.h"
 #include "iotserverstoragescommands.h"
 
+#include <QPointer>
+#include <QSet>
+
 #include <memory>
 
 // ---- IotServerStorageLink ----
@@ -423,8 +426,10 @@ ISensorStorage *IotServerStoragesDatabase::createStorage(const QUuid &deviceId, 
 {
     Q_UNUSED(deviceName)
     Q_UNUSED(globalTimeIndex)
+    QPointer<IotServerStoragesDatabase> self(this);
     if (!commands->storages()->addStorage(deviceId.toByteArray(), sensor.name, storeMode, timestampRule,
-                                          storedValuesCount))
+                                          storedValuesCount)
+        || !self)
         return nullptr;
     // The server's "storage_created" notice may have come while the command waited.
     return storages.value(StorageId{deviceId, sensor.name}, nullptr);
@@ -504,8 +509,9 @@ void IotServerStoragesDatabase::onStorageRemovedFromServer(const StorageId &id)
 void IotServerStoragesDatabase::onServerConnected()
 {
     QList<IotServerStorageDescr> listed;
+    QPointer<IotServerStoragesDatabase> self(this);
     // A listing that failed says nothing about the server's storages: keep what is held.
-    if (!commands->storages()->listStorages(listed))
+    if (!commands->storages()->listStorages(listed) || !self)
         return;
     QSet<StorageId> announced;
     for (const IotServerStorageDescr &s : listed) {
