@@ -18,6 +18,7 @@ const QString octaveHostKey = QStringLiteral("octaveServerHost");
 const QString octavePortKey = QStringLiteral("octaveServerPort");
 const QString iotDiscoveryPortKey = QStringLiteral("iotDiscoveryPort");
 const QString iotServerPortKey = QStringLiteral("iotServerPort");
+const QString iotCertificatesKey = QStringLiteral("iotServerCertificates");
 const QString viewModeKey = QStringLiteral("objectsListViewMode");
 const QString fontSizeKey = QStringLiteral("editorFontSize");
 const QString webSearchKey = QStringLiteral("activeWebSearchEngines");
@@ -230,6 +231,11 @@ quint16 ZADEEditorSettings::iotDiscoveryPort() const
 quint16 ZADEEditorSettings::iotServerPort() const
 {
     return portOr(m_values.value(iotServerPortKey), 4083);
+}
+
+QString ZADEEditorSettings::iotServerCertificatesFile() const
+{
+    return m_values.value(iotCertificatesKey).toString();
 }
 
 ObjectsViewMode ZADEEditorSettings::objectsListViewMode() const

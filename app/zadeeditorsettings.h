@@ -52,6 +52,9 @@ public:
     // start-up; the defaults stand for an absent or unusable value.
     quint16 iotDiscoveryPort() const;
     quint16 iotServerPort() const;
+    // A PEM file of certificates the IoT server links trust besides the system's roots (a
+    // test CA, a self-signed server); empty: none.
+    QString iotServerCertificatesFile() const;
     ObjectsViewMode objectsListViewMode() const;
     void setObjectsListViewMode(ObjectsViewMode mode);
     int editorFontSize() const;   // -1: the system's default size

@@ -6,6 +6,7 @@
 #include "fileuploadpluginsmanager.h"
 #include "ftpuploadplugin.h"
 #include "iotremoteports.h"
+#include "iotserverconnection.h"
 #include "loginstate.h"
 #include "mainmoduleresources.h"
 #include "mainwindow.h"
@@ -125,6 +126,9 @@ int ApplicationContext::startUp()
     OSMaps::MapsServerSettings::setCurrent(maps);
     IotRemotePorts::setDiscoveryPort(settings->iotDiscoveryPort());
     IotRemotePorts::setServerPort(settings->iotServerPort());
+    const QString iotCertificates = settings->iotServerCertificatesFile();
+    if (!iotCertificates.isEmpty() && !IotServerConnection::loadExtraTrustedCertificates(iotCertificates))
+        qWarning().noquote() << "IoT server certificates can't be read from" << iotCertificates;
     QCoreApplication::setApplicationName(applicationName);
 
     if (!QSqlDatabase::drivers().contains(QStringLiteral("QSQLITE"))) {

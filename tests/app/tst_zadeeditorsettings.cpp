@@ -385,6 +385,7 @@ void TestZADEEditorSettings::iotServerPorts()
     settings.load(folder());
     QCOMPARE(int(settings.iotDiscoveryPort()), discoveryPort);
     QCOMPARE(int(settings.iotServerPort()), serverPort);
+    QVERIFY(settings.iotServerCertificatesFile().isEmpty());
 }
 
 #include "tst_zadeeditorsettings.moc"

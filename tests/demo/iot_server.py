@@ -4,8 +4,9 @@
 Run with Debian's python3:  /usr/bin/python3 tests/demo/iot_server.py [folder]
 It makes its own test CA and a server certificate for 127.0.0.1 in the folder (default: a
 "demo-iot-server" folder in the system's temporary folder) and prints the CA's path: give that
-file as the IoT server certificate setting. It listens on 127.0.0.1:4083, announces itself as
-"demo" to 127.0.0.1:4081 every two seconds, and serves the user "user" with the password "demo".
+file as the IoT server certificate setting ("iotServerCertificates" in settings.ini). It
+listens on 127.0.0.1:4083, announces itself as "demo" to 127.0.0.1:4081 every two seconds,
+and serves the user "user" with the password "demo".
 Set DEMO_IOT_PORT / DEMO_IOT_DISCOVERY_PORT for other ports (a port of 0 lets the system pick;
 with DEMO_IOT_PRINT_PORT=1 the first line printed is the server's port alone, for tests).
 """
@@ -236,7 +237,7 @@ def make_certificates(folder):
     key, crt = os.path.join(folder, "server.key"), os.path.join(folder, "server.crt")
     if os.path.exists(crt):
         return ca_crt, crt, key
-    os.makedirs(folder, exist_ok=True)
+    os.makedirs(folder, mode=0o700, exist_ok=True)
     run = lambda *args: subprocess.run(["openssl", *args], check=True, capture_output=True)
     run("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "30", "-subj", "/CN=Demo IoT CA",
         "-keyout", ca_key, "-out", ca_crt)
@@ -279,7 +280,7 @@ def main():
     with Server(context) as server:
         print("Demo IoT server on %s:%d, announcing to port %d" % (HOST, server.server_address[1], DISCOVERY_PORT),
               file=sys.stderr)
-        print("Trust this CA in the IoT server certificate setting: %s" % ca_crt, file=sys.stderr)
+        print("Trust this CA in the IoT server certificate setting (iotServerCertificates): %s" % ca_crt, file=sys.stderr)
         print('Log in as "user" with the password "demo". Ctrl+C stops.', file=sys.stderr, flush=True)
         if os.environ.get("DEMO_IOT_PRINT_PORT") == "1":
             print(server.server_address[1], flush=True)
