@@ -64,18 +64,25 @@ QByteArrayList makeValues()
     return values;
 }
 
-// Sends one request line and reads one reply line over the bare socket; ms per exchange.
+// Sends one request line and reads lines up to its reply (the server's keep-alive lines on the
+// way are skipped); false when the reply does not come.
 bool exchange(QSslSocket &socket, const QByteArray &line, QByteArray &buffer)
 {
     socket.write(line);
     socket.flush();
-    while (buffer.indexOf('\n') < 0) {
-        if (!socket.waitForReadyRead(20000))
-            return false;
-        buffer += socket.readAll();
+    for (;;) {
+        int end = buffer.indexOf('\n');
+        while (end < 0) {
+            if (!socket.waitForReadyRead(20000))
+                return false;
+            buffer += socket.readAll();
+            end = buffer.indexOf('\n');
+        }
+        const bool reply = buffer.startsWith("ok|") || buffer.startsWith("err|");
+        buffer.remove(0, end + 1);
+        if (reply)
+            return true;
     }
-    buffer.remove(0, buffer.indexOf('\n') + 1);
-    return true;
 }
 
 SensorDef::Type valuesType()
