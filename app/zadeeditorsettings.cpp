@@ -16,6 +16,9 @@ const QString localeKey = QStringLiteral("locale");
 const QString showHelpKey = QStringLiteral("showHelp");
 const QString octaveHostKey = QStringLiteral("octaveServerHost");
 const QString octavePortKey = QStringLiteral("octaveServerPort");
+const QString iotDiscoveryPortKey = QStringLiteral("iotDiscoveryPort");
+const QString iotServerPortKey = QStringLiteral("iotServerPort");
+const QString iotCertificatesKey = QStringLiteral("iotServerCertificates");
 const QString viewModeKey = QStringLiteral("objectsListViewMode");
 const QString fontSizeKey = QStringLiteral("editorFontSize");
 const QString webSearchKey = QStringLiteral("activeWebSearchEngines");
@@ -207,6 +210,32 @@ void ZADEEditorSettings::setOctaveServerPort(quint16 port)
         return;
     store(octavePortKey, int(port));
     emit octaveServerChanged();
+}
+
+namespace {
+
+quint16 portOr(const QVariant &value, quint16 fallback)
+{
+    bool ok = false;
+    const int port = value.toString().trimmed().toInt(&ok);
+    return ok && port > 0 && port <= 65535 ? quint16(port) : fallback;
+}
+
+} // namespace
+
+quint16 ZADEEditorSettings::iotDiscoveryPort() const
+{
+    return portOr(m_values.value(iotDiscoveryPortKey), 4081);
+}
+
+quint16 ZADEEditorSettings::iotServerPort() const
+{
+    return portOr(m_values.value(iotServerPortKey), 4083);
+}
+
+QString ZADEEditorSettings::iotServerCertificatesFile() const
+{
+    return m_values.value(iotCertificatesKey).toString();
 }
 
 ObjectsViewMode ZADEEditorSettings::objectsListViewMode() const

@@ -48,6 +48,13 @@ public:
     void setOctaveServerHost(const QHostAddress &address);
     unsigned int octaveServerPort() const;
     void setOctaveServerPort(quint16 port);
+    // The remote IoT servers' announcement and service ports, handed to the IoT module at
+    // start-up; the defaults stand for an absent or unusable value.
+    quint16 iotDiscoveryPort() const;
+    quint16 iotServerPort() const;
+    // A PEM file of certificates the IoT server links trust besides the system's roots (a
+    // test CA, a self-signed server); empty: none.
+    QString iotServerCertificatesFile() const;
     ObjectsViewMode objectsListViewMode() const;
     void setObjectsListViewMode(ObjectsViewMode mode);
     int editorFontSize() const;   // -1: the system's default size

@@ -26,7 +26,7 @@ IotServerCommandCall::IotServerCommandCall(IotServerConnection *connection, cons
                                            const QByteArray &cmd, const QByteArrayList &args,
                                            QObject *parent)
     : QObject(parent), connection(connection), cmd(cmd), args(args), onCmData(onCmData),
-      m_callId(QByteArray::number(++g_lastCallNumber))
+      m_callId(newCallId())
 {
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
@@ -43,10 +43,17 @@ IotServerCommandCall::IotServerCommandCall(IotServerConnection *connection, cons
     }
 }
 
+QByteArray IotServerCommandCall::newCallId()
+{
+    return QByteArray::number(++g_lastCallNumber);
+}
+
 bool IotServerCommandCall::hidesArguments(const QByteArray &cmd, const QByteArrayList &args)
 {
+    // The export bindings carry the services' API keys.
     static const QByteArray hiddenAlways[] = {QByteArrayLiteral("authenticate"),
-                                              QByteArrayLiteral("cindermoor_auth")};
+                                              QByteArrayLiteral("cindermoor_auth"),
+                                              QByteArrayLiteral("storage_add_data_export")};
     for (const QByteArray &c : hiddenAlways) {
         if (cmd == c)
             return true;
@@ -85,7 +92,15 @@ void IotServerCommandCall::call()
         return;
     m_loop = nullptr;
     timer.stop();
-    qDebug().noquote() << (m_ok ? "Command ok: " : "Command err: ") + m_callId + ":" + listText(retVal);
+    if (hidesResult(cmd))
+        qDebug().noquote() << (m_ok ? "Command ok: " : "Command err: ") + m_callId + ":";
+    else
+        qDebug().noquote() << (m_ok ? "Command ok: " : "Command err: ") + m_callId + ":" + listText(retVal);
+}
+
+bool IotServerCommandCall::hidesResult(const QByteArray &cmd)
+{
+    return cmd == "storage_get_data_export";
 }
 
 void IotServerCommandCall::queueDone()

@@ -32,6 +32,10 @@ public:
 
     // The commands whose arguments never reach the log (they carry passwords).
     static bool hidesArguments(const QByteArray &cmd, const QByteArrayList &args);
+    // A call id no other call of this process has, for a command sent without waiting.
+    static QByteArray newCallId();
+    // The commands whose results never reach the log (they carry API keys).
+    static bool hidesResult(const QByteArray &cmd);
 
     static const QByteArray disconnectedError;         // "disconnected"
     static const QByteArray timeoutError;              // "timeout"

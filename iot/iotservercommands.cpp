@@ -1,6 +1,8 @@
 #include "iotservercommands.h"
 
+#include "iotserveraccesspolicycommands.h"
 #include "iotserverconnection.h"
+#include "iotserverstoragescommands.h"
 #include "message.h"
 
 IotServerConfigurationCommands::IotServerConfigurationCommands(IotServerConnection *connection,
@@ -79,6 +81,8 @@ bool IotServerDevicesCommands::deviceNames(const QList<QUuid> &ids, QByteArrayLi
 IotServerCommands::IotServerCommands(IotServerConnection *connection)
     : QObject(connection),
       configCommands(new IotServerConfigurationCommands(connection, this)),
-      devicesCommands(new IotServerDevicesCommands(connection, this))
+      devicesCommands(new IotServerDevicesCommands(connection, this)),
+      storagesCommands(new IotServerStoragesCommands(connection, this)),
+      accessPolicyCommands(new IotServerAccessPolicyCommands(connection, this))
 {
 }

@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QUuid>
 
+class IotServerAccessPolicyCommands;
 class IotServerConnection;
+class IotServerStoragesCommands;
 
 // One device the server has identified, as its listing gives it.
 struct IotServerIdentifiedDeviceDescr
@@ -58,8 +60,12 @@ public:
 
     IotServerConfigurationCommands *config() const { return configCommands; }
     IotServerDevicesCommands *devices() const { return devicesCommands; }
+    IotServerStoragesCommands *storages() const { return storagesCommands; }
+    IotServerAccessPolicyCommands *accessPolicy() const { return accessPolicyCommands; }
 
 private:
     IotServerConfigurationCommands *configCommands;
     IotServerDevicesCommands *devicesCommands;
+    IotServerStoragesCommands *storagesCommands;
+    IotServerAccessPolicyCommands *accessPolicyCommands;
 };

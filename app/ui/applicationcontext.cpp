@@ -5,6 +5,8 @@
 #include "diskstoragemanager.h"
 #include "fileuploadpluginsmanager.h"
 #include "ftpuploadplugin.h"
+#include "iotremoteports.h"
+#include "iotserverconnection.h"
 #include "loginstate.h"
 #include "mainmoduleresources.h"
 #include "mainwindow.h"
@@ -122,6 +124,11 @@ int ApplicationContext::startUp()
     maps.staticMapUrl = settings->staticMapUrl();
     maps.staticMapKey = settings->staticMapKey();
     OSMaps::MapsServerSettings::setCurrent(maps);
+    IotRemotePorts::setDiscoveryPort(settings->iotDiscoveryPort());
+    IotRemotePorts::setServerPort(settings->iotServerPort());
+    const QString iotCertificates = settings->iotServerCertificatesFile();
+    if (!iotCertificates.isEmpty() && !IotServerConnection::loadExtraTrustedCertificates(iotCertificates))
+        qWarning().noquote() << "IoT server certificates can't be read from" << iotCertificates;
     QCoreApplication::setApplicationName(applicationName);
 
     if (!QSqlDatabase::drivers().contains(QStringLiteral("QSQLITE"))) {

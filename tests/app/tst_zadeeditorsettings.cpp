@@ -56,6 +56,8 @@ private slots:
     void processWideSettingsCanBeReset();
     void entropyIsASettingWithABuiltInDefault();
     void mapSourcesAreSettings();
+    void iotServerPorts_data();
+    void iotServerPorts();
 
 private:
     QString folder() const { return m_dir->path() + QLatin1Char('/'); }
@@ -353,6 +355,37 @@ void TestZADEEditorSettings::mapSourcesAreSettings()
     QCOMPARE(settings.tileServerUrl(), QStringLiteral("https://tiles.example:8443"));
     QCOMPARE(settings.staticMapUrl(), QStringLiteral("https://static.example"));
     QCOMPARE(settings.staticMapKey(), QStringLiteral("0123456789abcdef0123456789abcdef"));
+}
+
+void TestZADEEditorSettings::iotServerPorts_data()
+{
+    QTest::addColumn<QVariant>("discovery");
+    QTest::addColumn<QVariant>("server");
+    QTest::addColumn<int>("discoveryPort");
+    QTest::addColumn<int>("serverPort");
+    QTest::newRow("absent") << QVariant() << QVariant() << 4081 << 4083;
+    QTest::newRow("set") << QVariant(14081) << QVariant(14083) << 14081 << 14083;
+    QTest::newRow("zero and too big") << QVariant(0) << QVariant(70000) << 4081 << 4083;
+    QTest::newRow("text and negative") << QVariant(QStringLiteral("port")) << QVariant(-5) << 4081 << 4083;
+}
+
+void TestZADEEditorSettings::iotServerPorts()
+{
+    QFETCH(QVariant, discovery);
+    QFETCH(QVariant, server);
+    QFETCH(int, discoveryPort);
+    QFETCH(int, serverPort);
+    QList<QPair<QString, QVariant>> values{{QStringLiteral("showHelp"), false}};
+    if (discovery.isValid())
+        values.append({QStringLiteral("iotDiscoveryPort"), discovery});
+    if (server.isValid())
+        values.append({QStringLiteral("iotServerPort"), server});
+    writeFile(values);
+    ZADEEditorSettings settings;
+    settings.load(folder());
+    QCOMPARE(int(settings.iotDiscoveryPort()), discoveryPort);
+    QCOMPARE(int(settings.iotServerPort()), serverPort);
+    QVERIFY(settings.iotServerCertificatesFile().isEmpty());
 }
 
 #include "tst_zadeeditorsettings.moc"

@@ -198,6 +198,31 @@ void FakeIotServer::onClientMessage(const Message &m)
         return;
     const QByteArray callId = m.args.first();
     const QByteArrayList args = m.args.mid(1);
+    const auto drop = m_dropOn.constFind(m.title);
+    if (drop != m_dropOn.constEnd()) {
+        const QList<QByteArrayList> records = m_scripts.value(m.title).records.mid(0, *drop);
+        QByteArray bytes;
+        for (const QByteArrayList &r : records)
+            Message("cmdata", QByteArrayList{callId} + r).dumpTo(bytes);
+        sendRaw(bytes);
+        if (QTcpSocket *socket = target())
+            socket->flush();
+        dropClients();
+        return;
+    }
+    if (m_silent)
+        return;
+    const auto script = m_scripts.constFind(m.title);
+    if (script != m_scripts.constEnd()) {
+        QByteArray bytes;
+        for (const QByteArrayList &r : script->records)
+            Message("cmdata", QByteArrayList{callId} + r).dumpTo(bytes);
+        Message(script->ok ? "ok" : "err", QByteArrayList{callId} + script->values).dumpTo(bytes);
+        sendRaw(bytes);
+        return;
+    }
+    if (storageHandler(m.title, callId, args))
+        return;
     const auto handler = m_handlers.constFind(m.title);
     if (handler != m_handlers.constEnd())
         (*handler)(callId, args);
@@ -265,4 +290,121 @@ void FakeIotServer::builtInHandler(const QByteArray &cmd, const QByteArray &call
     } else {
         reply("err", callId, {"unknown command"});
     }
+}
+
+void FakeIotServer::script(const QByteArray &cmd, const QList<QByteArrayList> &records,
+                           const QByteArrayList &okValues)
+{
+    m_scripts.insert(cmd, Script{records, true, okValues});
+}
+
+void FakeIotServer::scriptError(const QByteArray &cmd, const QByteArrayList &errValues)
+{
+    m_scripts.insert(cmd, Script{{}, false, errValues});
+}
+
+void FakeIotServer::sendMeas(const QByteArray &device, const QByteArray &sensor, const QByteArrayList &values)
+{
+    send(Message("meas", QByteArrayList{device, sensor} + values));
+}
+
+bool FakeIotServer::storageHandler(const QByteArray &cmd, const QByteArray &callId, const QByteArrayList &args)
+{
+    if (m_handlers.contains(cmd))
+        return false;
+    if (cmd == "identify" && !m_identifyAnswered) {
+        reply("err", callId, {"unknown command"});
+    } else if (cmd == "list_storages") {
+        sendRecords(callId, storageRecords);
+    } else if (cmd == "add_storage") {
+        if (args.size() < 4) {
+            reply("err", callId, {"invalid arguments"});
+            return true;
+        }
+        const QByteArrayList record{args[0], deviceNames.value(args[0]), args[1], newStorageType, "",
+                                    args[2], args[3], newStorageValuesType};
+        storageRecords.append(record);
+        if (announceNewStorages)
+            sendStorageCreated(record);
+        reply("ok", callId);
+    } else if (cmd == "remove_storage") {
+        for (int i = 0; i < storageRecords.size(); ++i) {
+            if (storageRecords[i].value(0) == args.value(0) && storageRecords[i].value(2) == args.value(1)) {
+                storageRecords.removeAt(i);
+                sendStorageRemoved(args.value(0), args.value(1));
+                reply("ok", callId);
+                return true;
+            }
+        }
+        reply("err", callId, {"no storage"});
+    } else if (cmd == "get_samples_count") {
+        const QByteArray key = args.mid(0, 3).join('|');
+        reply("ok", callId, {QByteArray::number(binaryValues.value(key).size())});
+    } else if (cmd == "get_samples_bin") {
+        if (args.size() != 5 && args.size() != 6) {
+            reply("err", callId, {"invalid arguments"});
+            return true;
+        }
+        const int n = args.size();
+        const QByteArrayList &values = binaryValues[args.mid(0, n - 3).join('|')];
+        const qint64 start = args[n - 3].toLongLong();
+        const qint64 count = args[n - 2].toLongLong();
+        const qint64 step = qMax<qint64>(1, args[n - 1].toLongLong());
+        QList<QByteArrayList> records;
+        for (qint64 i = 0; i < count && start + i * step < values.size(); ++i)
+            records.append({values[int(start + i * step)]});
+        sendRecords(callId, records);
+    } else if (cmd == "storage_set_attr") {
+        storageAttrs.insert(args.mid(0, 3).join('|'), args.value(3));
+        reply("ok", callId);
+    } else if (cmd == "storage_get_attr") {
+        const QByteArray key = args.mid(0, 3).join('|');
+        if (storageAttrs.contains(key))
+            reply("ok", callId, {storageAttrs.value(key)});
+        else
+            reply("err", callId, {"no attribute"});
+    } else if (cmd == "storage_add_data_export") {
+        const QByteArray key = args.mid(0, 3).join('|');
+        if (args.size() <= 3)
+            dataExports.remove(key);
+        else
+            dataExports.insert(key, args.mid(3));
+        reply("ok", callId);
+    } else if (cmd == "storage_get_data_export") {
+        const QByteArray key = args.mid(0, 3).join('|');
+        if (dataExports.contains(key))
+            reply("ok", callId, dataExports.value(key));
+        else
+            reply("err", callId, {"no export"});
+    } else if (cmd == "storage_get_data_export_list") {
+        const QByteArray prefix = args.mid(0, 2).join('|') + '|';
+        QList<QByteArrayList> records;
+        for (auto i = dataExports.constBegin(); i != dataExports.constEnd(); ++i) {
+            if (i.key().startsWith(prefix))
+                records.append({i.key().mid(prefix.size())});
+        }
+        sendRecords(callId, records);
+    } else if (cmd == "cindermoor_auth") {
+        if (args.size() != 3 || args[2].isEmpty()) {
+            reply("err", callId, {"invalid arguments"});
+            return true;
+        }
+        serviceAccounts.append({args[0], args[1]});
+        reply("ok", callId);
+    } else if (cmd == "cindermoor_list") {
+        sendRecords(callId, serviceAccounts);
+    } else if (cmd == "apm" && args.value(0) == "user" && args.value(1) == "passwd") {
+        // The logged-in user is the one whose password matches the old one.
+        for (auto i = users.begin(); i != users.end(); ++i) {
+            if (args.size() == 4 && i->first == args[2]) {
+                i->first = args[3];
+                reply("ok", callId);
+                return true;
+            }
+        }
+        reply("err", callId, {"wrong password"});
+    } else {
+        return false;
+    }
+    return true;
 }

@@ -81,6 +81,55 @@ public:
     Message lastReceived(const QByteArray &title) const;
     void clearReceived() { m_received.clear(); }
 
+    // ---- Storages, "apm", notices and failures ----
+    // A command answered from a script instead of its built-in answer: the records as "cmdata",
+    // then "ok" (or "err") with the values.
+    void script(const QByteArray &cmd, const QList<QByteArrayList> &records,
+                const QByteArrayList &okValues = {});
+    void scriptError(const QByteArray &cmd, const QByteArrayList &errValues);
+    void unscript(const QByteArray &cmd) { m_scripts.remove(cmd); }
+
+    // The built-in storages: "list_storages" lists these eight-value records; "add_storage"
+    // appends one (device name from deviceNames, values of newStorageType) and, when
+    // announceNewStorages, sends its "storage_created" before the reply; "remove_storage"
+    // takes it out and sends "storage_removed" before the reply.
+    QList<QByteArrayList> storageRecords;
+    bool announceNewStorages = true;
+    QByteArray newStorageType = "f32_sv";
+    QByteArray newStorageValuesType = "f32_sv_gt";
+    // Values in their binary form for "get_samples_bin" and "get_samples_count", under
+    // device + "|" + sensor, or device + "|" + sensor + "|" + session id.
+    QMap<QByteArray, QByteArrayList> binaryValues;
+    // "storage_set_attr" / "storage_get_attr", under device + "|" + sensor + "|" + key.
+    QMap<QByteArray, QByteArray> storageAttrs;
+    // "storage_add_data_export" / "storage_get_data_export" / "storage_get_data_export_list",
+    // the "key:value" values under device + "|" + sensor + "|" + service id.
+    QMap<QByteArray, QByteArrayList> dataExports;
+    // "cindermoor_auth" adds (host, e-mail) here, "cindermoor_list" lists them.
+    QList<QByteArrayList> serviceAccounts;
+    static QByteArray storageKey(const QByteArray &device, const QByteArray &sensor)
+    {
+        return device + '|' + sensor;
+    }
+
+    void sendStorageCreated(const QByteArrayList &record) { send(Message("storage_created", record)); }
+    void sendStorageRemoved(const QByteArray &device, const QByteArray &sensor)
+    {
+        send(Message("storage_removed", {device, sensor}));
+    }
+    void sendMeas(const QByteArray &device, const QByteArray &sensor, const QByteArrayList &values);
+    // "server_ready" of this server, as its announcement datagram carries it.
+    QByteArray announcement() const { return Message("server_ready", {serverId, serverName}).dump(); }
+
+    // A server without "identify" answers it "err".
+    void setIdentifyAnswered(bool answered) { m_identifyAnswered = answered; }
+    // A silent server records commands and answers none (its keep-alive goes on).
+    void setSilent(bool silent) { m_silent = silent; }
+    // Drops every client's link when cmd comes, after sending the first `records` records of
+    // the command's script.
+    void dropLinkOn(const QByteArray &cmd, int records = 0) { m_dropOn.insert(cmd, records); }
+    void clearDropLink() { m_dropOn.clear(); }
+
 signals:
     void messageReceived(const Message &m);
     void clientEncrypted();
@@ -110,4 +159,16 @@ private:
     QList<Message> m_received;
     int m_syncPeriod = 0;
     QPointer<QTcpSocket> m_current;   // the client whose message came last
+
+    struct Script
+    {
+        QList<QByteArrayList> records;
+        bool ok = true;
+        QByteArrayList values;
+    };
+    bool storageHandler(const QByteArray &cmd, const QByteArray &callId, const QByteArrayList &args);
+    QMap<QByteArray, Script> m_scripts;
+    QMap<QByteArray, int> m_dropOn;
+    bool m_identifyAnswered = true;
+    bool m_silent = false;
 };
