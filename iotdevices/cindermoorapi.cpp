@@ -17,6 +17,14 @@ namespace {
 
 const char *const replyTooLarge = "lumenhallReplyTooLarge";
 
+// A transfer that ended with an answer of the service itself: no network error, no redirect.
+bool answered(QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return reply->error() == QNetworkReply::NoError && status >= 200 && status < 300
+        && !reply->property(replyTooLarge).toBool();
+}
+
 bool isUnsignedDecimal(const QString &text)
 {
     if (text.isEmpty())
@@ -185,8 +193,8 @@ void CindermoorApi::onSignInFinished(QNetworkReply *reply, const QByteArray &hos
         qDebug() << "Cindermoor authentication failed:" << why;
         emit authenticationComplete(false, host, email);
     };
-    if (reply->error() != QNetworkReply::NoError || reply->property(replyTooLarge).toBool()) {
-        fail(reply->property(replyTooLarge).toBool() ? "reply too large" : "network error");
+    if (!answered(reply)) {
+        fail(reply->property(replyTooLarge).toBool() ? "reply too large" : "no answer");
         return;
     }
     const QJsonDocument doc = QJsonDocument::fromJson(readCapped(reply));
@@ -263,7 +271,7 @@ void CindermoorApi::onDeviceFinished(QNetworkReply *reply, const QByteArray &hos
     }
     const QByteArray path = devicePath(account->userId, deviceId);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError) {
+    if (!answered(reply)) {
         if (status != 404 || reply->property(replyTooLarge).toBool()) {
             fail("device request failed");
             return;
@@ -277,7 +285,7 @@ void CindermoorApi::onDeviceFinished(QNetworkReply *reply, const QByteArray &hos
         connect(creation, &QNetworkReply::finished, this,
                 [this, creation, host, email, deviceId, sensor] {
                     creation->deleteLater();
-                    if (creation->error() != QNetworkReply::NoError) {
+                    if (!answered(creation)) {
                         qDebug() << "Cindermoor device creation failed";
                         emit sensorCreated(false, host, email, deviceId, sensor.name);
                         return;
@@ -396,7 +404,7 @@ void CindermoorApi::onCreationFinished(QNetworkReply *reply, const QByteArray &h
                                        const QByteArray &sensorName, const char *what)
 {
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
+    if (!answered(reply)) {
         qDebug() << "Cindermoor" << what << "creation failed";
         emit sensorCreated(false, host, email, deviceId, sensorName);
         return;
