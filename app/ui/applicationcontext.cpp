@@ -5,6 +5,7 @@
 #include "diskstoragemanager.h"
 #include "fileuploadpluginsmanager.h"
 #include "ftpuploadplugin.h"
+#include "iotexportsettings.h"
 #include "loginstate.h"
 #include "mainmoduleresources.h"
 #include "mainwindow.h"
@@ -122,6 +123,13 @@ int ApplicationContext::startUp()
     maps.staticMapUrl = settings->staticMapUrl();
     maps.staticMapKey = settings->staticMapKey();
     OSMaps::MapsServerSettings::setCurrent(maps);
+    IotExportSettings iotExports = IotExportSettings::current();
+    if (settings->iotAgentPort() != 0)
+        iotExports.agentPort = settings->iotAgentPort();
+    if (!settings->iotChannelHost().isEmpty())
+        iotExports.channelHost = settings->iotChannelHost();
+    iotExports.serviceCookieDomain = settings->iotServiceCookieDomain();
+    IotExportSettings::setCurrent(iotExports);
     QCoreApplication::setApplicationName(applicationName);
 
     if (!QSqlDatabase::drivers().contains(QStringLiteral("QSQLITE"))) {

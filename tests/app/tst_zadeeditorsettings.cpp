@@ -56,6 +56,7 @@ private slots:
     void processWideSettingsCanBeReset();
     void entropyIsASettingWithABuiltInDefault();
     void mapSourcesAreSettings();
+    void iotExportTargetsAreSettings();
 
 private:
     QString folder() const { return m_dir->path() + QLatin1Char('/'); }
@@ -353,6 +354,30 @@ void TestZADEEditorSettings::mapSourcesAreSettings()
     QCOMPARE(settings.tileServerUrl(), QStringLiteral("https://tiles.example:8443"));
     QCOMPARE(settings.staticMapUrl(), QStringLiteral("https://static.example"));
     QCOMPARE(settings.staticMapKey(), QStringLiteral("0123456789abcdef0123456789abcdef"));
+}
+
+void TestZADEEditorSettings::iotExportTargetsAreSettings()
+{
+    {
+        ZADEEditorSettings settings;
+        settings.load(folder());
+        QCOMPARE(settings.iotAgentPort(), quint16(0));
+        QVERIFY(settings.iotChannelHost().isEmpty());
+        QVERIFY(settings.iotServiceCookieDomain().isEmpty());
+        settings.setIotAgentPort(5001);
+        settings.setIotChannelHost(QStringLiteral("127.0.0.1:8443"));
+        settings.setIotServiceCookieDomain(QStringLiteral("service.example"));
+    }
+    ZADEEditorSettings settings;
+    settings.load(folder());
+    QCOMPARE(settings.iotAgentPort(), quint16(5001));
+    QCOMPARE(settings.iotChannelHost(), QStringLiteral("127.0.0.1:8443"));
+    QCOMPARE(settings.iotServiceCookieDomain(), QStringLiteral("service.example"));
+
+    writeFile({{QStringLiteral("iotAgentPort"), QStringLiteral("70000")}});
+    ZADEEditorSettings outOfRange;
+    outOfRange.load(folder());
+    QCOMPARE(outOfRange.iotAgentPort(), quint16(0));
 }
 
 #include "tst_zadeeditorsettings.moc"
