@@ -71,6 +71,7 @@ private slots:
     void channelForm();
     void channelSilentHost();
     void serviceExport();
+    void serviceWithoutPasswordNeverReady_data();
     void serviceWithoutPasswordNeverReady();
 
 private:
@@ -347,12 +348,26 @@ void TestSensorDataTranslator::serviceExport()
     QVERIFY(m_capture->all().contains(QStringLiteral("VALUE EXPORTED CINDERMOOR: ")));
 }
 
+void TestSensorDataTranslator::serviceWithoutPasswordNeverReady_data()
+{
+    QTest::addColumn<bool>("withHost");
+    QTest::addColumn<QByteArray>("email");
+    QTest::newRow("no stored password") << true << QByteArray("nobody@example.org");
+    QTest::newRow("empty host") << false << QByteArray(ExportTestKit::email);
+    QTest::newRow("missing email") << true << QByteArray();
+}
+
 void TestSensorDataTranslator::serviceWithoutPasswordNeverReady()
 {
+    QFETCH(bool, withHost);
+    QFETCH(QByteArray, email);
+    ISensorDataTranslator::Config config{{"host", withHost ? ExportTestKit::hostOf(*m_service) : ""}};
+    if (!email.isEmpty())
+        config.insert("email", email);
     std::unique_ptr<ISensorDataTranslator> translator(ISensorDataTranslator::makeTranslator(
-        ISensorDataTranslator::cindermoorServiceId, deviceId, "lamp", sensorOf("f32"),
-        {{"host", ExportTestKit::hostOf(*m_service)}, {"email", "nobody@example.org"}}));
-    QVERIFY(m_capture->all().contains(QStringLiteral("No user password found")));
+        ISensorDataTranslator::cindermoorServiceId, deviceId, "lamp", sensorOf("f32"), config));
+    if (withHost && !email.isEmpty())
+        QVERIFY(m_capture->all().contains(QStringLiteral("No user password found")));
     const auto value = valueOf("f32", {"1"});
     translator->writeSensorValue(value.get());
     QTest::qWait(200);
