@@ -66,6 +66,7 @@ private slots:
     void foreignCertificates();
     void noStoredPassword();
     void silentHostTimesOut();
+    void destroyedWithRequestsInFlight();
     void deviceReplies_data();
     void deviceReplies();
     void newDeviceIsCreatedThenItsSensor();
@@ -275,6 +276,20 @@ void TestCindermoorApi::silentHostTimesOut()
         QCOMPARE(result.at(0).toBool(), false);
     // Every ended reply is gone.
     QTRY_COMPARE_WITH_TIMEOUT(api.findChildren<QNetworkReply *>().size(), 0, replyWait);
+}
+
+void TestCindermoorApi::destroyedWithRequestsInFlight()
+{
+    m_service->setSilent(true);
+    {
+        CindermoorApi api;
+        QSignalSpy done(&api, &CindermoorApi::authenticationComplete);
+        api.authenticate(m_host, ExportTestKit::email);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->requests().size(), 1, replyWait);
+        QCOMPARE(done.size(), 0);
+    }
+    // The aborted reply reports to nobody.
+    QTest::qWait(100);
 }
 
 void TestCindermoorApi::deviceReplies_data()
