@@ -325,6 +325,38 @@ void ZADEEditorSettings::setStaticMapKey(const QString &key)
     setValue(QStringLiteral("staticMapKey"), key);
 }
 
+quint16 ZADEEditorSettings::iotAgentPort() const
+{
+    bool ok = false;
+    const uint port = m_values.value(QStringLiteral("iotAgentPort")).toUInt(&ok);
+    return ok && port <= 65535 ? quint16(port) : 0;
+}
+
+void ZADEEditorSettings::setIotAgentPort(quint16 port)
+{
+    setValue(QStringLiteral("iotAgentPort"), uint(port));
+}
+
+QString ZADEEditorSettings::iotChannelHost() const
+{
+    return m_values.value(QStringLiteral("iotChannelHost")).toString();
+}
+
+void ZADEEditorSettings::setIotChannelHost(const QString &host)
+{
+    setValue(QStringLiteral("iotChannelHost"), host);
+}
+
+QString ZADEEditorSettings::iotServiceCookieDomain() const
+{
+    return m_values.value(QStringLiteral("iotServiceCookieDomain")).toString();
+}
+
+void ZADEEditorSettings::setIotServiceCookieDomain(const QString &domain)
+{
+    setValue(QStringLiteral("iotServiceCookieDomain"), domain);
+}
+
 QString ZADEEditorSettings::publicDocumentsUrl(const QString &fallback) const
 {
     const QString url = m_values.value(QStringLiteral("publicDocumentsUrl")).toString();

@@ -75,6 +75,15 @@ public:
     void setStaticMapUrl(const QString &url);
     QString staticMapKey() const;
     void setStaticMapKey(const QString &key);
+    // Where the IoT module sends measurement exports, handed to it at start-up: the local
+    // agent's UDP port (0 while unset or not a port), the channel service's HTTPS host and the
+    // service's cookie domain (both empty while unset). Unset values keep the module's defaults.
+    quint16 iotAgentPort() const;
+    void setIotAgentPort(quint16 port);
+    QString iotChannelHost() const;
+    void setIotChannelHost(const QString &host);
+    QString iotServiceCookieDomain() const;
+    void setIotServiceCookieDomain(const QString &domain);
     // The prefix of the public documents' requests and links; `fallback` while unset.
     QString publicDocumentsUrl(const QString &fallback) const;
 

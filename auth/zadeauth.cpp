@@ -367,6 +367,16 @@ QString ZADEAuth::serverHostName() const
     return QUrl(m_host).host(QUrl::FullyDecoded);
 }
 
+QString ZADEAuth::hostName() const
+{
+    return isNetworkUserAuthorized() ? serverHostName() : QString();
+}
+
+QString ZADEAuth::password() const
+{
+    return isNetworkUserAuthorized() ? m_password : QString();
+}
+
 QString ZADEAuth::userDir() const
 {
     if (!m_authorized)

@@ -91,6 +91,12 @@ public:
     UserKind lastLoginKind() const { return m_lastLoginKind; }
     QString lastLoginHost() const { return m_lastLoginHost; }
     QString serverHostName() const;
+    // The host part of the current network account's service address, fully decoded; empty
+    // while no network user is logged in.
+    QString hostName() const;
+    // The password of the current network user as entered at the last network login; empty
+    // for any other user or when none is held. Never to be logged.
+    QString password() const;
     quint64 userId() const { return m_userId; }
     bool isAuthorized() const { return m_authorized; }
     bool isOnline() const { return m_online; }

@@ -7,6 +7,8 @@
 #include "ftpuploadplugin.h"
 #include "iotremoteports.h"
 #include "iotserverconnection.h"
+
+#include "iotexportsettings.h"
 #include "loginstate.h"
 #include "mainmoduleresources.h"
 #include "mainwindow.h"
@@ -129,6 +131,14 @@ int ApplicationContext::startUp()
     const QString iotCertificates = settings->iotServerCertificatesFile();
     if (!iotCertificates.isEmpty() && !IotServerConnection::loadExtraTrustedCertificates(iotCertificates))
         qWarning().noquote() << "IoT server certificates can't be read from" << iotCertificates;
+
+    IotExportSettings iotExports = IotExportSettings::current();
+    if (settings->iotAgentPort() != 0)
+        iotExports.agentPort = settings->iotAgentPort();
+    if (!settings->iotChannelHost().isEmpty())
+        iotExports.channelHost = settings->iotChannelHost();
+    iotExports.serviceCookieDomain = settings->iotServiceCookieDomain();
+    IotExportSettings::setCurrent(iotExports);
     QCoreApplication::setApplicationName(applicationName);
 
     if (!QSqlDatabase::drivers().contains(QStringLiteral("QSQLITE"))) {

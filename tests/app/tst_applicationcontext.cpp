@@ -5,6 +5,7 @@
 #include "applicationcontext.h"
 #include "dataprotection.h"
 #include "diskstoragemanager.h"
+#include "iotexportsettings.h"
 #include "iphotoalbumviewer.h"
 #include "mainmoduleresources.h"
 #include "mapsserversettings.h"
@@ -41,6 +42,7 @@ private slots:
     void startUpAppliesTheStyleSheet();
     void startUpHandsTheEntropyToTheDataProtection();
     void startUpHandsTheMapSourcesToTheMapsModule();
+    void startUpHandsTheExportTargetsToTheIotModule();
     void laterLocaleChangeReachesEveryTranslator();
     void translatorsAreWiredInStartUpOrder();
 
@@ -220,6 +222,24 @@ void TestApplicationContext::startUpHandsTheMapSourcesToTheMapsModule()
     QCOMPARE(maps.staticMapUrl, QStringLiteral("https://static.example"));
     QCOMPARE(maps.staticMapKey, QStringLiteral("SiteKey"));
     OSMaps::MapsServerSettings::reset();
+}
+
+void TestApplicationContext::startUpHandsTheExportTargetsToTheIotModule()
+{
+    IotExportSettings::reset();
+    QCOMPARE(IotExportSettings::current().agentPort, IotExportSettings::defaultAgentPort);
+    ApplicationContext again = makeContext(QStringLiteral("iot"));
+    QSettings file(again.settingsDir + QStringLiteral("settings.ini"), QSettings::IniFormat);
+    file.setValue(QStringLiteral("iotAgentPort"), 5001);
+    file.setValue(QStringLiteral("iotChannelHost"), QStringLiteral("127.0.0.1:8443"));
+    file.setValue(QStringLiteral("iotServiceCookieDomain"), QStringLiteral("service.example"));
+    file.sync();
+    QCOMPARE(again.startUp(), -1);
+    const IotExportSettings iot = IotExportSettings::current();
+    QCOMPARE(iot.agentPort, quint16(5001));
+    QCOMPARE(iot.channelHost, QStringLiteral("127.0.0.1:8443"));
+    QCOMPARE(iot.serviceCookieDomain, QStringLiteral("service.example"));
+    IotExportSettings::reset();
 }
 
 void TestApplicationContext::startUpAppliesTheStyleSheet()

@@ -58,6 +58,7 @@ private slots:
     void mapSourcesAreSettings();
     void iotServerPorts_data();
     void iotServerPorts();
+    void iotExportTargetsAreSettings();
 
 private:
     QString folder() const { return m_dir->path() + QLatin1Char('/'); }
@@ -386,6 +387,30 @@ void TestZADEEditorSettings::iotServerPorts()
     QCOMPARE(int(settings.iotDiscoveryPort()), discoveryPort);
     QCOMPARE(int(settings.iotServerPort()), serverPort);
     QVERIFY(settings.iotServerCertificatesFile().isEmpty());
+}
+
+void TestZADEEditorSettings::iotExportTargetsAreSettings()
+{
+    {
+        ZADEEditorSettings settings;
+        settings.load(folder());
+        QCOMPARE(settings.iotAgentPort(), quint16(0));
+        QVERIFY(settings.iotChannelHost().isEmpty());
+        QVERIFY(settings.iotServiceCookieDomain().isEmpty());
+        settings.setIotAgentPort(5001);
+        settings.setIotChannelHost(QStringLiteral("127.0.0.1:8443"));
+        settings.setIotServiceCookieDomain(QStringLiteral("service.example"));
+    }
+    ZADEEditorSettings settings;
+    settings.load(folder());
+    QCOMPARE(settings.iotAgentPort(), quint16(5001));
+    QCOMPARE(settings.iotChannelHost(), QStringLiteral("127.0.0.1:8443"));
+    QCOMPARE(settings.iotServiceCookieDomain(), QStringLiteral("service.example"));
+
+    writeFile({{QStringLiteral("iotAgentPort"), QStringLiteral("70000")}});
+    ZADEEditorSettings outOfRange;
+    outOfRange.load(folder());
+    QCOMPARE(outOfRange.iotAgentPort(), quint16(0));
 }
 
 #include "tst_zadeeditorsettings.moc"

@@ -135,6 +135,26 @@ private slots:
         QVERIFY(!auth().isNotExternalUser());
     }
 
+    void hostNameAndPasswordOnlyOfTheNetworkUser()
+    {
+        ZADEAuth::resetInstance();
+        auth().setUsersRoot(m_dir->filePath("users"));
+        auth().setHost("https://Service.example:8443/x/");
+        QVERIFY(auth().hostName().isEmpty());
+        QVERIFY(auth().password().isEmpty());
+        auth().localAuthStorage()->storeToDatabase("https://Service.example:8443/x/", "ann", "pw", 17);
+        QVERIFY(auth().loginNetworkUser("https://Service.example:8443/x/", "ann", "pw", false, true));
+        QCOMPARE(auth().hostName(), QStringLiteral("service.example"));
+        QCOMPARE(auth().password(), QStringLiteral("pw"));
+
+        QVERIFY(auth().createLocalUser("dora", "pass", false));
+        QVERIFY(auth().loginLocalUser("dora", "pass", false, false));
+        QVERIFY(auth().hostName().isEmpty());
+        QVERIFY(auth().password().isEmpty());
+        auth().logout();
+        QVERIFY(auth().password().isEmpty());
+    }
+
     void setHostAndUsersRootWaitForLogout()
     {
         loginCarlOffline();
