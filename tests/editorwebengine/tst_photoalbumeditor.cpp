@@ -200,7 +200,7 @@ void TestPhotoAlbumEditor::slideshowFromTheMenuAndFromAPicture()
         QTest::mousePress(view->pictureWidget(), Qt::LeftButton, {}, QPoint(150, 100));
     });
     // The picture's slide show opens the full view at it; a press on its link area closes the
-    // view and opens the link, once. (Started as the page's double-click handler asks for it.)
+    // view and opens the link, once. (The page's own double-click is tried in the next test.)
     QTimer::singleShot(0, editor, [editor, this, second] {
         editor->onStartSlideShow(QUrl::fromLocalFile(m_images->previewPath(second)).toString());
     });
@@ -218,9 +218,12 @@ void TestPhotoAlbumEditor::doubleClickOnAPictureOpensTheViewAtIt_data()
 {
     QTest::addColumn<bool>("mouse");
     QTest::addColumn<int>("which");
-    QTest::newRow("mouse on the second") << true << 1;
-    QTest::newRow("mouse on the first") << true << 0;
-    QTest::newRow("page event on the second") << false << 1;
+    QTest::addColumn<int>("events");
+    QTest::newRow("mouse on the second") << true << 1 << 1;
+    QTest::newRow("mouse on the first") << true << 0 << 1;
+    QTest::newRow("page event on the second") << false << 1 << 1;
+    // The second request comes while the first one reads the page: one view opens.
+    QTest::newRow("two page events on the first") << false << 0 << 2;
 }
 
 // The page's own double-click handler asks for the slide show through the web channel; the
@@ -229,6 +232,7 @@ void TestPhotoAlbumEditor::doubleClickOnAPictureOpensTheViewAtIt()
 {
     QFETCH(bool, mouse);
     QFETCH(int, which);
+    QFETCH(int, events);
     qint64 ids[2] = {-1, -1};
     QVERIFY(m_images->addImage(ids[0], picture(320, 240, Qt::darkGreen), QPixmap()));
     QVERIFY(m_images->addImage(ids[1], picture(320, 240, Qt::darkYellow), QPixmap()));
@@ -300,8 +304,9 @@ void TestPhotoAlbumEditor::doubleClickOnAPictureOpensTheViewAtIt()
         QVERIFY(target);
         doubleClick(target, QPoint(middle.at(0).toInt(), middle.at(1).toInt()));
     } else {
-        editor->editorPage()->runJavaScript(
-            pictureScript + ".dispatchEvent(new MouseEvent('dblclick', {bubbles: true}))");
+        const QString dispatch =
+            pictureScript + ".dispatchEvent(new MouseEvent('dblclick', {bubbles: true}));";
+        editor->editorPage()->runJavaScript(dispatch.repeated(events));
     }
     // Far below the page's read time-out: the slide show does not wait on the page.
     QTRY_COMPARE_WITH_TIMEOUT(answerer.pending(), 0, 20000);
@@ -317,10 +322,12 @@ void TestPhotoAlbumEditor::doubleClickOnAPictureOpensTheViewAtIt()
         QCOMPARE(areas, 0);
         QVERIFY(m_web.opened.isEmpty());
     }
-    // The page goes on answering reads afterwards.
+    // The page goes on answering reads afterwards, and the link was opened only once.
     QByteArray after;
     QVERIFY2(editor->bodyHtml(after), qPrintable(editor->lastError()));
     QVERIFY(after.contains("two"));
+    QCOMPARE(m_web.opened.size(), which == 1 ? 1 : 0);
+    QCOMPARE(answerer.unexpectedCount(), 0);
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestPhotoAlbumEditor)
