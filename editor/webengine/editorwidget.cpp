@@ -81,9 +81,14 @@ EditorWidget::EditorWidget(ImagesDatabase *images, int bodyFontSize, QWidget *pa
     connect(m_page->action(QWebEnginePage::Paste), &QAction::triggered, this,
             &EditorWidget::pasteFromBuffer);
     connect(m_page, &QWebEnginePage::printRequested, this, &EditorWidget::onPrintRequested);
-    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
-            [this] { m_renderProcessGone = true; });
-    connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_renderProcessGone = false; });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        m_renderProcessGone = true;
+        m_slideShowPending = false;
+    });
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+        m_renderProcessGone = false;
+        m_slideShowPending = false;
+    });
 
     JSQtBridge *bridge = m_page->bridge();
     const auto queued = Qt::QueuedConnection;
@@ -103,7 +108,10 @@ EditorWidget::EditorWidget(ImagesDatabase *images, int bodyFontSize, QWidget *pa
             Qt::DirectConnection);
     connect(bridge, &JSQtBridge::contentChanged, this, &EditorWidget::contentChanged, queued);
     connect(bridge, &JSQtBridge::openLink, this, &EditorWidget::onLinkClicked, queued);
-    connect(bridge, &JSQtBridge::startSlideShow, this, &EditorWidget::onStartSlideShow, queued);
+    // The page's answers to a read made right after one of its messages do not arrive while
+    // the read waits, so what the page asks for reads it without waiting.
+    connect(bridge, &JSQtBridge::startSlideShow, this, &EditorWidget::onPageStartsSlideShow,
+            queued);
     connect(bridge, &JSQtBridge::focusCaptured, this, &EditorWidget::focusCaptured, queued);
     connect(bridge, &JSQtBridge::zoomUp, this, &EditorWidget::onZoomPlus, queued);
     connect(bridge, &JSQtBridge::zoomDown, this, &EditorWidget::onZoomMinus, queued);
@@ -390,17 +398,25 @@ qint64 EditorWidget::imageIdOfSource(const QByteArray &src) const
     return m_images->idFromImagePath(url.toLocalFile());
 }
 
-void EditorWidget::collectImages(QList<qint64> &ids)
+QList<qint64> EditorWidget::imageIdsOfHtml(const QByteArray &html) const
 {
-    QByteArray page;
+    QList<qint64> ids;
     LXmlHtmlDocument doc;
-    if (!html(page) || !doc.parse(page))
-        return;
+    if (!doc.parse(html))
+        return ids;
     doc.forEachElement("img", [&](LXmlHtmlNode *img) {
         const qint64 id = imageIdOfSource(img->attr("src"));
         if (id >= 0)
             ids.append(id);
     });
+    return ids;
+}
+
+void EditorWidget::collectImages(QList<qint64> &ids)
+{
+    QByteArray page;
+    if (html(page))
+        ids += imageIdsOfHtml(page);
 }
 
 bool EditorWidget::canShowPhotoAlbums()
@@ -969,17 +985,49 @@ void EditorWidget::viewPhotoAlbum()
 void EditorWidget::onStartSlideShow(const QString &src)
 {
     const qint64 id = imageIdOfSource(src.toUtf8());
-    if (id < 0)
-        return;
-    std::unique_ptr<PhotoAlbums::IPhotoAlbumViewer> viewer(PhotoAlbums::makePhotoAlbumViewer());
-    if (!viewer)
+    if (id < 0 || !PhotoAlbums::hasPhotoAlbumViewer())
         return;
     QPointer<EditorWidget> self(this);
-    StoryPhotosDataProvider provider(m_images);
-    const bool any = fillPhotos(provider);
-    if (!self || !any)
+    QList<qint64> ids;
+    collectImages(ids);
+    if (self)
+        showSlideShow(ids, id);
+}
+
+void EditorWidget::onPageStartsSlideShow(const QString &src)
+{
+    const qint64 id = imageIdOfSource(src.toUtf8());
+    if (id < 0 || !PhotoAlbums::hasPhotoAlbumViewer() || !m_page || m_slideShowPending)
         return;
-    const int start = provider.imageIds.lastIndexOf(id);
+    if (!m_ready || m_pendingUnshown || m_renderProcessGone)
+        return;
+    m_slideShowPending = true;
+    QPointer<EditorWidget> self(this);
+    m_page->runJavaScript(QStringLiteral("getHtml()"), [self, id](const QVariant &value) {
+        if (!self || !self->m_slideShowPending)
+            return;
+        self->m_slideShowPending = false;
+        if (value.userType() != QMetaType::QString) {
+            qWarning() << "EditorWidget: the editing page gave no document for the slide show";
+            return;
+        }
+        const QList<qint64> ids = self->imageIdsOfHtml(value.toString().toUtf8());
+        // The view runs modally: it starts once the engine's callback has returned.
+        QTimer::singleShot(0, self, [self, ids, id] {
+            if (self)
+                self->showSlideShow(ids, id);
+        });
+    });
+}
+
+void EditorWidget::showSlideShow(const QList<qint64> &ids, qint64 startId)
+{
+    std::unique_ptr<PhotoAlbums::IPhotoAlbumViewer> viewer(PhotoAlbums::makePhotoAlbumViewer());
+    if (!viewer || !m_images || ids.isEmpty())
+        return;
+    StoryPhotosDataProvider provider(m_images);
+    provider.imageIds = ids;
+    const int start = ids.lastIndexOf(startId);
     viewer->startSlideShow(&provider, qMax(0, start), this, linkHandler());
 }
 

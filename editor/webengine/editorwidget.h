@@ -158,6 +158,8 @@ public slots:
     void clearUndoStack();
     void collectImages(QList<qint64> &ids);
     void viewPhotoAlbum();
+    // Waits for the page's pictures, then opens the full view at that picture. The page's own
+    // request goes through onPageStartsSlideShow, which does not wait.
     void onStartSlideShow(const QString &src);
     void onCopyToBuffer();
     void onCutToBuffer();
@@ -184,6 +186,9 @@ signals:
 
 private slots:
     void onJsEditorInstanceReady();
+    // The page's double-click on a picture: reads the page without waiting, then opens the
+    // full view from an event of its own.
+    void onPageStartsSlideShow(const QString &src);
     void onPrintRequested();
 
 private:
@@ -200,6 +205,9 @@ private:
     // The selection as a whole document with full-size image files; false when empty.
     bool selectionForClipboard(QByteArray &full, QByteArray &text);
     bool fillPhotos(StoryPhotosDataProvider &provider);
+    // The images database's pictures among the document's images, in order.
+    QList<qint64> imageIdsOfHtml(const QByteArray &html) const;
+    void showSlideShow(const QList<qint64> &ids, qint64 startId);
     // Hands a link pressed in an album view to onLinkClicked while this editor lives.
     PhotoAlbums::LinkHandler linkHandler();
     void applyZoom();
@@ -214,6 +222,8 @@ private:
     bool m_ready = false;
     bool m_documentShown = false;
     bool m_renderProcessGone = false;
+    // A slide show asked for by the page waits for the page's document.
+    bool m_slideShowPending = false;
     // The last given HTML could not be parsed, so it was never shown: reads hand it back
     // unchanged rather than the empty page.
     bool m_pendingUnshown = false;
