@@ -10,6 +10,8 @@
 
 namespace {
 
+// Every integer kind, the 8-bit ones included, takes only the numbers its own range holds: a
+// device's "256" for a u8 sensor is refused rather than stored as 0.
 template<typename T>
 bool parseNumber(const QByteArray &text, T &value)
 {
@@ -26,26 +28,6 @@ template<>
 bool parseNumber<double>(const QByteArray &text, double &value)
 {
     return IotNumbers::parseDouble(text, value);
-}
-
-// The 8-bit kinds are read through a 16-bit conversion and keep its low 8 bits, as devices
-// have always been read ("300" gives 44).
-template<>
-bool parseNumber<qint8>(const QByteArray &text, qint8 &value)
-{
-    qint16 wide = 0;
-    const bool ok = IotNumbers::parseInteger(text, wide);
-    value = qint8(quint8(quint16(wide) & 0xFF));
-    return ok;
-}
-
-template<>
-bool parseNumber<quint8>(const QByteArray &text, quint8 &value)
-{
-    quint16 wide = 0;
-    const bool ok = IotNumbers::parseInteger(text, wide);
-    value = quint8(wide & 0xFF);
-    return ok;
 }
 
 template<typename T>

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <clocale>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -25,6 +26,48 @@ std::unique_ptr<SensorValue> valueOf(const char *typeText)
 
 QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
 
+// The decimal text one further from zero than the given one ("255" gives "256", "-128" gives
+// "-129"), so that the number just beyond a limit is written even for 64-bit limits.
+QByteArray oneFurther(const QByteArray &text)
+{
+    QByteArray digits = text;
+    int i = digits.size() - 1;
+    for (; i >= 0 && digits.at(i) == '9'; --i)
+        digits[i] = '0';
+    if (i < 0 || digits.at(i) == '-')
+        digits.insert(i + 1, '1');
+    else
+        digits[i] = char(digits.at(i) + 1);
+    return digits;
+}
+
+// The rows of one integer kind: its limits are taken and given back unchanged, the numbers
+// just beyond them, signs and blanks are refused.
+template<typename T>
+void addIntegerRows(const char *kind)
+{
+    const QByteArray min = QByteArray::number(std::numeric_limits<T>::min());
+    const QByteArray max = QByteArray::number(std::numeric_limits<T>::max());
+    const auto row = [kind](const char *what) -> QTestData & {
+        return QTest::newRow(QByteArray(kind).append(' ').append(what).constData());
+    };
+    row("min") << QByteArray(kind) << min << true;
+    row("max") << QByteArray(kind) << max << true;
+    row("zero") << QByteArray(kind) << QByteArray("0") << true;
+    row("max+1") << QByteArray(kind) << oneFurther(max) << false;
+    row("min-1") << QByteArray(kind) << (std::numeric_limits<T>::is_signed ? oneFurther(min) : QByteArray("-1")) << false;
+    row("far beyond") << QByteArray(kind) << QByteArray("100000000000000000000000") << false;
+    row("plus") << QByteArray(kind) << QByteArray("+1") << false;
+    row("minus alone") << QByteArray(kind) << QByteArray("-") << false;
+    row("two minus") << QByteArray(kind) << QByteArray("--1") << false;
+    row("leading blank") << QByteArray(kind) << " " + max << false;
+    row("trailing blank") << QByteArray(kind) << max + " " << false;
+    row("blank only") << QByteArray(kind) << QByteArray(" ") << false;
+    row("trailing garbage") << QByteArray(kind) << QByteArray("12x") << false;
+    row("decimal point") << QByteArray(kind) << QByteArray("1.0") << false;
+    row("trailing nul") << QByteArray(kind) << QByteArray("1\0", 2) << false;
+}
+
 } // namespace
 
 class TestSensorValue : public QObject
@@ -35,6 +78,9 @@ private slots:
     void parseMsgArgs();
     void numberTexts_data();
     void numberTexts();
+    void integerLimits_data();
+    void integerLimits();
+    void outOfRangeElementFailsValue();
     void parseBinary_data();
     void parseBinary();
     void textValues();
@@ -96,7 +142,8 @@ void TestSensorValue::numberTexts_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QByteArray>("written");
     QTest::addColumn<double>("asDouble");
-    QTest::newRow("s8 300 keeps low bits") << QByteArray("s8") << QByteArray("300") << true << QByteArray("44") << 44.0;
+    QTest::newRow("s8 300 refused") << QByteArray("s8") << QByteArray("300") << false << QByteArray("0") << 0.0;
+    QTest::newRow("u8 256 refused") << QByteArray("u8") << QByteArray("256") << false << QByteArray("0") << 0.0;
     QTest::newRow("s8 -1") << QByteArray("s8") << QByteArray("-1") << true << QByteArray("-1") << -1.0;
     QTest::newRow("s8 beyond 16 bits") << QByteArray("s8") << QByteArray("40000") << false << QByteArray("0") << 0.0;
     QTest::newRow("u8 255") << QByteArray("u8") << QByteArray("255") << true << QByteArray("255") << 255.0;
@@ -139,6 +186,49 @@ void TestSensorValue::numberTexts()
     QCOMPARE(value->elementText(0, 0), written);
     QCOMPARE(value->elementToDouble(0, 0), asDouble);
     QCOMPARE(value->elementsAsText(), QByteArrayList{written});
+}
+
+void TestSensorValue::integerLimits_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("ok");
+    addIntegerRows<qint8>("s8");
+    addIntegerRows<quint8>("u8");
+    addIntegerRows<qint16>("s16");
+    addIntegerRows<quint16>("u16");
+    addIntegerRows<qint32>("s32");
+    addIntegerRows<quint32>("u32");
+    addIntegerRows<qint64>("s64");
+    addIntegerRows<quint64>("u64");
+}
+
+// A number the element type cannot hold is refused, never stored wrapped; what is taken
+// comes back as the same text and the same number.
+void TestSensorValue::integerLimits()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, ok);
+    auto value = valueOf(type.constData());
+    QCOMPARE(value->parseMsgArgs({text}), ok);
+    if (ok) {
+        QCOMPARE(value->toMessageArgs(), QByteArrayList{text});
+        QCOMPARE(value->elementToDouble(0, 0), text.toDouble());
+    } else {
+        QCOMPARE(value->elementText(0, 0), QByteArray("0"));
+    }
+}
+
+// One element beyond its type's range fails the whole value, wherever it stands.
+void TestSensorValue::outOfRangeElementFailsValue()
+{
+    auto value = valueOf("u8_d3_pv_lt");
+    QVERIFY(value->parseMsgArgs({"7", "1", "2", "255", "4", "5", "6"}));
+    QCOMPARE(value->packetCount(), 2u);
+    QVERIFY(!value->parseMsgArgs({"7", "1", "2", "3", "4", "256", "6"}));
+    auto signedValue = valueOf("s16_d2_sv_nt");
+    QVERIFY(!signedValue->parseMsgArgs({"-32769", "0"}));
 }
 
 void TestSensorValue::parseBinary_data()
