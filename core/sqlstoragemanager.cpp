@@ -83,6 +83,8 @@ QString SqlStorageManager::translated(const char *text)
 
 void SqlStorageManager::close()
 {
+    // What a batch wrote is whole: it is kept, not dropped with the connection.
+    endBatch();
     m_findByLocalId.reset();
     m_findByServerId.reset();
     if (m_connectionName.isEmpty())
@@ -352,6 +354,29 @@ bool SqlStorageManager::serverIdByLocalId(qint64 localId, qint64 &serverId)
     if (!get(Key::Local, object) || !object.hasServerId())
         return false;
     serverId = object.serverId;
+    return true;
+}
+
+void SqlStorageManager::beginBatch()
+{
+    if (m_inBatch || !isOpen())
+        return;
+    // A batch that cannot start leaves each write committing on its own.
+    m_inBatch = m_db.transaction();
+    if (!m_inBatch)
+        qDebug() << "SqlStorageManager::beginBatch:" << m_db.lastError().text();
+}
+
+bool SqlStorageManager::endBatch()
+{
+    if (!m_inBatch)
+        return false;
+    m_inBatch = false;
+    // A failed write inside the batch undid only its own statement; the others are kept.
+    if (!m_db.commit()) {
+        qDebug() << "SqlStorageManager::endBatch:" << m_db.lastError().text();
+        m_db.rollback();
+    }
     return true;
 }
 

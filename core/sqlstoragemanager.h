@@ -33,6 +33,8 @@ public:
     bool localIdByServerId(qint64 &localId, qint64 serverId) override;
     bool serverIdByLocalId(qint64 localId, qint64 &serverId) override;
     bool listSyncObjects(QList<SyncObject> &list) override;
+    void beginBatch() override;
+    bool endBatch() override;
 
 private:
     enum class Key { Local, Server };
@@ -55,4 +57,5 @@ private:
     std::unique_ptr<QSqlQuery> m_findByLocalId;
     std::unique_ptr<QSqlQuery> m_findByServerId;
     QString m_path;
+    bool m_inBatch = false;
 };

@@ -80,7 +80,6 @@ private:
     QString localTitle(qint64 localId);
     // The placeholders reserved during the phases are taken back when no record can be
     // written for them, so that no run finds an orphan to copy across.
-    void dropLocalPlaceholder(qint64 id);
     void dropServerPlaceholder(qint64 id);
 
     Manager *m_manager;
