@@ -217,8 +217,29 @@ bool ObjectsSynchronizer<T>::checkSyncDbObjectsList()
         failFromManager();
         return listFailed(SyncLogRecord::SYNC_ERROR);
     }
-    return runPhase(list, "sync object ",
-                    [this](SyncObject &r) { return checkSyncDbObject(r); });
+    // The data of the next few downloads is asked for ahead, so that it travels while the
+    // current object is written.
+    int next = 0;
+    int askedUpTo = 0;
+    return runPhase(list, "sync object ", [this, &list, &next, &askedUpTo](SyncObject &r) {
+        ++next;
+        for (askedUpTo = qMax(askedUpTo, next); askedUpTo < qMin(list.size(), next + readAhead);
+             ++askedUpTo) {
+            const SyncObject &later = list.at(askedUpTo);
+            if (isDownload(later))
+                m_manager->server()->prefetchObjectData(later.serverId);
+        }
+        return checkSyncDbObject(r);
+    });
+}
+
+// What resolveSyncObject most likely downloads (a record changed on its way is just read for
+// nothing).
+template <class T>
+bool ObjectsSynchronizer<T>::isDownload(const SyncObject &r)
+{
+    return r.serverId != -1 && !r.isLocalOnly && !r.isDeletedLocal && !r.isDeletedServer
+        && !r.isNewLocal && (r.isNewServer || r.isModifiedServer);
 }
 
 template <class T>
