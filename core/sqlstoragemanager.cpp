@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <utility>
+
 namespace {
 
 // Column order of the table "objects"; rows are read by these positions.
@@ -87,6 +89,9 @@ void SqlStorageManager::close()
     endBatch();
     m_findByLocalId.reset();
     m_findByServerId.reset();
+    m_insert.reset();
+    m_updateByLocalId.reset();
+    m_updateByServerId.reset();
     if (m_connectionName.isEmpty())
         return;
     SqlStorageDatabase::leaveWriteAheadLog(m_db, "SqlStorageManager::close:");
@@ -141,6 +146,19 @@ bool SqlStorageManager::open(const QString &path)
     }
     SqlStorageDatabase::useWriteAheadLog(m_db, "SqlStorageManager::open:");
     return true;
+}
+
+QSqlQuery *SqlStorageManager::prepared(std::unique_ptr<QSqlQuery> &slot, const QString &statement)
+{
+    if (slot)
+        return slot.get();
+    auto q = std::make_unique<QSqlQuery>(m_db);
+    if (!q->prepare(statement)) {
+        fail(translated("internal error: ") + q->lastError().text());
+        return nullptr;
+    }
+    slot = std::move(q);
+    return slot.get();
 }
 
 bool SqlStorageManager::checkOpen()
@@ -233,12 +251,15 @@ bool SqlStorageManager::addSyncObject(const SyncObject &object)
     if (object.hasServerId() && (!find(Key::Server, object.serverId, nullptr, exists) || exists))
         return exists ? fail(translated("sync object already exists")) : false;
 
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("insert into objects (") + columns().join(QLatin1Char(','))
-              + QStringLiteral(")values(") + placeholders().join(QLatin1Char(','))
-              + QStringLiteral(");"));
-    bind(q, object);
-    return exec(q);
+    QSqlQuery *q = prepared(m_insert, QStringLiteral("insert into objects (")
+                                          + columns().join(QLatin1Char(','))
+                                          + QStringLiteral(")values(")
+                                          + placeholders().join(QLatin1Char(','))
+                                          + QStringLiteral(");"));
+    if (!q)
+        return false;
+    bind(*q, object);
+    return exec(*q);
 }
 
 bool SqlStorageManager::update(Key key, const SyncObject &object)
@@ -249,17 +270,22 @@ bool SqlStorageManager::update(Key key, const SyncObject &object)
     // "where localId=-1" would overwrite every record that has only the other id.
     if (isNullId(id))
         return fail(translated("null id"));
-    QStringList assignments;
-    for (int i = 0; i < columns().size(); ++i)
-        assignments << columns().at(i) + QLatin1Char('=') + placeholders().at(i);
     const QString column = keyColumn(key == Key::Local);
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("update objects set ") + assignments.join(QLatin1Char(','))
-              + QStringLiteral(" where ") + column + QStringLiteral("=:") + column
-              + QStringLiteral("2;"));
-    bind(q, object);
-    q.bindValue(QLatin1Char(':') + column + QLatin1Char('2'), id);
-    return exec(q);
+    std::unique_ptr<QSqlQuery> &slot = key == Key::Local ? m_updateByLocalId : m_updateByServerId;
+    QSqlQuery *q = slot.get();
+    if (!q) {
+        QStringList assignments;
+        for (int i = 0; i < columns().size(); ++i)
+            assignments << columns().at(i) + QLatin1Char('=') + placeholders().at(i);
+        q = prepared(slot, QStringLiteral("update objects set ") + assignments.join(QLatin1Char(','))
+                               + QStringLiteral(" where ") + column + QStringLiteral("=:") + column
+                               + QStringLiteral("2;"));
+        if (!q)
+            return false;
+    }
+    bind(*q, object);
+    q->bindValue(QLatin1Char(':') + column + QLatin1Char('2'), id);
+    return exec(*q);
 }
 
 bool SqlStorageManager::updateSyncObjectByLocalId(const SyncObject &object)
