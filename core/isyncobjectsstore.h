@@ -40,6 +40,14 @@ public:
     virtual bool serverIdByLocalId(qint64 localId, qint64 &serverId) = 0;
     virtual bool listSyncObjects(QList<SyncObject> &list) = 0;
 
+    // Writes between the two calls reach the disk together at the end, in one commit: a crash
+    // before it leaves every record as it was before the batch. For writes that may be lost
+    // together and done again (nothing outside the store depends on them). Batches do not
+    // nest; a store that writes each record on its own keeps doing so. endBatch tells whether
+    // a batch was open.
+    virtual void beginBatch() {}
+    virtual bool endBatch() { return false; }
+
 protected:
     bool fail(const QString &text)
     {

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <utility>
+
 namespace {
 
 // Column order of the table "objects"; rows are read by these positions.
@@ -83,8 +85,13 @@ QString SqlStorageManager::translated(const char *text)
 
 void SqlStorageManager::close()
 {
+    // What a batch wrote is whole: it is kept, not dropped with the connection.
+    endBatch();
     m_findByLocalId.reset();
     m_findByServerId.reset();
+    m_insert.reset();
+    m_updateByLocalId.reset();
+    m_updateByServerId.reset();
     if (m_connectionName.isEmpty())
         return;
     SqlStorageDatabase::leaveWriteAheadLog(m_db, "SqlStorageManager::close:");
@@ -139,6 +146,19 @@ bool SqlStorageManager::open(const QString &path)
     }
     SqlStorageDatabase::useWriteAheadLog(m_db, "SqlStorageManager::open:");
     return true;
+}
+
+QSqlQuery *SqlStorageManager::prepared(std::unique_ptr<QSqlQuery> &slot, const QString &statement)
+{
+    if (slot)
+        return slot.get();
+    auto q = std::make_unique<QSqlQuery>(m_db);
+    if (!q->prepare(statement)) {
+        fail(translated("internal error: ") + q->lastError().text());
+        return nullptr;
+    }
+    slot = std::move(q);
+    return slot.get();
 }
 
 bool SqlStorageManager::checkOpen()
@@ -231,12 +251,15 @@ bool SqlStorageManager::addSyncObject(const SyncObject &object)
     if (object.hasServerId() && (!find(Key::Server, object.serverId, nullptr, exists) || exists))
         return exists ? fail(translated("sync object already exists")) : false;
 
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("insert into objects (") + columns().join(QLatin1Char(','))
-              + QStringLiteral(")values(") + placeholders().join(QLatin1Char(','))
-              + QStringLiteral(");"));
-    bind(q, object);
-    return exec(q);
+    QSqlQuery *q = prepared(m_insert, QStringLiteral("insert into objects (")
+                                          + columns().join(QLatin1Char(','))
+                                          + QStringLiteral(")values(")
+                                          + placeholders().join(QLatin1Char(','))
+                                          + QStringLiteral(");"));
+    if (!q)
+        return false;
+    bind(*q, object);
+    return exec(*q);
 }
 
 bool SqlStorageManager::update(Key key, const SyncObject &object)
@@ -247,17 +270,22 @@ bool SqlStorageManager::update(Key key, const SyncObject &object)
     // "where localId=-1" would overwrite every record that has only the other id.
     if (isNullId(id))
         return fail(translated("null id"));
-    QStringList assignments;
-    for (int i = 0; i < columns().size(); ++i)
-        assignments << columns().at(i) + QLatin1Char('=') + placeholders().at(i);
     const QString column = keyColumn(key == Key::Local);
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("update objects set ") + assignments.join(QLatin1Char(','))
-              + QStringLiteral(" where ") + column + QStringLiteral("=:") + column
-              + QStringLiteral("2;"));
-    bind(q, object);
-    q.bindValue(QLatin1Char(':') + column + QLatin1Char('2'), id);
-    return exec(q);
+    std::unique_ptr<QSqlQuery> &slot = key == Key::Local ? m_updateByLocalId : m_updateByServerId;
+    QSqlQuery *q = slot.get();
+    if (!q) {
+        QStringList assignments;
+        for (int i = 0; i < columns().size(); ++i)
+            assignments << columns().at(i) + QLatin1Char('=') + placeholders().at(i);
+        q = prepared(slot, QStringLiteral("update objects set ") + assignments.join(QLatin1Char(','))
+                               + QStringLiteral(" where ") + column + QStringLiteral("=:") + column
+                               + QStringLiteral("2;"));
+        if (!q)
+            return false;
+    }
+    bind(*q, object);
+    q->bindValue(QLatin1Char(':') + column + QLatin1Char('2'), id);
+    return exec(*q);
 }
 
 bool SqlStorageManager::updateSyncObjectByLocalId(const SyncObject &object)
@@ -352,6 +380,29 @@ bool SqlStorageManager::serverIdByLocalId(qint64 localId, qint64 &serverId)
     if (!get(Key::Local, object) || !object.hasServerId())
         return false;
     serverId = object.serverId;
+    return true;
+}
+
+void SqlStorageManager::beginBatch()
+{
+    if (m_inBatch || !isOpen())
+        return;
+    // A batch that cannot start leaves each write committing on its own.
+    m_inBatch = m_db.transaction();
+    if (!m_inBatch)
+        qDebug() << "SqlStorageManager::beginBatch:" << m_db.lastError().text();
+}
+
+bool SqlStorageManager::endBatch()
+{
+    if (!m_inBatch)
+        return false;
+    m_inBatch = false;
+    // A failed write inside the batch undid only its own statement; the others are kept.
+    if (!m_db.commit()) {
+        qDebug() << "SqlStorageManager::endBatch:" << m_db.lastError().text();
+        m_db.rollback();
+    }
     return true;
 }
 

@@ -33,6 +33,8 @@ public:
     bool localIdByServerId(qint64 &localId, qint64 serverId) override;
     bool serverIdByLocalId(qint64 localId, qint64 &serverId) override;
     bool listSyncObjects(QList<SyncObject> &list) override;
+    void beginBatch() override;
+    bool endBatch() override;
 
 private:
     enum class Key { Local, Server };
@@ -40,6 +42,8 @@ private:
     void close();
     bool checkOpen();
     bool exec(QSqlQuery &query);
+    // The statement in slot, prepared on first use; null (with the error) when it can't be.
+    QSqlQuery *prepared(std::unique_ptr<QSqlQuery> &slot, const QString &statement);
     // Finds the first row with the id in the key column; false only when the query failed.
     bool find(Key key, qint64 id, SyncObject *found, bool &exists);
     bool get(Key key, SyncObject &object);
@@ -54,5 +58,9 @@ private:
     // The lookups of a run, prepared once per open database.
     std::unique_ptr<QSqlQuery> m_findByLocalId;
     std::unique_ptr<QSqlQuery> m_findByServerId;
+    std::unique_ptr<QSqlQuery> m_insert;
+    std::unique_ptr<QSqlQuery> m_updateByLocalId;
+    std::unique_ptr<QSqlQuery> m_updateByServerId;
     QString m_path;
+    bool m_inBatch = false;
 };

@@ -6,6 +6,9 @@
 #include "servicexml.h"
 
 #include <QHash>
+#include <QNetworkReply>
+
+#include <utility>
 
 namespace {
 
@@ -63,6 +66,49 @@ BaseDocumentsApi::BaseDocumentsApi(ITypesConfig *typesConfig, QObject *parent)
 {
 }
 
+BaseDocumentsApi::~BaseDocumentsApi()
+{
+    dropPrefetched();
+}
+
+void BaseDocumentsApi::prefetchObjectData(qint64 id)
+{
+    if (m_prefetched.contains(id) || m_prefetched.size() >= maxPrefetched)
+        return;
+    Prefetched p;
+    p.contentUrl = ServiceRequest::url(pathOf(id, ".xml"));
+    p.content = ServiceRequest::startGet(pathOf(id, ".xml"));
+    p.binary = ServiceRequest::startGet(pathOf(id, "/binary_content"));
+    m_prefetched.insert(id, p);
+}
+
+void BaseDocumentsApi::abandon(const Prefetched &prefetched)
+{
+    for (QNetworkReply *reply : {prefetched.content.data(), prefetched.binary.data()}) {
+        if (reply) {
+            reply->abort();
+            reply->deleteLater();
+        }
+    }
+}
+
+void BaseDocumentsApi::dropPrefetched(qint64 id)
+{
+    const auto it = m_prefetched.constFind(id);
+    if (it == m_prefetched.constEnd())
+        return;
+    const Prefetched p = it.value();
+    m_prefetched.erase(it);
+    abandon(p);
+}
+
+void BaseDocumentsApi::dropPrefetched()
+{
+    const QHash<qint64, Prefetched> all = std::exchange(m_prefetched, {});
+    for (const Prefetched &p : all)
+        abandon(p);
+}
+
 bool BaseDocumentsApi::hasObject(qint64 id, bool &exists)
 {
     m_lastError.clear();
@@ -83,7 +129,27 @@ bool BaseDocumentsApi::getObjectDescr(BaseDocumentDescr &descr)
 
 bool BaseDocumentsApi::getObjectData(BaseDocumentDescr &descr, BaseData *data)
 {
-    const ServiceRequest::Reply reply = ServiceRequest::get(pathOf(descr.id, ".xml"), this);
+    QList<ServiceRequest::Reply> replies;
+    const auto ahead = m_prefetched.constFind(descr.id);
+    if (ahead != m_prefetched.constEnd()
+        && ahead->contentUrl == ServiceRequest::url(pathOf(descr.id, ".xml"))) {
+        const Prefetched p = ahead.value();
+        m_prefetched.erase(ahead);
+        QPointer<QObject> alive(this);
+        replies << ServiceRequest::finish(p.content.data(), this);
+        if (!alive) {
+            abandon(p);
+            return false;
+        }
+        replies << ServiceRequest::finish(p.binary.data(), this);
+    } else {
+        // Sent for another account: asked again.
+        dropPrefetched(descr.id);
+        // Both parts are asked for at once: the second answer travels while the first is read.
+        replies = ServiceRequest::getAll(
+            {pathOf(descr.id, ".xml"), pathOf(descr.id, "/binary_content")}, this);
+    }
+    const ServiceRequest::Reply &reply = replies.at(0);
     if (reply.ownerGone)
         return false;
     if (!reply.ok)
@@ -97,8 +163,7 @@ bool BaseDocumentsApi::getObjectData(BaseDocumentDescr &descr, BaseData *data)
         return fail("Invalid xml");
     const QByteArray contentBytes = content.text().toUtf8();
 
-    const ServiceRequest::Reply binaryReply =
-        ServiceRequest::get(pathOf(descr.id, "/binary_content"), this);
+    const ServiceRequest::Reply &binaryReply = replies.at(1);
     if (binaryReply.ownerGone)
         return false;
     QByteArray binary;

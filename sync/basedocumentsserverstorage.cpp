@@ -123,6 +123,7 @@ bool BaseDocumentsServerStorage::addObject(BaseDocumentDescr &descr)
 bool BaseDocumentsServerStorage::deleteObject(qint64 id)
 {
     m_lastError.clear();
+    m_api.dropPrefetched(id);
     if (!checkOnline() || !checkWritable(knowledgeDatabaseText))
         return false;
     const ServiceRequest::Reply reply = ServiceRequest::postDeleteForm(itemPath(id), this);
@@ -156,6 +157,7 @@ bool BaseDocumentsServerStorage::readFromService(BaseDocumentDescr &descr)
 bool BaseDocumentsServerStorage::setObjectDescr(BaseDocumentDescr &descr)
 {
     m_lastError.clear();
+    m_api.dropPrefetched(descr.id);
     // Here the knowledge database is checked first, so that its text shows even offline.
     if (!checkWritable(knowledgeDatabaseText) || !checkOnline())
         return false;
@@ -173,6 +175,8 @@ bool BaseDocumentsServerStorage::setObjectDescr(BaseDocumentDescr &descr)
 bool BaseDocumentsServerStorage::setObjectData(BaseDocumentDescr &descr, BaseData *data)
 {
     m_lastError.clear();
+    // An answer read ahead would be older than what is written now.
+    m_api.dropPrefetched(descr.id);
     if (!checkOnline() || !checkWritable(knowledgeDatabaseText))
         return false;
     if (!m_typesConfig)
@@ -207,6 +211,19 @@ bool BaseDocumentsServerStorage::getObjectData(BaseDocumentDescr &descr, BaseDat
     if (!checkOnline())
         return false;
     return viaApi(m_api, [&] { return m_api.getObjectData(descr, data); });
+}
+
+void BaseDocumentsServerStorage::setCachingEnabled(bool on)
+{
+    ServerStorageBase::setCachingEnabled(on);
+    if (!on)
+        m_api.dropPrefetched();
+}
+
+void BaseDocumentsServerStorage::prefetchObjectData(qint64 id)
+{
+    if (cachingEnabled() && ZADEAuth::instance().isOnline())
+        m_api.prefetchObjectData(id);
 }
 
 bool BaseDocumentsServerStorage::hasObject(qint64 id, bool &exists)

@@ -22,6 +22,9 @@ public:
     bool setObjectData(BaseDocumentDescr &descr, BaseData *data) override;
     bool getObjectData(BaseDocumentDescr &descr, BaseData *data) override;
     bool hasObject(qint64 id, bool &exists) override;
+    // Requests read ahead live as long as the run's cache.
+    void setCachingEnabled(bool on) override;
+    void prefetchObjectData(qint64 id) override;
 
     BaseDocumentsApi *api() { return &m_api; }
 

@@ -29,4 +29,7 @@ public:
     virtual bool hasObject(qint64 id, bool &exists) = 0;
     // Keeps the listed descriptors during a synchronisation run.
     virtual void setCachingEnabled(bool on) = 0;
+    // During a run: starts reading the data of an object that is to be read soon, so that its
+    // getObjectData finds the answer on the way. A storage may ignore it.
+    virtual void prefetchObjectData(qint64 id) { Q_UNUSED(id) }
 };

@@ -88,6 +88,11 @@ public:
     virtual bool hasSyncObjectByServerId(qint64 serverId, bool &exists) = 0;
     virtual bool removeSyncObjectByLocalId(qint64 localId) = 0;
     virtual bool removeSyncObjectByServerId(qint64 serverId) = 0;
+    // Record writes between the two calls reach the disk in one commit (see
+    // ISyncObjectsStore::beginBatch): only for writes that may be lost together and redone.
+    // The end tells whether a batch was open.
+    virtual void beginSyncRecordsBatch() {}
+    virtual bool endSyncRecordsBatch() { return false; }
 
     // Rewrite the ids inside a descriptor (parent, categories, document) between the local
     // and the server numbering, reserving ids for objects known on one side only. After a
@@ -207,6 +212,18 @@ protected:
     bool m_dropRecordOnDelete = false;
     QList<SyncLogRecord> m_syncLog;
 
+    // The record of a change made here while a synchronisation batches its records (it
+    // processes events between objects) reaches the disk with the change, not with the batch.
+    template <class Write>
+    bool writtenAtOnce(Write write)
+    {
+        const bool batched = endSyncRecordsBatch();
+        const bool written = write();
+        if (batched)
+            beginSyncRecordsBatch();
+        return written;
+    }
+
 private:
     bool restoreLocalState(SyncObject &record, LocalSnapshot &before, bool dataWritten);
 };
@@ -225,7 +242,7 @@ bool IObjectsStorageManager<T>::addObject(T &descr)
     record.localModified = descr.modifiedAt;
     record.localCounter = descr.counter;
     record.isNewLocal = true;
-    return addSyncObject(record);
+    return writtenAtOnce([&] { return addSyncObject(record); });
 }
 
 template <class T>
@@ -237,13 +254,13 @@ bool IObjectsStorageManager<T>::deleteObject(qint64 id)
         return false;
     }
     if (m_dropRecordOnDelete)
-        return removeSyncObjectByLocalId(id);
+        return writtenAtOnce([&] { return removeSyncObjectByLocalId(id); });
     SyncObject record;
     record.localId = id;
     if (!getSyncObjectByLocalId(record))
         return false;
     record.isDeletedLocal = true;
-    return updateSyncObjectByLocalId(record);
+    return writtenAtOnce([&] { return updateSyncObjectByLocalId(record); });
 }
 
 template <class T>
@@ -262,7 +279,7 @@ bool IObjectsStorageManager<T>::setObjectDescr(T &descr)
     record.localModified = descr.modifiedAt;
     record.localCounter = descr.counter;
     record.isModifiedLocalDescr = true;
-    return updateSyncObjectByLocalId(record);
+    return writtenAtOnce([&] { return updateSyncObjectByLocalId(record); });
 }
 
 template <class T>
@@ -281,7 +298,7 @@ bool IObjectsStorageManager<T>::setObjectData(T &descr, BaseData *data)
     record.localModified = descr.modifiedAt;
     record.localCounter = descr.counter;
     record.isModifiedLocalData = true;
-    return updateSyncObjectByLocalId(record);
+    return writtenAtOnce([&] { return updateSyncObjectByLocalId(record); });
 }
 
 template <class T>

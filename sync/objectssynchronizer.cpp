@@ -187,8 +187,14 @@ bool ObjectsSynchronizer<T>::checkServerObjectsList()
         fail(tr("can't get server stories list: ") + m_manager->server()->lastError());
         return listFailed(SyncLogRecord::SERVER_ERROR);
     }
-    return runPhase(list, "checkServerObject ",
-                    [this](const T &d) { return checkServerObject(d); });
+    // This phase writes only records, each of which the next run would write again: they go to
+    // the disk in one commit at its end rather than one per object.
+    m_manager->beginSyncRecordsBatch();
+    const bool ran = runPhase(list, "checkServerObject ",
+                              [this](const T &d) { return checkServerObject(d); });
+    if (alive())
+        m_manager->endSyncRecordsBatch();
+    return ran;
 }
 
 template <class T>
@@ -211,16 +217,29 @@ bool ObjectsSynchronizer<T>::checkSyncDbObjectsList()
         failFromManager();
         return listFailed(SyncLogRecord::SYNC_ERROR);
     }
-    return runPhase(list, "sync object ",
-                    [this](SyncObject &r) { return checkSyncDbObject(r); });
+    // The data of the next few downloads is asked for ahead, so that it travels while the
+    // current object is written.
+    int next = 0;
+    int askedUpTo = 0;
+    return runPhase(list, "sync object ", [this, &list, &next, &askedUpTo](SyncObject &r) {
+        ++next;
+        for (askedUpTo = qMax(askedUpTo, next); askedUpTo < qMin(list.size(), next + readAhead);
+             ++askedUpTo) {
+            const SyncObject &later = list.at(askedUpTo);
+            if (isDownload(later))
+                m_manager->server()->prefetchObjectData(later.serverId);
+        }
+        return checkSyncDbObject(r);
+    });
 }
 
+// What resolveSyncObject most likely downloads (a record changed on its way is just read for
+// nothing).
 template <class T>
-void ObjectsSynchronizer<T>::dropLocalPlaceholder(qint64 id)
+bool ObjectsSynchronizer<T>::isDownload(const SyncObject &r)
 {
-    if (!m_manager->local()->deleteObject(id))
-        qDebug() << "ObjectsSynchronizer: can't remove local placeholder" << id
-                 << m_manager->local()->lastError();
+    return r.serverId != -1 && !r.isLocalOnly && !r.isDeletedLocal && !r.isDeletedServer
+        && !r.isNewLocal && (r.isNewServer || r.isModifiedServer);
 }
 
 template <class T>
@@ -263,44 +282,22 @@ bool ObjectsSynchronizer<T>::checkServerObject(const T &d)
         write(QStringLiteral("object is not in sync db"));
         write(QStringLiteral("object is new on server"));
         log(QStringLiteral("new object found on server"), SyncLogRecord::INFO, r, d.title);
+        // No local copy yet: the download adds it with its content. (An object another one
+        // refers to gets its local id when the reference is mapped.)
         r.serverId = d.id;
         r.serverModified = d.modifiedAt;
         r.serverCounter = d.counter;
-
-        T p = placeholderDescr<T>();
-        if (!m_manager->local()->addObject(p)) {
-            fail(tr("Can't create local copy for server object: ") + m_manager->local()->lastError());
-            write(red(m_lastError));
-            log(m_lastError, SyncLogRecord::LOCAL_ERROR, r);
-            return false;
-        }
-        r.localId = p.id;
-        r.localModified = p.modifiedAt;
-        r.localCounter = p.counter;
-        r.isModifiedServer = true;
-        if (!m_manager->addSyncObject(r)) {
-            failFromManager();
-            dropLocalPlaceholder(p.id);
-            return false;
-        }
+        r.isNewServer = true;
+        if (!m_manager->addSyncObject(r))
+            return failFromManager();
+        return true;
     }
 
-    // A record whose local copy went missing gets a local id again.
-    if (r.localId == -1 && r.serverId != -1) {
-        T p = placeholderDescr<T>();
-        if (!m_manager->local()->addObject(p))
-            return fail(tr("Can't create local copy for server object: ")
-                        + m_manager->local()->lastError());
-        r.localId = p.id;
-        r.isModifiedServer = true;
-        r.isNewServer = false;
-        r.localModified = p.modifiedAt;
-        r.localCounter = p.counter;
-        if (!m_manager->updateSyncObjectByServerId(r)) {
-            failFromManager();
-            dropLocalPlaceholder(p.id);
-            return false;
-        }
+    // A record whose local copy went missing is downloaded anew.
+    if (r.localId == -1 && r.serverId != -1 && !r.isNewServer) {
+        r.isNewServer = true;
+        if (!m_manager->updateSyncObjectByServerId(r))
+            return failFromManager();
     }
     return true;
 }
@@ -369,6 +366,17 @@ bool ObjectsSynchronizer<T>::checkSyncDbObject(SyncObject &r)
 {
     write(lineBreak);
     write(blue(QStringLiteral("check object: localId=%1 serverId=%2").arg(r.localId).arg(r.serverId)));
+    // A record without a local id may have got one since the list was read: an earlier object
+    // of this phase referred to its object, which reserved the id.
+    if (r.localId == -1 && r.serverId != -1) {
+        bool known = false;
+        if (!m_manager->hasSyncObjectByServerId(r.serverId, known))
+            return failFromManager();
+        if (!known)
+            return true;
+        if (!m_manager->getSyncObjectByServerId(r))
+            return failFromManager();
+    }
     if (r.isLocalOnly) {
         write(blue(QStringLiteral("object is \"local only\"")));
         return true;

@@ -80,8 +80,10 @@ private:
     QString localTitle(qint64 localId);
     // The placeholders reserved during the phases are taken back when no record can be
     // written for them, so that no run finds an orphan to copy across.
-    void dropLocalPlaceholder(qint64 id);
     void dropServerPlaceholder(qint64 id);
+    static bool isDownload(const SyncObject &record);
+    // Downloads whose data is asked for ahead of the current object.
+    static constexpr int readAhead = 4;
 
     Manager *m_manager;
     QPointer<QObject> m_guard;   // the manager, which the event processing of a run may destroy

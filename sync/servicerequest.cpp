@@ -50,10 +50,41 @@ ServiceRequest::Reply ServiceRequest::postDeleteForm(const QString &relativePath
                 form.toString(QUrl::FullyEncoded).toUtf8(), owner);
 }
 
-ServiceRequest::Reply ServiceRequest::send(QNetworkAccessManager::Operation operation,
-                                           const QUrl &url, const MultipartFormData *form,
-                                           const QByteArray &contentType, const QByteArray &body,
-                                           QObject *owner)
+QList<ServiceRequest::Reply> ServiceRequest::getAll(const QStringList &relativePaths,
+                                                    QObject *owner)
+{
+    // The manager may delete its replies during a wait.
+    QList<QPointer<QNetworkReply>> replies;
+    for (const QString &path : relativePaths)
+        replies << start(QNetworkAccessManager::GetOperation, url(path), nullptr, {}, {});
+    QPointer<QObject> guard(owner);
+    QList<Reply> results;
+    for (const QPointer<QNetworkReply> &reply : qAsConst(replies)) {
+        if (owner && !guard) {
+            // The owner went while an earlier answer was awaited: the rest is dropped unread.
+            Reply gone;
+            gone.ownerGone = true;
+            gone.errorString = QStringLiteral("the request was abandoned");
+            results << gone;
+            if (reply) {
+                reply->abort();
+                reply->deleteLater();
+            }
+            continue;
+        }
+        results << finish(reply.data(), owner);
+    }
+    return results;
+}
+
+QNetworkReply *ServiceRequest::startGet(const QString &relativePath)
+{
+    return start(QNetworkAccessManager::GetOperation, url(relativePath), nullptr, {}, {});
+}
+
+QNetworkReply *ServiceRequest::start(QNetworkAccessManager::Operation operation, const QUrl &url,
+                                     const MultipartFormData *form,
+                                     const QByteArray &contentType, const QByteArray &body)
 {
     ZADEAuth &auth = ZADEAuth::instance();
     QNetworkRequest request = auth.prepareRequest(url);
@@ -67,15 +98,25 @@ ServiceRequest::Reply ServiceRequest::send(QNetworkAccessManager::Operation oper
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
 
     QNetworkAccessManager *manager = auth.networkAccessManager();
-    QNetworkReply *reply = nullptr;
     switch (operation) {
-    case QNetworkAccessManager::HeadOperation: reply = manager->head(request); break;
-    case QNetworkAccessManager::PostOperation: reply = manager->post(request, payload); break;
-    case QNetworkAccessManager::PutOperation: reply = manager->put(request, payload); break;
-    default: reply = manager->get(request); break;
+    case QNetworkAccessManager::HeadOperation: return manager->head(request);
+    case QNetworkAccessManager::PostOperation: return manager->post(request, payload);
+    case QNetworkAccessManager::PutOperation: return manager->put(request, payload);
+    default: return manager->get(request);
     }
+}
 
-    const int timeoutMs = auth.transferTimeout();
+ServiceRequest::Reply ServiceRequest::send(QNetworkAccessManager::Operation operation,
+                                           const QUrl &url, const MultipartFormData *form,
+                                           const QByteArray &contentType, const QByteArray &body,
+                                           QObject *owner)
+{
+    return finish(start(operation, url, form, contentType, body), owner);
+}
+
+ServiceRequest::Reply ServiceRequest::finish(QNetworkReply *reply, QObject *owner)
+{
+    const int timeoutMs = ZADEAuth::instance().transferTimeout();
     QPointer<QObject> guard(owner);
     const ReplyWaiter::Result waited = ReplyWaiter::wait(reply, timeoutMs);
 

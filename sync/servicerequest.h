@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QNetworkAccessManager>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 class MultipartFormData;
@@ -31,6 +32,14 @@ public:
     static QUrl url(const QString &relativePath);
 
     static Reply get(const QString &relativePath, QObject *owner);
+    // The GETs of several paths, sent at once (the network access manager runs them side by
+    // side) and answered in the order of the paths. When the owner goes during the wait, every
+    // answer says so.
+    static QList<Reply> getAll(const QStringList &relativePaths, QObject *owner);
+    // A GET sent now and awaited later with finish (which deletes the reply): for answers
+    // read ahead of their use. finish of a reply gone meanwhile answers "cancelled".
+    static QNetworkReply *startGet(const QString &relativePath);
+    static Reply finish(QNetworkReply *reply, QObject *owner);
     static Reply getUrl(const QUrl &url, QObject *owner);
     static Reply head(const QString &relativePath, QObject *owner);
     static Reply post(const QString &relativePath, const MultipartFormData &form, QObject *owner);
@@ -39,6 +48,9 @@ public:
     static Reply postDeleteForm(const QString &relativePath, QObject *owner);
 
 private:
+    static QNetworkReply *start(QNetworkAccessManager::Operation operation, const QUrl &url,
+                                const MultipartFormData *form, const QByteArray &contentType,
+                                const QByteArray &body);
     static Reply send(QNetworkAccessManager::Operation operation, const QUrl &url,
                       const MultipartFormData *form, const QByteArray &contentType,
                       const QByteArray &body, QObject *owner);

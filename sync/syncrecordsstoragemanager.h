@@ -111,6 +111,8 @@ public:
     {
         return taken(m_store->removeSyncObjectByServerId(serverId));
     }
+    void beginSyncRecordsBatch() override { m_store->beginBatch(); }
+    bool endSyncRecordsBatch() override { return m_store->endBatch(); }
 
 private:
     // The store's last error becomes the manager's, after a success too.

@@ -9,6 +9,11 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 // The sync records of the SQLite store, and the layout of "sync.sqlite".
 class TestSqlStorageManager : public SyncStoreSuite
 {
@@ -32,6 +37,9 @@ private slots:
     void twoRowsClaimingOneIdAnswerWithTheFirst();
     void damagedDatabaseIsRefusedAndLeftAlone();
     void inMemoryDatabaseLeavesNoFile();
+    void batchReachesTheFileInOneCommit();
+    void killDuringABatchLeavesTheRecordsBefore_data();
+    void killDuringABatchLeavesTheRecordsBefore();
 };
 
 bool TestSqlStorageManager::runOnFile(const QString &path, const QStringList &statements,
@@ -188,6 +196,83 @@ void TestSqlStorageManager::inMemoryDatabaseLeavesNoFile()
     QDir::setCurrent(previous);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+
+void TestSqlStorageManager::batchReachesTheFileInOneCommit()
+{
+    auto store = openStore();
+    QVERIFY(store->addSyncObject(record(1, 10)));
+    const QStringList count{QStringLiteral("select count(*) from objects where serverId<>-1;")};
+    const auto rowsOnFile = [&] {
+        QList<QVariantList> rows;
+        return runOnFile(databasePath(), count, &rows) ? rows.value(0).value(0).toInt() : -1;
+    };
+
+    store->beginBatch();
+    QVERIFY(store->addSyncObject(record(2, 20)));
+    QVERIFY(store->addSyncObject(record(3, 30)));
+    // A refused write inside the batch takes nothing else with it.
+    QVERIFY(!store->addSyncObject(record(3, 31)));
+    SyncObject moved = record(1, -1);
+    QVERIFY(store->updateSyncObjectByLocalId(moved));
+    // The store reads its own writes; the file shows none of them yet.
+    QList<SyncObject> all;
+    QVERIFY(store->listSyncObjects(all));
+    QCOMPARE(all.size(), 3);
+    QCOMPARE(rowsOnFile(), 1);
+
+    QVERIFY(store->endBatch());
+    QCOMPARE(rowsOnFile(), 2);
+    QVERIFY(!store->endBatch());
+    // Outside a batch each write is on the file at once.
+    QVERIFY(store->removeSyncObjectByLocalId(2));
+    QCOMPARE(rowsOnFile(), 1);
+}
+
+void TestSqlStorageManager::killDuringABatchLeavesTheRecordsBefore_data()
+{
+    QTest::addColumn<bool>("ended");
+    QTest::newRow("killed before the end") << false;
+    QTest::newRow("killed after the end") << true;
+}
+
+void TestSqlStorageManager::killDuringABatchLeavesTheRecordsBefore()
+{
+    QFETCH(bool, ended);
+    {
+        auto store = openStore();
+        QVERIFY(store->addSyncObject(record(1, 10)));
+    }
+    const QString path = folder();
+    const pid_t child = fork();
+    QVERIFY(child != -1);
+    if (child == 0) {
+        // The child writes on its own connection and dies without closing it.
+        SqlStorageManager store;
+        if (!store.open(path))
+            _exit(3);
+        store.beginBatch();
+        for (int i = 2; i < 50; ++i)
+            store.addSyncObject(record(i, i * 10));
+        store.updateSyncObjectByLocalId(record(1, 11));
+        if (ended)
+            store.endBatch();
+        std::raise(SIGKILL);
+        _exit(4);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+
+    auto store = openStore();
+    QList<SyncObject> all;
+    QVERIFY(store->listSyncObjects(all));
+    QCOMPARE(all.size(), ended ? 49 : 1);
+    SyncObject first;
+    first.localId = 1;
+    QVERIFY(store->getSyncObjectByLocalId(first));
+    QCOMPARE(first.serverId, qint64(ended ? 11 : 10));
 }
 
 LUMENHALL_TEST_MAIN(TestSqlStorageManager)

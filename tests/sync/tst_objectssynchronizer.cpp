@@ -4,6 +4,8 @@
 #include "testhome.h"
 
 #include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <algorithm>
@@ -61,6 +63,9 @@ private slots:
     void failingStepLeavesTheNextObjectsAlone();
     void titlesAreShownAsText();
     void newServerObjectWithoutRecordLeavesNoPlaceholder();
+    void newServerObjectsWaitForTheirDownload();
+    void documentReferringToALaterNewOneIsDownloadedOnce();
+    void localChangeDuringTheServerPhaseIsOnFileAtOnce();
     void categoryConflictIsLeftToTheUser();
 
     void uploadRefusals_data();
@@ -628,6 +633,112 @@ void TestObjectsSynchronizer::recordDeletedOnServerIsCreatedAnew()
     QVERIFY(record.serverId != oldServerId);
     QCOMPARE(f->documentsServer.content(record.serverId), QByteArray("B"));
     QVERIFY(!f->documentRecord(record.localId).isDeletedServer);
+}
+
+void TestObjectsSynchronizer::newServerObjectsWaitForTheirDownload()
+{
+    BaseDocumentDescr remote;
+    remote.title = QStringLiteral("From the service");
+    remote.type = 1;
+    f->documentsServer.put(remote, "S1");
+    f->documentsServer.put(remote, "S2");
+
+    DocumentsSync sync(&f->documents);
+    // As the run's start leaves it.
+    f->documents.setStopRequested(false);
+    QVERIFY(sync.checkServerObjectsList());
+    // No empty local copy: the download adds each with its content.
+    QCOMPARE(localContents(), QByteArrayList{});
+    QList<SyncObject> records;
+    QVERIFY(f->documents.listSyncObjects(records));
+    QCOMPARE(records.size(), 2);
+    for (const SyncObject &r : qAsConst(records)) {
+        QCOMPARE(r.localId, qint64(-1));
+        QVERIFY(r.isNewServer);
+    }
+
+    QVERIFY(sync.sync());
+    QCOMPARE(localContents(), (QByteArrayList{"S1", "S2"}));
+    records.clear();
+    QVERIFY(f->documents.listSyncObjects(records));
+    QCOMPARE(records.size(), 2);
+    for (const SyncObject &r : qAsConst(records)) {
+        QVERIFY(!r.isNewServer && !r.isModifiedServer);
+        QCOMPARE(r.localCounter, f->localDocument(r.localId).counter);
+    }
+}
+
+void TestObjectsSynchronizer::documentReferringToALaterNewOneIsDownloadedOnce()
+{
+    // The child comes first in every list, so its download reserves the parent's local id
+    // before the parent's own record is handled.
+    BaseDocumentDescr child;
+    child.title = QStringLiteral("Child");
+    child.type = 1;
+    const qint64 childId = f->documentsServer.put(child, "C");
+    BaseDocumentDescr parent;
+    parent.title = QStringLiteral("Parent");
+    parent.type = 1;
+    const qint64 parentId = f->documentsServer.put(parent, "P");
+    child = f->documentsServer.object(childId);
+    child.parentId = parentId;
+    f->documentsServer.replace(child);
+
+    DocumentsSync sync(&f->documents);
+    QVERIFY2(sync.sync(), qPrintable(sync.lastError()));
+    QCOMPARE(localContents(), (QByteArrayList{"C", "P"}));
+    SyncObject parentRecord;
+    parentRecord.serverId = parentId;
+    QVERIFY(f->documents.getSyncObjectByServerId(parentRecord));
+    SyncObject childRecord;
+    childRecord.serverId = childId;
+    QVERIFY(f->documents.getSyncObjectByServerId(childRecord));
+    QCOMPARE(f->localDocument(childRecord.localId).parentId, parentRecord.localId);
+    QCOMPARE(f->localDocument(parentRecord.localId).title, QStringLiteral("Parent"));
+    QVERIFY(!parentRecord.isNewServer && !parentRecord.isModifiedServer);
+
+    m_lines.clear();
+    QVERIFY(sync.sync());
+    QCOMPARE(recordTypes(), QList<int>{});
+    QCOMPARE(localContents(), (QByteArrayList{"C", "P"}));
+}
+
+void TestObjectsSynchronizer::localChangeDuringTheServerPhaseIsOnFileAtOnce()
+{
+    const SyncObject kept = inStep("B");
+    BaseDocumentDescr remote;
+    remote.title = QStringLiteral("From the service");
+    remote.type = 1;
+    f->documentsServer.put(remote, "S");
+
+    // The user deletes the document while the run looks at the service's list; what a second
+    // connection reads then is what a crash would leave.
+    const QString file = f->syncPath(QStringLiteral("Documents")) + QStringLiteral("/sync.sqlite");
+    bool deleted = false;
+    int markedOnFile = -1;
+    connect(&f->documents, &IDocumentsStorageManager::updateSyncStatusSignal, this,
+            [&](const QString &status) {
+                if (deleted || !status.startsWith(QLatin1String("checkServerObject ")))
+                    return;
+                deleted = f->documents.deleteObject(kept.localId);
+                {
+                    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                                QStringLiteral("reader"));
+                    db.setDatabaseName(file);
+                    QSqlQuery q(db);
+                    if (db.open()
+                        && q.exec(QStringLiteral("select isDeletedLocal from objects where localId=%1")
+                                      .arg(kept.localId))
+                        && q.next())
+                        markedOnFile = q.value(0).toInt();
+                }
+                QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+            });
+    DocumentsSync sync(&f->documents);
+    f->documents.setStopRequested(false);
+    QVERIFY(sync.checkServerObjectsList());
+    QVERIFY(deleted);
+    QCOMPARE(markedOnFile, 1);
 }
 
 LUMENHALL_TEST_MAIN(TestObjectsSynchronizer)

@@ -522,6 +522,76 @@ private slots:
         QVERIFY(m_storage->lastError().isEmpty());
     }
 
+    // During a run the data of a document to be read soon is asked for ahead; the next read of
+    // that document takes the answers and sends nothing.
+    void dataReadAheadIsTakenByTheNextRead()
+    {
+        const qint64 id = xml().add(FakeXmlService::Documents);
+        xml().setContent(id, "first");
+        xml().setBinary(id, "BIN");
+        m_storage->setCachingEnabled(true);
+        m_service->clearLog();
+        m_storage->prefetchObjectData(id);
+        const QByteArrayList both{"GET /documents/" + QByteArray::number(id) + ".xml",
+                                  "GET /documents/" + QByteArray::number(id) + "/binary_content"};
+        // The answers arrive while nobody waits for them.
+        QTRY_COMPARE_WITH_TIMEOUT(lines().size(), 2, 20000);
+        BaseDocumentDescr d;
+        d.id = id;
+        RawData data;
+        QVERIFY2(m_storage->getObjectData(d, &data), qPrintable(m_storage->lastError()));
+        QCOMPARE(data.data, QByteArray("first"));
+        QCOMPARE(m_types->receivedBinary, QByteArray("BIN"));
+        QCOMPARE(lines().size(), 2);
+        // Taken once: the next read asks again.
+        xml().setContent(id, "second");
+        QVERIFY2(m_storage->getObjectData(d, &data), qPrintable(m_storage->lastError()));
+        QCOMPARE(data.data, QByteArray("second"));
+        QCOMPARE(lines().size(), 4);
+        QCOMPARE(lines().mid(2), both);
+    }
+
+    void dataReadAheadIsDroppedByAWriteAndTheRunsEnd_data()
+    {
+        QTest::addColumn<int>("drop");
+        QTest::newRow("data written") << 0;
+        QTest::newRow("descriptor written") << 1;
+        QTest::newRow("run's end") << 2;
+    }
+    void dataReadAheadIsDroppedByAWriteAndTheRunsEnd()
+    {
+        QFETCH(int, drop);
+        const qint64 id = xml().add(FakeXmlService::Documents);
+        xml().setContent(id, "old");
+        m_storage->setCachingEnabled(true);
+        m_service->clearLog();
+        m_storage->prefetchObjectData(id);
+        QTRY_COMPARE_WITH_TIMEOUT(lines().size(), 2, 20000);
+        BaseDocumentDescr d;
+        d.id = id;
+        d.title = QStringLiteral("t");
+        d.type = 1;
+        RawData data("mine");
+        switch (drop) {
+        case 0:
+            QVERIFY2(m_storage->setObjectData(d, &data), qPrintable(m_storage->lastError()));
+            break;
+        case 1:
+            QVERIFY2(m_storage->setObjectDescr(d), qPrintable(m_storage->lastError()));
+            xml().setContent(id, "mine");
+            break;
+        case 2:
+            m_storage->setCachingEnabled(false);
+            xml().setContent(id, "mine");
+            break;
+        }
+        m_service->clearLog();
+        RawData read;
+        QVERIFY2(m_storage->getObjectData(d, &read), qPrintable(m_storage->lastError()));
+        QCOMPARE(read.data, QByteArray("mine"));
+        QCOMPARE(lines().value(0), "GET /documents/" + QByteArray::number(id) + ".xml");
+    }
+
     void dataDownloadFailsOnOtherBinaryErrors()
     {
         const qint64 id = xml().add(FakeXmlService::Documents);
