@@ -151,13 +151,18 @@ function onEditorDoubleClick(evt) {
     var element = link || evt.data.element;
     if (element && element.is('a') && element.getAttribute('href')
             && isEditableElement(editor, element)) {
+        // The program opens the link; the component's own link dialog stays closed.
+        evt.data.dialog = null;
         window.qtbridge.jsOpenLink(element.getAttribute('href'));
         return;
     }
     var selected = editor.getSelection() && editor.getSelection().getSelectedElement();
     var target = selected || evt.data.element;
-    if (target && target.is('img') && target.getAttribute('src') && !target.getAscendant('a'))
+    if (target && target.is('img') && target.getAttribute('src') && !target.getAscendant('a')) {
+        // The slide show opens in place of the component's image properties dialog.
+        evt.data.dialog = null;
         window.qtbridge.jsStartSlideShow(target.getAttribute('src'));
+    }
 }
 
 function onEditorDataReady(evt) {
@@ -195,7 +200,8 @@ function onEditorInstanceReady(evt) {
         return element;
     } } });
     editor.on('dataReady', onEditorDataReady);
-    editor.on('doubleclick', onEditorDoubleClick);
+    // After the component's plug-ins, which name the dialog a double click would open.
+    editor.on('doubleclick', onEditorDoubleClick, null, null, 30);
     editor.on('focus', function () { window.qtbridge.jsFocusCaptured(); });
     if (window.presetEditorData !== undefined) {
         var preset = window.presetEditorData;

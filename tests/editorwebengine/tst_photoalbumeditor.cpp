@@ -328,6 +328,11 @@ void TestPhotoAlbumEditor::doubleClickOnAPictureOpensTheViewAtIt()
     QVERIFY(after.contains("two"));
     QCOMPARE(m_web.opened.size(), which == 1 ? 1 : 0);
     QCOMPARE(answerer.unexpectedCount(), 0);
+    // The slide show came in place of the component's image properties dialog.
+    JsExecScript dialogs;
+    QCOMPARE(dialogs.exec(editor->editorPage(),
+                          "CKEDITOR.dialog.getCurrent() ? 'open' : 'none'", true).toString(),
+             QStringLiteral("none"));
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestPhotoAlbumEditor)
