@@ -13,11 +13,15 @@
 #include "iotservertestkit.h"
 #include "localdevicessource.h"
 #include "logview.h"
+#include "adddataexportdialog.h"
 #include "remoteproxyserver.h"
+#include "sensordatatranslator.h"
 #include "storedsensorslist.h"
 #include "systemttydeviceslist.h"
 
 #include <QComboBox>
+#include <QRadioButton>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QTcpServer>
 #include <QtTest>
@@ -56,6 +60,8 @@ private slots:
     void failedFirstConnectionsGoBackToTheLocalDevices();
     void serverWithoutAnIdIsDropped();
     void destroyedWhileConnected();
+    void remoteBindingsLogInOrSayWhy_data();
+    void remoteBindingsLogInOrSayWhy();
     void dashboardsOfOtherTypesAreIgnored();
 
 private:
@@ -227,6 +233,67 @@ void TestIotDevicesController::destroyedWhileConnected()
     QVERIFY(!m_iot->ttyDevicesList());
     m_iot.reset();
     QTRY_COMPARE_WITH_TIMEOUT(m_kit.server->clientCount(), 0, wait);
+}
+
+void TestIotDevicesController::remoteBindingsLogInOrSayWhy_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("bound");
+    QTest::newRow("new account") << QStringLiteral("pw 1") << false << true;
+    QTest::newRow("empty password") << QString() << false << false;
+    QTest::newRow("account refused") << QStringLiteral("pw 1") << true << false;
+}
+
+void TestIotDevicesController::remoteBindingsLogInOrSayWhy()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, refused);
+    QFETCH(bool, bound);
+    const QByteArray device = "{0a0b0c0d-0000-4000-8000-000000000001}";
+    const QByteArray service = ISensorDataTranslator::cindermoorServiceId.toByteArray();
+    m_kit.server->storageRecords = {
+        {device, "lamp", "temp", "f32_sv", "", "continuous", "dont_touch", "f32_sv"}};
+    m_kit.server->script("available_data_export_services", {{service, "cindermoor", "host", "email"}});
+    if (refused)
+        m_kit.server->scriptError("cindermoor_auth", {"account refused"});
+    m_answers->handle(connectTo(QStringLiteral("127.0.0.1"), QStringLiteral("alice"),
+                                QStringLiteral("secret")));
+    QTest::mouseClick(m_iot->connectButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_iot->storedSensorsList()->server(), wait);
+    QTreeWidget *tree = m_iot->storedSensorsList()->storagesTree();
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, wait);
+    tree->setCurrentItem(tree->topLevelItem(0));
+
+    m_answers->handle([password](QDialog *dialog) {
+        auto *exports = qobject_cast<AddDataExportDialog *>(dialog);
+        QVERIFY(exports);
+        const AddDataExportDialogCindermoorWidget *form = exports->accountForm();
+        QVERIFY(form);
+        form->newAuthBtn->click();
+        QVERIFY(form->newAuthWidget->isEnabled());
+        form->newAuthHostEdit->setText(QStringLiteral("iot.example"));
+        form->newAuthEmailEdit->setText(QStringLiteral("ann@example.org"));
+        form->newAuthPassEdit->setText(password);
+        dialog->accept();
+    });
+    QTest::mouseClick(m_iot->storedSensorsList()->bindStorageButton(), Qt::LeftButton);
+    QCOMPARE(m_answers->pending(), 0);
+    const QByteArrayList authArgs = m_kit.server->lastReceived("cindermoor_auth").args.mid(1);
+    if (password.isEmpty())
+        QVERIFY(authArgs.isEmpty());
+    else
+        QCOMPARE(authArgs, (QByteArrayList{"iot.example", "ann@example.org", password.toUtf8()}));
+    const QByteArray exportKey = device + "|temp|" + service;
+    QCOMPARE(m_kit.server->dataExports.contains(exportKey), bound);
+    if (bound) {
+        QVERIFY(m_kit.server->dataExports.value(exportKey).contains("email:ann@example.org"));
+        // The password never goes into the stored binding.
+        QVERIFY(!m_kit.server->dataExports.value(exportKey).join('|').contains("pw 1"));
+    } else {
+        QVERIFY2(log().contains(QStringLiteral("Storage not bound")), qPrintable(log().replace(QLatin1Char('\n'), QLatin1Char('#'))));
+    }
+    QVERIFY(!log().contains(QStringLiteral("pw 1")));
 }
 
 void TestIotDevicesController::dashboardsOfOtherTypesAreIgnored()
