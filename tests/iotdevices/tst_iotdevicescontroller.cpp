@@ -12,6 +12,8 @@
 #include "iotremoteports.h"
 #include "iotservertestkit.h"
 #include "localdevicessource.h"
+#include "managersfixture.h"
+#include "basedata.h"
 #include "logview.h"
 #include "adddataexportdialog.h"
 #include "remoteproxyserver.h"
@@ -63,6 +65,7 @@ private slots:
     void remoteBindingsLogInOrSayWhy_data();
     void remoteBindingsLogInOrSayWhy();
     void dashboardsOfOtherTypesAreIgnored();
+    void dashboardWhoseDataFailsIsNotKept();
 
 private:
     bool listsOnLocal() const;
@@ -304,6 +307,36 @@ void TestIotDevicesController::dashboardsOfOtherTypesAreIgnored()
     QCOMPARE(descr.id, qint64(-1));
     QVERIFY(!m_iot->createEditor(descr, nullptr));
     QCOMPARE(m_iot->supportedTypes(), QList<qint64>{16});
+}
+
+void TestIotDevicesController::dashboardWhoseDataFailsIsNotKept()
+{
+    ManagersFixture fixture;
+    QVERIFY(fixture.isReady());
+    IotDevicesController iot(fixture.storages(), nullptr, {}, nullptr, nullptr);
+    fixture.documentsLocal.faults().failOn(FaultyLocalStorage<IDocumentsStorage>::SetObjectData, QStringLiteral("disk full"));
+    m_answers->pressButton(QMessageBox::Ok);
+    BaseDocumentDescr descr;
+    descr.type = IotDevicesController::dashboardType;
+    descr.title = QStringLiteral("dash");
+    RawData data(QByteArray("<dashboard/>"));
+    iot.createDocument(descr, false, &data);
+    fixture.documentsLocal.faults().clear();
+    QCOMPARE(descr.id, qint64(-1));
+    QCOMPARE(m_answers->seen().size(), 1);
+    QCOMPARE(m_answers->seen().first().title, QStringLiteral("Warning!"));
+    QVERIFY(m_answers->seen().first().text.contains(QStringLiteral("disk full")));
+    QList<BaseDocumentDescr> all;
+    fixture.documents.getObjects(all);
+    QVERIFY(all.isEmpty());
+
+    // Stored with its data when the storage works.
+    BaseDocumentDescr good;
+    good.type = IotDevicesController::dashboardType;
+    good.title = QStringLiteral("dash");
+    iot.createDocument(good, false, &data);
+    QVERIFY(good.id != -1);
+    QCOMPARE(fixture.localContent(good.id), QByteArray("<dashboard/>"));
 }
 
 QTEST_MAIN(TestIotDevicesController)
