@@ -16,6 +16,7 @@
 #include "iotserverstoragesdatabase.h"
 #include "istorediotservers.h"
 #include "localdevicessource.h"
+#include "logcoalescer.h"
 #include "logview.h"
 #include "mapscontrollermaker.h"
 #include "proxyserversdiscovery.h"
@@ -205,8 +206,10 @@ QWidget *IotDevicesController::devicesWidget()
             &IotDevicesController::onConnectToServerClicked);
     connect(m_collectionUnits, &LocalDataCollectionUnits::errorMessage, this,
             [this](const QByteArray &msg) { writeError(QString::fromUtf8(msg)); });
-    connect(m_collectionUnits, &LocalDataCollectionUnits::infoMessage, this,
-            [this](const QByteArray &msg) { writeInfo(QString::fromUtf8(msg)); });
+    // Every written value is an info line: they reach the log coalesced.
+    m_valuesLog = new LogCoalescer(m_log, m_log);
+    connect(m_collectionUnits, &LocalDataCollectionUnits::infoMessage, m_valuesLog,
+            &LogCoalescer::addInfo);
     connect(m_localSource, &LocalDevicesSource::errorMessage, this,
             [this](const QByteArray &msg) { writeError(QString::fromUtf8(msg)); });
     connect(m_manageRulesButton, &QPushButton::clicked, this,
@@ -218,14 +221,18 @@ QWidget *IotDevicesController::devicesWidget()
 
 void IotDevicesController::writeInfo(const QString &text)
 {
-    if (m_panel)
-        m_log->writeInfo(text);
+    if (!m_panel)
+        return;
+    m_valuesLog->flush();
+    m_log->writeInfo(text);
 }
 
 void IotDevicesController::writeError(const QString &text)
 {
-    if (m_panel)
-        m_log->writeError(text);
+    if (!m_panel)
+        return;
+    m_valuesLog->flush();
+    m_log->writeError(text);
 }
 
 void IotDevicesController::closeUserStorages()

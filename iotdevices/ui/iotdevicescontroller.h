@@ -20,6 +20,7 @@ class IStoredIotServers;
 class IotServerIDevicesSource;
 class LocalDataCollectionUnits;
 class LocalDevicesSource;
+class LogCoalescer;
 class LogView;
 class QComboBox;
 class RealDevice;
@@ -119,6 +120,7 @@ private:
     StoredSensorsList *m_storedList = nullptr;
     ConnectedDevicesList *m_devicesList = nullptr;
     LogView *m_log = nullptr;
+    LogCoalescer *m_valuesLog = nullptr;
     QComboBox *m_serverSelect = nullptr;
     IconChangingButton *m_connectButton = nullptr;
     IconChangingButton *m_manageRulesButton = nullptr;

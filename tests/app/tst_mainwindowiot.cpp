@@ -293,7 +293,8 @@ void TestMainWindowIot::deviceGetsAStorageAndAManualSession()
     firmware.command(sendCommand("meas|temp|1|2"));
     QTRY_COMPARE_WITH_TIMEOUT(storage->sampleCount(session), quint64(1), wait);
     // Written values are logged.
-    QTRY_VERIFY_WITH_TIMEOUT(!iot->messagesLog()->toPlainText().isEmpty(), wait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        iot->messagesLog()->toPlainText().contains(QStringLiteral("SENSOR VALUE WRITTEN: ")), wait);
 
     // Attributes: an empty key and a present key add nothing.
     sessions->sessions()->setCurrentRow(0);

@@ -8,6 +8,7 @@
 #include "iotserverstoragesdatabase.h"
 #include "dialoganswerer.h"
 #include "iconchangingbutton.h"
+#include "datacollectionunit.h"
 #include "iotdevicescontroller.h"
 #include "iotremoteports.h"
 #include "iotservertestkit.h"
@@ -66,6 +67,7 @@ private slots:
     void remoteBindingsLogInOrSayWhy();
     void dashboardsOfOtherTypesAreIgnored();
     void dashboardWhoseDataFailsIsNotKept();
+    void collectedValuesReachTheLogCoalesced();
 
 private:
     bool listsOnLocal() const;
@@ -337,6 +339,26 @@ void TestIotDevicesController::dashboardWhoseDataFailsIsNotKept()
     iot.createDocument(good, false, &data);
     QVERIFY(good.id != -1);
     QCOMPARE(fixture.localContent(good.id), QByteArray("<dashboard/>"));
+}
+
+void TestIotDevicesController::collectedValuesReachTheLogCoalesced()
+{
+    LocalDataCollectionUnits *units = m_iot->collectionUnits();
+    for (int i = 0; i < 50; ++i)
+        emit units->infoMessage("SENSOR VALUE WRITTEN: " + QByteArray::number(i));
+    // A burst is one entry: its first line, the count left out and its last line.
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("SENSOR VALUE WRITTEN: 49")), wait);
+    const QString text = log();
+    QVERIFY2(text.contains(QStringLiteral("... 48 more lines ...")), qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char('#'))));
+    QVERIFY(text.contains(QStringLiteral("SENSOR VALUE WRITTEN: 0\n... 48 more lines ...\n")));
+    QVERIFY(!text.contains(QStringLiteral("SENSOR VALUE WRITTEN: 1\n")));
+
+    // An error goes after the lines that came before it.
+    emit units->infoMessage("SENSOR VALUE WRITTEN: 50");
+    emit units->errorMessage("device lost");
+    const QString after = log();
+    QVERIFY(after.indexOf(QStringLiteral("WRITTEN: 50")) < after.indexOf(QStringLiteral("device lost")));
+    QVERIFY(after.indexOf(QStringLiteral("WRITTEN: 50")) > 0);
 }
 
 QTEST_MAIN(TestIotDevicesController)

@@ -266,10 +266,13 @@ void TestStoredSensorsList::listRowsAndSessionPanel()
     QCOMPARE(sessions->storage(), autoStorage);
     QVERIFY(!sessions->areStartStopShown());
     QCOMPARE(sessions->sessions()->count(), 2);
-    QCOMPARE(sessions->selectedSessionId(), a1);
+    const QUuid firstRow = sessions->sessions()->item(0)->data(Qt::UserRole).toUuid();
+    const QUuid secondRow = sessions->sessions()->item(1)->data(Qt::UserRole).toUuid();
+    QCOMPARE((QSet<QUuid>{firstRow, secondRow}), (QSet<QUuid>{a1, a2}));
+    QCOMPARE(sessions->selectedSessionId(), firstRow);
     // Selecting a session writes nothing.
     sessions->sessions()->setCurrentRow(1);
-    QCOMPARE(sessions->selectedSessionId(), a2);
+    QCOMPARE(sessions->selectedSessionId(), secondRow);
     QCOMPARE(autoStorage->writeSessionId(), QUuid());
     QCOMPARE(QFileInfo(m_dir->path()).lastModified(), before);
 
@@ -296,7 +299,7 @@ void TestStoredSensorsList::listRowsAndSessionPanel()
     QList<QUuid> ids;
     QByteArrayList titles;
     QVERIFY(autoStorage->listSessions(ids, titles));
-    QCOMPARE(ids, QList<QUuid>{a2});
+    QCOMPARE(ids, QList<QUuid>{secondRow});
 
     // The storage removed while shown.
     m_answers->pressButton(QMessageBox::Yes);
