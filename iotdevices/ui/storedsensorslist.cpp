@@ -513,7 +513,7 @@ void StoredSensorsList::onStorageSelChanged()
     ISensorStorage *storage = m_storages->storage(rowKey(row));
     if (storage && (storage->storeMode() == SensorStorageTypes::MANUAL_SESSIONS ||
                     storage->storeMode() == SensorStorageTypes::AUTO_SESSIONS))
-        sessionControl->setStorage(static_cast<ISessionSensorStorage *>(storage));
+        sessionControl->setStorage(dynamic_cast<ISessionSensorStorage *>(storage));
     else
         sessionControl->setStorage(nullptr);
 }
