@@ -73,6 +73,8 @@
 #include "zadeeditortranslator.h"
 #include "zadestoragesfactory.h"
 #include "zadestorediotservers.h"
+#include "iiotdevicespage.h"
+#include "iotdevicescontroller.h"
 #include "zadetypesconfig.h"
 
 #include <QAction>
@@ -238,6 +240,7 @@ void MainWindow::createControllers()
     // Pictures in documents are drawn and edited in the image editor.
     ImageController::registerMaker();
     registerGraphicsControllerMaker();
+    registerIotDevicesControllerMaker();
     // Every map of the window is the maps module's, unless a maker is there already.
     if (!OSMaps::registeredMapsControllerMaker())
         OSMaps::registerMapsController();
@@ -438,7 +441,6 @@ void MainWindow::buildLayout()
     m_alienMainToolbar = new AlienMainToolbar(m_toolbarsStack);
     m_toolbarsStack->addWidget(m_alienMainToolbar);
     // The page buttons whose pages are not part of the program yet.
-    m_selfMainToolbar->setPageButtonHidden(SelfMainToolbar::IotDevices, true);
     m_selfMainToolbar->setPageButtonHidden(SelfMainToolbar::Map, !m_paneMaps);
     // The public documents' map exists only when a maps module made one for the pane.
     m_alienMainToolbar->setMapButtonHidden(!m_alienObjects->mapsController());
@@ -451,6 +453,8 @@ void MainWindow::buildLayout()
                                            m_contentStack);
     m_docEditors->initControllers(m_editorParams, m_webBrowserParams, m_editorsTreeSettings);
     m_contentStack->addWidget(m_docEditors);
+    m_iotDevices = dynamic_cast<IIotDevicesPage *>(m_docEditors->iotController());
+    m_selfMainToolbar->setPageButtonHidden(SelfMainToolbar::IotDevices, !m_iotDevices);
     m_dispatcher->setDocEditorsTabWidget(m_docEditors);
     m_catEditors = new CatEditorsTabWidget(m_storagesFactory);
     m_catEditors->initControllers();
@@ -467,6 +471,11 @@ void MainWindow::buildLayout()
     m_helpPage = m_help->widget();
     m_contentStack->addWidget(m_helpPage);
     addBrowserPages();
+    // The IoT page; its controller deletes it when it goes first.
+    if (m_iotDevices) {
+        m_iotPage = m_iotDevices->devicesWidget();
+        m_contentStack->addWidget(m_iotPage);
+    }
     // 32.
     m_settingsScroll = new WidthFitScrollArea(m_contentStack);
     m_settingsWidget = new ZADEEditorSettingsWidget(m_extWebSearchEngines, m_app->settingsDir);
@@ -521,6 +530,8 @@ void MainWindow::connectSignals()
             &MainWindow::onSelfMainTbrShowDocFragments);                                // 24
     connect(m_selfMainToolbar, &SelfMainToolbar::showFastAccessWidget, this,
             &MainWindow::onSelfMainTbrShowFastAccessWidget);                            // 25
+    connect(m_selfMainToolbar, &SelfMainToolbar::showIotDevices, this,
+            &MainWindow::onSelfMainTbrShowIotDevices);                                  // 26
     connect(m_toggleMaximized, &QAction::triggered, this, &MainWindow::onToggleMaximized);  // 27
     connect(m_modeSwitchToolbar, &ModeSwitchToolbar::showStories, this,
             &MainWindow::onModeSwitchTbrShowSelfContent);                               // 28
@@ -849,6 +860,14 @@ void MainWindow::onSelfMainTbrShowDocFragments()
 {
     m_selfMainToolbar->selectDocFragments();
     showContentPage(m_docFragments);
+}
+
+void MainWindow::onSelfMainTbrShowIotDevices()
+{
+    if (!m_iotPage)
+        return;
+    m_selfMainToolbar->selectIotDevices();
+    showContentPage(m_iotPage);
 }
 
 void MainWindow::onSelfMainTbrShowFastAccessWidget()

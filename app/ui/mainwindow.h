@@ -6,6 +6,7 @@
 #include "objectstreesettings.h"
 #include "objectsviewmode.h"
 
+#include <QPointer>
 #include <QList>
 #include <QMainWindow>
 #include <QPixmap>
@@ -50,6 +51,7 @@ class WidthFitScrollArea;
 class ZADEEditorSettingsWidget;
 class ZADEStoragesFactory;
 class ZADEStoredIotServers;
+class IIotDevicesPage;
 class IWebSearchEngine;
 class QWebEngineDownloadItem;
 
@@ -89,6 +91,7 @@ public:
     BufferViewer *bufferViewer() const { return m_bufferViewer; }
     KnowledgeDbViewer *knowledgeDbViewer() const { return m_knowDbViewer; }
     DocFragmentsController *quotesPage() const { return m_docFragments; }
+    QWidget *iotDevicesPage() const { return m_iotPage; }
     CatEditorsTabWidget *catEditors() const { return m_catEditors; }
     ViewSyncLog *syncLogView() const { return m_viewSyncLog; }
     QWidget *helpPage() const { return m_helpPage; }
@@ -167,6 +170,7 @@ public slots:
     void onModeSwitchTbrShowBuffer();
     void onModeSwitchTbrShowKnowDb();
     void onSelfMainTbrShowDocFragments();
+    void onSelfMainTbrShowIotDevices();
     void onSelfMainTbrShowFastAccessWidget();
     void onSelfMainTbrShowDocEditors();
     void onShowSettings();
@@ -371,6 +375,9 @@ private:
     CatEditorsTabWidget *m_catEditors = nullptr;
     ViewSyncLog *m_viewSyncLog = nullptr;
     QWidget *m_helpPage = nullptr;
+    // The IoT page of the own storages' IoT controller, when the IoT module made one.
+    IIotDevicesPage *m_iotDevices = nullptr;
+    QPointer<QWidget> m_iotPage;
     WidthFitScrollArea *m_settingsScroll = nullptr;
     ZADEEditorSettingsWidget *m_settingsWidget = nullptr;
     QWidget *m_objectsPane = nullptr;

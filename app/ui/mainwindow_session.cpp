@@ -3,6 +3,7 @@
 
 #include "mainwindow.h"
 
+#include "applicationcontext.h"
 #include "benchmark.h"
 #include "calendarcontrollernotodos.h"
 #include "cateditorstabwidget.h"
@@ -13,6 +14,7 @@
 #include "idoceditorscontroller.h"
 #include "icategoriesstoragemanager.h"
 #include "idocumentsstoragemanager.h"
+#include "iiotdevicespage.h"
 #include "ifilesstoragemanager.h"
 #include "inetworkauthmanager.h"
 #include "knowledgedbviewer.h"
@@ -30,6 +32,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -104,6 +107,9 @@ void MainWindow::onPreAuthChanged()
     m_notes->clear();
     m_objectsList->clearObjectsList();
     m_docFragments->clear();
+    // 4. The IoT devices stop collecting into the leaving user's storages.
+    if (m_iotDevices)
+        m_iotDevices->closeUserStorages();
     trace.mark();
     trace.print();
 
@@ -148,7 +154,15 @@ void MainWindow::onAuthChanged()
     if (auth.isAuthorized()) {
         m_docFragments->reload();
         trace.mark();
-        // The IoT devices take their folder here once they are part of the program.
+        // 6. The IoT devices take the user's own folder.
+        if (m_iotDevices) {
+            const QString folder = m_app->settingsDir + QStringLiteral("hosts/") +
+                                   auth.hostDirName() + QLatin1Char('/') +
+                                   QString::number(auth.userId()) + QStringLiteral("/IotDevices");
+            if (!QDir().mkpath(folder))
+                qWarning().noquote() << "MainWindow: the IoT folder can't be made:" << folder;
+            m_iotDevices->openUserStorages(folder);
+        }
         trace.mark();
     }
     trace.print();

@@ -279,7 +279,7 @@ void TestMainWindow::stacksHoldTheExistingPagesInOrder()
     const QList<QWidget *> content = {window->docEditors(),      window->fastAccessWidget(),
                                       window->syncLogView(),     window->helpPage(),
                                       window->webBrowserPage(),  window->fileBrowserPage(),
-                                      window->settingsPage(),    window->alienContentPage(),
+                                      window->iotDevicesPage(),  window->settingsPage(),    window->alienContentPage(),
                                       window->notesPage(),       window->meteoServers()->widget(),
                                       window->calendarPage(),    window->quotesPage(),
                                       window->mapPage()};
@@ -354,7 +354,7 @@ void TestMainWindow::buttonsOfAbsentPagesAreHidden()
         {SelfMainToolbar::Desktop, true},   {SelfMainToolbar::WebBrowser, true},
         {SelfMainToolbar::Calendar, true},  {SelfMainToolbar::Quotes, true},
         {SelfMainToolbar::Map, true},       {SelfMainToolbar::Notebook, true},
-        {SelfMainToolbar::DocEditors, true}, {SelfMainToolbar::IotDevices, false}};
+        {SelfMainToolbar::DocEditors, true}, {SelfMainToolbar::IotDevices, true}};
     for (const auto &page : shown)
         QVERIFY2(toolbar->pageButton(page.first)->isVisible() == page.second,
                  qPrintable(QString::number(page.first)));

@@ -1,0 +1,333 @@
+// The IoT page through the real main window: the IoT button shows it, every user gets the
+// storages of their own IoT folder, and a device on a serial port gets a storage and a session
+// through the page's own buttons and dialogs.
+
+#include "applicationcontext.h"
+#include "authdialog.h"
+#include "connecteddeviceslist.h"
+#include "datacollectionunit.h"
+#include "dialoganswerer.h"
+#include "doceditorstabwidget.h"
+#include "fsstoragesdatabase.h"
+#include "iconchangingbutton.h"
+#include "iotdevicescontroller.h"
+#include "localdevicessource.h"
+#include "logview.h"
+#include "mainwindow.h"
+#include "mainwindowhome.h"
+#include "ptyfirmware.h"
+#include "selfmaintoolbar.h"
+#include "sensorstorage.h"
+#include "storedsensorslist.h"
+#include "systemttydeviceslist.h"
+#include "webenginetestmain.h"
+#include "zadeauth.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const int wait = 60000;
+const QByteArray lampIdText = "{a1b2c3d4-0000-4000-8000-0000000000dd}";
+const QUuid lampId(lampIdText);
+
+DialogAnswerer::Handler createLocalUser(const QString &login, const QString &password)
+{
+    return [=](QDialog *dialog) {
+        QVERIFY(qobject_cast<AuthDialog *>(dialog));
+        child<QTabWidget>(dialog, "tabs")->setCurrentIndex(1);
+        child<QComboBox>(dialog, "localLoginSelect")->setEditText(login);
+        child<QLineEdit>(dialog, "localPasswordEdit")->setText(password);
+        child<QCheckBox>(dialog, "localAutoLoginCheck")->setChecked(true);
+        child<QPushButton>(dialog, "createLocalUserBtn")->click();
+    };
+}
+
+bool switchToLocalUser(const QString &login)
+{
+    ZADEAuth &auth = ZADEAuth::instance();
+    const QString password = QStringLiteral("secret12");
+    auth.createLocalUser(login, password, false);
+    return auth.loginLocalUser(login, password, false, false) && auth.login() == login;
+}
+
+// A message line as the firmware writes it, for its "send" command.
+QByteArray sendCommand(const QByteArray &line)
+{
+    return "send " + (line + '\n').toHex();
+}
+
+SensorDef sensorOf(const QByteArray &name, const QByteArray &type)
+{
+    SensorDef sensor;
+    sensor.name = name;
+    sensor.type.fromString(type);
+    return sensor;
+}
+
+QStringList column(QTreeWidget *tree, int col)
+{
+    QStringList texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        texts.append(tree->topLevelItem(i)->text(col));
+    return texts;
+}
+
+} // namespace
+
+class TestMainWindowIot : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void buttonShowsThePageAndUsersHaveTheirOwnStorages();
+    void unusableIotFolderLeavesAWorkingPage_data();
+    void unusableIotFolderLeavesAWorkingPage();
+    void deviceGetsAStorageAndAManualSession();
+
+private:
+    std::unique_ptr<MainWindow> buildWithLocalUser(const QString &login = QStringLiteral("dora"));
+    IotDevicesController *controllerOf(MainWindow *window) const;
+    QString iotFolder() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DialogAnswerer> m_answers;
+    ApplicationContext m_context;
+};
+
+void TestMainWindowIot::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_context = prepareWindowHome(*m_dir);
+    m_answers = std::make_unique<DialogAnswerer>();
+}
+
+void TestMainWindowIot::cleanup()
+{
+    for (const DialogAnswerer::Seen &seen : m_answers->seen())
+        if (!seen.expected)
+            qWarning().noquote() << "unexpected dialog" << seen.className << seen.title << seen.text;
+    QCOMPARE(m_answers->unexpectedCount(), 0);
+    m_answers.reset();
+    resetWindowHome();
+    m_dir.reset();
+}
+
+std::unique_ptr<MainWindow> TestMainWindowIot::buildWithLocalUser(const QString &login)
+{
+    m_answers->handle(createLocalUser(login, QStringLiteral("secret12")));
+    auto window = std::make_unique<MainWindow>(&m_context);
+    if (m_answers->pending() != 0 || !ZADEAuth::instance().isAuthorized())
+        qWarning("the window was built without its user");
+    return window;
+}
+
+IotDevicesController *TestMainWindowIot::controllerOf(MainWindow *window) const
+{
+    return qobject_cast<IotDevicesController *>(window->docEditors()->iotController());
+}
+
+QString TestMainWindowIot::iotFolder() const
+{
+    const ZADEAuth &auth = ZADEAuth::instance();
+    return m_context.settingsDir + QStringLiteral("hosts/") + auth.hostDirName() +
+           QLatin1Char('/') + QString::number(auth.userId()) + QStringLiteral("/IotDevices");
+}
+
+void TestMainWindowIot::buttonShowsThePageAndUsersHaveTheirOwnStorages()
+{
+    std::unique_ptr<MainWindow> window = buildWithLocalUser(QStringLiteral("dora"));
+    window->show();
+    IotDevicesController *iot = controllerOf(window.get());
+    QVERIFY(iot);
+    // Only the own storages' controller has the page; the buffer's, once made, has none.
+    window->docEditors()->initBufferControllers(EditorControllerParams(), QBrows::BrowserParams(),
+                                                ObjectsTreeSettings());
+    auto *buffer = qobject_cast<IotDevicesController *>(window->docEditors()->bufferIotController());
+    QVERIFY(buffer && buffer != iot);
+    QVERIFY(!buffer->storedSensorsList());
+
+    IconChangingButton *button = window->selfMainToolbar()->pageButton(SelfMainToolbar::IotDevices);
+    QTRY_VERIFY(button->isVisible());
+    click(button);
+    QCOMPARE(window->contentStack()->currentWidget(), window->iotDevicesPage());
+    QTRY_VERIFY(iot->storedSensorsList()->isVisible());
+    QCOMPARE(iot->connectButton()->text(), QStringLiteral("Connect to IoT server"));
+    QCOMPARE(iot->serverSelector()->itemText(0), QStringLiteral("Local devices"));
+    QVERIFY(!iot->changePasswordButton()->isEnabled());
+
+    const QString doraFolder = iotFolder();
+    QVERIFY(QFileInfo(doraFolder).isDir());
+    QVERIFY(iot->localStorages()->isOpened());
+    QVERIFY(iot->localStorages()->createStorage(lampId, "lamp", SensorStorageTypes::CONTINUOUS,
+                                                sensorOf("temp", "f32_sv"),
+                                                SensorStorageTypes::DONT_TOUCH, 1, false));
+    QTreeWidget *tree = iot->storedSensorsList()->storagesTree();
+    QCOMPARE(column(tree, 0), QStringList{QStringLiteral("lamp")});
+    QCOMPARE(column(tree, 1), QStringList{QStringLiteral("temp")});
+    QCOMPARE(column(tree, 3), QStringList{QStringLiteral("continuous")});
+
+    // Another user: another folder, none of dora's storages.
+    QVERIFY(switchToLocalUser(QStringLiteral("eve")));
+    QVERIFY(iotFolder() != doraFolder);
+    QTRY_VERIFY(QFileInfo(iotFolder()).isDir());
+    QCOMPARE(tree->topLevelItemCount(), 0);
+    QVERIFY(iot->collectionUnits()->unitKeys().isEmpty());
+
+    QVERIFY(switchToLocalUser(QStringLiteral("dora")));
+    QCOMPARE(iotFolder(), doraFolder);
+    QCOMPARE(column(tree, 1), QStringList{QStringLiteral("temp")});
+}
+
+void TestMainWindowIot::unusableIotFolderLeavesAWorkingPage_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a file") << QStringLiteral("file");
+    QTest::newRow("missing") << QStringLiteral("missing");
+}
+
+void TestMainWindowIot::unusableIotFolderLeavesAWorkingPage()
+{
+    QFETCH(QString, kind);
+    std::unique_ptr<MainWindow> window = buildWithLocalUser();
+    IotDevicesController *iot = controllerOf(window.get());
+    QVERIFY(iot && iot->storedSensorsList());
+    QVERIFY(iot->localStorages()->createStorage(lampId, "lamp", SensorStorageTypes::CONTINUOUS,
+                                                sensorOf("temp", "f32_sv"),
+                                                SensorStorageTypes::DONT_TOUCH, 1, false));
+    const QString stored = iotFolder();
+
+    QTemporaryDir other;
+    const QString bad = other.filePath(QStringLiteral("iot"));
+    if (kind == QLatin1String("file")) {
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a folder");
+    }
+    iot->closeUserStorages();
+    iot->closeUserStorages();   // nothing open: nothing happens
+    iot->openUserStorages(bad);
+    QCOMPARE(iot->storedSensorsList()->storagesTree()->topLevelItemCount(), 0);
+    QVERIFY(iot->messagesLog()->toPlainText().contains(QStringLiteral("Can't open the sensor storages")));
+    // The page still lists ports and answers its buttons.
+    click(iot->ttyDevicesList()->updatePortsButton());
+
+    // Opened twice, and then the user's own folder again: the stored storage is all there.
+    iot->openUserStorages(stored);
+    iot->openUserStorages(stored);
+    QCOMPARE(column(iot->storedSensorsList()->storagesTree(), 1), QStringList{QStringLiteral("temp")});
+}
+
+void TestMainWindowIot::deviceGetsAStorageAndAManualSession()
+{
+    QTemporaryDir ptyFolder;
+    PtyFirmware firmware(ptyFolder.path());
+    QJsonObject config = PtyFirmware::deviceConfig(lampIdText, "lamp");
+    config.insert("sensors", R"({"sl": [{"n": "temp", "t": "s64_d2"}]})");
+    QVERIFY2(firmware.start(config), qPrintable(firmware.errorString()));
+
+    std::unique_ptr<MainWindow> window = buildWithLocalUser();
+    window->show();
+    IotDevicesController *iot = controllerOf(window.get());
+    QVERIFY(iot);
+    click(window->selfMainToolbar()->pageButton(SelfMainToolbar::IotDevices));
+    QVERIFY(iot->localSource()->identifyTty(firmware.portName().toUtf8()));
+
+    // The device and its sensor in the devices list; the sensor selected, "Add storage".
+    QTreeWidget *devices = iot->connectedDevicesList()->devicesTree();
+    QTRY_COMPARE_WITH_TIMEOUT(devices->topLevelItemCount(), 1, wait);
+    QTRY_COMPARE_WITH_TIMEOUT(devices->topLevelItem(0)->childCount(), 1, wait);
+    devices->setCurrentItem(devices->topLevelItem(0)->child(0));
+    m_answers->handle([](QDialog *dialog) {
+        auto *types = qobject_cast<StoreTypeSelectDialog *>(dialog);
+        QVERIFY(types);
+        QCOMPARE(types->storeMode(), int(SensorStorageTypes::CONTINUOUS));
+        click(types->modeButton(SensorStorageTypes::MANUAL_SESSIONS));
+        dialog->accept();
+    });
+    click(iot->connectedDevicesList()->addSensorStorageButton());
+    QCOMPARE(m_answers->pending(), 0);
+
+    StoredSensorsList *stored = iot->storedSensorsList();
+    QTreeWidget *tree = stored->storagesTree();
+    QCOMPARE(column(tree, 1), QStringList{QStringLiteral("temp")});
+    QCOMPARE(column(tree, 3), QStringList{QStringLiteral("manual_sessions")});
+    QVERIFY(tree->topLevelItem(0)->font(0).bold());   // the device is present
+    const StorageId key{lampId, "temp"};
+    QTRY_VERIFY(iot->collectionUnits()->unit(key));
+
+    // Selecting the row shows its sessions with "Start session"; a title asked, a session.
+    tree->setCurrentItem(tree->topLevelItem(0));
+    SessionStorageControl *sessions = stored->sessionsControl();
+    QVERIFY(sessions->storage());
+    QVERIFY(sessions->areStartStopShown());
+    m_answers->enterText(QString());   // an empty title starts nothing
+    click(sessions->startSessionBtn());
+    QCOMPARE(sessions->sessions()->count(), 0);
+    m_answers->enterText(QStringLiteral("morning"));
+    click(sessions->startSessionBtn());
+    QCOMPARE(sessions->sessions()->count(), 1);
+    QCOMPARE(sessions->sessions()->item(0)->text(), QStringLiteral("morning"));
+    auto *storage = static_cast<ISessionSensorStorage *>(iot->localStorages()->storage(key));
+    QVERIFY(storage->hasWriteSession());
+    const QUuid session = storage->writeSessionId();
+
+    firmware.command(sendCommand("meas|temp|1|2"));
+    QTRY_COMPARE_WITH_TIMEOUT(storage->sampleCount(session), quint64(1), wait);
+    // Written values are logged.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        iot->messagesLog()->toPlainText().contains(QStringLiteral("SENSOR VALUE WRITTEN: ")), wait);
+
+    // Attributes: an empty key and a present key add nothing.
+    sessions->sessions()->setCurrentRow(0);
+    sessions->sessions()->item(0)->setSelected(true);
+    m_answers->enterText(QStringLiteral("place"));
+    click(sessions->addAttributeButton());
+    QCOMPARE(sessions->attributes()->topLevelItemCount(), 1);
+    m_answers->enterText(QStringLiteral("place"));
+    click(sessions->addAttributeButton());
+    m_answers->enterText(QString());
+    click(sessions->addAttributeButton());
+    QCOMPARE(sessions->attributes()->topLevelItemCount(), 1);
+    // Editing the key in place puts it back and writes the value under it.
+    QTreeWidgetItem *row = sessions->attributes()->topLevelItem(0);
+    row->setText(1, QStringLiteral("garden"));
+    row->setText(0, QStringLiteral("renamed"));
+    QCOMPARE(row->text(0), QStringLiteral("place"));
+    QMap<QByteArray, QByteArray> attributes;
+    QVERIFY(storage->listSessionAttributes(session, attributes));
+    QCOMPARE(attributes, (QMap<QByteArray, QByteArray>{{"place", "garden"}}));
+
+    click(sessions->stopSessionBtn());
+    QVERIFY(!storage->hasWriteSession());
+
+    // The storage removed while its sessions are shown: the panel lets it go.
+    m_answers->pressButton(QMessageBox::Yes);
+    click(stored->removeStorageButton());
+    QCOMPARE(tree->topLevelItemCount(), 0);
+    QVERIFY(!sessions->storage());
+    QVERIFY(!iot->localStorages()->hasStorage(key));
+    firmware.command(sendCommand("meas|temp|3|4"));
+    QTest::qWait(50);
+}
+
+LUMENHALL_WEBENGINE_TEST_MAIN(TestMainWindowIot)
+#include "tst_mainwindowiot.moc"
