@@ -36,15 +36,14 @@ void LogCoalescer::flush()
         m_skipped = 0;
         return;
     }
-    // One entry for the whole burst: each entry costs the log a layout pass.
+    // One edit for the whole burst: each edit costs the log a layout pass.
     QStringList lines;
     for (int i = 0; i < m_pending.size(); ++i) {
         if (m_skipped > 0 && i == m_pending.size() - 1)
             lines.append(QStringLiteral("... %1 more lines ...").arg(m_skipped));
         lines.append(QString::fromUtf8(m_pending.at(i)));
     }
-    if (!lines.isEmpty())
-        m_log->writeInfo(lines.join(QLatin1Char('\n')));
+    m_log->writeLines(LogView::Info, lines);
     m_pending.clear();
     m_skipped = 0;
 }

@@ -15,7 +15,7 @@ class LogCoalescer : public QObject
     Q_OBJECT
 public:
     static constexpr int periodMs = 100;
-    static constexpr int linesPerPeriod = 1;
+    static constexpr int linesPerPeriod = 3;
 
     explicit LogCoalescer(LogView *log, QObject *parent = nullptr);
 

@@ -15,6 +15,7 @@
 #include "localdevicessource.h"
 #include "managersfixture.h"
 #include "basedata.h"
+#include "logcoalescer.h"
 #include "logview.h"
 #include "adddataexportdialog.h"
 #include "remoteproxyserver.h"
@@ -346,12 +347,16 @@ void TestIotDevicesController::collectedValuesReachTheLogCoalesced()
     LocalDataCollectionUnits *units = m_iot->collectionUnits();
     for (int i = 0; i < 50; ++i)
         emit units->infoMessage("SENSOR VALUE WRITTEN: " + QByteArray::number(i));
-    // A burst is one entry: its first line, the count left out and its last line.
+    // A burst shows its first lines, the count left out and its last line, each on its own line.
     QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("SENSOR VALUE WRITTEN: 49")), wait);
     const QString text = log();
-    QVERIFY2(text.contains(QStringLiteral("... 48 more lines ...")), qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char('#'))));
-    QVERIFY(text.contains(QStringLiteral("SENSOR VALUE WRITTEN: 0\n... 48 more lines ...\n")));
-    QVERIFY(!text.contains(QStringLiteral("SENSOR VALUE WRITTEN: 1\n")));
+    const int shown = LogCoalescer::linesPerPeriod;
+    for (int i = 0; i < shown; ++i)
+        QVERIFY(text.contains(QStringLiteral(": SENSOR VALUE WRITTEN: %1\n").arg(i)));
+    QVERIFY2(text.contains(QStringLiteral(": ... %1 more lines ...\n").arg(49 - shown)),
+             qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char('#'))));
+    QVERIFY(!text.contains(QStringLiteral("SENSOR VALUE WRITTEN: %1\n").arg(shown)));
+    QVERIFY(text.indexOf(QStringLiteral("more lines")) < text.indexOf(QStringLiteral("WRITTEN: 49")));
 
     // An error goes after the lines that came before it.
     emit units->infoMessage("SENSOR VALUE WRITTEN: 50");

@@ -36,27 +36,44 @@ void LogView::writeFatal(const QString &msg) { writeLine(Fatal, msg); }
 
 void LogView::writeLine(Level level, const QString &msg)
 {
-    if (level < m_minLevel && level != Fatal)
+    writeLines(level, QStringList{msg});
+}
+
+void LogView::writeLines(Level level, const QStringList &msgs)
+{
+    if ((level < m_minLevel && level != Fatal) || msgs.isEmpty())
         return;
     const LevelLook &look = levelLooks[level];
-    const QString prefix = QStringLiteral("<font color=\"%1\">%2%3: </font>")
-                               .arg(QLatin1String(look.colour), QLatin1String(look.word),
-                                    QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss")));
+    QTextCharFormat prefixFormat = m_messageFormat;
+    prefixFormat.setForeground(QBrush(QColor(QLatin1String(look.colour)), Qt::SolidPattern));
+    const QString prefix = QLatin1String(look.word)
+                           + QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss"))
+                           + QStringLiteral(": ");
+    // Lines that would be trimmed at once are not written at all.
+    const int keep = qMax(1, m_maxBlocks - 2);
     QTextCursor cursor(document());
+    cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
-    cursor.insertHtml(prefix);
-    cursor.setCharFormat(m_messageFormat);
-    // Plain text: markup in a message is shown as typed.
-    cursor.insertText(msg);
-    cursor.insertBlock();
-
-    // The empty block after the last line counts, so at most maxBlocks - 2 lines stay.
-    while (document()->blockCount() >= m_maxBlocks) {
-        QTextCursor first(document());
-        first.movePosition(QTextCursor::Start);
-        first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-        first.removeSelectedText();
+    for (int i = qMax(0, int(msgs.size()) - keep); i < msgs.size(); ++i) {
+        cursor.insertText(prefix, prefixFormat);
+        // Plain text: markup in a message is shown as typed.
+        cursor.insertText(msgs.at(i), m_messageFormat);
+        cursor.insertBlock();
     }
+    trimToMaxBlocks();
+    cursor.endEditBlock();
     cursor.movePosition(QTextCursor::End);
     setTextCursor(cursor);
+}
+
+void LogView::trimToMaxBlocks()
+{
+    // The empty block after the last line counts, so at most maxBlocks - 2 lines stay.
+    const int excess = document()->blockCount() - m_maxBlocks + 1;
+    if (excess <= 0)
+        return;
+    QTextCursor first(document());
+    first.movePosition(QTextCursor::Start);
+    first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, excess);
+    first.removeSelectedText();
 }

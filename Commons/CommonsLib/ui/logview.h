@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTextCharFormat>
+#include <QStringList>
 #include <QTextEdit>
 
 // Time-stamped messages of six levels, each line led by a coloured level word, newest at the
@@ -18,6 +19,10 @@ public:
     void setMinLevel(int level) { m_minLevel = level; }
     int maxBlocks() const { return m_maxBlocks; }
 
+    // Lines of one level written as one edit: a busy source hands its lines over in bursts, and
+    // the view lays itself out and scrolls once per burst instead of once per line.
+    void writeLines(Level level, const QStringList &msgs);
+
 public slots:
     void writeDebug(const QString &msg);
     void writeInfo(const QString &msg);
@@ -28,6 +33,7 @@ public slots:
 
 private:
     void writeLine(Level level, const QString &msg);
+    void trimToMaxBlocks();
 
     int m_minLevel = 0;
     QTextCharFormat m_messageFormat;
