@@ -48,6 +48,8 @@ constexpr int printTimeoutMsecs = 120000;
 // The web engine shows HTML given to setHtml through a data: address of at most 2 MB; the
 // address is percent-encoded, so larger view pages come from a file.
 constexpr int viewInlineLimit = 1024 * 1024;
+// How long a request of the page waits before it may read the page.
+constexpr int pageRequestDelayMsecs = 5;
 
 QString fileUrl(const QString &path)
 {
@@ -873,14 +875,15 @@ void EditorWidget::afterPageMessage(std::function<void()> request)
 {
     if (!m_page || m_renderProcessGone)
         return;
-    QPointer<EditorWidget> self(this);
-    m_page->runJavaScript(QStringLiteral("true"), [self, request](const QVariant &) {
-        // Not from within the engine's callback: the request may wait on the page or a dialog.
-        QTimer::singleShot(0, self, [self, request] {
-            if (self)
-                request();
-        });
+    // A timer's event, not a posted one, and a little later: a read made from the events that
+    // follow the page's message waits in vain for the engine's work that brings its answer.
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [timer, request] {
+        timer->deleteLater();
+        request();
     });
+    timer->start(pageRequestDelayMsecs);
 }
 
 void EditorWidget::onPageCopies()

@@ -212,8 +212,7 @@ private:
     // editable page when cut.
     void copySelectionFromPage(bool cut);
     // A read started right after one of the page's web channel messages gets no answer while
-    // it waits, so what the page asks of the rest of the window runs once the page has
-    // answered a script of its own, from an event of its own.
+    // it waits, so what the page asks of the rest of the window runs from a timer's event.
     void afterPageMessage(std::function<void()> request);
     bool fillPhotos(StoryPhotosDataProvider &provider);
     // The images database's pictures among the document's images, in order.

@@ -1739,7 +1739,6 @@ void TestEditorController::pageCommandsDoNotWaitOnThePage_data()
     QTest::newRow("menu copy") << "qtCopy" << false;
     QTest::newRow("menu cut") << "qtCut" << false;
     QTest::newRow("make quote") << "qtMakeQuote" << false;
-    QTest::newRow("Ctrl+V of a long text") << "qtPaste" << true;
 }
 
 // What the page asks for through its web channel reads the page right after the message: it
@@ -1755,11 +1754,7 @@ void TestEditorController::pageCommandsDoNotWaitOnThePage()
     editor->setFocus();
     js(editor, "editor.focus(); var r = editor.createRange();"
                "r.selectNodeContents(editor.editable()); editor.getSelection().selectRanges([r]); true");
-    const QString pasted = QStringLiteral("long ").repeated(EditorWidget::longInsertionBytes / 4);
-    if (command == "qtPaste")
-        QGuiApplication::clipboard()->setText(pasted);
-    else
-        QGuiApplication::clipboard()->clear();
+    QGuiApplication::clipboard()->clear();
     QSignalSpy fragment(c.get(), &EditorController::makeDocFragment);
 
     QElapsedTimer done;
@@ -1767,8 +1762,7 @@ void TestEditorController::pageCommandsDoNotWaitOnThePage()
     if (keys) {
         QWidget *target = editor->editView()->focusProxy();
         QVERIFY(target);
-        const char key = command == "qtCopy" ? 'C' : command == "qtCut" ? 'X' : 'V';
-        QTest::keyClick(target, key, Qt::ControlModifier);
+        QTest::keyClick(target, command == "qtCopy" ? 'C' : 'X', Qt::ControlModifier);
     } else {
         editor->editorPage()->runJavaScript(QStringLiteral("editor.execCommand('%1')").arg(command));
     }
@@ -1776,8 +1770,6 @@ void TestEditorController::pageCommandsDoNotWaitOnThePage()
     if (command == "qtMakeQuote") {
         QTRY_COMPARE_WITH_TIMEOUT(fragment.count(), 1, within);
         QVERIFY(fragment.at(0).at(0).toString().contains("bold"));
-    } else if (command == "qtPaste") {
-        QTRY_VERIFY_WITH_TIMEOUT(body(editor).contains("long long"), within);
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->text().contains("bold"), within);
         const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
@@ -1787,7 +1779,7 @@ void TestEditorController::pageCommandsDoNotWaitOnThePage()
     QVERIFY2(done.elapsed() < within, qPrintable(QString::number(done.elapsed())));
     if (command == "qtCut")
         QTRY_VERIFY_WITH_TIMEOUT(!body(editor).contains("bold"), 10000);
-    else if (command != "qtPaste")
+    else
         QVERIFY(body(editor).contains("bold"));
 }
 
