@@ -48,6 +48,8 @@ constexpr int printTimeoutMsecs = 120000;
 // The web engine shows HTML given to setHtml through a data: address of at most 2 MB; the
 // address is percent-encoded, so larger view pages come from a file.
 constexpr int viewInlineLimit = 1024 * 1024;
+// How long a request of the page waits before it may read the page.
+constexpr int pageRequestDelayMsecs = 5;
 
 QString fileUrl(const QString &path)
 {
@@ -84,32 +86,43 @@ EditorWidget::EditorWidget(ImagesDatabase *images, int bodyFontSize, QWidget *pa
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
         m_renderProcessGone = true;
         m_slideShowPending = false;
+        m_copyPending = false;
     });
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         m_renderProcessGone = false;
         m_slideShowPending = false;
+        m_copyPending = false;
     });
 
     JSQtBridge *bridge = m_page->bridge();
     const auto queued = Qt::QueuedConnection;
-    connect(bridge, &JSQtBridge::editImage, this, &EditorWidget::editImage, queued);
-    connect(bridge, &JSQtBridge::saveImage, this, &EditorWidget::saveImage, queued);
-    connect(bridge, &JSQtBridge::editLink, this, &EditorWidget::editLink, queued);
+    // The page's answers to a read made right after one of its messages do not arrive while
+    // the read waits: what the page asks for reads it without waiting, and what it asks of the
+    // rest of the window is handed on once the page answers again.
+    const auto later = [this](auto signal) {
+        return [this, signal](auto... args) {
+            afterPageMessage([this, signal, args...] { emit(this->*signal)(args...); });
+        };
+    };
+    connect(bridge, &JSQtBridge::editImage, this, later(&EditorWidget::editImage), queued);
+    connect(bridge, &JSQtBridge::saveImage, this, later(&EditorWidget::saveImage), queued);
+    connect(bridge, &JSQtBridge::editLink, this, later(&EditorWidget::editLink), queued);
     connect(bridge, &JSQtBridge::updateUndoRedo, this, &EditorWidget::updateUndoRedo, queued);
-    connect(bridge, &JSQtBridge::paste, this, &EditorWidget::pasteFromBuffer, queued);
-    connect(bridge, &JSQtBridge::copy, this, &EditorWidget::onCopyToBuffer, queued);
-    connect(bridge, &JSQtBridge::cut, this, &EditorWidget::onCutToBuffer, queued);
+    connect(bridge, &JSQtBridge::paste, this, later(&EditorWidget::pasteFromBuffer), queued);
+    connect(bridge, &JSQtBridge::copy, this, &EditorWidget::onPageCopies, queued);
+    connect(bridge, &JSQtBridge::cut, this, &EditorWidget::onPageCuts, queued);
     connect(bridge, &JSQtBridge::forceChanged, this, &EditorWidget::forceModified,
             Qt::DirectConnection);
-    connect(bridge, &JSQtBridge::makeDocFragment, this, &EditorWidget::makeDocFragment, queued);
+    connect(bridge, &JSQtBridge::makeDocFragment, this, later(&EditorWidget::makeDocFragment),
+            queued);
     connect(bridge, &JSQtBridge::instanceReady, this, &EditorWidget::onJsEditorInstanceReady,
             Qt::DirectConnection);
     connect(bridge, &JSQtBridge::dataReady, this, &EditorWidget::onJsEditorDataReady,
             Qt::DirectConnection);
     connect(bridge, &JSQtBridge::contentChanged, this, &EditorWidget::contentChanged, queued);
-    connect(bridge, &JSQtBridge::openLink, this, &EditorWidget::onLinkClicked, queued);
-    // The page's answers to a read made right after one of its messages do not arrive while
-    // the read waits, so what the page asks for reads it without waiting.
+    connect(bridge, &JSQtBridge::openLink, this,
+            [this](const QString &url) { afterPageMessage([this, url] { onLinkClicked(url); }); },
+            queued);
     connect(bridge, &JSQtBridge::startSlideShow, this, &EditorWidget::onPageStartsSlideShow,
             queued);
     connect(bridge, &JSQtBridge::focusCaptured, this, &EditorWidget::focusCaptured, queued);
@@ -832,7 +845,15 @@ bool EditorWidget::selectionForClipboard(QByteArray &full, QByteArray &text)
 {
     QPointer<EditorWidget> self(this);
     const QByteArray html = selectedHtml().toUtf8();
-    if (!self || html.isEmpty())
+    if (!self)
+        return false;
+    return clipboardOfSelection(html, full, text);
+}
+
+bool EditorWidget::clipboardOfSelection(const QByteArray &html, QByteArray &full,
+                                        QByteArray &text) const
+{
+    if (html.isEmpty())
         return false;
     LXmlHtmlDocument doc;
     if (!doc.parse(html))
@@ -848,6 +869,56 @@ bool EditorWidget::selectionForClipboard(QByteArray &full, QByteArray &text)
     full = doc.toHtml();
     text = doc.allText();
     return true;
+}
+
+void EditorWidget::afterPageMessage(std::function<void()> request)
+{
+    if (!m_page || m_renderProcessGone)
+        return;
+    // A timer's event, not a posted one, and a little later: a read made from the events that
+    // follow the page's message waits in vain for the engine's work that brings its answer.
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [timer, request] {
+        timer->deleteLater();
+        request();
+    });
+    timer->start(pageRequestDelayMsecs);
+}
+
+void EditorWidget::onPageCopies()
+{
+    copySelectionFromPage(false);
+}
+
+void EditorWidget::onPageCuts()
+{
+    copySelectionFromPage(true);
+}
+
+void EditorWidget::copySelectionFromPage(bool cut)
+{
+    if (!m_ready || !m_page || m_renderProcessGone || m_copyPending)
+        return;
+    m_copyPending = true;
+    QPointer<EditorWidget> self(this);
+    m_page->runJavaScript(QStringLiteral("getSelectedHtml()"), [self, cut](const QVariant &value) {
+        if (!self || !self->m_copyPending)
+            return;
+        self->m_copyPending = false;
+        QByteArray full, text;
+        if (value.userType() != QMetaType::QString
+            || !self->clipboardOfSelection(value.toString().toUtf8(), full, text))
+            return;
+        auto *mime = new QMimeData;
+        mime->setHtml(QString::fromUtf8(full));
+        if (!cut)
+            mime->setData(QStringLiteral("text/cindermoor-html"), full);
+        mime->setText(QString::fromUtf8(text));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        if (cut && !self->m_readOnly)
+            self->runScript(QStringLiteral("deleteSelected()"));
+    });
 }
 
 void EditorWidget::onCopyToBuffer()

@@ -189,6 +189,9 @@ private slots:
     // The page's double-click on a picture: reads the page without waiting, then opens the
     // full view from an event of its own.
     void onPageStartsSlideShow(const QString &src);
+    // The page's copy and cut commands: read the selection without waiting.
+    void onPageCopies();
+    void onPageCuts();
     void onPrintRequested();
 
 private:
@@ -204,6 +207,13 @@ private:
     qint64 imageIdOfSource(const QByteArray &src) const;
     // The selection as a whole document with full-size image files; false when empty.
     bool selectionForClipboard(QByteArray &full, QByteArray &text);
+    bool clipboardOfSelection(const QByteArray &html, QByteArray &full, QByteArray &text) const;
+    // Reads the selection without waiting and puts it on the clipboard, deleting it from an
+    // editable page when cut.
+    void copySelectionFromPage(bool cut);
+    // A read started right after one of the page's web channel messages gets no answer while
+    // it waits, so what the page asks of the rest of the window runs from a timer's event.
+    void afterPageMessage(std::function<void()> request);
     bool fillPhotos(StoryPhotosDataProvider &provider);
     // The images database's pictures among the document's images, in order.
     QList<qint64> imageIdsOfHtml(const QByteArray &html) const;
@@ -224,6 +234,8 @@ private:
     bool m_renderProcessGone = false;
     // A slide show asked for by the page waits for the page's document.
     bool m_slideShowPending = false;
+    // A copy or cut asked for by the page waits for the page's selection.
+    bool m_copyPending = false;
     // The last given HTML could not be parsed, so it was never shown: reads hand it back
     // unchanged rather than the empty page.
     bool m_pendingUnshown = false;

@@ -61,6 +61,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 
 #include <memory>
 
@@ -337,6 +338,8 @@ private slots:
     void saveImage();
     void commentPicturesBelongToTheComment();
     void quoteSurvivesCloseDuringRead();
+    void pageCommandsDoNotWaitOnThePage_data();
+    void pageCommandsDoNotWaitOnThePage();
     void documentRoundTrip();
 };
 
@@ -1725,6 +1728,59 @@ void TestEditorController::quoteSurvivesCloseDuringRead()
     other->onMakeDocFragment();
     QCOMPARE(made.count(), 1);
     QVERIFY(made.at(0).at(0).toString().contains("quote me"));
+}
+
+void TestEditorController::pageCommandsDoNotWaitOnThePage_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("keys");
+    QTest::newRow("Ctrl+C") << "qtCopy" << true;
+    QTest::newRow("Ctrl+X") << "qtCut" << true;
+    QTest::newRow("menu copy") << "qtCopy" << false;
+    QTest::newRow("menu cut") << "qtCut" << false;
+    QTest::newRow("make quote") << "qtMakeQuote" << false;
+}
+
+// What the page asks for through its web channel reads the page right after the message: it
+// must be done at once, not after the page's read time-out, and the page answer afterwards.
+void TestEditorController::pageCommandsDoNotWaitOnThePage()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, keys);
+    auto c = make("<p>first <b>bold</b> words</p>");
+    QVERIFY(c);
+    EditorWidget *editor = c->editorWidget();
+    c->activateWindow();
+    editor->setFocus();
+    js(editor, "editor.focus(); var r = editor.createRange();"
+               "r.selectNodeContents(editor.editable()); editor.getSelection().selectRanges([r]); true");
+    QGuiApplication::clipboard()->clear();
+    QSignalSpy fragment(c.get(), &EditorController::makeDocFragment);
+
+    QElapsedTimer done;
+    done.start();
+    if (keys) {
+        QWidget *target = editor->editView()->focusProxy();
+        QVERIFY(target);
+        QTest::keyClick(target, command == "qtCopy" ? 'C' : 'X', Qt::ControlModifier);
+    } else {
+        editor->editorPage()->runJavaScript(QStringLiteral("editor.execCommand('%1')").arg(command));
+    }
+    const int within = EditorWidget::defaultReadTimeoutMsecs / 3;
+    if (command == "qtMakeQuote") {
+        QTRY_COMPARE_WITH_TIMEOUT(fragment.count(), 1, within);
+        QVERIFY(fragment.at(0).at(0).toString().contains("bold"));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->text().contains("bold"), within);
+        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(mime && mime->html().contains("<b>bold</b>"));
+        QCOMPARE(mime->hasFormat("text/cindermoor-html"), command == "qtCopy");
+    }
+    QVERIFY2(done.elapsed() < within, qPrintable(QString::number(done.elapsed())));
+    if (command == "qtCut")
+        QTRY_VERIFY_WITH_TIMEOUT(!body(editor).contains("bold"), 10000);
+    else
+        QVERIFY(body(editor).contains("bold"));
 }
 
 // A document with a comment tab, pictures in both, a pasted page with remote pictures and a QR
