@@ -2,6 +2,7 @@
 
 #include "applicationcontext.h"
 #include "dataprotection.h"
+#include "iotremoteports.h"
 #include "mapsserversettings.h"
 #include "zadeauth.h"
 #include "zadeeditorsettings.h"
@@ -38,6 +39,9 @@ inline ApplicationContext prepareWindowHome(const QTemporaryDir &dir)
     maps.tileServerUrl = QStringLiteral("http://127.0.0.1:9");
     maps.staticMapUrl = QStringLiteral("http://127.0.0.1:9/staticmap");
     OSMaps::MapsServerSettings::setCurrent(maps);
+    // The IoT page listens for server announcements on a port the system picks, so windows of
+    // tests running side by side never meet on the program's own port.
+    IotRemotePorts::setDiscoveryPort(0);
     return context;
 }
 
@@ -48,6 +52,7 @@ inline void resetWindowHome()
     ZADEEditorSettings::instance()->reset();
     DataProtection::reset();
     OSMaps::MapsServerSettings::reset();
+    IotRemotePorts::setDiscoveryPort(IotRemotePorts::defaultDiscoveryPort);
 }
 
 template <class T>

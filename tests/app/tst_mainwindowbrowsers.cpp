@@ -437,6 +437,9 @@ void TestMainWindowBrowsers::localFilesOfferAddingThemToTheService()
             return;
         for (QAction *action : menu->actions()) {
             if (action->text() == QLatin1String("Add file(s) to Cindermoor")) {
+                // The action's dialogs run inside the key press, where this timer would
+                // fire again on the still open menu and choose the action a second time.
+                poll.stop();
                 chosen = true;
                 menu->setActiveAction(action);
                 QTest::keyClick(menu, Qt::Key_Return);
