@@ -8,6 +8,7 @@
 //   (target: within 100 ms).
 // Run: bench_iotremote
 #include "fakeiotserver.h"
+#include "iotserverbenchkit.h"
 #include "iotservercommands.h"
 #include "iotserverconnection.h"
 #include "iotserverstoragescommands.h"
@@ -29,27 +30,13 @@
 
 namespace {
 
-constexpr int repeats = 5;
+using IotServerBench::best;
+using IotServerBench::dropDebug;
+using IotServerBench::waitFor;
+
 constexpr int roundTrips = 2000;
 constexpr int storedValues = 10000;
 const QByteArray deviceId = "{11111111-2222-3333-4444-555555555555}";
-
-double best(const std::function<double()> &run)
-{
-    double fastest = 1e300;
-    for (int i = 0; i < repeats; ++i)
-        fastest = std::min(fastest, run());
-    return fastest;
-}
-
-bool waitFor(const std::function<bool()> &condition, int ms = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    return condition();
-}
 
 // Values of "f32_sv_gt" whose time stamps hold the framing's special bytes now and then.
 QByteArrayList makeValues()
@@ -93,12 +80,6 @@ SensorDef::Type valuesType()
 }
 
 } // namespace
-
-void dropDebug(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type != QtDebugMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-}
 
 int main(int argc, char **argv)
 {

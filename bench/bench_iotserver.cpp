@@ -5,6 +5,7 @@
 // 1.5x; the time of the large listing is printed beside the call's 20 s limit).
 // Run: bench_iotserver
 #include "fakeiotserver.h"
+#include "iotserverbenchkit.h"
 #include "iotservercommands.h"
 #include "iotserverconnection.h"
 #include "testcertificateauthority.h"
@@ -24,26 +25,12 @@
 
 namespace {
 
-constexpr int repeats = 5;
+using IotServerBench::best;
+using IotServerBench::dropDebug;
+using IotServerBench::waitFor;
+
 constexpr int roundTrips = 2000;
 const QByteArray deviceId = "{11111111-2222-3333-4444-555555555555}";
-
-double best(const std::function<double()> &run)
-{
-    double fastest = 1e300;
-    for (int i = 0; i < repeats; ++i)
-        fastest = std::min(fastest, run());
-    return fastest;
-}
-
-bool waitFor(const std::function<bool()> &condition, int ms = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    return condition();
-}
 
 // Microseconds per round trip through the connection.
 double throughConnection(IotServerConnection &connection)
@@ -106,13 +93,6 @@ double listing(IotServerConnection &connection, IotServerCommands &commands, Fak
 }
 
 } // namespace
-
-// The call log goes to debug output; the run measures the link, not the terminal.
-void dropDebug(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type != QtDebugMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-}
 
 int main(int argc, char **argv)
 {
