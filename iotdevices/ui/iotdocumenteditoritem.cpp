@@ -1,11 +1,16 @@
 #include "iotdocumenteditoritem.h"
 
 #include "autorowslayout.h"
+#include "devicecommandwidget.h"
+#include "devicecontrolwidget.h"
+#include "deviceusercommandwidget.h"
 #include "fixedpositionslayout.h"
 #include "groupwidget.h"
 #include "iotdocumentdata.h"
 #include "iotdocumenteditoritemtoolbar.h"
 #include "iotdocumenttexteditor.h"
+#include "sensorstorage.h" // before the view, whose guarded storage pointer needs the class
+#include "sensordataview.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -22,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -570,16 +576,45 @@ void IotDocumentEditorItem::resizeBy(const QPoint &delta)
 
 void IotDocumentEditorItem::createDeviceContent()
 {
+    if (IotDocumentDataItemControl *control = m_item->asControl()) {
+        m_frameLayout->addWidget(new DeviceControlWidget(m_controller, control, this), 1);
+    } else if (IotDocumentDataItemCommand *command = m_item->asCommand()) {
+        m_frameLayout->addWidget(new DeviceCommandWidget(m_controller, command, this), 1);
+    } else if (IotDocumentDataItemUserCommand *userCommand = m_item->asUserCommand()) {
+        m_contentWidget = new DeviceUserCommandWidget(m_controller, userCommand, this);
+        m_frameLayout->addWidget(m_contentWidget, 1);
+    } else if (IotDocumentDataItemView *view = m_item->asView()) {
+        auto *sensorView = new SensorDataView(m_controller, view, this);
+        connect(sensorView, &SensorDataView::saveMathDocument, this,
+                &IotDocumentEditorItem::saveMathDocument);
+        m_contentWidget = sensorView;
+        m_frameLayout->addWidget(m_contentWidget, 1);
+    }
 }
 
 void IotDocumentEditorItem::refreshUserCommand()
 {
+    if (auto *widget = qobject_cast<DeviceUserCommandWidget *>(m_contentWidget))
+        widget->onDeviceIndentificationChanged();
 }
 
 void IotDocumentEditorItem::refreshView()
 {
+    if (auto *view = qobject_cast<SensorDataView *>(m_contentWidget))
+        view->recreateView();
 }
 
 void IotDocumentEditorItem::onLabelDClicked()
 {
+    const IotDocumentDataItemView *view = m_item->asView();
+    if (!view)
+        return;
+    // The sensor in its default presentation, over a copy the dialog outlives.
+    std::unique_ptr<IotDocumentDataItemView> copy(static_cast<IotDocumentDataItemView *>(view->clone()));
+    copy->config.clear();
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *sensorView = new SensorDataView(m_controller, copy.get(), &dialog);
+    layout->addWidget(sensorView);
+    dialog.exec();
 }

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QtTest>
 
 #include <memory>
@@ -766,9 +767,14 @@ void TestIotDocumentEditorItem::editTextWithPicture()
         cursor = browser->textCursor();
         cursor.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
         browser->setTextCursor(cursor);
-        editor->boldAction()->trigger();
+        auto clickAction = [editor](QAction *action) {
+            for (QToolBar *bar : editor->findChildren<QToolBar *>())
+                if (QWidget *button = bar->widgetForAction(action))
+                    QTest::mouseClick(button, Qt::LeftButton);
+        };
+        clickAction(editor->boldAction());
         browser->moveCursor(QTextCursor::End);
-        editor->addImageAction()->trigger();
+        clickAction(editor->addImageAction());
         QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
                           Qt::LeftButton);
     });
