@@ -6,6 +6,8 @@
 #include "devicecontrolwidget.h"
 #include "deviceusercommandwidget.h"
 #include "dialoganswerer.h"
+#include "ilinkselector.h"
+#include "statepixmaps.h"
 #include "fsstoragesdatabase.h"
 #include "iotdevicescontroller.h"
 #include "iotdocumentdata.h"
@@ -24,6 +26,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
@@ -52,6 +58,26 @@ bool showsPlaceholder(QWidget *widget, const QString &text)
     return false;
 }
 
+// Takes web addresses only and records what it was asked and what it opened.
+class RecordingWebSelector final : public ILinkSelector
+{
+public:
+    StatePixmaps icon() override { return StatePixmaps(); }
+    QString title() override { return QStringLiteral("web"); }
+    QString shortName() override { return QStringLiteral("web"); }
+    ILinkSelectorWidget *createWidget(QWidget *) override { return nullptr; }
+    bool acceptsLink(const QString &link) override
+    {
+        asked << link;
+        return link.startsWith(QLatin1String("http://"));
+    }
+    bool fixLink(QString &) override { return false; }
+    void openLink(const QString &link, QWidget *) override { opened << link; }
+
+    QStringList asked;
+    QStringList opened;
+};
+
 } // namespace
 
 class TestIotDocumentEditorItemContent : public QObject
@@ -64,6 +90,7 @@ private slots:
     void userCommandReachesTheDevice();
     void viewShowsTheStoredSensor();
     void viewDoubleClickShowsTheDefaultView();
+    void linkClicksOnlyAskTheSelectors();
 
 private:
     IotDocumentEditorItem *showFrames();
@@ -245,6 +272,37 @@ void TestIotDocumentEditorItemContent::viewDoubleClickShowsTheDefaultView()
     QCOMPARE(answerer.unexpectedCount(), 0);
     // The item keeps its own configuration.
     QCOMPARE(view->config.value("mode"), QByteArray("table"));
+}
+
+void TestIotDocumentEditorItemContent::linkClicksOnlyAskTheSelectors()
+{
+    RecordingWebSelector selector;
+    m_iot = std::make_unique<IotDevicesController>(StoragesSet(), nullptr,
+                                                   QList<ILinkSelector *>{&selector}, nullptr, nullptr);
+    auto *text = new IotDocumentDataItemText;
+    text->text = "<p><a href=\"javascript:alert(1)\">AAAAAAAAAA</a></p>"
+                 "<p><a href=\"file:///etc/passwd\">FFFFFFFFFF</a></p>"
+                 "<p><a href=\"http://127.0.0.1:9/page\">WWWWWWWWWW</a></p>";
+    m_document.root.addItem(text);
+    QVERIFY(showFrames());
+    IotDocumentEditorItem *frame = m_root->children().first();
+    // As the editor wires its frames.
+    connect(frame, &IotDocumentEditorItem::openLink, m_iot.get(), &IotDevicesController::onOpenLink);
+    QTextBrowser *browser = frame->textBrowser();
+    for (int block = 0; block < 3; ++block) {
+        QTextCursor cursor(browser->document()->findBlockByNumber(block));
+        cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 4);
+        QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(cursor).center());
+    }
+    QTRY_COMPARE(selector.asked.size(), 3);
+    QCOMPARE(selector.asked, (QStringList{QStringLiteral("javascript:alert(1)"),
+                                          QStringLiteral("file:///etc/passwd"),
+                                          QStringLiteral("http://127.0.0.1:9/page")}));
+    QCOMPARE(selector.opened, QStringList{QStringLiteral("http://127.0.0.1:9/page")});
+    QVERIFY(browser->source().isEmpty());
+    m_root.reset();
+    m_document.root.clear();
+    m_iot.reset();
 }
 
 LUMENHALL_TEST_MAIN(TestIotDocumentEditorItemContent)
