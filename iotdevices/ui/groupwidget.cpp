@@ -1,8 +1,12 @@
 #include "groupwidget.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QResizeEvent>
+
+// Every resize of a dashboard's group: enabled with QT_LOGGING_RULES when a layout misbehaves.
+Q_LOGGING_CATEGORY(groupWidgetLog, "lumenhall.iotdevices.groupwidget", QtInfoMsg)
 
 GroupWidget::GroupWidget(const QPixmap &background, QWidget *parent)
     : QWidget(parent)
@@ -50,7 +54,7 @@ void GroupWidget::paintEvent(QPaintEvent *event)
 void GroupWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    qDebug() << "GroupWidget::resizeEvent: " << event->size();
+    qCDebug(groupWidgetLog) << "GroupWidget::resizeEvent: " << event->size();
     if (event->size().isEmpty())
-        qDebug() << "1";
+        qCDebug(groupWidgetLog) << "1";
 }
