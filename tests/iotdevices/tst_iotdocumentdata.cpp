@@ -511,6 +511,29 @@ private slots:
         QVERIFY(read.root.itemAt(0)->asText()->text == html);
     }
 
+    // Characters XML cannot carry (controls but tab and line ends) would make the stored file
+    // unreadable: they are left out, everything else stays.
+    void charactersXmlCannotCarryAreLeftOut()
+    {
+        IotDocumentData document;
+        document.root.title = QStringLiteral("a\x01" "b\tc");
+        auto *text = new IotDocumentDataItemText;
+        text->text = QByteArray("<p>x\x0by\x1fz\r\n</p>");
+        text->deviceName = QByteArray("dev\x02ice");
+        document.root.addItem(text);
+        auto *userCommand = new IotDocumentDataItemUserCommand;
+        userCommand->deviceId = lamp;
+        userCommand->command = "say";
+        userCommand->args = {QByteArray("one\x07"), QByteArray("\xef\xbf\xbe")};
+        document.root.addItem(userCommand);
+        IotDocumentData read;
+        QVERIFY(read.parseXml(xmlOf(document)));
+        QCOMPARE(read.root.title, QStringLiteral("ab\tc"));
+        QCOMPARE(read.root.itemAt(0)->asText()->text, QByteArray("<p>xyz\r\n</p>"));
+        QCOMPARE(read.root.itemAt(0)->deviceName, QByteArray("device"));
+        QCOMPARE(read.root.itemAt(1)->asUserCommand()->args, (QByteArrayList{"one", ""}));
+    }
+
     // A picture that is no image, or one too large to decode, is dropped and the rest reads.
     void backgroundImagesDropped_data()
     {
