@@ -317,6 +317,27 @@ private slots:
         QCOMPARE(xmlOf(read), xmlOf(dashboard));
     }
 
+    void brokenChangeOnTheServiceKeepsTheLocalDashboard()
+    {
+        QVERIFY(startService());
+        IotDocumentData dashboard;
+        fillDashboard(dashboard);
+        const qint64 serverId = m_xml->add(FakeXmlService::Documents, {{"title", "Board"}, {"types", "16"}});
+        m_xml->setContent(serverId, htmlOf(dashboard, userId));
+        m_xml->setBinary(serverId, xmlOf(dashboard));
+        m_factory->syncAll();
+        const BaseDocumentDescr board = localOf(serverId);
+        QVERIFY2(board.id != -1, qPrintable(m_lines.join(QLatin1Char('\n'))));
+
+        m_xml->setField(FakeXmlService::Documents, serverId, QStringLiteral("counter"), QStringLiteral("7"));
+        m_xml->setBinary(serverId, "<iot_document><group pos=\"0|0|1|1\"><view deviceId=\"x\"/></group></iot_document>");
+        m_lines.clear();
+        m_factory->syncAll();
+        IotDocumentData read;
+        QVERIFY(documents()->getObjectData(board, &read));
+        QCOMPARE(xmlOf(read), xmlOf(dashboard));
+    }
+
     void undecodableDownloadStoresNothing()
     {
         QVERIFY(startService());
