@@ -8,6 +8,7 @@ class QSpinBox;
 // Asks for the fixed size of a dashboard group.
 class EditItemSizeDialog : public QDialog
 {
+    Q_OBJECT
 public:
     explicit EditItemSizeDialog(QWidget *parent = nullptr);
 

@@ -8,6 +8,7 @@ class QRadioButton;
 // Asks for the layout of a dashboard group: vertical, horizontal, grid, fixed or auto.
 class GroupPropertiesDialog : public QDialog
 {
+    Q_OBJECT
 public:
     explicit GroupPropertiesDialog(QWidget *parent = nullptr);
 

@@ -384,6 +384,8 @@ void IotDocumentEditor::buildMenu(QMenu *menu)
     for (QAction *a : menu->actions())
         a->setEnabled(writable);
     addMenu->menuAction()->setEnabled(writable);
+    for (QAction *a : addMenu->actions())
+        a->setEnabled(writable);
 }
 
 QList<QAction *> IotDocumentEditor::contextMenuActions()
