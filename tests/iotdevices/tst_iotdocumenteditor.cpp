@@ -12,7 +12,9 @@
 #include "iotdocumenteditoritem.h"
 #include "iotdocumenteditoritemtoolbar.h"
 #include "iotdocumenteditormodel.h"
+#include "localdevicessource.h"
 #include "managersfixture.h"
+#include "ptyfirmware.h"
 #include "moduledocuments.h"
 #include "formsdatakind.h"
 #include "sensorselectdialog.h"
@@ -21,6 +23,8 @@
 
 #include <QAction>
 #include <QDirIterator>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -142,6 +146,7 @@ private slots:
     void backgroundImagesFromTheChooser();
     void positionsStayInsideTheGroup();
     void readOnlyChangesNothing();
+    void deviceItemsFromTheFirmware();
 
 private:
     qint64 storeDashboard(const IotDocumentData &document);
@@ -669,6 +674,90 @@ void TestIotDocumentEditor::readOnlyChangesNothing()
     QTest::mouseRelease(label, Qt::LeftButton, Qt::NoModifier, QPoint(60, 40));
     QVERIFY(g1->pos != QRect(10, 10, 60, 40));
     QVERIFY(editor->isModified());
+}
+
+void TestIotDocumentEditor::deviceItemsFromTheFirmware()
+{
+    const QByteArray lampText = lamp.toByteArray();
+    const QByteArray mute = "{6a1f2c3d-0000-4000-8000-000000000002}";
+    const QByteArray controlsXml = "<controls><group title=\"Lamp\"><control command=\"dim\">"
+                                   "<param type=\"slider\" title=\"level\"/></control>"
+                                   "<control command=\"power\" title=\"Power\"/></group></controls>";
+    QTemporaryDir lampFolder;
+    PtyFirmware lampFirmware(lampFolder.path());
+    QJsonObject config = PtyFirmware::deviceConfig(lampText, "lamp");
+    config.insert("controls", QString::fromLatin1(controlsXml));
+    QVERIFY2(lampFirmware.start(config), qPrintable(lampFirmware.errorString()));
+    // A device without a controls description.
+    QTemporaryDir muteFolder;
+    PtyFirmware muteFirmware(muteFolder.path());
+    QVERIFY2(muteFirmware.start(PtyFirmware::deviceConfig(mute, "mute")),
+             qPrintable(muteFirmware.errorString()));
+    QVERIFY(m_iot->localSource()->identifyTty(lampFirmware.portName().toUtf8()));
+    QVERIFY(m_iot->localSource()->identifyTty(muteFirmware.portName().toUtf8()));
+
+    const qint64 id = storeDashboard(IotDocumentData());
+    IotDocumentEditor *editor = open(id);
+    QVERIFY(editor);
+    auto chooseDevice = [](const QString &name) {
+        return [name](QDialog *dialog) {
+            QListWidget *list = dialog->findChild<QListWidget *>();
+            QVERIFY(list);
+            const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
+            QCOMPARE(found.size(), 1);
+            list->setCurrentItem(found.first());
+            QMetaObject::invokeMethod(dialog, "onOkClicked");
+        };
+    };
+    m_answers->handle(chooseDevice("lamp"));
+    QVERIFY(trigger(editor, "add/control"));
+    m_answers->handle(chooseDevice("lamp"));
+    m_answers->handle([](QDialog *dialog) {
+        QListWidget *list = dialog->findChild<QListWidget *>();
+        QVERIFY(list);
+        QCOMPARE(list->count(), 2);
+        list->setCurrentRow(1);
+        QMetaObject::invokeMethod(dialog, "onOkClicked");
+    });
+    QVERIFY(trigger(editor, "add/command"));
+    m_answers->handle(chooseDevice("lamp"));
+    m_answers->handle([](QDialog *dialog) {
+        const QList<QLineEdit *> edits = dialog->findChildren<QLineEdit *>();
+        QCOMPARE(edits.size(), 3);
+        edits.at(0)->setText(QStringLiteral("dim"));
+        edits.at(1)->setText(QStringLiteral("a||b"));
+        edits.at(2)->setText(QStringLiteral("Dim"));
+        QMetaObject::invokeMethod(dialog, "onOkClicked");
+    });
+    QVERIFY(trigger(editor, "add/user defined command"));
+    // The device that does not describe its controls: nothing is added, nothing is said.
+    m_answers->handle(chooseDevice("mute"));
+    QVERIFY(trigger(editor, "add/control"));
+    // Cancelled: nothing either.
+    m_answers->handle([](QDialog *dialog) { dialog->reject(); });
+    QVERIFY(trigger(editor, "add/command"));
+    QVERIFY(m_answers->waitUntilAnswered());
+
+    const IotDocumentDataItemGroup &root = editor->document().root;
+    QCOMPARE(titles(root), (QStringList{"Device control: lamp", "Device command: Power",
+                                        "User defined command: dim (a||b)"}));
+    const IotDocumentDataItemControl *control = root.itemAt(0)->asControl();
+    QCOMPARE(control->deviceId, lamp);
+    QCOMPARE(control->deviceName, QByteArray("lamp"));
+    QVERIFY(!control->controls.elements.isEmpty());
+    QCOMPARE(root.itemAt(1)->asCommand()->control.command, QByteArray("power"));
+    const IotDocumentDataItemUserCommand *user = root.itemAt(2)->asUserCommand();
+    QCOMPARE(user->args, (QByteArrayList{"a", "", "b"}));
+    QCOMPARE(user->buttonText, QByteArray("Dim"));
+    QCOMPARE(editor->rootFrame()->children().size(), 3);
+
+    // Saved and opened again, the items are the same.
+    QVERIFY(editor->save());
+    const QByteArray saved = xmlOf(editor->document());
+    delete editor;
+    IotDocumentEditor *again = open(id);
+    QVERIFY(again);
+    QCOMPARE(xmlOf(again->document()), saved);
 }
 
 QTEST_MAIN(TestIotDocumentEditor)
