@@ -40,6 +40,8 @@ namespace {
 
 // Grid cells come from the item's rectangle; a grid of millions of rows would exhaust memory.
 constexpr int maxGridCells = 1000;
+// How long building the view goes without running pending events, in milliseconds.
+constexpr qint64 eventsInterval = 20;
 // Background images beyond this side are refused before decoding.
 constexpr int maxImageSide = IotDocumentData::maxImageDimension;
 
@@ -257,6 +259,9 @@ void IotDocumentEditor::buildView()
     buildGroup(nullptr, &data.root);
     if (!self)
         return;
+    // Events run between the frames, but the tree is laid out and painted once, when shown.
+    if (rootItem)
+        rootItem->show();
     if (model->rowCount() > 0) {
         const QModelIndex root = model->index(0, 0);
         treeView->selectionModel()->select(root, QItemSelectionModel::ClearAndSelect);
@@ -295,11 +300,18 @@ IotDocumentEditorItem *IotDocumentEditor::createFrame(IotDocumentEditorItem *par
     connect(frame, &IotDocumentEditorItem::openLink, this, &IotDocumentEditor::openLink);
     connect(frame, &IotDocumentEditorItem::selectMe, this, &IotDocumentEditor::onSelectItem);
     guardFrame(frame);
-    QPointer<IotDocumentEditorItem> guarded(frame);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (!guarded)
-        return nullptr;
-    frame->show();
+    // Pending events (repaints, device signals) run while a large dashboard is built, at most
+    // every few milliseconds: running them after every frame costs more than the frames.
+    if (!m_eventsClock.isValid() || m_eventsClock.elapsed() >= eventsInterval) {
+        QPointer<IotDocumentEditorItem> guarded(frame);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_eventsClock.start();
+        if (!guarded)
+            return nullptr;
+    }
+    // The root frame is shown once its tree is built.
+    if (parentFrame)
+        frame->show();
     return frame;
 }
 

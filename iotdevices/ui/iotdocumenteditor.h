@@ -4,6 +4,7 @@
 #include "idoceditor.h"
 #include "iotdocumentdata.h"
 
+#include <QElapsedTimer>
 #include <QItemSelection>
 #include <QList>
 #include <QPoint>
@@ -117,4 +118,5 @@ private:
     QAction *toggleTitleAction;
     QAction *editUserCommandAction;
     QTreeView *treeView;
+    QElapsedTimer m_eventsClock;
 };
