@@ -164,6 +164,7 @@ private slots:
     void nestedGroupScrollAreaFollowsFixedLayout();
     void rootKeepsItsScrollArea();
     void treeOperations();
+    void frameMovedIntoFixedGroupDrags();
     void reloadDuringRebuildDeletesFrames_data();
     void reloadDuringRebuildDeletesFrames();
     void titlesArePlainText();
@@ -613,6 +614,35 @@ void TestIotDocumentEditorItem::treeOperations()
     // Deleting a child frame directly takes it off its parent's list too.
     delete frameB.data();
     QVERIFY(dashboard.root->children().isEmpty());
+}
+
+void TestIotDocumentEditorItem::frameMovedIntoFixedGroupDrags()
+{
+    Dashboard dashboard;
+    dashboard.document.root.layout = IotDocumentDataItemGroup::FIXED;
+    auto *column = new IotDocumentDataItemGroup;
+    column->pos = QRect(150, 0, 140, 190);
+    dashboard.document.root.addItem(column);
+    IotDocumentDataItemLabel *label = addLabel(*column, QStringLiteral("moving"), QRect(10, 10, 100, 50));
+    QVERIFY(dashboard.show());
+    IotDocumentEditorItem *frame = dashboard.frame(label);
+    QVERIFY(!frame->titleBar()->isMovable());
+
+    // Moved from the vertical group into the fixed root, as the editor moves items.
+    QVERIFY(dashboard.frame(column)->takeChild(frame));
+    QVERIFY(column->removeItem(label));
+    dashboard.document.root.insertItem(0, label);
+    dashboard.root->insertChild(0, frame);
+    QVERIFY(frame->titleBar()->isMovable());
+    QTRY_COMPARE(frame->geometry(), QRect(10, 10, 100, 50));
+    WindowMouse mouse(frame);
+    mouse.drag(mouse.at(frame->titleBar()->label(), titleCentre(frame)), QPoint(20, 30));
+    QCOMPARE(label->pos, QRect(30, 40, 100, 50));
+
+    // And back: no longer dragged.
+    QVERIFY(dashboard.root->takeChild(frame));
+    dashboard.frame(column)->insertChild(0, frame);
+    QVERIFY(!frame->titleBar()->isMovable());
 }
 
 void TestIotDocumentEditorItem::reloadDuringRebuildDeletesFrames_data()
