@@ -103,6 +103,14 @@ bool IotDocumentEditorItem::canResize() const
     return !(own && own->layout == IotDocumentDataItemGroup::FIXED && !own->bgImage.isNull());
 }
 
+void IotDocumentEditorItem::followGroupLayout()
+{
+    // A frame moved in from a group of another layout drags by its title exactly when its
+    // new group places it at fixed positions.
+    if (m_titleBar)
+        m_titleBar->setMovable(isInFixedGroup());
+}
+
 void IotDocumentEditorItem::createTitleBar()
 {
     m_titleBar = new IotDocumentEditorItemToolbar(isInFixedGroup(), this);
@@ -184,6 +192,7 @@ void IotDocumentEditorItem::addChild(IotDocumentEditorItem *child)
     child->setParent(m_groupWidget);
     placeInGroupLayout(child);
     m_groupLayout->invalidate();
+    child->followGroupLayout();
     child->show();
 }
 
@@ -208,6 +217,7 @@ void IotDocumentEditorItem::insertChild(int index, IotDocumentEditorItem *child)
             break;
         }
     }
+    child->followGroupLayout();
     child->show();
 }
 

@@ -89,6 +89,7 @@ private:
     bool isInFixedGroup() const;
     bool canResize() const;
     void createTitleBar();
+    void followGroupLayout();
     void createContent();
     void createDeviceContent();
     void placeInGroupLayout(IotDocumentEditorItem *child);

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QInputDialog>
+#include <QPainter>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -36,10 +37,19 @@ IotDocumentTextEditor::ImageFileChooser &imageFileChooser()
 
 QByteArray jpegDataUrl(const QImage &image)
 {
+    // JPEG has no transparency: transparent parts are laid on white, as the text shows them,
+    // rather than turning black.
+    QImage flat = image;
+    if (image.hasAlphaChannel()) {
+        flat = QImage(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, image);
+    }
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
+    flat.save(&buffer, "JPG");
     return QByteArrayLiteral("data:image/jpg;base64,") + jpeg.toBase64();
 }
 

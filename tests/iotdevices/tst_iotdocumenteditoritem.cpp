@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QVBoxLayout>
 #include <QToolBar>
 #include <QtTest>
 
@@ -104,18 +105,29 @@ QImage filledImage(const QSize &size, QColor colour)
     return image;
 }
 
-// A dashboard in a window: the document, its frames and the window they are shown in.
+// A dashboard in a window: the document, its frames and the window that holds the root frame
+// as the editor's layout area does, so that a reload can delete the frames and leave the window.
 struct Dashboard
 {
     IotDocumentData document;
+    std::unique_ptr<QWidget> host;
     std::unique_ptr<IotDocumentEditorItem> root;
 
+    void build()
+    {
+        host = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(host.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        root.reset(buildFrames(&document.root, nullptr));
+        layout->addWidget(root.get());
+    }
     IotDocumentEditorItem *show(const QSize &size = QSize(640, 480))
     {
-        root.reset(buildFrames(&document.root, nullptr));
-        root->resize(size);
-        root->show();
-        if (!QTest::qWaitForWindowExposed(root.get()))
+        if (!host)
+            build();
+        host->resize(size);
+        host->show();
+        if (!QTest::qWaitForWindowExposed(host.get()))
             return nullptr;
         return root.get();
     }
@@ -152,6 +164,7 @@ private slots:
     void nestedGroupScrollAreaFollowsFixedLayout();
     void rootKeepsItsScrollArea();
     void treeOperations();
+    void frameMovedIntoFixedGroupDrags();
     void reloadDuringRebuildDeletesFrames_data();
     void reloadDuringRebuildDeletesFrames();
     void titlesArePlainText();
@@ -491,12 +504,10 @@ void TestIotDocumentEditorItem::autoRowsWrap()
     QList<IotDocumentDataItemLabel *> labels;
     for (int i = 0; i < 3; ++i)
         labels << addLabel(dashboard.document.root, QStringLiteral("auto %1").arg(i), QRect());
-    dashboard.root.reset(buildFrames(&dashboard.document.root, nullptr));
+    dashboard.build();
     for (IotDocumentDataItemLabel *label : labels)
         dashboard.frame(label)->setFixedSize(120, 40);
-    dashboard.root->resize(300, 400);
-    dashboard.root->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dashboard.root.get()));
+    QVERIFY(dashboard.show(QSize(300, 400)));
     QTRY_COMPARE(dashboard.frame(labels[1])->geometry().topLeft(), QPoint(120, 0));
     QCOMPARE(dashboard.frame(labels[0])->geometry().topLeft(), QPoint(0, 0));
     QCOMPARE(dashboard.frame(labels[2])->geometry().topLeft(), QPoint(0, 40));
@@ -603,6 +614,35 @@ void TestIotDocumentEditorItem::treeOperations()
     // Deleting a child frame directly takes it off its parent's list too.
     delete frameB.data();
     QVERIFY(dashboard.root->children().isEmpty());
+}
+
+void TestIotDocumentEditorItem::frameMovedIntoFixedGroupDrags()
+{
+    Dashboard dashboard;
+    dashboard.document.root.layout = IotDocumentDataItemGroup::FIXED;
+    auto *column = new IotDocumentDataItemGroup;
+    column->pos = QRect(150, 0, 140, 190);
+    dashboard.document.root.addItem(column);
+    IotDocumentDataItemLabel *label = addLabel(*column, QStringLiteral("moving"), QRect(10, 10, 100, 50));
+    QVERIFY(dashboard.show());
+    IotDocumentEditorItem *frame = dashboard.frame(label);
+    QVERIFY(!frame->titleBar()->isMovable());
+
+    // Moved from the vertical group into the fixed root, as the editor moves items.
+    QVERIFY(dashboard.frame(column)->takeChild(frame));
+    QVERIFY(column->removeItem(label));
+    dashboard.document.root.insertItem(0, label);
+    dashboard.root->insertChild(0, frame);
+    QVERIFY(frame->titleBar()->isMovable());
+    QTRY_COMPARE(frame->geometry(), QRect(10, 10, 100, 50));
+    WindowMouse mouse(frame);
+    mouse.drag(mouse.at(frame->titleBar()->label(), titleCentre(frame)), QPoint(20, 30));
+    QCOMPARE(label->pos, QRect(30, 40, 100, 50));
+
+    // And back: no longer dragged.
+    QVERIFY(dashboard.root->takeChild(frame));
+    dashboard.frame(column)->insertChild(0, frame);
+    QVERIFY(!frame->titleBar()->isMovable());
 }
 
 void TestIotDocumentEditorItem::reloadDuringRebuildDeletesFrames_data()
@@ -870,7 +910,12 @@ void TestIotDocumentEditorItem::editDialogOutlivesFrame()
         dashboard.document.root.clear();
         dialog->accept();
     });
-    frame->onEditElementClicked();
+    // Clicked through the window, as the user does: the button goes with its frame.
+    WindowMouse mouse(frame);
+    const QPoint at = mouse.at(frame->editButton(), frame->editButton()->rect().center());
+    mouse.move(at);
+    mouse.press(at);
+    mouse.release(at);
     QVERIFY(answerer.waitUntilAnswered());
     QVERIFY(frame.isNull());
 }

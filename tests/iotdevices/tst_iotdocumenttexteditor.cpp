@@ -70,6 +70,7 @@ private slots:
     void formatToggles();
     void insertedPictureIsEmbedded();
     void repeatedPicturesGetUnusedNames();
+    void transparentPictureLaidOnWhite();
     void noPictureChosen_data();
     void noPictureChosen();
     void foreignSourcesStay_data();
@@ -220,6 +221,25 @@ void TestIotDocumentTextEditor::repeatedPicturesGetUnusedNames()
     QCOMPARE(sources.at(0), QByteArray("internal://1.img"));
     QVERIFY(sources.at(1).startsWith(dataPrefix));
     QVERIFY(sources.at(2).startsWith(dataPrefix));
+}
+
+void TestIotDocumentTextEditor::transparentPictureLaidOnWhite()
+{
+    QImage picture(20, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 20; ++y)
+            picture.setPixel(x, y, qRgba(0, 0, 0, 255));
+    m_chosenPath = m_dir.filePath(QStringLiteral("transparent.png"));
+    QVERIFY(picture.save(m_chosenPath));
+    IotDocumentTextEditor editor;
+    editor.setHtml("<p>x</p>");
+    editor.addImageAction()->trigger();
+    const QList<QByteArray> sources = imageSources(editor.html());
+    QCOMPARE(sources.size(), 1);
+    const QImage decoded = QImage::fromData(QByteArray::fromBase64(sources.first().mid(dataPrefix.size())), "JPG");
+    QVERIFY(qGray(decoded.pixel(17, 10)) > 230);
+    QVERIFY(qGray(decoded.pixel(3, 10)) < 25);
 }
 
 void TestIotDocumentTextEditor::noPictureChosen_data()
