@@ -260,8 +260,11 @@ void IotDocumentEditor::buildView()
     if (!self)
         return;
     // Events run between the frames, but the tree is laid out and painted once, when shown.
-    if (rootItem)
+    if (rootItem) {
+        rootItem->setParent(layoutArea);
+        layoutArea->layout()->addWidget(rootItem);
         rootItem->show();
+    }
     if (model->rowCount() > 0) {
         const QModelIndex root = model->index(0, 0);
         treeView->selectionModel()->select(root, QItemSelectionModel::ClearAndSelect);
@@ -289,11 +292,9 @@ IotDocumentEditorItem *IotDocumentEditor::createFrame(IotDocumentEditorItem *par
                                                       IotDocumentDataItemBase *item)
 {
     auto *frame = new IotDocumentEditorItem(controller, item, parentFrame);
-    if (!parentFrame) {
+    // The root frame joins the layout area once its tree is built (buildView).
+    if (!parentFrame)
         rootItem = frame;
-        frame->setParent(layoutArea);
-        layoutArea->layout()->addWidget(frame);
-    }
     item->editorItem = frame;
     connect(frame, &IotDocumentEditorItem::contentChanged, this, &IotDocumentEditor::onContentChanged);
     connect(frame, &IotDocumentEditorItem::saveMathDocument, this, &IotDocumentEditor::saveMathDocument);
