@@ -255,22 +255,21 @@ void IotDocumentEditor::dropView()
 
 void IotDocumentEditor::buildView()
 {
-    QPointer<IotDocumentEditor> self(this);
-    buildGroup(nullptr, &data.root);
-    if (!self)
-        return;
-    // Events run between the frames, but the tree is laid out and painted once, when shown.
-    if (rootItem) {
-        rootItem->setParent(layoutArea);
-        layoutArea->layout()->addWidget(rootItem);
-        rootItem->show();
-    }
+    // The root group is selected first, so that its frame is made with the selection mark.
     if (model->rowCount() > 0) {
         const QModelIndex root = model->index(0, 0);
         treeView->selectionModel()->select(root, QItemSelectionModel::ClearAndSelect);
         treeView->setCurrentIndex(root);
-        treeView->expandAll();
     }
+    QPointer<IotDocumentEditor> self(this);
+    buildGroup(nullptr, &data.root);
+    if (!self)
+        return;
+    if (rootItem) {
+        layoutArea->layout()->addWidget(rootItem);
+        rootItem->show();
+    }
+    treeView->expandAll();
 }
 
 void IotDocumentEditor::buildGroup(IotDocumentEditorItem *parentFrame, IotDocumentDataItemGroup *group)
@@ -292,9 +291,15 @@ IotDocumentEditorItem *IotDocumentEditor::createFrame(IotDocumentEditorItem *par
                                                       IotDocumentDataItemBase *item)
 {
     auto *frame = new IotDocumentEditorItem(controller, item, parentFrame);
-    // The root frame joins the layout area once its tree is built (buildView).
-    if (!parentFrame)
+    // The root frame stays hidden, out of the area's layout, until its tree is built
+    // (buildView): pending events then never lay out or paint a half-built view.
+    if (!parentFrame) {
         rootItem = frame;
+        frame->setParent(layoutArea);
+    }
+    // Marked while it has no children yet: a frame's mark restyles everything below it.
+    if (item->modelIndex.isValid() && treeView->selectionModel()->isSelected(item->modelIndex))
+        frame->setSelected(true);
     item->editorItem = frame;
     connect(frame, &IotDocumentEditorItem::contentChanged, this, &IotDocumentEditor::onContentChanged);
     connect(frame, &IotDocumentEditorItem::saveMathDocument, this, &IotDocumentEditor::saveMathDocument);
