@@ -10,6 +10,7 @@
 #include "fsstoragesdatabase.h"
 #include "grouppropertiesdialog.h"
 #include "iotdevicescontroller.h"
+#include "iotdocumenteditor.h"
 #include "iotremoteports.h"
 #include "iotservertestkit.h"
 #include "localdevicessource.h"
@@ -20,11 +21,13 @@
 #include "usercommanddialog.h"
 #include "iconchangingbutton.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -154,6 +157,8 @@ private slots:
     void positionsAtTheSpinBoxLimits_data();
     void positionsAtTheSpinBoxLimits();
     void positionDrawnOnTheSnapshot();
+    // Drops the server's link: last.
+    void serverGoneBetweenChoosingAndAdding();
 
 private:
     IotServerTestKit m_kit;
@@ -556,6 +561,38 @@ void TestDashboardDialogs::positionDrawnOnTheSnapshot()
     QCOMPARE(dialog.rect(), QRect(250, 150, 50, 50));
     clickOk(dialog);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void TestDashboardDialogs::serverGoneBetweenChoosingAndAdding()
+{
+    IotDocumentEditor editor(StoragesSet(), nullptr, m_iot.get());
+    editor.show();
+    QAction *control = nullptr;
+    for (QAction *a : editor.contextMenuActions()) {
+        if (a->menu()) {
+            for (QAction *add : a->menu()->actions()) {
+                if (add->text() == QLatin1String("control"))
+                    control = add;
+            }
+        }
+    }
+    QVERIFY(control);
+    RemoteProxyServer *server = m_iot->server(m_serverId);
+    QVERIFY(server && server->isConnected());
+    m_answers->handle([&](QDialog *dialog) {
+        auto *devices = qobject_cast<DeviceSelectDialog *>(dialog);
+        QVERIFY(devices);
+        activate(devices->serversComboBox(), 1);
+        devices->devicesList()->setCurrentRow(0);
+        // The server goes while the dialog is still open.
+        m_kit.server->dropClients();
+        QTRY_VERIFY_WITH_TIMEOUT(!server->isConnected(), wait);
+        QMetaObject::invokeMethod(devices, "onOkClicked");
+    });
+    control->trigger();
+    QCOMPARE(m_answers->pending(), 0);
+    QCOMPARE(editor.document().root.childCount(), 0);
+    QVERIFY(!editor.isModified());
 }
 
 QTEST_MAIN(TestDashboardDialogs)
