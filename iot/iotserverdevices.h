@@ -68,7 +68,8 @@ public:
 
     // Offers a virtual device on the server, now when the link is up and again on every
     // connection, until the server refuses it (it is then dropped for the rest of the run).
-    // False for a null id, an id already registered, or a refusal of the live link.
+    // False for a null id, an id already registered, a refusal by the live link, or a link that
+    // went during the registration (the device is then registered on the next one).
     bool registerVirtualDevice(const QUuid &id, const IotServerVirtualDeviceDescr &descr);
     // The handler of the device's user commands (not owned), kept across connections.
     void setVirtualDeviceCommandHandler(const QUuid &id, IotServerVirtualDeviceCallback *handler);

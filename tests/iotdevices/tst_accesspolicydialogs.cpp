@@ -122,7 +122,8 @@ class TestAccessPolicyDialogs : public QObject
 private slots:
     void initTestCase()
     {
-        IotTiming::setSyncPeriod(250);
+        // Calls time out after four periods: short, yet long enough under a sanitizer.
+        IotTiming::setSyncPeriod(500);
         QVERIFY(kit.create());
     }
     void cleanupTestCase()
