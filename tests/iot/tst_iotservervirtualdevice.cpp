@@ -104,7 +104,7 @@ class TestIotServerVirtualDevice : public QObject
 private slots:
     void initTestCase()
     {
-        IotTiming::setSyncPeriod(250);
+        IotTiming::setSyncPeriod(500);
         QVERIFY(kit.create());
     }
     void cleanupTestCase() { IotTiming::setSyncPeriod(IotTiming::defaultSyncPeriod); }
