@@ -10,6 +10,7 @@
 #include "idocumentsstoragemanager.h"
 #include "ilinkselector.h"
 #include "iotdevicescontrollermaker.h"
+#include "iotdocumentdata.h"
 #include "iotserveraccesspolicycommands.h"
 #include "iotservercommands.h"
 #include "iotserverconnection.h"
@@ -24,10 +25,13 @@
 #include "realdevice.h"
 #include "remoteproxyserver.h"
 #include "remoteserverconnectdialog.h"
+#include "sensordataview.h"
 #include "storedsensorslist.h"
 #include "systemttydeviceslist.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -558,9 +562,32 @@ void IotDevicesController::onAddSensor(const QUuid &deviceId, const SensorDef &s
 
 void IotDevicesController::onOpenSensor(const QUuid &deviceId, const QByteArray &sensorName)
 {
-    // The sensor data views open here once dashboards are part of the program.
-    Q_UNUSED(deviceId)
-    Q_UNUSED(sensorName)
+    IStoragesDatabase *db = currentStoragesDatabase();
+    const StorageId key{deviceId, sensorName};
+    if (!db || !db->hasStorage(key) || !db->storage(key))
+        return;
+    // The view's item lives until the dialog is gone.
+    IotDocumentDataItemView item;
+    item.deviceId = deviceId;
+    IotServerIDevicesSource *devices = currentDevicesSource();
+    RealDevice *device = devices ? devices->device(deviceId) : nullptr;
+    item.deviceName = device ? device->name() : QByteArray();
+    item.sensorName = QString::fromUtf8(sensorName);
+    item.serverId = m_currentServerId;
+
+    QPointer<QDialog> dialog = new QDialog;
+    dialog->setWindowFlags(dialog->windowFlags() | Qt::WindowMaximizeButtonHint);
+    dialog->setObjectName(QStringLiteral("sensorDataViewDialog"));
+    dialog->setWindowTitle(QString::fromUtf8(sensorName));
+    auto *layout = new QVBoxLayout(dialog);
+    auto *view = new SensorDataView(this, &item, dialog);
+    connect(view, &SensorDataView::saveMathDocument, this, &IotDevicesController::saveMathDocument);
+    layout->addWidget(view, 1);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog->exec();
+    delete dialog;
 }
 
 void IotDevicesController::onCaptureDevice(const QUuid &uid)

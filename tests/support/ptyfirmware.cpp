@@ -31,6 +31,25 @@ QJsonObject PtyFirmware::deviceConfig(const QByteArray &id, const QByteArray &na
     return config;
 }
 
+QByteArray PtyFirmware::sendMessageCommand(const QByteArrayList &fields)
+{
+    QByteArray line;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (i)
+            line += '|';
+        for (const char c : fields.at(i)) {
+            switch (c) {
+            case '\\': line += "\\\\"; break;
+            case '|': line += "\\|"; break;
+            case '\n': line += "\\n"; break;
+            case '\0': line += "\\0"; break;
+            default: line += c;
+            }
+        }
+    }
+    return "send " + (line + '\n').toHex();
+}
+
 bool PtyFirmware::waitFor(const std::function<bool()> &condition, int ms)
 {
     QElapsedTimer clock;

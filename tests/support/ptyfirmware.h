@@ -35,6 +35,8 @@ public:
 
     // The same firmware with a config that answers identify with this id and name.
     static QJsonObject deviceConfig(const QByteArray &id, const QByteArray &name);
+    // The fault command that makes the firmware send one message of these fields, escaped.
+    static QByteArray sendMessageCommand(const QByteArrayList &fields);
 
 private:
     bool waitFor(const std::function<bool()> &condition, int ms);
