@@ -355,11 +355,14 @@ void TestDashboardWidgets::userCommandWidgetClosedDuringItsCall()
     QVERIFY(button->isEnabled());
     QVERIFY(!widget->isCallRunning());
 
-    // Closing the dashboard during the call deletes the widget: the slot comes back without
-    // touching it.
+    // Closing the dashboard during the call deletes the widget: the slot comes back at once,
+    // without touching it.
+    m_firmware->command("silence");
     QTimer::singleShot(50, this, [widget] { delete widget; });
+    clock.restart();
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(!guard);
+    QVERIFY(clock.elapsed() < IotTiming::queryTimeout());
 }
 
 QTEST_MAIN(TestDashboardWidgets)
