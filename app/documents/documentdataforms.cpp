@@ -305,7 +305,10 @@ bool DocumentDataForms::write(const BaseDocumentDescr &descr, BaseData *data, QP
     case DocumentModuleFormats::iotType:
         if (!DocumentModuleFormats::iot())
             return fail(trText("unknown document type"));
-        DocumentModuleFormats::iot()->toXml(*data, bytes);
+        // The writer refuses only a data object of another kind: storing nothing would lose
+        // the dashboard.
+        if (!DocumentModuleFormats::iot()->toXml(*data, bytes))
+            return fail();
         break;
     default:
         return fail(trText("unknown document type"));
@@ -443,7 +446,8 @@ bool DocumentDataForms::toServer(const BaseDocumentDescr &descr, BaseData *data,
     case DocumentModuleFormats::iotType: {
         const DocumentModuleFormats::Iot *iot = DocumentModuleFormats::iot();
         QByteArray xml;
-        iot->toXml(*data, xml);
+        if (!iot->toXml(*data, xml))
+            return fail();
         content = iot->toHtml(*data, ZADEAuth::instance().userId());
         binary = xml;
         return true;
@@ -554,7 +558,8 @@ bool DocumentDataForms::exportRaw(const BaseDocumentDescr &descr, BaseData *data
             return fail(trText("can't create math file"));
         break;
     case DocumentModuleFormats::iotType:
-        DocumentModuleFormats::iot()->toXml(*data, bytes);
+        if (!DocumentModuleFormats::iot()->toXml(*data, bytes))
+            return fail();
         break;
     default:
         return fail(trText("unknown document type"));

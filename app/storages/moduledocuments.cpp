@@ -3,6 +3,7 @@
 #include "formsdatakind.h"
 #include "graphicdata.h"
 #include "graphicformats.h"
+#include "iotdocumentdata.h"
 
 namespace {
 
@@ -43,5 +44,22 @@ bool registerModuleDocuments()
         writer<MathData>(writeMathZip),
         reader<MathData>(readMathZip),
     });
-    return graphic && math;
+    const bool iot = registerIotDocuments({
+        [] { return new IotDocumentData; },
+        [](const BaseData &data, QByteArray &out) {
+            const auto *dashboard = dynamic_cast<const IotDocumentData *>(&data);
+            return dashboard && dashboard->toXml(out);
+        },
+        [](BaseData &data, const QByteArray &in) {
+            auto *dashboard = dynamic_cast<IotDocumentData *>(&data);
+            return dashboard && dashboard->parseXml(in);
+        },
+        [](const BaseData &data, quint64 userId) {
+            QByteArray html;
+            if (const auto *dashboard = dynamic_cast<const IotDocumentData *>(&data))
+                dashboard->toHtml(html, userId);
+            return html;
+        },
+    });
+    return graphic && math && iot;
 }

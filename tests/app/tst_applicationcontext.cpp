@@ -5,6 +5,7 @@
 #include "applicationcontext.h"
 #include "dataprotection.h"
 #include "diskstoragemanager.h"
+#include "documentmoduleformats.h"
 #include "iotexportsettings.h"
 #include "iphotoalbumviewer.h"
 #include "mainmoduleresources.h"
@@ -185,6 +186,10 @@ void TestApplicationContext::startUpGivesEveryTranslatorTheStoredLocale()
     QVERIFY(!qEnvironmentVariableIsSet("QTWEBENGINE_REMOTE_DEBUGGING"));
     // The browser's disk storages are there for the settings page.
     QCOMPARE(IDiskStorageManager::registered(), DiskStorageManager::instance());
+    // The modules' document kinds, IoT dashboards among them, are there for the types tables.
+    for (qint64 type : {DocumentModuleFormats::graphicType, DocumentModuleFormats::mathType,
+                        DocumentModuleFormats::iotType})
+        QVERIFY(DocumentModuleFormats::isRegistered(type));
 }
 
 void TestApplicationContext::startUpHandsTheEntropyToTheDataProtection()

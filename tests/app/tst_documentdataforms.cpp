@@ -728,6 +728,13 @@ private slots:
         raw.data = "broken";
         QVERIFY(!forms->importRaw(descrOf(16), &back, &raw));
         QCOMPARE(forms->lastError(), QStringLiteral("can't parse iot dashboard file"));
+        // A dashboard writer that refuses its data leaves the stored file as it was and sends
+        // or packs nothing.
+        QVERIFY(writeAll(path(), "IOT:kept"));
+        QVERIFY(!forms->write(descrOf(16), &refusing, preview, pretext, path()));
+        QCOMPARE(readAll(path()), QByteArray("IOT:kept"));
+        QVERIFY(!forms->toServer(descrOf(16), &refusing, content, binary));
+        QVERIFY(!forms->exportRaw(descrOf(16), &refusing, &raw));
     }
 
     void incompleteRegistrationIsRefused()

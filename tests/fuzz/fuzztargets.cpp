@@ -309,6 +309,7 @@ const QList<FuzzTarget> &fuzzTargets()
         {"iotsensorsxml", &IotFuzz::sensorsXml},   {"iotsensorsjson", &IotFuzz::sensorsJson},
         {"iotcontrolsxml", &IotFuzz::controlsXml}, {"iotcontrolsjson", &IotFuzz::controlsJson},
         {"iotvaluetext", &IotFuzz::valueText},     {"iotvaluebinary", &IotFuzz::valueBinary},
+        {"iotdashboardxml", &IotFuzz::dashboardXml},
     };
     return targets;
 }

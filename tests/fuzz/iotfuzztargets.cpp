@@ -1,6 +1,7 @@
 #include "iotfuzztargets.h"
 
 #include "controlsdescription.h"
+#include "iotdocumentdata.h"
 #include "sensordef.h"
 #include "sensorvalue.h"
 #include "streamparser.h"
@@ -145,6 +146,35 @@ void valueBinary(const QByteArray &bytes)
     if (value->rawData() != rest.mid(value->type().hasTimestamp() ? 8 : 0))
         std::abort();
     writeOut(*value);
+}
+
+// A dashboard that reads is written as XML and HTML, and its XML reads back to the same bytes;
+// one that does not read leaves the document as it was made.
+void dashboardXml(const QByteArray &bytes)
+{
+    IotDocumentData document;
+    QByteArray xml;
+    document.toXml(xml);
+    const QByteArray empty = xml;
+    if (!document.parseXml(bytes)) {
+        document.toXml(xml);
+        if (xml != empty)
+            std::abort();
+        return;
+    }
+    document.toXml(xml);
+    QByteArray html;
+    document.toHtml(html, 17);
+    IotDocumentData again;
+    QByteArray xmlAgain;
+    if (!again.parseXml(xml) || !again.toXml(xmlAgain) || xmlAgain != xml)
+        std::abort();
+    const std::unique_ptr<IotDocumentDataItemBase> copy(document.root.clone());
+    IotDocumentData copied;
+    copied.root.swapContents(*copy->asGroup());
+    copied.toXml(xmlAgain);
+    if (xmlAgain != xml)
+        std::abort();
 }
 
 } // namespace IotFuzz

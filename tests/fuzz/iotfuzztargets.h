@@ -12,4 +12,5 @@ void controlsXml(const QByteArray &bytes);
 void controlsJson(const QByteArray &bytes);
 void valueText(const QByteArray &bytes);       // type text, newline, arguments split at "|"
 void valueBinary(const QByteArray &bytes);     // type text, newline, the binary form
+void dashboardXml(const QByteArray &bytes);    // a stored or downloaded IoT dashboard
 }

@@ -15,7 +15,7 @@ jobs=${LUMENHALL_FUZZ_JOBS:-5}
 
 all=(attribbytes auxiliarydata documentsreply categoriesreply filesreply signinreply inifile
      backupdata imagelinks multipart iotstream iotsensorsxml iotsensorsjson iotcontrolsxml
-     iotcontrolsjson iotvaluetext iotvaluebinary)
+     iotcontrolsjson iotvaluetext iotvaluebinary iotdashboardxml)
 targets=("$@")
 ((${#targets[@]})) || targets=("${all[@]}")
 
