@@ -24,7 +24,12 @@
 #include "pythonpeer.h"
 #include "remoteserverconnectdialog.h"
 #include "selfmaintoolbar.h"
+#include "sensordataview.h"
+#include "sensordataviewsingle.h"
+#include "sensordataviewtext.h"
 #include "sensorstorage.h"
+#include "sensorvalue.h"
+#include "sensorviewgraphic.h"
 #include "storedsensorslist.h"
 #include "systemttydeviceslist.h"
 #include "webenginetestmain.h"
@@ -46,6 +51,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -113,6 +119,7 @@ private slots:
     void unusableIotFolderLeavesAWorkingPage();
     void deviceGetsAStorageAndAManualSession();
     void demoServerThroughTheConnectDialog();
+    void storedSensorOpensInItsView();
 
 private:
     std::unique_ptr<MainWindow> buildWithLocalUser(const QString &login = QStringLiteral("dora"));
@@ -438,6 +445,75 @@ void TestMainWindowIot::demoServerThroughTheConnectDialog()
     QVERIFY(accepted);
     QVERIFY(!iot->messagesLog()->toPlainText().contains(QStringLiteral("authentification failed")));
     demo.stop(5000);
+}
+
+// A double click on a row of "Sensor data storages" opens the sensor's view in a dialog that
+// can be maximised; "Close" closes it. Values show as a plot, a text sensor as its text log.
+void TestMainWindowIot::storedSensorOpensInItsView()
+{
+    std::unique_ptr<MainWindow> window = buildWithLocalUser();
+    window->show();
+    IotDevicesController *iot = controllerOf(window.get());
+    QVERIFY(iot);
+    click(window->selfMainToolbar()->pageButton(SelfMainToolbar::IotDevices));
+    QVERIFY(iot->localStorages()->isOpened());
+    struct Sensor
+    {
+        QByteArray name, type;
+        QByteArrayList values;
+    };
+    for (const Sensor &sensor : {Sensor{"temp", "f32", {"1.5", "2.5", "4"}}, Sensor{"note", "txt", {"door open"}}}) {
+        ISensorStorage *storage = iot->localStorages()->createStorage(
+            lampId, "lamp", SensorStorageTypes::CONTINUOUS, sensorOf(sensor.name, sensor.type),
+            SensorStorageTypes::DONT_TOUCH, 0, false);
+        QVERIFY(storage);
+        for (const QByteArray &text : sensor.values) {
+            std::unique_ptr<SensorValue> value(SensorValue::createSensorValue(storage->effectiveValueType()));
+            QVERIFY(value && value->parseMsgArgs({text}));
+            QVERIFY(storage->writeSample(value.get()));
+        }
+    }
+    QTreeWidget *tree = iot->storedSensorsList()->storagesTree();
+    QTRY_COMPARE(tree->topLevelItemCount(), 2);
+
+    for (const QString &name : {QStringLiteral("temp"), QStringLiteral("note")}) {
+        QTreeWidgetItem *row = nullptr;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->text(1) == name)
+                row = tree->topLevelItem(i);
+        }
+        QVERIFY(row);
+        bool maximisable = false;
+        int curves = -1;
+        QString text;
+        m_answers->handle([&](QDialog *dialog) {
+            maximisable = dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
+            auto *view = dialog->findChild<SensorDataView *>();
+            QWidget *hosted = view ? view->view() : nullptr;
+            if (auto *single = qobject_cast<SensorDataViewSingle *>(hosted))
+                curves = single->graphic()->curves().size();
+            if (auto *log = qobject_cast<SensorDataViewText *>(hosted))
+                text = log->textEdit()->toPlainText();
+            auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            QPushButton *close = buttons ? buttons->button(QDialogButtonBox::Close) : nullptr;
+            QVERIFY(close);
+            click(close);
+        });
+        tree->scrollToItem(row);
+        const QPoint at = tree->visualItemRect(row).center();
+        // A double click is a press and release followed by the double-click press and release.
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE_WITH_TIMEOUT(m_answers->pending(), 0, wait);
+        QVERIFY(maximisable);
+        if (name == QLatin1String("temp"))
+            QCOMPARE(curves, 1);
+        else
+            QVERIFY2(text.contains(QStringLiteral("door open")), qPrintable(text));
+        QTRY_VERIFY(!window->findChild<SensorDataView *>());
+        for (QWidget *top : QApplication::topLevelWidgets())
+            QVERIFY(!top->isVisible() || !top->findChild<SensorDataView *>());
+    }
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestMainWindowIot)
