@@ -586,6 +586,8 @@ void IotDevicesController::onOpenSensor(const QUuid &deviceId, const QByteArray 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    // Room for a plot's time axis to be read; the view's own hint is a small widget's.
+    dialog->resize(dialog->sizeHint().expandedTo(QSize(720, 480)));
     dialog->exec();
     delete dialog;
 }
