@@ -425,6 +425,7 @@ void IotServerConnection::endLink(bool socketConnected)
     encrypted = false;
     uid = -1;
     syncTimer.stop();
+    emit linkEnded();
 }
 
 void IotServerConnection::onNewData(const QByteArray &data)

@@ -121,6 +121,8 @@ signals:
     void funcCallReplyMsg(const Message &m);
     void vdevMsg(const QUuid &id, const Message &m);
     void authenticationChanged();
+    // The link is torn down (after a failure or a disconnection); a new one may start.
+    void linkEnded();
 
 private slots:
     void onLocalSocketConnected();

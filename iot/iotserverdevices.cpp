@@ -2,6 +2,7 @@
 
 #include "iotservercommands.h"
 #include "iotserverconnection.h"
+#include "iotservervirtualdeviceclient.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -76,6 +77,8 @@ IotServerDevices::IotServerDevices(IotServerConnection *connection, IotServerCom
             Qt::DirectConnection);
     connect(connection, &IotServerConnection::deviceStateChanged, this,
             &IotServerDevices::onDeviceStateChanged, Qt::DirectConnection);
+    connect(connection, &IotServerConnection::vdevMsg, this, &IotServerDevices::onVDevMsg,
+            Qt::DirectConnection);
 }
 
 IotServerDevices::~IotServerDevices()
@@ -138,6 +141,67 @@ void IotServerDevices::onServerConnected()
             return;
         onDeviceIdentifiedFromServer(d.id, d.name, d.typeId);
     }
+    if (!self)
+        return;
+    const QList<QUuid> ids = registeredVirtualDevices.keys();
+    for (const QUuid &id : ids) {
+        // Each registration waits; the link may go meanwhile, and the rest waits for the next one.
+        if (!self || !connection || !connection->isConnected())
+            return;
+        if (!virtualDevices.contains(id))
+            startVirtualDevice(id);
+    }
+}
+
+bool IotServerDevices::registerVirtualDevice(const QUuid &id, const IotServerVirtualDeviceDescr &descr)
+{
+    if (id.isNull() || registeredVirtualDevices.contains(id))
+        return false;
+    registeredVirtualDevices.insert(id, descr);
+    if (!connection || !connection->isConnected())
+        return true;
+    return startVirtualDevice(id);
+}
+
+bool IotServerDevices::startVirtualDevice(const QUuid &id)
+{
+    const IotServerVirtualDeviceDescr descr = registeredVirtualDevices.value(id);
+    // The client is there before the registration: the server may forward to it at once.
+    QPointer<IotServerVirtualDeviceClient> client = new IotServerVirtualDeviceClient(
+        connection, id, descr.name, descr.typeId, descr.sensors, descr.controls, this);
+    client->setCommandHandler(virtualDeviceHandlers.value(id));
+    virtualDevices.insert(id, client);
+    QPointer<IotServerDevices> self(this);
+    const bool ok = commands->devices()->registerVirtualDevice(id, descr.name, descr.typeId);
+    if (!self)
+        return false;
+    if (!client || virtualDevices.value(id) != client) {
+        // The link went during the wait: the entry stays for the next connection.
+        return false;
+    }
+    if (ok)
+        return true;
+    qDebug() << "IotServerDevices: virtual device" << id << "refused";
+    virtualDevices.remove(id);
+    client->deleteLater();
+    registeredVirtualDevices.remove(id);
+    virtualDeviceHandlers.remove(id);
+    return false;
+}
+
+void IotServerDevices::setVirtualDeviceCommandHandler(const QUuid &id, IotServerVirtualDeviceCallback *handler)
+{
+    if (!registeredVirtualDevices.contains(id))
+        return;
+    virtualDeviceHandlers.insert(id, handler);
+    if (IotServerVirtualDeviceClient *client = virtualDevices.value(id))
+        client->setCommandHandler(handler);
+}
+
+void IotServerDevices::onVDevMsg(const QUuid &id, const Message &m)
+{
+    if (IotServerVirtualDeviceClient *client = virtualDevices.value(id))
+        client->onMessage(m);
 }
 
 void IotServerDevices::dropDevice(IotServerDevice *dev, bool announce)
@@ -156,6 +220,11 @@ void IotServerDevices::onServerDisconnected()
     devices.clear();
     for (IotServerDevice *dev : all)
         dropDevice(dev, false);
+    // A client may be inside its handler's wait; the registrations stay for the next link.
+    const auto clients = virtualDevices;
+    virtualDevices.clear();
+    for (IotServerVirtualDeviceClient *client : clients)
+        client->deleteLater();
 }
 
 void IotServerDevices::onDeviceIdentifiedFromServer(const QUuid &id, const QByteArray &name,

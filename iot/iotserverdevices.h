@@ -2,7 +2,9 @@
 
 #include "iotserveridevicessource.h"
 #include "message.h"
+#include "controlsgroup.h"
 #include "realdevice.h"
+#include "sensordef.h"
 
 #include <QMap>
 #include <QPointer>
@@ -10,6 +12,17 @@
 
 class IotServerCommands;
 class IotServerConnection;
+class IotServerVirtualDeviceCallback;
+class IotServerVirtualDeviceClient;
+
+// A virtual device this client offers on the server: what it answers for itself.
+struct IotServerVirtualDeviceDescr
+{
+    QUuid typeId;
+    QByteArray name;
+    QList<SensorDef> sensors;
+    ControlsGroup controls;
+};
 
 // A device that lives on an IoT server. Identification and keep-alive are answered from what
 // the server said; command calls go to the server as device commands.
@@ -53,6 +66,17 @@ public:
     RealDevice *device(const QUuid &id) override;
     RealDevice *findDevice(const QByteArray &idOrName) override;
 
+    // Offers a virtual device on the server, now when the link is up and again on every
+    // connection, until the server refuses it (it is then dropped for the rest of the run).
+    // False for a null id, an id already registered, a refusal by the live link, or a link that
+    // went during the registration (the device is then registered on the next one).
+    bool registerVirtualDevice(const QUuid &id, const IotServerVirtualDeviceDescr &descr);
+    // The handler of the device's user commands (not owned), kept across connections.
+    void setVirtualDeviceCommandHandler(const QUuid &id, IotServerVirtualDeviceCallback *handler);
+    QList<QUuid> registeredVirtualDeviceIds() const { return registeredVirtualDevices.keys(); }
+    // The client that answers for the device while the link is up, else null.
+    IotServerVirtualDeviceClient *virtualDevice(const QUuid &id) const { return virtualDevices.value(id); }
+
 private slots:
     void onServerConnected();
     void onServerDisconnected();
@@ -61,11 +85,17 @@ private slots:
     void onDeviceStateChanged(const QUuid &id, const QByteArrayList &args);
     void onDeviceConnected();
     void onDeviceDisconnected();
+    void onVDevMsg(const QUuid &id, const Message &m);
 
 private:
     void dropDevice(IotServerDevice *dev, bool announce);
+    // Makes the device's client and registers it; false (and the device dropped) on refusal.
+    bool startVirtualDevice(const QUuid &id);
 
     IotServerCommands *commands;
     QPointer<IotServerConnection> connection;
     QMap<QUuid, IotServerDevice *> devices;
+    QMap<QUuid, IotServerVirtualDeviceClient *> virtualDevices;
+    QMap<QUuid, IotServerVirtualDeviceDescr> registeredVirtualDevices;
+    QMap<QUuid, QPointer<IotServerVirtualDeviceCallback>> virtualDeviceHandlers;
 };

@@ -20,6 +20,12 @@ RemoteProxyServer::RemoteProxyServer(const QString &address, const QString &user
     connect(m_connection, &IotServerConnection::connectionError, this, &RemoteProxyServer::connectionError);
     connect(m_connection, &IotServerConnection::needAuthentication, this,
             &RemoteProxyServer::onNeedAuthentication);
+    connect(m_connection, &IotServerConnection::linkEnded, this, [this]() {
+        if (m_reconnectPending) {
+            m_reconnectPending = false;
+            startLink();
+        }
+    });
     startLink();
 }
 
@@ -31,9 +37,9 @@ RemoteProxyServer::~RemoteProxyServer()
     delete m_connection;
 }
 
-void RemoteProxyServer::startLink()
+bool RemoteProxyServer::startLink()
 {
-    m_connection->startConnectNet(m_address, IotRemotePorts::serverPort());
+    return m_connection->startConnectNet(m_address, IotRemotePorts::serverPort());
 }
 
 bool RemoteProxyServer::isConnected() const
@@ -47,7 +53,9 @@ void RemoteProxyServer::reconnect()
         return;
     m_serverId = QUuid();
     m_serverName.clear();
-    startLink();
+    // A link that failed a moment ago may still be winding down: start again once it has ended.
+    if (!startLink())
+        m_reconnectPending = true;
 }
 
 void RemoteProxyServer::onNeedAuthentication()

@@ -48,12 +48,13 @@ private slots:
     void onNeedAuthentication();
 
 private:
-    void startLink();
+    bool startLink();
 
     QString m_address;
     QString m_user;
     QString m_password;
     bool m_storeConnection;
+    bool m_reconnectPending = false;
     QUuid m_serverId;
     QByteArray m_serverName;
     IotServerConnection *m_connection;

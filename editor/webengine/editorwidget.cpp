@@ -87,11 +87,13 @@ EditorWidget::EditorWidget(ImagesDatabase *images, int bodyFontSize, QWidget *pa
         m_renderProcessGone = true;
         m_slideShowPending = false;
         m_copyPending = false;
+        endLongInsertions();
     });
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         m_renderProcessGone = false;
         m_slideShowPending = false;
         m_copyPending = false;
+        endLongInsertions();
     });
 
     JSQtBridge *bridge = m_page->bridge();
@@ -140,6 +142,7 @@ EditorWidget::EditorWidget(ImagesDatabase *images, int bodyFontSize, QWidget *pa
 EditorWidget::~EditorWidget()
 {
     qCDebug(lumenhallTrace) << "EditorWidget::~EditorWidget():1";
+    endLongInsertions();
     delete m_editView;
     m_editView = nullptr;
     m_page = nullptr;
@@ -678,7 +681,7 @@ void EditorWidget::insertPlainText(const QString &text)
 
 void EditorWidget::insertHtml(const QString &html)
 {
-    if (!canEdit())
+    if (!canEdit() || !m_page)
         return;
     QByteArray body;
     {
@@ -692,20 +695,40 @@ void EditorWidget::insertHtml(const QString &html)
         runScript(QStringLiteral("insertHtml(%1)").arg(quoted(QString::fromUtf8(body))));
         return;
     }
-    // The page takes a while over a long text: the window waits for it, showing so, rather
-    // than answering input the page cannot take yet.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int timeout = m_scriptRunner->timeoutMsecs();
-    m_scriptRunner->setTimeoutMsecs(qMax(timeout, longInsertionTimeoutMsecs));
+    // The page takes a while over a long text: the window shows so until the page answers.
+    // The answer comes in a callback, never in a waiting read: a paste asked for by the page
+    // gets no answer to a read while the read waits.
+    if (m_pendingInsertions.isEmpty())
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    const quint64 id = ++m_lastInsertionId;
+    m_pendingInsertions.insert(id);
     QPointer<EditorWidget> self(this);
+    QTimer::singleShot(longInsertionTimeoutMsecs, this, [self, id] {
+        if (self && self->endLongInsertion(id))
+            qWarning() << "EditorWidget: the page did not take a long insertion in time";
+    });
     const QString script = QStringLiteral("insertLongHtml('") + QString::fromLatin1(body.toBase64())
         + QStringLiteral("')");
-    const bool inserted = read(script, true).toBool();
-    if (self) {
-        m_scriptRunner->setTimeoutMsecs(timeout);
-        if (!inserted)
-            qWarning() << "EditorWidget: the page did not take a long insertion:" << m_lastError;
-    }
+    m_page->runJavaScript(script, [self, id](const QVariant &inserted) {
+        if (self && self->endLongInsertion(id) && !inserted.toBool())
+            qWarning() << "EditorWidget: the page did not take a long insertion";
+    });
+}
+
+bool EditorWidget::endLongInsertion(quint64 id)
+{
+    if (!m_pendingInsertions.remove(id))
+        return false;
+    if (m_pendingInsertions.isEmpty())
+        QApplication::restoreOverrideCursor();
+    return true;
+}
+
+void EditorWidget::endLongInsertions()
+{
+    if (m_pendingInsertions.isEmpty())
+        return;
+    m_pendingInsertions.clear();
     QApplication::restoreOverrideCursor();
 }
 

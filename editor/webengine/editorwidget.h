@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QStackedWidget>
 #include <QString>
 #include <QStringList>
@@ -37,7 +38,8 @@ public:
     enum { EditPage = 0, ViewPage = 1 };
     // Longest wait for a read from the page.
     static constexpr int defaultReadTimeoutMsecs = 30000;
-    // From this size on an insertion takes the page's one-pass route and is waited for.
+    // From this size on an insertion takes the page's one-pass route, under a wait cursor
+    // until the page has taken it (or this long has passed).
     static constexpr int longInsertionBytes = 64 * 1024;
     static constexpr int longInsertionTimeoutMsecs = 600000;
 
@@ -104,8 +106,9 @@ public:
     void paste();
     // Text as escaped paragraphs (blank lines part them, single line breaks stay breaks).
     void insertPlainText(const QString &text);
-    // Every insertion is cleaned of script before it reaches the page. A long one (from
-    // longInsertionBytes on) is waited for, user input excluded, under a wait cursor.
+    // Every insertion is cleaned of script before it reaches the page. None is waited for; a
+    // long one (from longInsertionBytes on) shows a wait cursor until the page has taken it.
+    // The page runs scripts in order, so a read made after the call sees the insertion.
     void insertHtml(const QString &html);
     void insertImage(const QString &url, bool insertBr);
     void insertImage(const QString &url, int width, int height, bool insertBr);
@@ -214,6 +217,10 @@ private:
     // A read started right after one of the page's web channel messages gets no answer while
     // it waits, so what the page asks of the rest of the window runs from a timer's event.
     void afterPageMessage(std::function<void()> request);
+    // A long insertion the page has taken, failed or outlived: true when it was still pending.
+    // The wait cursor goes with the last pending one; endLongInsertions drops them all.
+    bool endLongInsertion(quint64 id);
+    void endLongInsertions();
     bool fillPhotos(StoryPhotosDataProvider &provider);
     // The images database's pictures among the document's images, in order.
     QList<qint64> imageIdsOfHtml(const QByteArray &html) const;
@@ -236,6 +243,9 @@ private:
     bool m_slideShowPending = false;
     // A copy or cut asked for by the page waits for the page's selection.
     bool m_copyPending = false;
+    // Long insertions sent to the page and not answered yet.
+    QSet<quint64> m_pendingInsertions;
+    quint64 m_lastInsertionId = 0;
     // The last given HTML could not be parsed, so it was never shown: reads hand it back
     // unchanged rather than the empty page.
     bool m_pendingUnshown = false;

@@ -7,6 +7,7 @@
 #include "iottiming.h"
 #include "realdevice.h"
 
+#include <QEventLoop>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -67,8 +68,15 @@ void DeviceUserCommandWidget::onSendCommandButtonClicked()
     auto *call = new CommandCall(m_item->command);
     call->setArgs(m_item->args)->setTimeout(IotTiming::queryTimeout());
     const QSharedPointer<CommandCall> running = m_device->execCommand(call);
-    running->wait();
-    // Closing the dashboard during the wait deletes this widget.
+    // The wait of the call, which also ends when closing the dashboard deletes this widget
+    // meanwhile; the call then ends on its own, unseen.
+    if (running->isRunning()) {
+        QEventLoop loop;
+        connect(running.data(), &CommandCall::done, &loop, &QEventLoop::quit);
+        connect(running.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+        connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     if (!self)
         return;
     m_callRunning = false;

@@ -2,6 +2,7 @@
 
 #include "chpassdialog.h"
 #include "iotdocumenteditor.h"
+#include "iotaccesspolicydialog.h"
 #include "connecteddeviceslist.h"
 #include "datacollectionunit.h"
 #include "documentpropertiesdialog.h"
@@ -161,8 +162,6 @@ QWidget *IotDevicesController::devicesWidget()
     m_manageRulesButton = textButton(QStringLiteral("Manage access policy"), panel);
     m_changePasswordButton = textButton(QStringLiteral("Change password"), panel);
     m_manageRulesButton->setEnabled(false);
-    // The access rules dialog is not part of the program yet.
-    m_manageRulesButton->setVisible(false);
     m_changePasswordButton->setEnabled(false);
     top->addWidget(m_connectButton);
     top->addWidget(m_serverSelect, 1);
@@ -345,8 +344,33 @@ void IotDevicesController::setServerButtonsEnabled(bool enabled)
 {
     if (!m_panel)
         return;
+    // While one of their dialogs is built or shown, a second press would open another inside it.
+    enabled = enabled && !m_serverDialogOpen;
     m_manageRulesButton->setEnabled(enabled);
     m_changePasswordButton->setEnabled(enabled);
+}
+
+template<class Dialog>
+void IotDevicesController::runServerDialog()
+{
+    RemoteProxyServer *srv = server(m_currentServerId);
+    if (!srv || m_serverDialogOpen || !m_panel)
+        return;
+    m_serverDialogOpen = true;
+    setServerButtonsEnabled(false);
+    QPointer<IotDevicesController> self(this);
+    // The dialog may ask the server before it shows, and the page goes on meanwhile: the server
+    // or the page may be gone when it returns. It gets its parent once it is built.
+    QPointer<Dialog> dialog = new Dialog(srv, nullptr);
+    if (self && m_panel) {
+        dialog->setParent(m_panel, dialog->windowFlags());
+        dialog->exec();
+    }
+    delete dialog.data();
+    if (!self)
+        return;
+    m_serverDialogOpen = false;
+    setServerButtonsEnabled(server(m_currentServerId) != nullptr);
 }
 
 void IotDevicesController::onConnectToServerClicked()
@@ -565,6 +589,8 @@ void IotDevicesController::onOpenSensor(const QUuid &deviceId, const QByteArray 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
+    // Room for a plot's time axis to be read; the view's own hint is a small widget's.
+    dialog->resize(dialog->sizeHint().expandedTo(QSize(720, 480)));
     dialog->exec();
     delete dialog;
 }
@@ -580,16 +606,12 @@ void IotDevicesController::onCaptureDevice(const QUuid &uid)
 
 void IotDevicesController::onManageRulesClicked()
 {
-    // The access rules dialog is not part of the program yet; its button stays hidden.
+    runServerDialog<IotAccessPolicyDialog>();
 }
 
 void IotDevicesController::onChangePasswordClicked()
 {
-    RemoteProxyServer *srv = server(m_currentServerId);
-    if (!srv)
-        return;
-    ChPassDialog dialog(srv, m_panel);
-    dialog.exec();
+    runServerDialog<ChPassDialog>();
 }
 
 void IotDevicesController::onOpenLink(const QString &link)

@@ -101,6 +101,9 @@ private:
     void setListsToServer(RemoteProxyServer *server);
     void setListsEnabled(bool enabled);
     void setServerButtonsEnabled(bool enabled);
+    // Runs a dialog of the current server modally, the server buttons disabled meanwhile.
+    template<class Dialog>
+    void runServerDialog();
     void dropUnknownServer(RemoteProxyServer *server);
     static QString serverItemText(const RemoteProxyServer *server);
     void writeInfo(const QString &text);
@@ -126,6 +129,7 @@ private:
     IconChangingButton *m_manageRulesButton = nullptr;
     IconChangingButton *m_changePasswordButton = nullptr;
     QUuid m_currentServerId;
+    bool m_serverDialogOpen = false;
 };
 
 // Makes the editor areas build an IoT devices controller for the own and the buffer storages.

@@ -12,6 +12,7 @@
 #include "sensordatatranslator.h"
 #include "zadeauth.h"
 
+#include <QDebug>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -298,7 +300,14 @@ void SessionStorageControl::onAttrChanged(QTreeWidgetItem *item, int column)
         item->setText(0, QString::fromUtf8(key));
         m_fillingAttributes = false;
     }
-    m_storage->setSessionAttribute(selectedSession, key, item->text(1).toUtf8());
+    if (m_storage->setSessionAttribute(selectedSession, key, item->text(1).toUtf8()))
+        return;
+    emit errorMessage("Can't set attribute " + key);
+    // The row shows the value the storage kept. Not from within the view's own signal.
+    QTimer::singleShot(0, this, [this, session = selectedSession] {
+        if (m_storage && selectedSession == session)
+            reloadAttributes();
+    });
 }
 
 void SessionStorageControl::onAddAttrClicked()
@@ -313,8 +322,12 @@ void SessionStorageControl::onAddAttrClicked()
         if (attrsTree->topLevelItem(i)->data(0, Qt::UserRole).toByteArray() == key)
             return;
     }
+    if (!m_storage)
+        return;
     if (m_storage->setSessionAttribute(selectedSession, key, QByteArray()))
         addAttributeRow(key, QByteArray());
+    else
+        emit errorMessage("Can't add attribute " + key);
 }
 
 void SessionStorageControl::onRemoveAttrClicked()
@@ -322,20 +335,29 @@ void SessionStorageControl::onRemoveAttrClicked()
     QTreeWidgetItem *row = attrsTree->currentItem();
     if (selectedSession.isNull() || !m_storage || !row || !row->isSelected())
         return;
-    if (m_storage->removeSessionAttribute(selectedSession, row->data(0, Qt::UserRole).toByteArray()))
+    const QByteArray key = row->data(0, Qt::UserRole).toByteArray();
+    if (m_storage->removeSessionAttribute(selectedSession, key)) {
         delete row;
-    else
-        reloadAttributes();
+        return;
+    }
+    emit errorMessage("Can't remove attribute " + key);
+    reloadAttributes();
 }
 
 void SessionStorageControl::onRemoveSessionClicked()
 {
     if (selectedSession.isNull() || !m_storage)
         return;
+    const QUuid session = selectedSession;
     if (!askSure(this, QStringLiteral("Remove session?")))
         return;
-    if (!m_storage || !m_storage->removeSession(selectedSession))
+    // The answer waited in a dialog: the storage or the selection may have changed meanwhile.
+    if (!m_storage || selectedSession != session || !selectedItem)
         return;
+    if (!m_storage->removeSession(session)) {
+        emit errorMessage("Can't remove session " + selectedItem->text().toUtf8());
+        return;
+    }
     QListWidgetItem *row = selectedItem;
     selectedItem = nullptr;
     selectedSession = QUuid();
@@ -352,10 +374,17 @@ void SessionStorageControl::onStartSessionClicked()
     if (title.isEmpty() || !m_storage)
         return;
     QUuid id;
-    if (!m_storage->createSession(title, id))
+    if (!m_storage->createSession(title, id)) {
+        emit errorMessage("Can't start session " + title);
         return;
-    if (!m_storage->startSession(id))
+    }
+    if (!m_storage->startSession(id)) {
+        // A session made for writing that never started is not kept.
+        if (m_storage && !m_storage->removeSession(id))
+            qWarning() << "SessionStorageControl: a session that did not start is left:" << id;
+        emit errorMessage("Can't start session " + title);
         return;
+    }
     auto *row = new QListWidgetItem(QString::fromUtf8(title), sessionsList);
     row->setData(Qt::UserRole, id);
 }
@@ -364,7 +393,8 @@ void SessionStorageControl::onStopSessionClicked()
 {
     if (!m_storage || m_storage->storeMode() != SensorStorageTypes::MANUAL_SESSIONS)
         return;
-    m_storage->stopSession();
+    if (!m_storage->stopSession())
+        emit errorMessage("Can't stop session");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -391,6 +421,8 @@ StoredSensorsList::StoredSensorsList(IStoragesDatabase *storages, IotServerIDevi
                            QStringLiteral("Sensor value type"), QStringLiteral("Storage mode")});
     tree->setRootIsDecorated(false);
     sessionControl = new SessionStorageControl(this);
+    connect(sessionControl, &SessionStorageControl::errorMessage, this,
+            &StoredSensorsList::errorMessage);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

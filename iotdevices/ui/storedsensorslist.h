@@ -72,6 +72,10 @@ public:
     IconChangingButton *stopSessionBtn() const { return stopSessionButton; }
     bool areStartStopShown() const { return m_startStopShown; }
 
+signals:
+    // A call the storage refused; the panel then shows what the storage holds.
+    void errorMessage(const QByteArray &msg);
+
 public slots:
     void onSessionSelChanged();
     void onAttrChanged(QTreeWidgetItem *item, int column);

@@ -1,9 +1,11 @@
 // The IoT page through the real main window: the IoT button shows it, every user gets the
 // storages of their own IoT folder, and a device on a serial port gets a storage and a session
-// through the page's own buttons and dialogs.
+// through the page's own buttons and dialogs; the demo IoT server is connected through the
+// page's dialog, its devices and storages shown and its password dialog used.
 
 #include "applicationcontext.h"
 #include "authdialog.h"
+#include "chpassdialog.h"
 #include "connecteddeviceslist.h"
 #include "datacollectionunit.h"
 #include "dialoganswerer.h"
@@ -11,20 +13,32 @@
 #include "fsstoragesdatabase.h"
 #include "iconchangingbutton.h"
 #include "iotdevicescontroller.h"
+#include "iotremoteports.h"
+#include "iotserverconnection.h"
 #include "localdevicessource.h"
 #include "logview.h"
 #include "mainwindow.h"
 #include "mainwindowhome.h"
+#include "proxyserversdiscovery.h"
 #include "ptyfirmware.h"
+#include "pythonpeer.h"
+#include "remoteserverconnectdialog.h"
 #include "selfmaintoolbar.h"
+#include "sensordataview.h"
+#include "sensordataviewsingle.h"
+#include "sensordataviewtext.h"
 #include "sensorstorage.h"
+#include "sensorvalue.h"
+#include "sensorviewgraphic.h"
 #include "storedsensorslist.h"
 #include "systemttydeviceslist.h"
 #include "webenginetestmain.h"
 #include "zadeauth.h"
+#include "zadeeditorsettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
@@ -33,9 +47,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -102,6 +118,8 @@ private slots:
     void unusableIotFolderLeavesAWorkingPage_data();
     void unusableIotFolderLeavesAWorkingPage();
     void deviceGetsAStorageAndAManualSession();
+    void demoServerThroughTheConnectDialog();
+    void storedSensorOpensInItsView();
 
 private:
     std::unique_ptr<MainWindow> buildWithLocalUser(const QString &login = QStringLiteral("dora"));
@@ -327,6 +345,175 @@ void TestMainWindowIot::deviceGetsAStorageAndAManualSession()
     QVERIFY(!iot->localStorages()->hasStorage(key));
     firmware.command(sendCommand("meas|temp|3|4"));
     QTest::qWait(50);
+}
+
+// The demo server of tests/demo as a person tries it: its CA given in the settings, found by
+// its announcement, connected through "Connect to IoT server", its devices and storages on
+// the page, and its password changed through "Change password".
+void TestMainWindowIot::demoServerThroughTheConnectDialog()
+{
+    std::unique_ptr<MainWindow> window = buildWithLocalUser();
+    window->show();
+    IotDevicesController *iot = controllerOf(window.get());
+    QVERIFY(iot);
+    click(window->selfMainToolbar()->pageButton(SelfMainToolbar::IotDevices));
+    QTRY_VERIFY(iot->storedSensorsList()->isVisible());
+
+    startDiscovery();
+    const quint16 discoveryPort = ProxyServersDiscovery::instance()->boundPort();
+    QVERIFY(discoveryPort != 0);
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("DEMO_IOT_PORT"), QStringLiteral("0"));
+    env.insert(QStringLiteral("DEMO_IOT_PRINT_PORT"), QStringLiteral("1"));
+    env.insert(QStringLiteral("DEMO_IOT_DISCOVERY_PORT"), QString::number(discoveryPort));
+    PythonPeer demo;
+    QVERIFY2(demo.start(QStringLiteral(DEMO_IOT_SERVER), {m_dir->filePath(QStringLiteral("demo"))},
+                        env, wait),
+             qPrintable(demo.lastError()));
+    // The settings name the demo's CA and port; they take effect as at start-up.
+    ZADEEditorSettings *settings = ZADEEditorSettings::instance();
+    settings->setValue(QStringLiteral("iotServerCertificates"),
+                       m_dir->filePath(QStringLiteral("demo/ca.crt")));
+    settings->setValue(QStringLiteral("iotServerPort"), demo.port());
+    QVERIFY(IotServerConnection::loadExtraTrustedCertificates(settings->iotServerCertificatesFile()));
+    IotRemotePorts::setServerPort(settings->iotServerPort());
+    const auto restore = qScopeGuard([] {
+        IotRemotePorts::setServerPort(IotRemotePorts::defaultServerPort);
+        IotServerConnection::setExtraTrustedCertificates({});
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!detectedServers().isEmpty(), wait);
+
+    // The dialog: the announced server picked, user and password typed.
+    m_answers->handle([](QDialog *dialog) {
+        auto *connect = qobject_cast<RemoteServerConnectDialog *>(dialog);
+        QVERIFY(connect);
+        QListWidget *detected = connect->detectedServersList();
+        QCOMPARE(detected->count(), 1);
+        QCOMPARE(detected->item(0)->text(), QStringLiteral("127.0.0.1 (demo)"));
+        QTest::mouseClick(detected->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          detected->visualItemRect(detected->item(0)).center());
+        const QList<QLineEdit *> edits = dialog->findChildren<QLineEdit *>();
+        QCOMPARE(edits.size(), 3);
+        typeInto(edits[1], QStringLiteral("user"));
+        typeInto(edits[2], QStringLiteral("demo"));
+        click(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok));
+    });
+    click(iot->connectButton());
+    QCOMPARE(m_answers->pending(), 0);
+    QVERIFY(iot->messagesLog()->toPlainText().contains(QStringLiteral("Connecting to 127.0.0.1")));
+
+    const QString item = QStringLiteral("Remote server: demo (127.0.0.1)");
+    QTRY_COMPARE_WITH_TIMEOUT(iot->serverSelector()->currentText(), item, wait);
+    QVERIFY(iot->changePasswordButton()->isEnabled());
+    QVERIFY(iot->storedSensorsList()->isEnabled());
+    QTreeWidget *devices = iot->connectedDevicesList()->devicesTree();
+    QTRY_COMPARE_WITH_TIMEOUT(devices->topLevelItemCount(), 2, wait);
+    QStringList names = column(devices, 0);
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("greenhouse"), QStringLiteral("weather station")}));
+    QTreeWidget *storages = iot->storedSensorsList()->storagesTree();
+    QTRY_COMPARE_WITH_TIMEOUT(storages->topLevelItemCount(), 3, wait);
+    QStringList sensors = column(storages, 1);
+    sensors.sort();
+    QCOMPARE(sensors, (QStringList{QStringLiteral("hum"), QStringLiteral("pressure"),
+                                   QStringLiteral("temp")}));
+    QVERIFY(column(storages, 3).contains(QStringLiteral("manual_sessions")));
+
+    // "Change password": a confirmation that differs is refused with a warning, the dialog
+    // stays; the right one changes it on the server.
+    bool accepted = false;
+    m_answers->handle([&accepted](QDialog *dialog) {
+        auto *chpass = qobject_cast<ChPassDialog *>(dialog);
+        QVERIFY(chpass);
+        typeInto(chpass->oldPasswordEdit(), QStringLiteral("demo"));
+        typeInto(chpass->newPasswordEdit(), QStringLiteral("new one"));
+        typeInto(chpass->confirmationEdit(), QStringLiteral("new on"));
+        QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        click(ok);
+        if (!dialog->isVisible())
+            return;
+        QTest::keyClick(chpass->confirmationEdit(), Qt::Key_E);
+        click(ok);
+        accepted = dialog->result() == QDialog::Accepted;
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    m_answers->pressButton(QMessageBox::Ok);
+    click(iot->changePasswordButton());
+    QCOMPARE(m_answers->pending(), 0);
+    QCOMPARE(m_answers->lastSeen().text, QStringLiteral("Password and its confirmation don't match"));
+    QVERIFY(accepted);
+    QVERIFY(!iot->messagesLog()->toPlainText().contains(QStringLiteral("authentification failed")));
+    demo.stop(5000);
+}
+
+// A double click on a row of "Sensor data storages" opens the sensor's view in a dialog that
+// can be maximised; "Close" closes it. Values show as a plot, a text sensor as its text log.
+void TestMainWindowIot::storedSensorOpensInItsView()
+{
+    std::unique_ptr<MainWindow> window = buildWithLocalUser();
+    window->show();
+    IotDevicesController *iot = controllerOf(window.get());
+    QVERIFY(iot);
+    click(window->selfMainToolbar()->pageButton(SelfMainToolbar::IotDevices));
+    QVERIFY(iot->localStorages()->isOpened());
+    struct Sensor
+    {
+        QByteArray name, type;
+        QByteArrayList values;
+    };
+    for (const Sensor &sensor : {Sensor{"temp", "f32", {"1.5", "2.5", "4"}}, Sensor{"note", "txt", {"door open"}}}) {
+        ISensorStorage *storage = iot->localStorages()->createStorage(
+            lampId, "lamp", SensorStorageTypes::CONTINUOUS, sensorOf(sensor.name, sensor.type),
+            SensorStorageTypes::DONT_TOUCH, 0, false);
+        QVERIFY(storage);
+        for (const QByteArray &text : sensor.values) {
+            std::unique_ptr<SensorValue> value(SensorValue::createSensorValue(storage->effectiveValueType()));
+            QVERIFY(value && value->parseMsgArgs({text}));
+            QVERIFY(storage->writeSample(value.get()));
+        }
+    }
+    QTreeWidget *tree = iot->storedSensorsList()->storagesTree();
+    QTRY_COMPARE(tree->topLevelItemCount(), 2);
+
+    for (const QString &name : {QStringLiteral("temp"), QStringLiteral("note")}) {
+        QTreeWidgetItem *row = nullptr;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->text(1) == name)
+                row = tree->topLevelItem(i);
+        }
+        QVERIFY(row);
+        bool maximisable = false;
+        int curves = -1;
+        QString text;
+        m_answers->handle([&](QDialog *dialog) {
+            maximisable = dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
+            auto *view = dialog->findChild<SensorDataView *>();
+            QWidget *hosted = view ? view->view() : nullptr;
+            if (auto *single = qobject_cast<SensorDataViewSingle *>(hosted))
+                curves = single->graphic()->curves().size();
+            if (auto *log = qobject_cast<SensorDataViewText *>(hosted))
+                text = log->textEdit()->toPlainText();
+            auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            QPushButton *close = buttons ? buttons->button(QDialogButtonBox::Close) : nullptr;
+            QVERIFY(close);
+            click(close);
+        });
+        tree->scrollToItem(row);
+        const QPoint at = tree->visualItemRect(row).center();
+        // A double click is a press and release followed by the double-click press and release.
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE_WITH_TIMEOUT(m_answers->pending(), 0, wait);
+        QVERIFY(maximisable);
+        if (name == QLatin1String("temp"))
+            QCOMPARE(curves, 1);
+        else
+            QVERIFY2(text.contains(QStringLiteral("door open")), qPrintable(text));
+        QTRY_VERIFY(!window->findChild<SensorDataView *>());
+        for (QWidget *top : QApplication::topLevelWidgets())
+            QVERIFY(!top->isVisible() || !top->findChild<SensorDataView *>());
+    }
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestMainWindowIot)

@@ -6,7 +6,8 @@ It makes its own test CA and a server certificate for 127.0.0.1 in the folder (d
 "demo-iot-server" folder in the system's temporary folder) and prints the CA's path: give that
 file as the IoT server certificate setting ("iotServerCertificates" in settings.ini). It
 listens on 127.0.0.1:4083, announces itself as "demo" to 127.0.0.1:4081 every two seconds,
-and serves the user "user" with the password "demo".
+and serves the user "user" with the password "demo" (and "alice" / "wonderland", "bob" / "builder").
+"Manage access policy" finds a few users, groups and rules on its two devices.
 Set DEMO_IOT_PORT / DEMO_IOT_DISCOVERY_PORT for other ports (a port of 0 lets the system pick;
 with DEMO_IOT_PRINT_PORT=1 the first line printed is the server's port alone, for tests).
 """
@@ -28,7 +29,8 @@ PORT = int(os.environ.get("DEMO_IOT_PORT", "4083"))
 DISCOVERY_PORT = int(os.environ.get("DEMO_IOT_DISCOVERY_PORT", "4081"))
 SERVER_ID = "{d3e0c0de-0000-4000-8000-00000000d3e0}"
 SERVER_NAME = "demo"
-USERS = {"user": ["demo", 1]}   # name -> [password, id]
+USERS = {"user": ["demo", 1], "alice": ["wonderland", 2], "bob": ["builder", 3]}   # name -> [password, id]
+GROUPS = [(10, "operators", 0, "1,2"), (11, "guests", 0, "3")]   # id, name, second id, member ids
 TYPE_ID = "{d3e0c0de-0000-4000-8000-0000000000aa}"
 
 DEVICES = {
@@ -47,6 +49,12 @@ STORAGES = [
     (DEV_WEATHER, "pressure", "last_n_values", "add_global_time"),
     (DEV_GREEN, "hum", "manual_sessions", "add_global_time"),
 ]
+# device -> list of [kind "u" or "g", user or group name, rights as letters of "rmse"]
+RULES = {
+    DEV_WEATHER: [["u", "alice", "rs"], ["g", "guests", "r"]],
+    DEV_GREEN: [["g", "operators", "rmse"]],
+}
+OWNERS = {DEV_WEATHER: "user", DEV_GREEN: "user"}
 SESSION_ID = "{d3e0c0de-0000-4000-8000-00000000005e}"
 START = int(time.time() * 1000) - 1000 * 60000
 
@@ -229,6 +237,42 @@ class Client(socketserver.StreamRequestHandler):
             return self.ok(call, *DEVICES)
         if cmd == "apm" and a[:2] == ["user", "list"]:
             return self.records(call, [(u[1], n) for n, u in USERS.items()])
+        if cmd == "apm":
+            return self.access_policy(call, a)
+        return self.err(call, "unknown command")
+
+    def access_policy(self, call, a):
+        dev = a[2] if len(a) > 2 else None
+        if a[:2] == ["grp", "list"]:
+            return self.records(call, GROUPS)
+        if dev not in DEVICES:
+            return self.err(call, "no device")
+        if a[:2] == ["dev", "list_rules"]:
+            with LOCK:
+                return self.records(call, [tuple(r) for r in RULES[dev]])
+        if a[:2] == ["dev", "set_rule"] and len(a) == 6:
+            kind, name, rights = a[3], a[4], a[5]
+            known = name in USERS if kind == "u" else name in [g[1] for g in GROUPS] if kind == "g" else False
+            if not known or set(rights) - set("rmse"):
+                return self.err(call, "invalid arguments")
+            rights = "".join(c for c in "rmse" if c in rights)
+            with LOCK:
+                rules = [r for r in RULES[dev] if (r[0], r[1]) != (kind, name)]
+                kept = [r for r in RULES[dev] if (r[0], r[1]) == (kind, name)]
+                if rights:
+                    if kept:
+                        kept[0][2] = rights
+                        rules = RULES[dev]
+                    else:
+                        rules.append([kind, name, rights])
+                RULES[dev] = rules
+            return self.ok(call)
+        if a[:2] == ["dev", "chown"] and len(a) in (3, 4):
+            if len(a) == 4 and a[3] not in USERS:
+                return self.err(call, "no user")
+            with LOCK:
+                OWNERS[dev] = a[3] if len(a) == 4 else self.user
+            return self.ok(call)
         return self.err(call, "unknown command")
 
 

@@ -37,6 +37,7 @@
 #include "twopanelselect.h"
 #include "webenginetestmain.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
@@ -340,6 +341,8 @@ private slots:
     void quoteSurvivesCloseDuringRead();
     void pageCommandsDoNotWaitOnThePage_data();
     void pageCommandsDoNotWaitOnThePage();
+    void pasteKeysDoNotWaitOnThePage_data();
+    void pasteKeysDoNotWaitOnThePage();
     void documentRoundTrip();
 };
 
@@ -1781,6 +1784,73 @@ void TestEditorController::pageCommandsDoNotWaitOnThePage()
         QTRY_VERIFY_WITH_TIMEOUT(!body(editor).contains("bold"), 10000);
     else
         QVERIFY(body(editor).contains("bold"));
+}
+
+void TestEditorController::pasteKeysDoNotWaitOnThePage_data()
+{
+    QTest::addColumn<QString>("kind"); // "text" or "html"
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("short text") << "text" << 40;
+    QTest::newRow("long text") << "text" << EditorWidget::longInsertionBytes + 100;
+    QTest::newRow("long HTML") << "html" << EditorWidget::longInsertionBytes + 100;
+}
+
+// Ctrl+V asks the page's paste command, which reports back through the web channel; what is
+// pasted then goes into the page. A long paste is no exception: the page answers a read made
+// from that report only once the read's wait has ended (not every time), so the paste must
+// land at once on every try, never after the read time-out.
+void TestEditorController::pasteKeysDoNotWaitOnThePage()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, bytes);
+    auto c = make("<p>first words</p>");
+    QVERIFY(c);
+    EditorWidget *editor = c->editorWidget();
+    c->activateWindow();
+    editor->setFocus();
+    QWidget *target = editor->editView()->focusProxy();
+    QVERIFY(target);
+    const int within = EditorWidget::defaultReadTimeoutMsecs / 3;
+    for (int round = 0; round < 4; ++round) {
+        focusEnd(editor);
+        const QString row = QStringLiteral("row%1 ").arg(round);
+        const QString last = QStringLiteral("the end %1").arg(round);
+        int rows = 0;
+        QString pasted;
+        auto *mime = new QMimeData;
+        if (kind == "text") {
+            while (pasted.size() < bytes) {
+                pasted += row;
+                ++rows;
+            }
+            pasted += last;
+            mime->setText(pasted);
+        } else {
+            pasted = QStringLiteral("<html><body>");
+            while (pasted.size() < bytes) {
+                pasted += QStringLiteral("<p><b>%1</b><script>x()</script></p>").arg(row);
+                ++rows;
+            }
+            pasted += QStringLiteral("<p>%1</p></body></html>").arg(last);
+            mime->setHtml(pasted);
+            mime->setText(QStringLiteral("plain"));
+        }
+        setClipboard(mime);
+
+        QElapsedTimer done;
+        done.start();
+        QTest::keyClick(target, 'V', Qt::ControlModifier);
+        QByteArray shown;
+        bool arrived = false;
+        QTRY_VERIFY2_WITH_TIMEOUT(arrived || (arrived = (shown = body(editor)).contains(last.toUtf8())),
+                                  qPrintable(QStringLiteral("round %1").arg(round)), 60000);
+        QVERIFY2(done.elapsed() < within,
+                 qPrintable(QStringLiteral("round %1: %2 ms").arg(round).arg(done.elapsed())));
+        QCOMPARE(shown.count(row.trimmed().toUtf8()), rows);
+        QVERIFY(shown.contains("first words"));
+        QVERIFY(!shown.contains("<script") && !shown.contains("plain"));
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::overrideCursor(), 10000);
+    }
 }
 
 // A document with a comment tab, pictures in both, a pasted page with remote pictures and a QR

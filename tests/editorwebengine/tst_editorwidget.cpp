@@ -913,7 +913,7 @@ void TestEditorWidget::longInsertion()
             : QStringLiteral("<b>row %1</b> <span onclick=\"x()\">and</span> ").arg(n++);
     }
     editor->insertHtml(html);
-    // Long insertions are waited for: the text is there when the call returns.
+    // The page takes scripts in order: a read made after the call sees the text.
     QByteArray body;
     QVERIFY(editor->bodyHtml(body));
     body.replace('\n', "");
@@ -921,7 +921,7 @@ void TestEditorWidget::longInsertion()
     QVERIFY2(body.endsWith("right</p>"), body.right(200).constData());
     QCOMPARE(body.count("row "), n);
     QVERIFY(!body.contains("<script") && !body.contains("onclick"));
-    QVERIFY(!QApplication::overrideCursor());
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::overrideCursor(), 10000);
     // One undo step takes it all back.
     QVERIFY(editor->canUndo());
     editor->undo();

@@ -4,6 +4,11 @@
 // and a user command reaching the device with its fixed arguments, one call at a time.
 
 #include "controlsdescription.h"
+#include "dialoganswerer.h"
+#include "iconchangingbutton.h"
+#include "iotremoteports.h"
+#include "iotservertestkit.h"
+#include "remoteproxyserver.h"
 #include "controlui.h"
 #include "devicecommandwidget.h"
 #include "devicecontrolwidget.h"
@@ -18,6 +23,7 @@
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLayout>
 #include <QPushButton>
 #include <QSlider>
@@ -85,6 +91,7 @@ private slots:
     void commandWithTheDevicesState();
     void userCommandReachesTheDevice();
     void userCommandWidgetClosedDuringItsCall();
+    void remoteDeviceOfAServerThatDrops();
 
 private:
     RealDevice *startDevice(const QJsonObject &extra = {});
@@ -355,11 +362,68 @@ void TestDashboardWidgets::userCommandWidgetClosedDuringItsCall()
     QVERIFY(button->isEnabled());
     QVERIFY(!widget->isCallRunning());
 
-    // Closing the dashboard during the call deletes the widget: the slot comes back without
-    // touching it.
+    // Closing the dashboard during the call deletes the widget: the slot comes back at once,
+    // without touching it.
+    m_firmware->command("silence");
     QTimer::singleShot(50, this, [widget] { delete widget; });
+    clock.restart();
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(!guard);
+    QVERIFY(clock.elapsed() < IotTiming::queryTimeout());
+}
+
+// Devices of a connected IoT server are found too; the server drops: the placeholder, and the
+// device objects it made go.
+void TestDashboardWidgets::remoteDeviceOfAServerThatDrops()
+{
+    IotServerTestKit kit;
+    QVERIFY(kit.create());
+    kit.newServer();
+    IotRemotePorts::setServerPort(kit.server->port());
+    kit.server->makeIdentifiedDevices(1);
+    const QByteArray remoteId = FakeIotServer::deviceIdText(0);
+    kit.server->controlsXml.insert(remoteId, deviceControls);
+    kit.server->deviceStates.insert(remoteId, {"dim", "1", "70"});
+    std::unique_ptr<QWidget> page(m_iot->devicesWidget());
+    DialogAnswerer answers;
+    answers.handle([](QDialog *dialog) {
+        const QList<QLineEdit *> edits = dialog->findChildren<QLineEdit *>();
+        if (edits.size() < 3) {
+            dialog->reject();
+            return;
+        }
+        edits.at(0)->setText(QStringLiteral("127.0.0.1"));
+        edits.at(1)->setText(QStringLiteral("alice"));
+        edits.at(2)->setText(QStringLiteral("secret"));
+        dialog->accept();
+    });
+    QTest::mouseClick(m_iot->connectButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_iot->serverIds().size(), 1, wait);
+    const QUuid id(remoteId.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(m_iot->findDevice(id), wait);
+    QPointer<RealDevice> device = m_iot->findDevice(id);
+    QTRY_VERIFY_WITH_TIMEOUT(device->isReady(), wait);
+
+    m_controlItem->deviceId = m_userCommandItem->deviceId = id;
+    DeviceControlWidget control(m_iot.get(), m_controlItem.get());
+    DeviceUserCommandWidget user(m_iot.get(), m_userCommandItem.get());
+    auto *ui = qobject_cast<ControlUi *>(control.content());
+    QVERIFY(ui);
+    QTRY_COMPARE_WITH_TIMEOUT(ui->findChild<QSlider *>()->value(), 70, wait);
+    QVERIFY(user.button());
+    kit.server->clearReceived();
+    QTest::mouseClick(user.button(), Qt::LeftButton);
+    const QList<Message> sent = kit.server->receivedWithTitle("exec_command");
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().args.mid(1), (QByteArrayList{remoteId, "blink", "2", "", "fast"}));
+    QCOMPARE(answers.unexpectedCount(), 0);
+
+    kit.server->dropClients();
+    QTRY_VERIFY_WITH_TIMEOUT(isPlaceholder(control.content()), wait);
+    QVERIFY(isPlaceholder(user.content()));
+    QTRY_VERIFY(!device);
+    QVERIFY(!control.device());
+    QVERIFY(!user.device());
 }
 
 QTEST_MAIN(TestDashboardWidgets)

@@ -1,6 +1,9 @@
 #include "chpassdialog.h"
 #include "dataprotection.h"
 #include "dialoganswerer.h"
+#include "iconchangingbutton.h"
+#include "iotaccesspolicydialog.h"
+#include "iotdevicescontroller.h"
 #include "iotserverconnection.h"
 #include "iotserverstoragesdatabase.h"
 #include "iottiming.h"
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,6 +62,7 @@ private slots:
     }
 
     void detectConnectStoreAndChangePassword();
+    void manageAccessPolicyFromThePage();
 
 private:
     QTemporaryDir dir;
@@ -136,6 +141,90 @@ void TestDemoIotServer::detectConnectStoreAndChangePassword()
     QTest::mouseClick(chpass.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(chpass.result(), int(QDialog::Accepted), 30000);
     QCOMPARE(answerer.unexpectedCount(), 0);
+}
+
+namespace {
+
+void clickListItem(QListWidget *list, int row)
+{
+    QListWidgetItem *item = list->item(row);
+    QVERIFY(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
+}
+
+QList<QStringList> ruleRows(const QTreeWidget *tree)
+{
+    QList<QStringList> out;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = tree->topLevelItem(i);
+        out.append({item->text(0), item->text(1), item->text(2)});
+    }
+    return out;
+}
+
+} // namespace
+
+// As a person tries it: connect from the IoT page, keep the server selected, press "Manage
+// access policy", pick a device, add a rule for a user and remove it again.
+void TestDemoIotServer::manageAccessPolicyFromThePage()
+{
+    IotDevicesController iot(StoragesSet(), nullptr, QList<ILinkSelector *>(), nullptr, nullptr);
+    std::unique_ptr<QWidget> page(iot.devicesWidget());
+    page->show();
+    DialogAnswerer answers;
+    answers.handle([](QDialog *dialog) {
+        const QList<QLineEdit *> edits = dialog->findChildren<QLineEdit *>();
+        edits.at(0)->setText(QStringLiteral("127.0.0.1"));
+        edits.at(1)->setText(QStringLiteral("alice"));
+        edits.at(2)->setText(QStringLiteral("wonderland"));
+        dialog->accept();
+    });
+    QTest::mouseClick(iot.connectButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(iot.manageRulesButton()->isEnabled(), 30000);
+
+    QStringList devices;
+    QList<QStringList> rulesShown;
+    QList<QStringList> afterAdd;
+    QList<QStringList> afterRemove;
+    QStringList users;
+    answers.handle([&](QDialog *d) {
+        auto *dialog = qobject_cast<IotAccessPolicyDialog *>(d);
+        QVERIFY(dialog);
+        for (int i = 0; i < dialog->devicesList()->count(); ++i)
+            devices.append(dialog->devicesList()->item(i)->text());
+        clickListItem(dialog->devicesList(), 0);
+        rulesShown = ruleRows(dialog->rulesList());
+        QTest::mouseClick(dialog->addUserButton(), Qt::LeftButton);
+        afterAdd = ruleRows(dialog->rulesList());
+        const int added = afterAdd.indexOf(QStringList{"u", "bob", "re"});
+        QVERIFY(added >= 0);
+        QTreeWidgetItem *row = dialog->rulesList()->topLevelItem(added);
+        QTest::mouseClick(dialog->rulesList()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          dialog->rulesList()->visualItemRect(row).center());
+        QTest::mouseClick(dialog->removeButton(), Qt::LeftButton);
+        afterRemove = ruleRows(dialog->rulesList());
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close), Qt::LeftButton);
+    });
+    answers.handle([&](QDialog *dialog) {
+        auto *list = dialog->findChild<QListWidget *>(QStringLiteral("targetList"));
+        for (int i = 0; i < list->count(); ++i)
+            users.append(list->item(i)->text());
+        clickListItem(list, users.indexOf(QStringLiteral("bob")));
+        QTest::mouseClick(dialog->findChild<QCheckBox *>(QStringLiteral("readStoragesCheck")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QCheckBox *>(QStringLiteral("execCommandsCheck")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(iot.manageRulesButton(), Qt::LeftButton);
+    QVERIFY(answers.waitUntilAnswered(30000));
+    QCOMPARE(devices, (QStringList{QStringLiteral("weather station:{d3e0c0de-0000-4000-8000-000000000001}"),
+                                   QStringLiteral("greenhouse:{d3e0c0de-0000-4000-8000-000000000002}")}));
+    const QList<QStringList> demoRules{{"u", "alice", "rs"}, {"g", "guests", "r"}};
+    QCOMPARE(rulesShown, demoRules);
+    QVERIFY(users.contains(QStringLiteral("bob")));
+    QCOMPARE(afterAdd, (demoRules + QList<QStringList>{{"u", "bob", "re"}}));
+    QCOMPARE(afterRemove, demoRules);
+    QCOMPARE(answers.unexpectedCount(), 0);
+    page.reset();
 }
 
 LUMENHALL_TEST_MAIN(TestDemoIotServer)

@@ -24,6 +24,7 @@
 #include "systemttydeviceslist.h"
 
 #include <QComboBox>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QLineEdit>
@@ -69,6 +70,8 @@ private slots:
     void dashboardsOfOtherTypesAreIgnored();
     void dashboardWhoseDataFailsIsNotKept();
     void collectedValuesReachTheLogCoalesced();
+    void refusedSessionCallsChangeNothing_data();
+    void refusedSessionCallsChangeNothing();
 
 private:
     bool listsOnLocal() const;
@@ -364,6 +367,106 @@ void TestIotDevicesController::collectedValuesReachTheLogCoalesced()
     const QString after = log();
     QVERIFY(after.indexOf(QStringLiteral("WRITTEN: 50")) < after.indexOf(QStringLiteral("device lost")));
     QVERIFY(after.indexOf(QStringLiteral("WRITTEN: 50")) > 0);
+}
+
+void TestIotDevicesController::refusedSessionCallsChangeNothing_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QByteArray>("refused");   // the command the server answers "err"
+    QTest::addColumn<QString>("error");
+    QTest::newRow("remove attribute") << "remove attribute" << QByteArray("session_set_attr")
+                                      << "Can't remove attribute place";
+    QTest::newRow("edit attribute") << "edit attribute" << QByteArray("session_set_attr")
+                                    << "Can't set attribute place";
+    QTest::newRow("add attribute") << "add attribute" << QByteArray("session_set_attr")
+                                   << "Can't add attribute colour";
+    QTest::newRow("start, create refused") << "start" << QByteArray("session_create")
+                                           << "Can't start session evening";
+    QTest::newRow("start, start refused") << "start" << QByteArray("session_start")
+                                          << "Can't start session evening";
+    QTest::newRow("stop session") << "stop" << QByteArray("session_stop") << "Can't stop session";
+    QTest::newRow("remove session") << "remove session" << QByteArray("session_remove")
+                                    << "Can't remove session morning";
+}
+
+// The server refuses a session call: the panel says so in "Messages:" and shows what the server
+// holds, nothing more or less.
+void TestIotDevicesController::refusedSessionCallsChangeNothing()
+{
+    QFETCH(QString, action);
+    QFETCH(QByteArray, refused);
+    QFETCH(QString, error);
+    const QByteArray device = "{0a0b0c0d-0000-4000-8000-000000000002}";
+    const QByteArray session = "{5e550000-0000-4000-8000-000000000001}";
+    const QByteArray created = "{5e550000-0000-4000-8000-000000000002}";
+    FakeIotServer *server = m_kit.server.get();
+    server->storageRecords = {
+        {device, "lamp", "temp", "f32_sv", "", "manual_sessions", "dont_touch", "f32_sv"}};
+    server->script("session_list", {{session, "morning"}});
+    server->script("session_list_attrs", {{"place", "garden"}});
+    server->script("session_get_write_id", {}, {session});
+    server->script("session_create", {}, {created});
+    server->script("session_remove", {});
+    server->scriptError(refused, {"refused"});
+    m_answers->handle(connectTo(QStringLiteral("127.0.0.1"), QStringLiteral("alice"),
+                                QStringLiteral("secret")));
+    QTest::mouseClick(m_iot->connectButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_iot->storedSensorsList()->server(), wait);
+    QTreeWidget *tree = m_iot->storedSensorsList()->storagesTree();
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, wait);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    SessionStorageControl *sessions = m_iot->storedSensorsList()->sessionsControl();
+    QVERIFY(sessions->storage());
+    QVERIFY(sessions->areStartStopShown());
+    QCOMPARE(sessions->sessions()->count(), 1);
+    QCOMPARE(sessions->selectedSessionId(), QUuid(session));
+    QTreeWidget *attributes = sessions->attributes();
+    QCOMPARE(attributes->topLevelItemCount(), 1);
+    // What the server holds from now on; a reload shows it.
+    server->script("session_list_attrs", {{"colour", "red"}, {"place", "garden"}});
+    server->clearReceived();
+
+    if (action == QLatin1String("remove attribute")) {
+        attributes->setCurrentItem(attributes->topLevelItem(0));
+        QTest::mouseClick(sessions->removeAttributeButton(), Qt::LeftButton);
+    } else if (action == QLatin1String("edit attribute")) {
+        attributes->topLevelItem(0)->setText(1, QStringLiteral("kitchen"));
+    } else if (action == QLatin1String("add attribute")) {
+        m_answers->enterText(QStringLiteral("colour"));
+        QTest::mouseClick(sessions->addAttributeButton(), Qt::LeftButton);
+    } else if (action == QLatin1String("start")) {
+        m_answers->enterText(QStringLiteral("evening"));
+        QTest::mouseClick(sessions->startSessionBtn(), Qt::LeftButton);
+    } else if (action == QLatin1String("stop")) {
+        QTest::mouseClick(sessions->stopSessionBtn(), Qt::LeftButton);
+    } else {
+        m_answers->pressButton(QMessageBox::Yes);
+        QTest::mouseClick(sessions->removeSessionBtn(), Qt::LeftButton);
+    }
+    QCOMPARE(m_answers->pending(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains(error), wait);
+    QVERIFY(!server->receivedWithTitle(refused).isEmpty());
+
+    // The sessions as they were, the same one selected.
+    QCOMPARE(sessions->sessions()->count(), 1);
+    QCOMPARE(sessions->sessions()->item(0)->text(), QStringLiteral("morning"));
+    QCOMPARE(sessions->selectedSessionId(), QUuid(session));
+    QVERIFY(sessions->areStartStopShown());
+    if (refused == "session_start") {
+        // The session made for it is not left on the server.
+        const QList<Message> removals = server->receivedWithTitle("session_remove");
+        QCOMPARE(removals.size(), 1);
+        QVERIFY(removals.first().args.contains(created));
+    }
+    if (action == QLatin1String("remove attribute") || action == QLatin1String("edit attribute")) {
+        // A refused removal or edit reloads the attributes: the server's, as they are now.
+        QTRY_COMPARE_WITH_TIMEOUT(attributes->topLevelItemCount(), 2, wait);
+        QCOMPARE(attributes->topLevelItem(1)->text(0), QStringLiteral("place"));
+        QCOMPARE(attributes->topLevelItem(1)->text(1), QStringLiteral("garden"));
+    } else {
+        QCOMPARE(attributes->topLevelItemCount(), 1);
+        QCOMPARE(attributes->topLevelItem(0)->text(0), QStringLiteral("place"));
+    }
 }
 
 QTEST_MAIN(TestIotDevicesController)

@@ -149,11 +149,18 @@ void TestRemoteProxyServer::reconnectAfterFailedConnect()
     RemoteProxyServer server(QStringLiteral("127.0.0.1"), QStringLiteral("alice"), QStringLiteral("secret"), false);
     QSignalSpy error(&server, &RemoteProxyServer::connectionError);
     QSignalSpy connected(&server, &RemoteProxyServer::connected);
+    // Asked again the moment the failure is reported, while the failed link still winds down.
+    bool listening = false;
+    connect(&server, &RemoteProxyServer::connectionError, this, [&]() {
+        if (listening)
+            return;
+        kit.server->close();
+        listening = kit.server->listen(QHostAddress::LocalHost, port);
+        server.reconnect();
+    });
     QVERIFY(error.wait(30000));
-    kit.server->close();
-    QVERIFY(kit.server->listen(QHostAddress::LocalHost, port));
-    server.reconnect();
-    QVERIFY(connected.wait(30000));
+    QVERIFY(listening);
+    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 30000);
     QCOMPARE(server.serverId(), QUuid(kit.server->serverId));
 }
 

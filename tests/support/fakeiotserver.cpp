@@ -194,10 +194,17 @@ void FakeIotServer::onClientMessage(const Message &m)
         m_current = qobject_cast<QTcpSocket *>(parser->parent());
     m_received.append(m);
     emit messageReceived(m);
+    if (m.title == "vdev" && m_vdevRelay)
+        fromVirtualDevice(m_current, m.args);
     if (m.title == "syncr" || m.title == "vdev" || m.args.isEmpty())
         return;
     const QByteArray callId = m.args.first();
     const QByteArrayList args = m.args.mid(1);
+    if (m_vdevRelay && !m_silent && relayToVirtualDevice(m.title, callId, args))
+        return;
+    if (m.title == "apm" && apmFamily && !m_handlers.contains(m.title) && !m_scripts.contains(m.title) &&
+        !m_dropOn.contains(m.title) && apmHandler(callId, args))
+        return;
     const auto drop = m_dropOn.constFind(m.title);
     if (drop != m_dropOn.constEnd()) {
         const QList<QByteArrayList> records = m_scripts.value(m.title).records.mid(0, *drop);
@@ -285,6 +292,10 @@ void FakeIotServer::builtInHandler(const QByteArray &cmd, const QByteArray &call
         }
         registeredVirtualDevices.append(args);
         reply("ok", callId);
+        if (m_vdevRelay && target()) {
+            m_vdevOwners.insert(args[0], target());
+            send(Message("vdev", {args[0], "identify"}));
+        }
     } else if (cmd == "identify_tty" || cmd == "identify_tcp" || cmd == "subscribe" || cmd == "unsubscribe") {
         reply("ok", callId);
     } else {
@@ -407,4 +418,165 @@ bool FakeIotServer::storageHandler(const QByteArray &cmd, const QByteArray &call
         return false;
     }
     return true;
+}
+
+QList<QByteArrayList> FakeIotServer::apmSent() const
+{
+    QList<QByteArrayList> out;
+    for (const Message &m : m_received) {
+        if (m.title == "apm" && m.args.size() >= 3 && (m.args[2] == "set_rule" || m.args[2] == "chown"))
+            out.append(m.args.mid(1));
+    }
+    return out;
+}
+
+void FakeIotServer::apmAnswer(const QByteArray &op, const QByteArray &callId, const QList<QByteArrayList> &records,
+                              const QByteArrayList &okValues)
+{
+    const auto fault = m_apmFaults.constFind(op);
+    if (fault == m_apmFaults.constEnd()) {
+        QByteArray bytes;
+        for (const QByteArrayList &r : records)
+            Message("cmdata", QByteArrayList{callId} + r).dumpTo(bytes);
+        Message("ok", QByteArrayList{callId} + okValues).dumpTo(bytes);
+        sendRaw(bytes);
+        return;
+    }
+    switch (fault->kind) {
+    case ApmRefuse:
+        reply("err", callId, {"access denied"});
+        break;
+    case ApmSilence:
+        break;
+    case ApmFailAfter: {
+        QByteArray bytes;
+        for (const QByteArrayList &r : records.mid(0, fault->records))
+            Message("cmdata", QByteArrayList{callId} + r).dumpTo(bytes);
+        Message("err", {callId, "listing failed"}).dumpTo(bytes);
+        sendRaw(bytes);
+        break;
+    }
+    case ApmDropLink:
+        if (QTcpSocket *socket = target())
+            socket->flush();
+        dropClients();
+        break;
+    }
+}
+
+bool FakeIotServer::apmHandler(const QByteArray &callId, const QByteArrayList &args)
+{
+    const QByteArray kind = args.value(0);
+    const QByteArray operation = args.value(1);
+    const QByteArray op = kind + ' ' + operation;
+    if (op == "user passwd")
+        return false;
+    const QByteArray device = args.value(2);
+    const auto fault = m_apmFaults.constFind(op);
+    const bool changes = fault == m_apmFaults.constEnd() || fault->kind == ApmFailAfter;
+    if (op == "dev list") {
+        apmAnswer(op, callId, {}, apmDevices);
+    } else if (op == "dev list_rules") {
+        if (!apmDevices.contains(device) && changes)
+            reply("err", callId, {"no device"});
+        else
+            apmAnswer(op, callId, apmRules.value(device));
+    } else if (op == "dev set_rule") {
+        if (args.size() != 6 || (args[3] != "u" && args[3] != "g") || args[4].isEmpty()) {
+            reply("err", callId, {"invalid arguments"});
+            return true;
+        }
+        if (!apmDevices.contains(device)) {
+            reply("err", callId, {"no device"});
+            return true;
+        }
+        apmChanges.append(args);
+        if (changes) {
+            QList<QByteArrayList> &rules = apmRules[device];
+            int at = -1;
+            for (int i = 0; i < rules.size(); ++i) {
+                if (rules[i].value(0) == args[3] && rules[i].value(1) == args[4])
+                    at = i;
+            }
+            if (args[5].isEmpty()) {
+                if (at >= 0)
+                    rules.removeAt(at);
+            } else if (at >= 0) {
+                rules[at] = args.mid(3);
+            } else {
+                rules.append(args.mid(3));
+            }
+        }
+        apmAnswer(op, callId, {});
+    } else if (op == "dev chown") {
+        if ((args.size() != 3 && args.size() != 4) || !apmDevices.contains(device)) {
+            reply("err", callId, {"invalid arguments"});
+            return true;
+        }
+        apmChanges.append(args);
+        if (changes)
+            apmOwners.insert(device, args.size() == 4 ? args[3] : apmLoggedInUser);
+        apmAnswer(op, callId, {});
+    } else if (op == "user list") {
+        apmAnswer(op, callId, apmUsers);
+    } else if (op == "grp list") {
+        apmAnswer(op, callId, apmGroups);
+    } else {
+        reply("err", callId, {"unknown command"});
+    }
+    return true;
+}
+
+bool FakeIotServer::relayToVirtualDevice(const QByteArray &cmd, const QByteArray &callId,
+                                         const QByteArrayList &args)
+{
+    static const QMap<QByteArray, QByteArray> systemCommands{
+        {"list_sensors", "#sensors"}, {"list_controls", "#controls"}, {"get_dev_state", "#state"}};
+    QByteArray command;
+    QByteArrayList commandArgs;
+    if (cmd == "exec_command" && args.size() >= 2) {
+        command = args[1];
+        commandArgs = args.mid(2);
+    } else if (systemCommands.contains(cmd) && !args.isEmpty()) {
+        command = systemCommands.value(cmd);
+    } else {
+        return false;
+    }
+    const QByteArray device = args[0];
+    const auto owner = m_vdevOwners.constFind(device);
+    if (owner == m_vdevOwners.constEnd())
+        return false;
+    if (!*owner) {
+        reply("err", callId, {"device disconnected"});
+        return true;
+    }
+    const QByteArray relayId = "relay" + QByteArray::number(++m_relayCounter);
+    m_relayedCalls.insert(relayId, RelayedCall{target(), callId});
+    (*owner)->write(Message("vdev", QByteArrayList{device, "call", relayId, command} + commandArgs).dump());
+    return true;
+}
+
+void FakeIotServer::fromVirtualDevice(QTcpSocket *socket, const QByteArrayList &args)
+{
+    if (args.size() < 2 || !socket || m_vdevOwners.value(args[0]) != socket)
+        return;
+    const QByteArray &device = args[0];
+    const QByteArray &title = args[1];
+    if (title == "deviceinfo" && args.size() >= 5) {
+        bool known = false;
+        for (const QByteArrayList &r : qAsConst(identifiedRecords))
+            known = known || r.value(0) == device;
+        if (!known)
+            identifiedRecords.append({device, args[3], args[4], ""});
+        deviceNames.insert(device, args[3]);
+        const QByteArray notice = Message("device_identified", {device, args[3], args[4]}).dump();
+        for (const Client &c : qAsConst(m_clients)) {
+            if (c.socket && c.socket != socket)
+                c.socket->write(notice);
+        }
+    } else if ((title == "ok" || title == "err") && args.size() >= 3) {
+        const RelayedCall call = m_relayedCalls.take(args[2]);
+        if (call.caller)
+            call.caller->write(Message(title, QByteArrayList{call.callId} + args.mid(3)).dump());
+    }
 }

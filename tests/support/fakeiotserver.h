@@ -130,6 +130,35 @@ public:
     void dropLinkOn(const QByteArray &cmd, int records = 0) { m_dropOn.insert(cmd, records); }
     void clearDropLink() { m_dropOn.clear(); }
 
+    // ---- The access policy family, "apm", answered from these data once apmFamily is set ----
+    // ("user" "passwd" stays with the users map above.) An operation is named by its first two
+    // arguments, as "dev list" or "grp list".
+    bool apmFamily = false;
+    QByteArrayList apmDevices;                        // "dev" "list": the values of its "ok"
+    QMap<QByteArray, QList<QByteArrayList>> apmRules;  // device id text -> ("u" or "g", name, policy)
+    QList<QByteArrayList> apmUsers;                   // "user" "list": (id, name)
+    QList<QByteArrayList> apmGroups;                  // "grp" "list": (id, name, second id, members)
+    QMap<QByteArray, QByteArray> apmOwners;           // device id text -> owner, set by "chown"
+    QByteArray apmLoggedInUser = "alice";             // who takes a device by "chown" without a name
+    // The arguments of every "set_rule" and "chown", as they came.
+    QList<QByteArrayList> apmChanges;
+    // Faults of one operation: answered "err" "access denied", never answered, answered "err"
+    // after the first `records` records, or the link dropped when it comes.
+    void apmRefuse(const QByteArray &op) { m_apmFaults.insert(op, {ApmRefuse, 0}); }
+    void apmSilence(const QByteArray &op) { m_apmFaults.insert(op, {ApmSilence, 0}); }
+    void apmFailAfter(const QByteArray &op, int records) { m_apmFaults.insert(op, {ApmFailAfter, records}); }
+    void apmDropLink(const QByteArray &op) { m_apmFaults.insert(op, {ApmDropLink, 0}); }
+    void clearApmFaults() { m_apmFaults.clear(); }
+    // "set_rule" and "chown" received, each as its arguments after "apm".
+    QList<QByteArrayList> apmSent() const;
+
+    // ---- Virtual devices relayed between clients, as a real server does ----
+    // Once on, a registered virtual device is asked "identify" through "vdev"; its "deviceinfo"
+    // makes it an identified device announced to the other clients ("device_identified"), and
+    // their "exec_command", "list_sensors", "list_controls" and "get_dev_state" for it go to
+    // its client as "vdev" "call" messages whose "ok" or "err" answers the caller.
+    void setVirtualDeviceRelay(bool on) { m_vdevRelay = on; }
+
 signals:
     void messageReceived(const Message &m);
     void clientEncrypted();
@@ -171,4 +200,27 @@ private:
     QMap<QByteArray, int> m_dropOn;
     bool m_identifyAnswered = true;
     bool m_silent = false;
+
+    enum ApmFaultKind { ApmRefuse, ApmSilence, ApmFailAfter, ApmDropLink };
+    struct ApmFault
+    {
+        ApmFaultKind kind;
+        int records;
+    };
+    bool apmHandler(const QByteArray &callId, const QByteArrayList &args);
+    void apmAnswer(const QByteArray &op, const QByteArray &callId, const QList<QByteArrayList> &records,
+                   const QByteArrayList &okValues = {});
+    QMap<QByteArray, ApmFault> m_apmFaults;
+
+    bool relayToVirtualDevice(const QByteArray &cmd, const QByteArray &callId, const QByteArrayList &args);
+    void fromVirtualDevice(QTcpSocket *socket, const QByteArrayList &args);
+    bool m_vdevRelay = false;
+    QMap<QByteArray, QPointer<QTcpSocket>> m_vdevOwners;   // device id text -> its client
+    struct RelayedCall
+    {
+        QPointer<QTcpSocket> caller;
+        QByteArray callId;
+    };
+    QMap<QByteArray, RelayedCall> m_relayedCalls;   // id of the forwarded call -> the caller's call
+    int m_relayCounter = 0;
 };
