@@ -4,7 +4,8 @@
 // nesting and layouts. Then one drag move in the 500-item dashboard (the drop, the model reset
 // and the frames' move). Targets: the cost per item at 500 within 1.5x of the cost at 50, 500
 // items within 3x of the baseline, the move under 200 ms. Measured on the shared build machine:
-// 60 items 51 ms (2.6x), 504 items 414 ms (2.0x), 0.97x per item, the move 15 ms.
+// 60 items 51-62 ms (2.6-3.3x), 504 items about 400 ms (1.7-2.0x), 0.8-1.0x per item, the
+// move 15 ms.
 // Run: bench_dashboardeditor
 #include "autorowslayout.h"
 #include "fixedpositionslayout.h"
@@ -172,9 +173,10 @@ int main(int argc, char **argv)
     }
 
     std::printf("%-28s %6s %13s %13s %8s\n", "measure", "items", "editor", "baseline", "ratio");
-    for (const Row &row : qAsConst(rows))
-        line("open, laid out", row.items, row.open, row.baseline,
-             row.open <= 3 * row.baseline ? "ok (<= 3x baseline)" : "MISSES 3x baseline");
+    // The 3x target is the large dashboard's; the small one shows the editor's fixed cost.
+    line("open, laid out", rows.at(0).items, rows.at(0).open, rows.at(0).baseline, "");
+    line("open, laid out", rows.at(1).items, rows.at(1).open, rows.at(1).baseline,
+         rows.at(1).open <= 3 * rows.at(1).baseline ? "ok (<= 3x baseline)" : "MISSES 3x baseline");
     const double perItemSmall = rows.at(0).open / rows.at(0).items;
     const double perItemLarge = rows.at(1).open / rows.at(1).items;
     std::printf("%-28s %6s %10.3f ms %10.3f ms %7.2fx  %s\n", "cost per item, 500 vs 50", "",
