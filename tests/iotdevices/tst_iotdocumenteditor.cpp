@@ -147,6 +147,7 @@ private slots:
     void positionsStayInsideTheGroup();
     void readOnlyChangesNothing();
     void deviceItemsFromTheFirmware();
+    void groupSwitchedToFixedLetsFramesMove();
 
 private:
     qint64 storeDashboard(const IotDocumentData &document);
@@ -758,6 +759,55 @@ void TestIotDocumentEditor::deviceItemsFromTheFirmware()
     IotDocumentEditor *again = open(id);
     QVERIFY(again);
     QCOMPARE(xmlOf(again->document()), saved);
+}
+
+void TestIotDocumentEditor::groupSwitchedToFixedLetsFramesMove()
+{
+    const qint64 id = storeDashboard(IotDocumentData());
+    IotDocumentEditor *editor = open(id);
+    QVERIFY(editor);
+    QVERIFY(trigger(editor, "add/label"));
+    QVERIFY(editor->save());
+
+    // "edit group layout" to "fixed" on the root group.
+    m_answers->handle([](QDialog *dialog) {
+        auto *group = qobject_cast<GroupPropertiesDialog *>(dialog);
+        QVERIFY(group);
+        QCOMPARE(group->layoutCode(), int(IotDocumentDataItemGroup::VERT));
+        group->setLayoutCode(IotDocumentDataItemGroup::FIXED);
+        dialog->accept();
+    });
+    QVERIFY(trigger(editor, "edit group layout"));
+    QVERIFY(m_answers->waitUntilAnswered());
+    IotDocumentDataItemGroup &root = editor->document().root;
+    QCOMPARE(root.layout, IotDocumentDataItemGroup::FIXED);
+    QVERIFY(editor->isModified());
+    QVERIFY(editor->save());
+
+    // The label's frame moves by its title bar, and the move is stored.
+    IotDocumentDataItemBase *label = root.itemAt(0);
+    QVERIFY(label->editorItem && label->editorItem->titleBar());
+    QVERIFY(label->editorItem->titleBar()->isMovable());
+    QLabel *handle = label->editorItem->titleBar()->label();
+    // The mouse's screen positions, taken before the frame follows it.
+    const QPoint target = handle->mapToGlobal(QPoint(45, 35));
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(45, 35), target, Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, handle->mapFromGlobal(target), target,
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &release);
+    QCOMPARE(label->pos, QRect(40, 30, 100, 100));
+    QVERIFY(editor->isModified());
+    delete editor;
+    IotDocumentData read;
+    BaseDocumentDescr descr;
+    descr.id = id;
+    descr.type = dashboardType;
+    QVERIFY(m_managers->documents.getObjectData(descr, &read));
+    QCOMPARE(read.root.layout, IotDocumentDataItemGroup::FIXED);
+    QCOMPARE(read.root.itemAt(0)->pos, QRect(40, 30, 100, 100));
 }
 
 QTEST_MAIN(TestIotDocumentEditor)
