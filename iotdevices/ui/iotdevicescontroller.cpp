@@ -1,6 +1,7 @@
 #include "iotdevicescontroller.h"
 
 #include "chpassdialog.h"
+#include "iotdocumenteditor.h"
 #include "iotaccesspolicydialog.h"
 #include "connecteddeviceslist.h"
 #include "datacollectionunit.h"
@@ -133,10 +134,12 @@ void IotDevicesController::createDocument(BaseDocumentDescr &descr, bool showDia
 
 IDocEditor *IotDevicesController::createEditor(const BaseDocumentDescr &descr, QWidget *parent)
 {
-    Q_UNUSED(parent)
-    // Dashboards get their editor with the dashboard module; until then none opens.
-    Q_UNUSED(descr)
-    return nullptr;
+    if (descr.type != dashboardType)
+        return nullptr;
+    auto *editor = new IotDocumentEditor(storages(), factory(), this, parent);
+    connect(editor, &IotDocumentEditor::saveMathDocument, this, &IotDevicesController::saveMathDocument);
+    connect(editor, &IotDocumentEditor::openLink, this, &IotDevicesController::onOpenLink);
+    return editor;
 }
 
 QWidget *IotDevicesController::devicesWidget()
