@@ -9,6 +9,7 @@
 #include "browsercontroller.h"
 #include "browserdialog.h"
 #include "editordocument.h"
+#include "fileoperations.h"
 #include "idocumentsstoragemanager.h"
 #include "objectslistcontroller.h"
 #include "objectstreerowdelegate.h"
@@ -30,6 +31,7 @@
 #include "qbrowsbuttons.h"
 #include "selfmaintoolbar.h"
 #include "signedinxmlservice.h"
+#include "singlefileoperationdialog.h"
 #include "tabelement.h"
 #include "authdialog.h"
 #include "urlcatcher.h"
@@ -48,14 +50,17 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWebEngineProfile>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace QBrows;
@@ -449,13 +454,26 @@ void TestMainWindowBrowsers::localFilesOfferAddingThemToTheService()
         menu->close();
     });
     poll.start(50);
-    // Adding the file asks for its properties (declined here), then says it is done.
+    // Adding the file copies it under a progress dialog that closes by itself (held open here,
+    // as a loaded machine keeps it), asks for its properties (declined here), then says it is
+    // done.
+    m_answers->letCloseByThemselves("SingleFileOperationDialog");
+    SingleFileOperationDialog::setWorkerObserver([](FileOperations *operations) {
+        QObject::connect(operations, &FileOperations::begin, operations,
+                         [] { QThread::msleep(400); }, Qt::DirectConnection);
+    });
+    const auto unobserve = qScopeGuard([] { SingleFileOperationDialog::setWorkerObserver(nullptr); });
     m_answers->handle([](QDialog *dialog) { dialog->reject(); });
     m_answers->pressButton(QMessageBox::Ok);
     emit list->customContextMenuRequested(list->visualItemRect(item).center());
     poll.stop();
     QVERIFY(chosen);
     QTRY_COMPARE(m_answers->lastSeen().title, QStringLiteral("Done"));
+    // The properties dialog was the one declined, not the copy's progress.
+    const QList<DialogAnswerer::Seen> seen = m_answers->seen();
+    QVERIFY(std::any_of(seen.begin(), seen.end(), [](const DialogAnswerer::Seen &s) {
+        return s.className == QLatin1String("FilePropertiesDialog") && s.expected;
+    }));
 }
 
 void TestMainWindowBrowsers::viewInBrowserShowsTheServicePageInADialog()

@@ -55,6 +55,12 @@ DialogAnswerer &DialogAnswerer::watchMenus()
     return *this;
 }
 
+DialogAnswerer &DialogAnswerer::letCloseByThemselves(const char *className)
+{
+    m_selfClosing.append(QByteArray(className));
+    return *this;
+}
+
 DialogAnswerer &DialogAnswerer::chooseMenuEntry(const QString &text)
 {
     m_watchMenus = true;
@@ -127,6 +133,9 @@ void DialogAnswerer::poll()
     if (!dialog || !dialog->isVisible() || dialog == m_lastAnswered
         || m_handling.contains(QPointer<QDialog>(dialog)))
         return;
+    for (const QByteArray &className : qAsConst(m_selfClosing))
+        if (dialog->inherits(className.constData()))
+            return;
     m_lastAnswered = dialog;
 
     Seen seen;

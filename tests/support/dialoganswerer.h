@@ -52,6 +52,9 @@ public:
     // From now on a popup menu that comes with no menu answer queued is closed and recorded
     // as unexpected, like a dialog.
     DialogAnswerer &watchMenus();
+    // Dialogs of this class (a copy's progress) close by themselves: they are let alone, neither
+    // answered nor recorded, however long a loaded machine shows them.
+    DialogAnswerer &letCloseByThemselves(const char *className);
 
     int pending() const { return m_answers.size(); }
     const QList<Seen> &seen() const { return m_seen; }
@@ -79,4 +82,5 @@ private:
     QList<QPointer<QDialog>> m_handling;
     QPointer<QMenu> m_lastMenu;
     bool m_watchMenus = false;
+    QList<QByteArray> m_selfClosing;
 };
