@@ -91,6 +91,10 @@ IotDocumentTextEditor::IotDocumentTextEditor(QWidget *parent)
     m_addImageAction = insertBar->addAction(tr("add image"));
     m_addLinkAction = insertBar->addAction(tr("add link"));
 
+    // Every button shown: a tool bar's own minimum hides the rest behind its extension arrow.
+    formatBar->setMinimumWidth(formatBar->sizeHint().width());
+    insertBar->setMinimumWidth(insertBar->sizeHint().width());
+
     topLayout->addWidget(m_undoButton);
     topLayout->addWidget(m_redoButton);
     topLayout->addWidget(formatBar, 1);
