@@ -112,6 +112,7 @@ private slots:
     void dragPayloadReading();
     void mouseDragCarriesSelectedDocuments();
     void richRowsShowMarkupAsText();
+    void richRowsReadTheirPictureWhenFirstDrawn();
     void documentsArePublishedForTheMap();
     void noticesMatchAFreshTree_data();
     void noticesMatchAFreshTree();
@@ -644,6 +645,42 @@ void TestObjectsTree::richRowsShowMarkupAsText()
     QCOMPARE(titles, QStringList({"<b>x", "plain"}));
     QCOMPARE(texts, QStringList({"<img src=\"local.png\">", "first words"}));
     QVERIFY(!root->child(0)->toolTip(0).contains(QStringLiteral("<img")));
+}
+
+void TestObjectsTree::richRowsReadTheirPictureWhenFirstDrawn()
+{
+    TreeFixture fx;
+    QList<qint64> ids;
+    for (int i = 0; i < 40; ++i)
+        ids << fx.addDocument(QStringLiteral("document %1").arg(i, 2, 10, QLatin1Char('0')));
+    QPixmap icon(16, 16);
+    icon.fill(Qt::green);
+    fx.f.types.documentIcons.insert(1, icon);
+
+    QTreeWidget widget;
+    widget.resize(400, 200);
+    auto tree = makeTree(fx, &widget, ObjectsTreeView);
+    QTreeWidgetItem *root = widget.topLevelItem(0);
+    QVERIFY(root);
+    QCOMPARE(root->childCount(), ids.size());
+    // Building the rows read no picture and no excerpt.
+    for (qint64 id : qAsConst(ids))
+        QVERIFY(!tree->documentNode(id)->cacheFilled);
+
+    // Asking for a row's picture reads its document's, and only that one.
+    QTreeWidgetItem *last = root->child(root->childCount() - 1);
+    const qint64 lastId = ids.last();
+    QCOMPARE(last->data(0, ObjectsTreeRowDelegate::TitleRole).toString(), QStringLiteral("document 39"));
+    QCOMPARE(last->data(0, ObjectsTreeRowDelegate::PreviewRole).value<QPixmap>().toImage(),
+             icon.toImage());
+    QVERIFY(tree->documentNode(lastId)->cacheFilled);
+    QVERIFY(!tree->documentNode(ids.first())->cacheFilled);
+
+    // Drawing the widget reads the rows in sight, not the ones scrolled away.
+    widget.expandAll();
+    widget.grab();
+    QVERIFY(tree->documentNode(ids.first())->cacheFilled);
+    QVERIFY(!tree->documentNode(ids.at(ids.size() - 2))->cacheFilled);
 }
 
 void TestObjectsTree::documentsArePublishedForTheMap()

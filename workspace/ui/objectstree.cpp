@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTreeWidget>
 
@@ -26,6 +27,39 @@ namespace {
 constexpr int KindRole = Qt::UserRole;
 constexpr int NodeRole = Qt::UserRole + 1;
 enum ItemKind { CategoryItem = 0, DocumentItem = 1, FileItem = 2 };
+
+// A rich row of a document. Its picture and excerpt come from the document's node, read the
+// first time the row is drawn or asked for: building the rows of thousands of documents reads
+// no file. The node is looked up by the document's id, so a row outliving its node or its tree
+// just has neither.
+class RichDocumentItem : public QTreeWidgetItem
+{
+public:
+    RichDocumentItem(ObjectsTree *tree, qint64 documentId)
+        : QTreeWidgetItem(0), m_tree(tree), m_documentId(documentId)
+    {
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0
+            && (role == ObjectsTreeRowDelegate::PreviewRole
+                || role == ObjectsTreeRowDelegate::TextRole)
+            && m_tree) {
+            if (ObjectsTreeDocumentNode *node = m_tree->documentNode(m_documentId)) {
+                m_tree->fillDocumentCache(node);
+                if (role == ObjectsTreeRowDelegate::PreviewRole)
+                    return QVariant::fromValue(node->preview);
+                return node->text;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    QPointer<ObjectsTree> m_tree;
+    qint64 m_documentId;
+};
 
 int itemKind(const QTreeWidgetItem *item)
 {
@@ -836,21 +870,38 @@ void ObjectsTree::initDocumentItem(ObjectsTreeDocumentPlacement *placement,
     item->setData(0, KindRole, int(DocumentItem));
     item->setData(0, NodeRole, QVariant::fromValue(static_cast<void *>(placement)));
     const BaseDocumentDescr &descr = *node->descr;
-    if (!node->cacheFilled) {
-        IDocumentsStorageManager *documents = m_settings.storages.documentsManager;
-        if (documents)
-            node->preview = documents->getPreview(descr);
-        if (node->preview.isNull() && m_settings.storages.typesConfig)
-            node->preview = m_settings.storages.typesConfig->documentTypeIcon(descr.type);
-        node->text = descr.description;
-        if (node->text.isEmpty() && documents)
-            node->text = documents->getPretext(descr);
-        node->cacheFilled = true;
-    }
     item->setData(0, ObjectsTreeRowDelegate::TitleRole, descr.title);
-    item->setData(0, ObjectsTreeRowDelegate::TextRole, node->text);
-    item->setData(0, ObjectsTreeRowDelegate::PreviewRole, node->preview);
+    // A row made elsewhere holds its picture and excerpt itself (RichDocumentItem reads them
+    // when asked).
+    if (!dynamic_cast<RichDocumentItem *>(item)) {
+        fillDocumentCache(node);
+        item->setData(0, ObjectsTreeRowDelegate::TextRole, node->text);
+        item->setData(0, ObjectsTreeRowDelegate::PreviewRole, node->preview);
+    }
     item->setToolTip(0, ObjectsTreeRowDelegate::plainToolTip(descr.description));
+}
+
+void ObjectsTree::fillDocumentCache(ObjectsTreeDocumentNode *node)
+{
+    if (node->cacheFilled)
+        return;
+    const BaseDocumentDescr &descr = *node->descr;
+    IDocumentsStorageManager *documents = m_settings.storages.documentsManager;
+    if (documents)
+        node->preview = documents->getPreview(descr);
+    if (node->preview.isNull() && m_settings.storages.typesConfig)
+        node->preview = m_settings.storages.typesConfig->documentTypeIcon(descr.type);
+    node->text = descr.description;
+    if (node->text.isEmpty() && documents)
+        node->text = documents->getPretext(descr);
+    node->cacheFilled = true;
+}
+
+QTreeWidgetItem *ObjectsTree::newDocumentItem(ObjectsTreeDocumentNode *node, bool simple)
+{
+    if (simple)
+        return IObjectItemConstructor::newDocumentItem(node, simple);
+    return new RichDocumentItem(this, node->descr->id);
 }
 
 void ObjectsTree::initSimpleDocumentItem(ObjectsTreeDocumentPlacement *placement,

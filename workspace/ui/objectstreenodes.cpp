@@ -7,6 +7,11 @@
 
 #include <algorithm>
 
+QTreeWidgetItem *IObjectItemConstructor::newDocumentItem(ObjectsTreeDocumentNode *, bool)
+{
+    return new QTreeWidgetItem(0);
+}
+
 namespace {
 
 // The new element goes in front of the first element that does not order before it, so
@@ -438,8 +443,9 @@ void ObjectsTreeDocumentPlacement::buildItems(QTreeWidgetItem *parentItem, bool 
     deleteItem();
     if (!visible || !parentItem)
         return;
-    item = new QTreeWidgetItem(0);
-    if (IObjectItemConstructor *constructor = context->itemConstructor) {
+    IObjectItemConstructor *constructor = context->itemConstructor;
+    item = constructor ? constructor->newDocumentItem(node, simple) : new QTreeWidgetItem(0);
+    if (constructor) {
         if (simple)
             constructor->initSimpleDocumentItem(this, node, item);
         else
