@@ -1164,16 +1164,28 @@ int ObjectsTree::rowOf(const ObjectsTreeDocumentPlacement *placement,
     const auto found = std::find(from, to, placement);
     const int at = found == to ? documents.indexOf(const_cast<ObjectsTreeDocumentPlacement *>(placement))
                                : int(found - documents.cbegin());
+    // Where every row below the holder is shown, a sibling's row is its place in the lists
+    // after the rows before them (subcategories): tried first, as looking a row up walks the
+    // whole holder.
+    const int before = parentItem->childCount() - documents.size() - files.size();
+    const auto rowOfItem = [parentItem, before](QTreeWidgetItem *item, int listed) {
+        const int count = parentItem->childCount();
+        for (const int guess : {listed + before, listed + before + 1, listed + before - 1}) {
+            if (guess >= 0 && guess < count && parentItem->child(guess) == item)
+                return guess;
+        }
+        return parentItem->indexOfChild(item);
+    };
     for (int i = at + 1; i > 0 && i < documents.size(); ++i) {
         if (QTreeWidgetItem *item = documents.at(i)->item) {
-            const int row = parentItem->indexOfChild(item);
+            const int row = rowOfItem(item, i);
             if (row >= 0)
                 return row;
         }
     }
-    for (const ObjectsTreeFilePlacement *file : files) {
-        if (file->item) {
-            const int row = parentItem->indexOfChild(file->item);
+    for (int i = 0; i < files.size(); ++i) {
+        if (QTreeWidgetItem *item = files.at(i)->item) {
+            const int row = rowOfItem(item, documents.size() + i);
             if (row >= 0)
                 return row;
         }
