@@ -8,12 +8,15 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -113,6 +116,7 @@ private slots:
     void mouseDragCarriesSelectedDocuments();
     void richRowsShowMarkupAsText();
     void richRowsReadTheirPictureWhenFirstDrawn();
+    void addedRowsKeepTheirOrderBesideHiddenOnes();
     void documentsArePublishedForTheMap();
     void noticesMatchAFreshTree_data();
     void noticesMatchAFreshTree();
@@ -681,6 +685,41 @@ void TestObjectsTree::richRowsReadTheirPictureWhenFirstDrawn()
     widget.grab();
     QVERIFY(tree->documentNode(ids.first())->cacheFilled);
     QVERIFY(!tree->documentNode(ids.at(ids.size() - 2))->cacheFilled);
+}
+
+void TestObjectsTree::addedRowsKeepTheirOrderBesideHiddenOnes()
+{
+    // A category with a subcategory row first and documents the filter hides between the
+    // shown ones: each added row must land in title order among the shown rows.
+    TreeFixture fx;
+    const qint64 cat = fx.addCategory("cat");
+    const qint64 sub = fx.addCategory("sub", cat);
+    fx.addDocument("in sub", {sub});
+    TypeObjectFilter filter;
+    filter.documentType = 1;
+    QTreeWidget widget;
+    auto tree = makeTree(fx, &widget, fx.settings(), ObjectsSimpleTreeView, &filter);
+    fx.connect(tree.get());
+    QStringList shown;
+    QRandomGenerator random(80);
+    QList<int> order;
+    for (int i = 0; i < 24; ++i)
+        order << i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(80));
+    for (int i : qAsConst(order)) {
+        const QString title = QStringLiteral("d%1").arg(i, 2, 10, QLatin1Char('0'));
+        const bool hidden = random.bounded(3) == 0;
+        QVERIFY(fx.addDocument(title, {cat}, -1, hidden ? 7 : 1) != -1);
+        if (!hidden)
+            shown << title;
+        shown.sort();
+        QTreeWidgetItem *catItem = findItem(widget, QStringLiteral("cat"));
+        QVERIFY(catItem);
+        QStringList rows;
+        for (int r = 0; r < catItem->childCount(); ++r)
+            rows << catItem->child(r)->text(0);
+        QCOMPARE(rows, QStringList{QStringLiteral("sub")} + shown);
+    }
 }
 
 void TestObjectsTree::documentsArePublishedForTheMap()
