@@ -117,6 +117,7 @@ private slots:
     void richRowsShowMarkupAsText();
     void richRowsReadTheirPictureWhenFirstDrawn();
     void addedRowsKeepTheirOrderBesideHiddenOnes();
+    void removedRowsLeaveTheRestInOrder();
     void documentsArePublishedForTheMap();
     void noticesMatchAFreshTree_data();
     void noticesMatchAFreshTree();
@@ -719,6 +720,63 @@ void TestObjectsTree::addedRowsKeepTheirOrderBesideHiddenOnes()
         for (int r = 0; r < catItem->childCount(); ++r)
             rows << catItem->child(r)->text(0);
         QCOMPARE(rows, QStringList{QStringLiteral("sub")} + shown);
+    }
+}
+
+void TestObjectsTree::removedRowsLeaveTheRestInOrder()
+{
+    // Rows taken out among a subcategory row, hidden documents, a document with a child
+    // document and a file below it, and the child itself.
+    TreeFixture fx;
+    const qint64 cat = fx.addCategory("cat");
+    const qint64 sub = fx.addCategory("sub", cat);
+    fx.addDocument("in sub", {sub});
+    QMap<QString, qint64> ids;
+    QStringList shown;
+    QRandomGenerator random(81);
+    for (int i = 0; i < 20; ++i) {
+        const QString title = QStringLiteral("d%1").arg(i, 2, 10, QLatin1Char('0'));
+        const bool hidden = random.bounded(3) == 0;
+        ids.insert(title, fx.addDocument(title, {cat}, -1, hidden ? 7 : 1));
+        if (!hidden)
+            shown << title;
+    }
+    const qint64 holder = ids.value(shown.at(3));
+    ids.insert(QStringLiteral("child"), fx.addDocument("child", {cat}, holder));
+    fx.addFile("file", holder);
+    TypeObjectFilter filter;
+    filter.documentType = 1;
+    QTreeWidget widget;
+    auto tree = makeTree(fx, &widget, fx.settings(), ObjectsSimpleTreeView, &filter);
+    fx.connect(tree.get());
+    const auto rows = [&widget] {
+        QStringList out;
+        if (QTreeWidgetItem *catItem = findItem(widget, QStringLiteral("cat")))
+            for (int r = 0; r < catItem->childCount(); ++r)
+                out << dumpItem(catItem->child(r));
+        return out;
+    };
+    const auto expected = [&shown, &ids, holder] {
+        QStringList out{QStringLiteral("sub[in sub]")};
+        for (const QString &title : shown) {
+            if (ids.value(title) == holder && ids.contains(QStringLiteral("child")))
+                out << title + QStringLiteral("[child,file]");
+            else if (ids.value(title) == holder)
+                out << title + QStringLiteral("[file]");
+            else
+                out << title;
+        }
+        return out;
+    };
+    QCOMPARE(rows(), expected());
+    QVERIFY(fx.f.documents.deleteObject(ids.take(QStringLiteral("child"))));
+    QCOMPARE(rows(), expected());
+    QStringList order = ids.keys();
+    std::shuffle(order.begin(), order.end(), std::mt19937(81));
+    for (const QString &title : qAsConst(order)) {
+        QVERIFY(fx.f.documents.deleteObject(ids.take(title)));
+        shown.removeOne(title);
+        QCOMPARE(rows(), expected());
     }
 }
 
