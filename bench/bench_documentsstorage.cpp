@@ -26,6 +26,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -463,11 +464,53 @@ struct ListingResult
 {
     double storageMs = 0;
     double rawMs = 0;
+    double sqliteMs = 0;   // the same select through SQLite's own calls, every column read
 };
+
+// The floor under any listing: each column read by SQLite as it is stored, no Qt value made.
+double sqliteSelectMs(const QString &dbPath, int n)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(db);
+        return 0;
+    }
+    sqlite3_stmt *statement = nullptr;
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_prepare_v2(db, "select * from tblDocuments;", -1, &statement, nullptr);
+    int rows = 0;
+    while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+        for (int c = 0, columns = sqlite3_column_count(statement); c < columns; ++c) {
+            switch (sqlite3_column_type(statement, c)) {
+            case SQLITE_INTEGER:
+                benchmark::DoNotOptimize(sqlite3_column_int64(statement, c));
+                break;
+            case SQLITE_FLOAT:
+                benchmark::DoNotOptimize(sqlite3_column_double(statement, c));
+                break;
+            case SQLITE_NULL:
+                break;
+            default:
+                benchmark::DoNotOptimize(sqlite3_column_blob(statement, c));
+                benchmark::DoNotOptimize(sqlite3_column_bytes(statement, c));
+                break;
+            }
+        }
+        ++rows;
+    }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    if (rows != n)
+        std::printf("listing: the SQLite select gave %d rows, not %d\n", rows, n);
+    return ms;
+}
 
 ListingResult measureListing(SqlDocumentsStorage &storage, const QString &dbPath, int n)
 {
-    ListingResult result{1e9, 1e9};
+    ListingResult result{1e9, 1e9, 1e9};
     QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rawlist"));
     raw.setDatabaseName(dbPath);
     raw.open();
@@ -497,6 +540,7 @@ ListingResult measureListing(SqlDocumentsStorage &storage, const QString &dbPath
         const double rawMs = double(timer.nsecsElapsed()) / 1e6;
         result.storageMs = std::min(result.storageMs, storageMs);
         result.rawMs = std::min(result.rawMs, rawMs);
+        result.sqliteMs = std::min(result.sqliteMs, sqliteSelectMs(dbPath, n));
     }
     raw.close();
     raw = QSqlDatabase();
@@ -563,6 +607,11 @@ void printListing()
     std::printf("  %-44s storage %7.2f ms, raw select of the same rows %6.2f ms: %.2fx\n",
                 pinned ? "zone named at start, as the program does" : "TZ unchanged",
                 after.storageMs, after.rawMs, after.storageMs / after.rawMs);
+    // The storage reads its rows through SQLite's own calls (no Qt value per column), so it
+    // can come in under the raw select through Qt; beside the floor of SQLite alone:
+    std::printf("  %-44s %7.2f ms: the storage takes %.2fx that (no target)\n",
+                "the same rows through SQLite's own calls", after.sqliteMs,
+                after.storageMs / after.sqliteMs);
     const double ratio = after.storageMs / after.rawMs;
     std::printf("  listing 10,000 documents: %.2fx a raw select of the same rows (target <= 1.3x)  %s\n",
                 ratio, ratio <= 1.3 ? "met" : "MISSED");

@@ -20,7 +20,7 @@ int compareType(const BaseDescr &a, const BaseDescr &b)
 
 int compareTitle(const BaseDescr &a, const BaseDescr &b)
 {
-    return a.title.compare(b.title, Qt::CaseInsensitive);
+    return compareIgnoringCase(a.title, b.title);
 }
 
 // Times are equal to the second. They are cut to whole seconds since the epoch first: taking
@@ -149,6 +149,32 @@ ObjectsSort::DocumentsLessThan documentLessFor(int mode)
 }
 
 } // namespace
+
+int compareIgnoringCase(const QString &a, const QString &b)
+{
+    // Qt folds each character and compares the folded ones; an ASCII character folds to its
+    // lower case. At the first character outside ASCII Qt's own comparison takes the rest (no
+    // character before it is half of a surrogate pair, so it folds the rest the same way).
+    const QChar *pa = a.constData();
+    const QChar *pb = b.constData();
+    const int common = qMin(a.size(), b.size());
+    int i = 0;
+    for (; i < common; ++i) {
+        uint ca = pa[i].unicode();
+        uint cb = pb[i].unicode();
+        if (ca >= 0x80 || cb >= 0x80)
+            break;
+        if (ca - 'A' < 26)
+            ca += 'a' - 'A';
+        if (cb - 'A' < 26)
+            cb += 'a' - 'A';
+        if (ca != cb)
+            return int(ca) - int(cb);
+    }
+    if (i == common)
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return QStringView(a).mid(i).compare(QStringView(b).mid(i), Qt::CaseInsensitive);
+}
 
 ObjectsSort::ObjectsSort(QObject *parent) : QObject(parent) {}
 

@@ -5,6 +5,10 @@
 
 #include <QObject>
 
+// Titles in order ignoring case: the sign of QString::compare(a, b, Qt::CaseInsensitive),
+// quicker over the plain ASCII that most titles start with.
+int compareIgnoringCase(const QString &a, const QString &b);
+
 // The user's sort order of object lists and trees (by type, title, creation or modification
 // time, first date label or priority, each optionally reversed), handed out as less-than
 // functions for std::sort. Each function is a strict weak order over the kind it is made for.

@@ -10,6 +10,7 @@
 #include "pendingfiles.h"
 #include "sidefiles.h"
 #include "sqlcolumns.h"
+#include "sqlrows.h"
 #include "storagefiles.h"
 
 #include <QDataStream>
@@ -121,46 +122,73 @@ void SqlDocumentsStorage::bindDescr(QSqlQuery &q, const BaseDocumentDescr &d) co
     q.bindValue(QStringLiteral(":hashtags"), d.hashtags.join(QLatin1Char(',')));
 }
 
-BaseDocumentDescr SqlDocumentsStorage::descrFromRow(const QSqlQuery &q) const
+template <class Row>
+BaseDocumentDescr SqlDocumentsStorage::descrFrom(const Row &row) const
 {
     BaseDocumentDescr d;
-    d.id = q.value(0).toLongLong();
-    d.type = q.value(Type).toLongLong();
-    d.parentId = q.value(ParentId).toLongLong();
-    d.title = q.value(Title).toString();
+    d.id = row.integer(0);
+    d.type = row.integer(Type);
+    d.parentId = row.integer(ParentId);
+    d.title = row.text(Title);
     if (d.title.isEmpty())
         d.title = untitled;
-    d.modifiedAt = dateTimeFromColumn(q.value(ModifiedAt));
-    d.createdAt = dateTimeFromColumn(q.value(CreatedAt));
-    d.counter = q.value(Counter).toULongLong();
-    d.categories = m_lastCategories.get(q.value(Categories).toString(), [](const QString &text) {
+    d.modifiedAt = dateTimeFromColumn(row.value(ModifiedAt));
+    d.createdAt = dateTimeFromColumn(row.value(CreatedAt));
+    d.counter = row.unsignedInteger(Counter);
+    d.categories = m_lastCategories.get(row.text(Categories), [](const QString &text) {
         QList<qint64> ids = categoriesFromString(text);
         if (ids.isEmpty())
             ids << -1;
         return ids;
     });
-    d.description = q.value(Description).toString();
-    d.keywords = m_lastKeywords.get(q.value(Keywords).toString(),
+    d.description = row.text(Description);
+    d.keywords = m_lastKeywords.get(row.text(Keywords),
                                     [](const QString &text) { return listFromColumn(text); });
-    d.geoPos.isSet = q.value(GeoPosIsSet).toBool();
-    d.geoPos.x = q.value(GeoPosX).toDouble();
-    d.geoPos.y = q.value(GeoPosY).toDouble();
-    d.geoPos.zoom = q.value(GeoPosZoom).toUInt();
-    d.date1 = dateFromColumn(q.value(Date1));
-    d.date2 = dateFromColumn(q.value(Date2));
-    d.selfDocument = q.value(SelfDocument).toBool();
-    d.source = q.value(Source).toString();
-    d.access = q.value(Access).toInt();
-    d.priority = q.value(Priority).toInt();
-    d.moreAttribs = m_lastAttribs.get(q.value(MoreAttribs).toByteArray(),
+    d.geoPos.isSet = row.boolean(GeoPosIsSet);
+    d.geoPos.x = row.real(GeoPosX);
+    d.geoPos.y = row.real(GeoPosY);
+    d.geoPos.zoom = row.uint32(GeoPosZoom);
+    d.date1 = dateFromColumn(row.value(Date1));
+    d.date2 = dateFromColumn(row.value(Date2));
+    d.selfDocument = row.boolean(SelfDocument);
+    d.source = row.text(Source);
+    d.access = row.int32(Access);
+    d.priority = row.int32(Priority);
+    d.moreAttribs = m_lastAttribs.get(row.bytes(MoreAttribs),
                                       [](const QByteArray &bytes) { return attribsFromColumn(bytes); });
-    d.language = q.value(Language).toString();
-    d.realCreatedAt = dateTimeFromColumn(q.value(RealCreatedAt));
+    d.language = row.text(Language);
+    d.realCreatedAt = dateTimeFromColumn(row.value(RealCreatedAt));
     if (d.realCreatedAt.isNull())
         d.realCreatedAt = d.createdAt;
-    d.hashtags = m_lastHashtags.get(q.value(Hashtags).toString(),
+    d.hashtags = m_lastHashtags.get(row.text(Hashtags),
                                     [](const QString &text) { return listFromColumn(text); });
     return d;
+}
+
+BaseDocumentDescr SqlDocumentsStorage::descrFromRow(const QSqlQuery &q) const
+{
+    return descrFrom(QueryRow(q));
+}
+
+bool SqlDocumentsStorage::selectAll(const std::function<void(const BaseDocumentDescr &)> &take)
+{
+    if (!checkOpen())
+        return false;
+    sqlite3 *db = sqliteHandle(m_database.database());
+    if (!db)
+        return SqlObjectsStorage::selectAll(take);
+    SqliteStatement statement(db, selectAllStatement());
+    if (!statement.isValid()) {
+        qDebug() << listDebugPrefix() << statement.error();
+        return fail(QStringLiteral("internal error"));
+    }
+    while (statement.next())
+        take(descrFrom(statement.row()));
+    if (!statement.error().isEmpty()) {
+        qDebug() << listDebugPrefix() << statement.error();
+        return fail(QStringLiteral("internal error"));
+    }
+    return true;
 }
 
 bool SqlDocumentsStorage::getObjectDescr(BaseDocumentDescr &descr)

@@ -46,8 +46,13 @@ public:
 protected:
     void bindDescr(QSqlQuery &query, const BaseDocumentDescr &descr) const override;
     BaseDocumentDescr descrFromRow(const QSqlQuery &query) const override;
+    // The listing reads its rows straight from SQLite (see sqlrows.h), the same values as the
+    // query would give.
+    bool selectAll(const std::function<void(const BaseDocumentDescr &)> &take) override;
 
 private:
+    template <class Row>
+    BaseDocumentDescr descrFrom(const Row &row) const;
     // The add with content or (data null) with the type's empty content.
     bool insertObject(BaseDocumentDescr &descr, BaseData *data);
     bool writeContent(const BaseDocumentDescr &descr, quint64 counter, BaseData *data,

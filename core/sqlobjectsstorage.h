@@ -181,7 +181,8 @@ protected:
         return this->fail(QStringLiteral("internal error"));
     }
 
-    bool selectAll(const std::function<void(const Descr &)> &take)
+    // Every row in table order; a storage may read its rows a faster way.
+    virtual bool selectAll(const std::function<void(const Descr &)> &take)
     {
         if (!checkOpen())
             return false;
@@ -225,6 +226,9 @@ protected:
         }
         return true;
     }
+
+    const QString &selectAllStatement() const { return m_selectAll; }
+    const char *listDebugPrefix() const { return m_names.listDebugPrefix; }
 
     SqlStorageDatabase m_database;
 

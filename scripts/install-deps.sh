@@ -11,7 +11,7 @@ packages=(
     # Qt platform headers: tests queue input as the window system does
     qtbase5-private-dev
     # other libraries
-    libqwt-qt5-dev libxml2-dev libqrencode-dev libkf5archive-dev libssl-dev
+    libqwt-qt5-dev libxml2-dev libqrencode-dev libkf5archive-dev libssl-dev libsqlite3-dev
     # test peers
     python3 python3-pyftpdlib python3-serial openssl socat sqlite3 zbar-tools
     # the Octave peer of the math editor's tests evaluates with Debian's own octave-cli

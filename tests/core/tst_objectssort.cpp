@@ -115,6 +115,7 @@ class TestObjectsSort : public QObject
 private slots:
     void defaultsAndSetters();
     void titleOrderIgnoresCase();
+    void titleComparisonIsQtsIgnoringCase();
     void equalTitlesFallBackToTypeThenCreation();
     void firstDateOrder_data();
     void firstDateOrder();
@@ -162,6 +163,37 @@ void TestObjectsSort::titleOrderIgnoresCase()
              (QStringList{"alpha", "Alpha", "beta"}));   // equal titles: by type
     sort.setSortByTitle(true);
     QCOMPARE(sortedTitles(docs, sort.documentsLessThan()).first(), QStringLiteral("beta"));
+}
+
+void TestObjectsSort::titleComparisonIsQtsIgnoringCase()
+{
+    // Pieces that meet the quick ASCII path and its hand-over to Qt in every way: letters of
+    // either case, the signs between 'Z' and 'a', letters that fold from outside ASCII to
+    // inside it (Kelvin sign, long s), accents, a surrogate pair and a lone half of one.
+    const QStringList pieces{QString(), QStringLiteral("a"), QStringLiteral("A"),
+                             QStringLiteral("z"), QStringLiteral("Z"), QStringLiteral("_"),
+                             QStringLiteral("["), QStringLiteral("`"), QStringLiteral("k"),
+                             QStringLiteral("\u212a"), QStringLiteral("s"), QStringLiteral("\u017f"),
+                             QStringLiteral("\u00e9"), QStringLiteral("\u00c9"),
+                             QStringLiteral("\U0001F600"), QStringLiteral("\U00010400"),
+                             QStringLiteral("\U00010428"), QString(QChar(0xd801)),
+                             QStringLiteral("A document people wrote"), QStringLiteral("1"),
+                             QStringLiteral(" ")};
+    QRandomGenerator random(80);
+    const auto title = [&]() {
+        QString t;
+        for (int n = random.bounded(5); n > 0; --n)
+            t += pieces.at(random.bounded(pieces.size()));
+        return t;
+    };
+    const auto sign = [](int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
+    for (int i = 0; i < 20000; ++i) {
+        const QString a = title();
+        // Often the same start, so the comparison reaches its later characters.
+        const QString b = random.bounded(2) ? a.left(random.bounded(a.size() + 1)) + title() : title();
+        QVERIFY2(sign(compareIgnoringCase(a, b)) == sign(a.compare(b, Qt::CaseInsensitive)),
+                 qPrintable(QStringLiteral("\"%1\" against \"%2\"").arg(a, b)));
+    }
 }
 
 void TestObjectsSort::equalTitlesFallBackToTypeThenCreation()

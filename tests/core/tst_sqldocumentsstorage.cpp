@@ -59,6 +59,8 @@ private slots:
     void rewriteReusesTheFileItReplaced();
     void replaceWritesDescriptorAndContentAsOne_data();
     void replaceWritesDescriptorAndContentAsOne();
+    void listingReadsEveryColumnAsOneRowRead_data();
+    void listingReadsEveryColumnAsOneRowRead();
 };
 
 QVariant TestSqlDocumentsStorage::rawQuery(const QString &statement)
@@ -410,6 +412,102 @@ void TestSqlDocumentsStorage::rewriteReusesTheFileItReplaced()
     sql()->open(storagePath());
     QVERIFY(m_storage->getObjectData(b, &read));
     QCOMPARE(read.data, QByteArrayLiteral("short"));
+}
+
+void TestSqlDocumentsStorage::listingReadsEveryColumnAsOneRowRead_data()
+{
+    // A column holding what it doesn't usually hold (older writers, hand edits): the listing,
+    // which steps through SQLite itself, must read it as the one-row read through the query.
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("literal");
+
+    const struct { const char *column; const char *literals; } cases[] = {
+        {"type", "'12'|' 5'|3.7|null|x'31'|'x'"},
+        {"parentId", "'-4'|'abc'|2.5|null"},
+        {"title", "null|''|'Gr\u00fc\u00dfe'|cast(x'c328' as text)|42|1.5|x'4142'"},
+        {"modifiedAt", "'2026-03-29T03:00:00'|'2026-10-25T02:30:00.125'|null|'garbage'|1700000000"},
+        {"createdAt", "''|'2026-03-29T02:30:00'|'2026-13-01T00:00:00'"},
+        {"counter", "'18446744073709551615'|'7'|-1|2.5|null|'x7'|'\u0661'"},
+        {"categories", "'3,7'|null|5|''"},
+        {"description", "'\u00e9t\u00e9 \u2014 \U0001F600'|null|7"},
+        {"keywords", "'a,b'|null|''"},
+        {"geoPosIsSet", "'true'|'false'|'0'|'yes'|1|0|0.0|2.5|null"},
+        {"geoPosX", "'1.5'|3|null|'x'|x'00'"},
+        {"geoPosZoom", "'7'|-1|4294967297|2.9|null"},
+        {"date1", "'2026-03-14'|null|5|'2026-02-30'|'14.03.2026'"},
+        {"selfDocument", "'false'|2|null"},
+        {"access", "'12'|2147483648|1.9|null"},
+        {"priority", "'-3'|1.9"},
+        {"moreAttribs", "null|x''|'text'|x'00000000'|3"},
+        {"language", "null|'de'"},
+        {"realCreatedAt", "null|''|'2026-03-29T03:00:00'"},
+        {"hashtags", "'x,y'|null|1"},
+    };
+    for (const auto &c : cases) {
+        const QStringList literals = QString::fromUtf8(c.literals).split(QLatin1Char('|'));
+        for (const QString &literal : literals)
+            QTest::newRow(qPrintable(QLatin1String(c.column) + QLatin1Char('=') + literal))
+                << QString::fromLatin1(c.column) << literal;
+    }
+}
+
+void TestSqlDocumentsStorage::listingReadsEveryColumnAsOneRowRead()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, literal);
+    BaseDocumentDescr d = addDocument(QStringLiteral("d"));
+    d.moreAttribs.insert(QStringLiteral("favorites"), 1);
+    d.date1 = QDate(2026, 3, 14);
+    QVERIFY(m_storage->setObjectDescr(d));
+    // A second row as written, so the listing's last-value memory meets a change of value.
+    addDocument(QStringLiteral("e"));
+    rawQuery(QStringLiteral("update tblDocuments set %1=%2 where id=%3").arg(column, literal).arg(d.id));
+    QVERIFY(rawQuery(QStringLiteral("select count(*) from tblDocuments where id=%1").arg(d.id)).toInt() == 1);
+
+    QList<BaseDocumentDescr> list;
+    QVERIFY(m_storage->getObjects(list));
+    QCOMPARE(list.size(), 2);
+    for (const BaseDocumentDescr &listed : qAsConst(list)) {
+        BaseDocumentDescr read;
+        read.id = listed.id;
+        QVERIFY(m_storage->getObjectDescr(read));
+        QCOMPARE(listed.id, read.id);
+        QCOMPARE(listed.type, read.type);
+        QCOMPARE(listed.parentId, read.parentId);
+        QCOMPARE(listed.title, read.title);
+        QCOMPARE(listed.counter, read.counter);
+        QCOMPARE(listed.categories, read.categories);
+        QCOMPARE(listed.description, read.description);
+        QCOMPARE(listed.description.isNull(), read.description.isNull());
+        QCOMPARE(listed.keywords, read.keywords);
+        QCOMPARE(listed.geoPos.isSet, read.geoPos.isSet);
+        QCOMPARE(listed.geoPos.x, read.geoPos.x);
+        QCOMPARE(listed.geoPos.y, read.geoPos.y);
+        QCOMPARE(listed.geoPos.zoom, read.geoPos.zoom);
+        QCOMPARE(listed.date1, read.date1);
+        QCOMPARE(listed.date1.isNull(), read.date1.isNull());
+        QCOMPARE(listed.date2, read.date2);
+        QCOMPARE(listed.selfDocument, read.selfDocument);
+        QCOMPARE(listed.source, read.source);
+        QCOMPARE(listed.source.isNull(), read.source.isNull());
+        QCOMPARE(listed.access, read.access);
+        QCOMPARE(listed.priority, read.priority);
+        QCOMPARE(listed.moreAttribs, read.moreAttribs);
+        QCOMPARE(listed.language, read.language);
+        QCOMPARE(listed.language.isNull(), read.language.isNull());
+        QCOMPARE(listed.hashtags, read.hashtags);
+        const QList<QPair<QDateTime, QDateTime>> times{{listed.modifiedAt, read.modifiedAt},
+                                                      {listed.createdAt, read.createdAt},
+                                                      {listed.realCreatedAt, read.realCreatedAt}};
+        for (const auto &time : times) {
+            QCOMPARE(time.first.isNull(), time.second.isNull());
+            QCOMPARE(time.first.isValid(), time.second.isValid());
+            QCOMPARE(time.first.timeSpec(), time.second.timeSpec());
+            QCOMPARE(time.first.toString(Qt::ISODateWithMs), time.second.toString(Qt::ISODateWithMs));
+            QCOMPARE(time.first, time.second);
+        }
+        QVERIFY(listed.equals(read));
+    }
 }
 
 LUMENHALL_TEST_MAIN(TestSqlDocumentsStorage)

@@ -8,12 +8,15 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -112,6 +115,9 @@ private slots:
     void dragPayloadReading();
     void mouseDragCarriesSelectedDocuments();
     void richRowsShowMarkupAsText();
+    void richRowsReadTheirPictureWhenFirstDrawn();
+    void addedRowsKeepTheirOrderBesideHiddenOnes();
+    void removedRowsLeaveTheRestInOrder();
     void documentsArePublishedForTheMap();
     void noticesMatchAFreshTree_data();
     void noticesMatchAFreshTree();
@@ -644,6 +650,134 @@ void TestObjectsTree::richRowsShowMarkupAsText()
     QCOMPARE(titles, QStringList({"<b>x", "plain"}));
     QCOMPARE(texts, QStringList({"<img src=\"local.png\">", "first words"}));
     QVERIFY(!root->child(0)->toolTip(0).contains(QStringLiteral("<img")));
+}
+
+void TestObjectsTree::richRowsReadTheirPictureWhenFirstDrawn()
+{
+    TreeFixture fx;
+    QList<qint64> ids;
+    for (int i = 0; i < 40; ++i)
+        ids << fx.addDocument(QStringLiteral("document %1").arg(i, 2, 10, QLatin1Char('0')));
+    QPixmap icon(16, 16);
+    icon.fill(Qt::green);
+    fx.f.types.documentIcons.insert(1, icon);
+
+    QTreeWidget widget;
+    widget.resize(400, 200);
+    auto tree = makeTree(fx, &widget, ObjectsTreeView);
+    QTreeWidgetItem *root = widget.topLevelItem(0);
+    QVERIFY(root);
+    QCOMPARE(root->childCount(), ids.size());
+    // Building the rows read no picture and no excerpt.
+    for (qint64 id : qAsConst(ids))
+        QVERIFY(!tree->documentNode(id)->cacheFilled);
+
+    // Asking for a row's picture reads its document's, and only that one.
+    QTreeWidgetItem *last = root->child(root->childCount() - 1);
+    const qint64 lastId = ids.last();
+    QCOMPARE(last->data(0, ObjectsTreeRowDelegate::TitleRole).toString(), QStringLiteral("document 39"));
+    QCOMPARE(last->data(0, ObjectsTreeRowDelegate::PreviewRole).value<QPixmap>().toImage(),
+             icon.toImage());
+    QVERIFY(tree->documentNode(lastId)->cacheFilled);
+    QVERIFY(!tree->documentNode(ids.first())->cacheFilled);
+
+    // Drawing the widget reads the rows in sight, not the ones scrolled away.
+    widget.expandAll();
+    widget.grab();
+    QVERIFY(tree->documentNode(ids.first())->cacheFilled);
+    QVERIFY(!tree->documentNode(ids.at(ids.size() - 2))->cacheFilled);
+}
+
+void TestObjectsTree::addedRowsKeepTheirOrderBesideHiddenOnes()
+{
+    // A category with a subcategory row first and documents the filter hides between the
+    // shown ones: each added row must land in title order among the shown rows.
+    TreeFixture fx;
+    const qint64 cat = fx.addCategory("cat");
+    const qint64 sub = fx.addCategory("sub", cat);
+    fx.addDocument("in sub", {sub});
+    TypeObjectFilter filter;
+    filter.documentType = 1;
+    QTreeWidget widget;
+    auto tree = makeTree(fx, &widget, fx.settings(), ObjectsSimpleTreeView, &filter);
+    fx.connect(tree.get());
+    QStringList shown;
+    QRandomGenerator random(80);
+    QList<int> order;
+    for (int i = 0; i < 24; ++i)
+        order << i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(80));
+    for (int i : qAsConst(order)) {
+        const QString title = QStringLiteral("d%1").arg(i, 2, 10, QLatin1Char('0'));
+        const bool hidden = random.bounded(3) == 0;
+        QVERIFY(fx.addDocument(title, {cat}, -1, hidden ? 7 : 1) != -1);
+        if (!hidden)
+            shown << title;
+        shown.sort();
+        QTreeWidgetItem *catItem = findItem(widget, QStringLiteral("cat"));
+        QVERIFY(catItem);
+        QStringList rows;
+        for (int r = 0; r < catItem->childCount(); ++r)
+            rows << catItem->child(r)->text(0);
+        QCOMPARE(rows, QStringList{QStringLiteral("sub")} + shown);
+    }
+}
+
+void TestObjectsTree::removedRowsLeaveTheRestInOrder()
+{
+    // Rows taken out among a subcategory row, hidden documents, a document with a child
+    // document and a file below it, and the child itself.
+    TreeFixture fx;
+    const qint64 cat = fx.addCategory("cat");
+    const qint64 sub = fx.addCategory("sub", cat);
+    fx.addDocument("in sub", {sub});
+    QMap<QString, qint64> ids;
+    QStringList shown;
+    QRandomGenerator random(81);
+    for (int i = 0; i < 20; ++i) {
+        const QString title = QStringLiteral("d%1").arg(i, 2, 10, QLatin1Char('0'));
+        const bool hidden = random.bounded(3) == 0;
+        ids.insert(title, fx.addDocument(title, {cat}, -1, hidden ? 7 : 1));
+        if (!hidden)
+            shown << title;
+    }
+    const qint64 holder = ids.value(shown.at(3));
+    ids.insert(QStringLiteral("child"), fx.addDocument("child", {cat}, holder));
+    fx.addFile("file", holder);
+    TypeObjectFilter filter;
+    filter.documentType = 1;
+    QTreeWidget widget;
+    auto tree = makeTree(fx, &widget, fx.settings(), ObjectsSimpleTreeView, &filter);
+    fx.connect(tree.get());
+    const auto rows = [&widget] {
+        QStringList out;
+        if (QTreeWidgetItem *catItem = findItem(widget, QStringLiteral("cat")))
+            for (int r = 0; r < catItem->childCount(); ++r)
+                out << dumpItem(catItem->child(r));
+        return out;
+    };
+    const auto expected = [&shown, &ids, holder] {
+        QStringList out{QStringLiteral("sub[in sub]")};
+        for (const QString &title : shown) {
+            if (ids.value(title) == holder && ids.contains(QStringLiteral("child")))
+                out << title + QStringLiteral("[child,file]");
+            else if (ids.value(title) == holder)
+                out << title + QStringLiteral("[file]");
+            else
+                out << title;
+        }
+        return out;
+    };
+    QCOMPARE(rows(), expected());
+    QVERIFY(fx.f.documents.deleteObject(ids.take(QStringLiteral("child"))));
+    QCOMPARE(rows(), expected());
+    QStringList order = ids.keys();
+    std::shuffle(order.begin(), order.end(), std::mt19937(81));
+    for (const QString &title : qAsConst(order)) {
+        QVERIFY(fx.f.documents.deleteObject(ids.take(title)));
+        shown.removeOne(title);
+        QCOMPARE(rows(), expected());
+    }
 }
 
 void TestObjectsTree::documentsArePublishedForTheMap()

@@ -13,6 +13,8 @@ class IObjectItemConstructor
 public:
     virtual ~IObjectItemConstructor() = default;
 
+    // The item a document's placement is shown by, before it is filled.
+    virtual QTreeWidgetItem *newDocumentItem(ObjectsTreeDocumentNode *node, bool simple);
     virtual void initCategoryItem(ObjectsTreeCategoryNode *node, QTreeWidgetItem *item) = 0;
     virtual void initDocumentItem(ObjectsTreeDocumentPlacement *placement,
                                   ObjectsTreeDocumentNode *node, QTreeWidgetItem *item) = 0;

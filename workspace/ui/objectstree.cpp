@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTreeWidget>
 
@@ -26,6 +27,39 @@ namespace {
 constexpr int KindRole = Qt::UserRole;
 constexpr int NodeRole = Qt::UserRole + 1;
 enum ItemKind { CategoryItem = 0, DocumentItem = 1, FileItem = 2 };
+
+// A rich row of a document. Its picture and excerpt come from the document's node, read the
+// first time the row is drawn or asked for: building the rows of thousands of documents reads
+// no file. The node is looked up by the document's id, so a row outliving its node or its tree
+// just has neither.
+class RichDocumentItem : public QTreeWidgetItem
+{
+public:
+    RichDocumentItem(ObjectsTree *tree, qint64 documentId)
+        : QTreeWidgetItem(0), m_tree(tree), m_documentId(documentId)
+    {
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0
+            && (role == ObjectsTreeRowDelegate::PreviewRole
+                || role == ObjectsTreeRowDelegate::TextRole)
+            && m_tree) {
+            if (ObjectsTreeDocumentNode *node = m_tree->documentNode(m_documentId)) {
+                m_tree->fillDocumentCache(node);
+                if (role == ObjectsTreeRowDelegate::PreviewRole)
+                    return QVariant::fromValue(node->preview);
+                return node->text;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    QPointer<ObjectsTree> m_tree;
+    qint64 m_documentId;
+};
 
 int itemKind(const QTreeWidgetItem *item)
 {
@@ -836,21 +870,38 @@ void ObjectsTree::initDocumentItem(ObjectsTreeDocumentPlacement *placement,
     item->setData(0, KindRole, int(DocumentItem));
     item->setData(0, NodeRole, QVariant::fromValue(static_cast<void *>(placement)));
     const BaseDocumentDescr &descr = *node->descr;
-    if (!node->cacheFilled) {
-        IDocumentsStorageManager *documents = m_settings.storages.documentsManager;
-        if (documents)
-            node->preview = documents->getPreview(descr);
-        if (node->preview.isNull() && m_settings.storages.typesConfig)
-            node->preview = m_settings.storages.typesConfig->documentTypeIcon(descr.type);
-        node->text = descr.description;
-        if (node->text.isEmpty() && documents)
-            node->text = documents->getPretext(descr);
-        node->cacheFilled = true;
-    }
     item->setData(0, ObjectsTreeRowDelegate::TitleRole, descr.title);
-    item->setData(0, ObjectsTreeRowDelegate::TextRole, node->text);
-    item->setData(0, ObjectsTreeRowDelegate::PreviewRole, node->preview);
+    // A row made elsewhere holds its picture and excerpt itself (RichDocumentItem reads them
+    // when asked).
+    if (!dynamic_cast<RichDocumentItem *>(item)) {
+        fillDocumentCache(node);
+        item->setData(0, ObjectsTreeRowDelegate::TextRole, node->text);
+        item->setData(0, ObjectsTreeRowDelegate::PreviewRole, node->preview);
+    }
     item->setToolTip(0, ObjectsTreeRowDelegate::plainToolTip(descr.description));
+}
+
+void ObjectsTree::fillDocumentCache(ObjectsTreeDocumentNode *node)
+{
+    if (node->cacheFilled)
+        return;
+    const BaseDocumentDescr &descr = *node->descr;
+    IDocumentsStorageManager *documents = m_settings.storages.documentsManager;
+    if (documents)
+        node->preview = documents->getPreview(descr);
+    if (node->preview.isNull() && m_settings.storages.typesConfig)
+        node->preview = m_settings.storages.typesConfig->documentTypeIcon(descr.type);
+    node->text = descr.description;
+    if (node->text.isEmpty() && documents)
+        node->text = documents->getPretext(descr);
+    node->cacheFilled = true;
+}
+
+QTreeWidgetItem *ObjectsTree::newDocumentItem(ObjectsTreeDocumentNode *node, bool simple)
+{
+    if (simple)
+        return IObjectItemConstructor::newDocumentItem(node, simple);
+    return new RichDocumentItem(this, node->descr->id);
 }
 
 void ObjectsTree::initSimpleDocumentItem(ObjectsTreeDocumentPlacement *placement,
@@ -1113,16 +1164,28 @@ int ObjectsTree::rowOf(const ObjectsTreeDocumentPlacement *placement,
     const auto found = std::find(from, to, placement);
     const int at = found == to ? documents.indexOf(const_cast<ObjectsTreeDocumentPlacement *>(placement))
                                : int(found - documents.cbegin());
+    // Where every row below the holder is shown, a sibling's row is its place in the lists
+    // after the rows before them (subcategories): tried first, as looking a row up walks the
+    // whole holder.
+    const int before = parentItem->childCount() - documents.size() - files.size();
+    const auto rowOfItem = [parentItem, before](QTreeWidgetItem *item, int listed) {
+        const int count = parentItem->childCount();
+        for (const int guess : {listed + before, listed + before + 1, listed + before - 1}) {
+            if (guess >= 0 && guess < count && parentItem->child(guess) == item)
+                return guess;
+        }
+        return parentItem->indexOfChild(item);
+    };
     for (int i = at + 1; i > 0 && i < documents.size(); ++i) {
         if (QTreeWidgetItem *item = documents.at(i)->item) {
-            const int row = parentItem->indexOfChild(item);
+            const int row = rowOfItem(item, i);
             if (row >= 0)
                 return row;
         }
     }
-    for (const ObjectsTreeFilePlacement *file : files) {
-        if (file->item) {
-            const int row = parentItem->indexOfChild(file->item);
+    for (int i = 0; i < files.size(); ++i) {
+        if (QTreeWidgetItem *item = files.at(i)->item) {
+            const int row = rowOfItem(item, documents.size() + i);
             if (row >= 0)
                 return row;
         }

@@ -100,6 +100,10 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    QTreeWidgetItem *newDocumentItem(ObjectsTreeDocumentNode *node, bool simple) override;
+    // Reads the document's picture and excerpt for its rich rows, once per node: a rich row
+    // asks for them when it is first drawn, not when it is built.
+    void fillDocumentCache(ObjectsTreeDocumentNode *node);
     void initCategoryItem(ObjectsTreeCategoryNode *node, QTreeWidgetItem *item) override;
     void initDocumentItem(ObjectsTreeDocumentPlacement *placement, ObjectsTreeDocumentNode *node,
                           QTreeWidgetItem *item) override;

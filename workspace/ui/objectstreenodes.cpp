@@ -3,9 +3,15 @@
 #include "iobjectfilter.h"
 #include "iobjectitemconstructor.h"
 
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+
+QTreeWidgetItem *IObjectItemConstructor::newDocumentItem(ObjectsTreeDocumentNode *, bool)
+{
+    return new QTreeWidgetItem(0);
+}
 
 namespace {
 
@@ -26,10 +32,11 @@ void insertOrdered(QList<Node *> &list, Node *element, Less less)
     list.insert(at, element);
 }
 
-// Takes the element out of its list. In an ordered list it is looked for among its equals; a
-// list that left its order (a descriptor changed in place) is searched whole.
+// Takes the element out of its list and tells where it was (-1: not there). In an ordered
+// list it is looked for among its equals; a list that left its order (a descriptor changed in
+// place) is searched whole.
 template <class Node, class Less>
-void removeOrdered(QList<Node *> &list, Node *element, Less less)
+int removeOrdered(QList<Node *> &list, Node *element, Less less)
 {
     if (less) {
         const auto range = std::equal_range(list.begin(), list.end(), element,
@@ -38,11 +45,15 @@ void removeOrdered(QList<Node *> &list, Node *element, Less less)
                                             });
         const auto found = std::find(range.first, range.second, element);
         if (found != range.second) {
+            const int at = int(found - list.begin());
             list.erase(found);
-            return;
+            return at;
         }
     }
-    list.removeOne(element);
+    const int at = list.indexOf(element);
+    if (at >= 0)
+        list.removeAt(at);
+    return at;
 }
 
 template <class Node, class Less>
@@ -374,7 +385,9 @@ ObjectsTreeDocumentPlacement::ObjectsTreeDocumentPlacement(ObjectsTreeNodeContex
 
 ObjectsTreeDocumentPlacement::~ObjectsTreeDocumentPlacement()
 {
-    deleteItem();
+    // Out of the holder's lists first, which takes the row (with the rows below it) out at
+    // its known place.
+    detach();
     for (ObjectsTreeDocumentPlacement *child : takeAll(children)) {
         child->parent = nullptr;
         delete child;
@@ -383,19 +396,41 @@ ObjectsTreeDocumentPlacement::~ObjectsTreeDocumentPlacement()
         file->parent = nullptr;
         delete file;
     }
-    detach();
     if (node)
         node->placements.removeOne(this);
 }
 
 void ObjectsTreeDocumentPlacement::detach()
 {
+    // The row stands below its parent row at its place in the holder's lists, after the rows
+    // before them (as ObjectsTree::rowOf places it): taken out there, Qt need not look for it
+    // among all the parent's rows.
+    QTreeWidgetItem *parentItem = nullptr;
+    if (item)
+        parentItem = item->parent() ? item->parent()
+                                    : (item->treeWidget() ? item->treeWidget()->invisibleRootItem()
+                                                          : nullptr);
+    int before = 0;
+    if (parentItem && (parent || category)) {
+        before = parentItem->childCount()
+            - (parent ? parent->children.size() + parent->files.size()
+                      : category->documents.size() + category->files.size());
+    }
+    const auto less = context ? context->documentLess : nullptr;
+    int listed = -1;
     if (category)
-        removeOrdered(category->documents, this, context ? context->documentLess : nullptr);
+        listed = removeOrdered(category->documents, this, less);
     category = nullptr;
     if (parent)
-        removeOrdered(parent->children, this, context ? context->documentLess : nullptr);
+        listed = removeOrdered(parent->children, this, less);
     parent = nullptr;
+    const int row = listed + before;
+    if (parentItem && listed >= 0 && row < parentItem->childCount()
+        && parentItem->child(row) == item) {
+        forgetItems();
+        delete parentItem->takeChild(row);
+        return;
+    }
     deleteItem();
 }
 
@@ -438,8 +473,9 @@ void ObjectsTreeDocumentPlacement::buildItems(QTreeWidgetItem *parentItem, bool 
     deleteItem();
     if (!visible || !parentItem)
         return;
-    item = new QTreeWidgetItem(0);
-    if (IObjectItemConstructor *constructor = context->itemConstructor) {
+    IObjectItemConstructor *constructor = context->itemConstructor;
+    item = constructor ? constructor->newDocumentItem(node, simple) : new QTreeWidgetItem(0);
+    if (constructor) {
         if (simple)
             constructor->initSimpleDocumentItem(this, node, item);
         else
