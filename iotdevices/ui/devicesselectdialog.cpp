@@ -4,7 +4,6 @@
 #include "iotserveridevicessource.h"
 #include "localdevicessource.h"
 #include "realdevice.h"
-#include "remoteproxyserver.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -22,15 +21,7 @@ DeviceSelectDialog::DeviceSelectDialog(IotDevicesController *controller, QWidget
     layout->addWidget(deviceListWidget, 1);
     layout->addWidget(buttons);
 
-    serversCombo->addItem(QStringLiteral("Local devices"), QVariant::fromValue(QUuid()));
-    if (controller) {
-        const QList<QUuid> ids = controller->serverIds();
-        for (const QUuid &id : ids) {
-            if (RemoteProxyServer *server = controller->server(id))
-                serversCombo->addItem(QStringLiteral("Remote server: ") + server->serverName(),
-                                      QVariant::fromValue(id));
-        }
-    }
+    IotDevicesController::addServerChoices(controller, serversCombo);
     serversCombo->setCurrentIndex(0);
     serversCombo->model()->sort(0);
 

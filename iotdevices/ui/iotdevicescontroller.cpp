@@ -307,6 +307,18 @@ RealDevice *IotDevicesController::findDevice(const QUuid &id) const
     return nullptr;
 }
 
+void IotDevicesController::addServerChoices(const IotDevicesController *controller, QComboBox *combo)
+{
+    combo->addItem(QStringLiteral("Local devices"), QVariant::fromValue(QUuid()));
+    if (!controller)
+        return;
+    const QList<QUuid> ids = controller->serverIds();
+    for (const QUuid &id : ids) {
+        if (RemoteProxyServer *server = controller->server(id))
+            combo->addItem(QStringLiteral("Remote server: ") + server->serverName(), QVariant::fromValue(id));
+    }
+}
+
 QString IotDevicesController::serverItemText(const RemoteProxyServer *server)
 {
     return QStringLiteral("Remote server: ") + server->serverName() + QStringLiteral(" (") +

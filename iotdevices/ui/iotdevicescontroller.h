@@ -11,6 +11,7 @@
 #include <QUuid>
 
 class ConnectedDevicesList;
+class QComboBox;
 class FSStoragesDatabase;
 
 class IconChangingButton;
@@ -65,6 +66,9 @@ public:
     IStoragesDatabase *storagesDatabase(const QUuid &serverId) const;
     RemoteProxyServer *server(const QUuid &serverId) const;
     QList<QUuid> serverIds() const { return m_servers.keys(); }
+    // "Local devices" (a null id) and every connected remote server by name, as the dashboard's
+    // item dialogs offer them; only the first without a controller.
+    static void addServerChoices(const IotDevicesController *controller, QComboBox *combo);
     RealDevice *findDevice(const QUuid &id) const;
     QUuid currentServerId() const { return m_currentServerId; }
 

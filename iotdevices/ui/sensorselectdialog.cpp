@@ -2,7 +2,6 @@
 
 #include "fsstoragesdatabase.h"
 #include "iotdevicescontroller.h"
-#include "remoteproxyserver.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -23,15 +22,7 @@ SensorSelectDialog::SensorSelectDialog(IotDevicesController *controller, QWidget
     layout->addWidget(sensorsTree, 1);
     layout->addWidget(buttons);
 
-    serversCombo->addItem(QStringLiteral("Local devices"), QVariant::fromValue(QUuid()));
-    if (controller) {
-        const QList<QUuid> ids = controller->serverIds();
-        for (const QUuid &id : ids) {
-            if (RemoteProxyServer *server = controller->server(id))
-                serversCombo->addItem(QStringLiteral("Remote server: ") + server->serverName(),
-                                      QVariant::fromValue(id));
-        }
-    }
+    IotDevicesController::addServerChoices(controller, serversCombo);
     serversCombo->setCurrentIndex(0);
 
     connect(buttons, &QDialogButtonBox::accepted, this, &SensorSelectDialog::onOkClicked);
