@@ -20,6 +20,8 @@
 #include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QMap>
 
 #include <cstdio>
@@ -76,6 +78,18 @@ std::unique_ptr<ZADEStoragesFactory> freshFactory(const QString &settingsFolder)
     return factory;
 }
 
+// The window starts a synchronisation from a slot, inside the main event loop: what the run
+// leaves for the event loop's later turns behaves as it does there.
+void syncFromTheEventLoop(ZADEStoragesFactory &factory)
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        factory.syncAll();
+        loop.quit();
+    });
+    loop.exec();
+}
+
 void syncRun(benchmark::State &state, Profile profile)
 {
     const int n = int(state.range(0));
@@ -110,7 +124,7 @@ void syncRun(benchmark::State &state, Profile profile)
         resetCommitCount();
         QElapsedTimer timer;
         timer.start();
-        factory->syncAll();
+        syncFromTheEventLoop(*factory);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1000.0);
 

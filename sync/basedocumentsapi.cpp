@@ -84,12 +84,8 @@ void BaseDocumentsApi::prefetchObjectData(qint64 id)
 
 void BaseDocumentsApi::abandon(const Prefetched &prefetched)
 {
-    for (QNetworkReply *reply : {prefetched.content.data(), prefetched.binary.data()}) {
-        if (reply) {
-            reply->abort();
-            reply->deleteLater();
-        }
-    }
+    for (QNetworkReply *reply : {prefetched.content.data(), prefetched.binary.data()})
+        ServiceRequest::discard(reply);
 }
 
 void BaseDocumentsApi::dropPrefetched(qint64 id)

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QUrlQuery>
 
+#include <memory>
+
 QUrl ServiceRequest::url(const QString &relativePath)
 {
     return QUrl(ZADEAuth::instance().host() + relativePath);
@@ -66,15 +68,20 @@ QList<ServiceRequest::Reply> ServiceRequest::getAll(const QStringList &relativeP
             gone.ownerGone = true;
             gone.errorString = QStringLiteral("the request was abandoned");
             results << gone;
-            if (reply) {
-                reply->abort();
-                reply->deleteLater();
-            }
+            discard(reply);
             continue;
         }
         results << finish(reply.data(), owner);
     }
     return results;
+}
+
+void ServiceRequest::discard(QNetworkReply *reply)
+{
+    if (!reply)
+        return;
+    reply->abort();
+    delete reply;
 }
 
 QNetworkReply *ServiceRequest::startGet(const QString &relativePath)
@@ -126,14 +133,14 @@ ServiceRequest::Reply ServiceRequest::finish(QNetworkReply *reply, QObject *owne
         result.ownerGone = true;
         result.errorString = QStringLiteral("the request was abandoned");
         if (waited != ReplyWaiter::Destroyed)
-            reply->deleteLater();
+            discard(reply);
         return result;
     }
     if (waited == ReplyWaiter::Destroyed) {
         result.errorString = QStringLiteral("the request was cancelled");
         return result;
     }
-    reply->deleteLater();
+    const std::unique_ptr<QNetworkReply> done(reply);
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (waited == ReplyWaiter::TimedOut) {
         result.errorString = ReplyWaiter::timeoutText(timeoutMs);

@@ -40,6 +40,12 @@ public:
     // read ahead of their use. finish of a reply gone meanwhile answers "cancelled".
     static QNetworkReply *startGet(const QString &relativePath);
     static Reply finish(QNetworkReply *reply, QObject *owner);
+    // Stops a reply nobody will read and deletes it. Replies are deleted at once, never later:
+    // the requests are awaited inside a synchronisation that runs from one turn of the event
+    // loop, so a later deletion would wait for the whole run to end, and every turn in between
+    // would walk all the deletions waiting (a run of 10,000 documents slowed down fourfold).
+    // Not to be called from a slot of the reply's own signals.
+    static void discard(QNetworkReply *reply);
     static Reply getUrl(const QUrl &url, QObject *owner);
     static Reply head(const QString &relativePath, QObject *owner);
     static Reply post(const QString &relativePath, const MultipartFormData &form, QObject *owner);

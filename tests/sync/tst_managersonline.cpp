@@ -2,13 +2,16 @@
 #include "basedocumentsserverstorage.h"
 #include "diskcategoriesstoragemanager.h"
 #include "diskdocumentsstoragemanager.h"
+#include "objectssynchronizer.h"
 #include "onlineservice.h"
 #include "sqlcategoriesstorage.h"
 #include "sqldocumentsstorage.h"
 #include "testhome.h"
 #include "testtypesconfig.h"
+#include "zadeauth.h"
 
 #include <QApplication>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,6 +29,7 @@ private slots:
 
     void documentComesDownWithItsCategory();
     void localOnlyCategoryGetsPlaceholderOnTheService();
+    void runInsideTheEventLoopKeepsNoReplies();
 
 private:
     struct Set
@@ -169,6 +173,40 @@ void TestManagersOnline::localOnlyCategoryGetsPlaceholderOnTheService()
     QCOMPARE(record.serverId, serverId);
     QVERIFY(record.isModifiedLocalDescr && record.isModifiedLocalData);
     QVERIFY(!record.isNewLocal);
+}
+
+// The window runs a synchronisation from a slot, inside the event loop. Every reply of the
+// run is gone by its end: none waits there for the run to return to the event loop (with
+// 10,000 documents they were 20,000, and each turn of the loop in the run walked them all).
+void TestManagersOnline::runInsideTheEventLoopKeepsNoReplies()
+{
+    constexpr int count = 12;
+    for (int i = 0; i < count; ++i) {
+        const qint64 id = m_service->xml.add(
+            FakeXmlService::Documents, {{"title", QStringLiteral("Remote %1").arg(i)}, {"types", "1"}});
+        m_service->xml.setContent(id, "remote");
+        BaseDocumentDescr local;
+        local.title = QStringLiteral("Local %1").arg(i);
+        local.type = 1;
+        QVERIFY(m_set->documents.addObject(local));
+    }
+    QNetworkAccessManager *network = ZADEAuth::instance().networkAccessManager();
+    bool ran = false;
+    int repliesLeft = -1;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        ObjectsSynchronizer<BaseDocumentDescr> synchronizer(&m_set->documents);
+        ran = synchronizer.sync();
+        repliesLeft = network->findChildren<QNetworkReply *>().size();
+        loop.quit();
+    });
+    loop.exec();
+    QVERIFY(ran);
+    QCOMPARE(m_service->xml.size(FakeXmlService::Documents), 2 * count);
+    QList<BaseDocumentDescr> local;
+    QVERIFY(m_set->documentsLocal.getObjects(local));
+    QCOMPARE(local.size(), 2 * count);
+    QCOMPARE(repliesLeft, 0);
 }
 
 LUMENHALL_TEST_MAIN(TestManagersOnline)
