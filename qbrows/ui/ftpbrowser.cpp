@@ -239,7 +239,8 @@ void FtpBrowser::goToAddress(const QString &address)
     while (folder.startsWith(QLatin1Char('/')))
         folder.remove(0, 1);
     folder.prepend(QLatin1Char('/'));
-    if (host != m_host || port != m_port) {
+    // A connection that failed or that the server ended is made again for the same address.
+    if (host != m_host || port != m_port || m_ftp->state() != QFtp::LoggedIn) {
         m_host = host;
         m_port = port;
         QPointer<FtpBrowser> self(this);
@@ -266,18 +267,26 @@ void FtpBrowser::connectAndLogin()
     m_pathList.clear();
     updateAddress();
     if (!connected) {
-        emit endLoading();
+        endFailedConnection();
         return;
     }
     if (!await(m_ftp->login(m_login, m_password), QEventLoop::ExcludeUserInputEvents)) {
         if (self && !m_releasePending)
-            emit endLoading();
+            endFailedConnection();
         return;
     }
     listFolder(QStringLiteral("/"));
     if (!self || m_releasePending)
         return;
     emit endLoading();
+    emit urlChanged(m_address);
+    emit titleChanged(m_address);
+}
+
+void FtpBrowser::endFailedConnection()
+{
+    emit endLoading();
+    // The address stays in the address bar and on the tab, to be tried again.
     emit urlChanged(m_address);
     emit titleChanged(m_address);
 }
@@ -348,7 +357,17 @@ void FtpBrowser::onItemDoubleClicked(QTreeWidgetItem *item)
             showError(text("Can't open the folder: ") + name.left(200));
             return;
         }
-        listFolder(remoteFolder());
+        if (m_ftp->state() == QFtp::LoggedIn) {
+            listFolder(remoteFolder());
+            return;
+        }
+        // The server ended the connection meanwhile: the folder is reached through a new one.
+        QUrl address;
+        address.setScheme(QStringLiteral("ftp"));
+        address.setHost(m_host);
+        address.setPort(m_port);
+        address.setPath(remoteFolder());
+        goToAddress(address.toString());
         return;
     }
     download(remoteFolder() + QLatin1Char('/') + name);

@@ -96,6 +96,7 @@ private:
     // meanwhile (then the caller touches nothing more of its work).
     bool await(int id, QEventLoop::ProcessEventsFlags flags);
     void connectAndLogin();
+    void endFailedConnection();
     void listFolder(const QString &path);
     void download(const QString &remotePath);
     void endDownload(bool removeFile);

@@ -108,6 +108,8 @@ private slots:
     void hostileNamesAreRefused();
     void tenThousandEntriesAreListed();
     void sameServerListsWithoutReconnecting();
+    void failedConnectionIsMadeAgainForTheSameAddress();
+    void folderOpenedAfterTheServerHungUpReconnects();
     void pageLetGoDuringADownload_data();
     void pageLetGoDuringADownload();
     void stopWithNothingPendingDoesNothing();
@@ -384,6 +386,66 @@ void TestFtpBrowser::sameServerListsWithoutReconnecting()
     browser.goToAddress(root + QStringLiteral("pub"));
     QCOMPARE(itemTexts(browser.tree()), (QStringList{"..", "x"}));
     QCOMPARE(server.receivedLines().count("USER anonymous"), 1);
+    QVERIFY(server.unexpectedLines().isEmpty());
+}
+
+// The address typed again (or reloaded) after the server refused the connection reaches the
+// server once it listens; it used to say "Not connected" for good.
+void TestFtpBrowser::failedConnectionIsMadeAgainForTheSameAddress()
+{
+    QTcpServer placeholder;
+    QVERIFY(placeholder.listen(QHostAddress::LocalHost));
+    const quint16 port = placeholder.serverPort();
+    placeholder.close();
+    FtpBrowser browser;
+    QSignalSpy urls(&browser, &FtpBrowser::urlChanged);
+    const QString root = QStringLiteral("ftp://127.0.0.1:%1/").arg(port);
+    browser.goToAddress(root);
+    QVERIFY(browser.tree()->topLevelItemCount() == 0);
+    // The address bar keeps the address that failed.
+    QVERIFY(!urls.isEmpty());
+    QCOMPARE(urls.last().first().toString(), root);
+    QVERIFY2(browser.statusBar()->currentMessage().contains(QStringLiteral("refused")),
+             qPrintable(browser.statusBar()->currentMessage()));
+
+    FakeFtpServer server;
+    loginAndRoot(server, dirLine("pub"));
+    if (!server.listen(QHostAddress(QHostAddress::LocalHost), port))
+        QSKIP("the port was taken meanwhile");
+    browser.goToAddress(root);
+    QCOMPARE(itemTexts(browser.tree()), QStringList{"pub"});
+    QCOMPARE(browser.address(), root);
+    QVERIFY(server.unexpectedLines().isEmpty());
+}
+
+// A folder double-clicked after the server ended the connection is listed over a new one.
+void TestFtpBrowser::folderOpenedAfterTheServerHungUpReconnects()
+{
+    FakeFtpServer server;
+    // The server hangs up a moment after the listing.
+    loginAndRoot(server, dirLine("pub")).pause(200).hangUp();
+    // The second connection: greeted, logged in, and straight into the folder.
+    server.on(QByteArray()).reply(greeting)
+        .on("USER anonymous").reply("230 welcome\r\n")
+        .on("CWD /").reply("250 ok\r\n")
+        .on("TYPE A").reply("200 ok\r\n").on("PASV").reply(pasvReply)
+        .on("LIST").reply("150 here it comes\r\n").sendData(dirLine("pub")).closeData()
+        .reply("226 done\r\n")
+        .on("CWD /pub").reply("250 ok\r\n")
+        .on("TYPE A").reply("200 ok\r\n").on("PASV").reply(pasvReply)
+        .on("LIST").reply("150 here it comes\r\n").sendData(fileLine("x")).closeData()
+        .reply("226 done\r\n");
+    QVERIFY(server.listen());
+    FtpBrowser browser;
+    const QString root = QStringLiteral("ftp://127.0.0.1:%1/").arg(server.port());
+    browser.goToAddress(root);
+    QCOMPARE(itemTexts(browser.tree()), QStringList{"pub"});
+    QTRY_COMPARE(browser.ftp()->state(), QFtp::Unconnected);
+
+    browser.onItemDoubleClicked(itemNamed(browser.tree(), "pub"));
+    QCOMPARE(itemTexts(browser.tree()), (QStringList{"..", "x"}));
+    QCOMPARE(browser.address(), root + QStringLiteral("pub"));
+    QCOMPARE(server.receivedLines().count("USER anonymous"), 2);
     QVERIFY(server.unexpectedLines().isEmpty());
 }
 

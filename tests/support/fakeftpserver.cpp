@@ -28,11 +28,11 @@ FakeFtpServer::~FakeFtpServer()
         ::close(m_stuckListener);
 }
 
-bool FakeFtpServer::listen(const QHostAddress &address)
+bool FakeFtpServer::listen(const QHostAddress &address, quint16 port)
 {
     if (!address.isLoopback())
         return false;
-    return m_control.listen(address, 0) && m_data.listen(address, 0);
+    return m_control.listen(address, port) && m_data.listen(address, 0);
 }
 
 quint16 FakeFtpServer::dataPort() const

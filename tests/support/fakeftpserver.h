@@ -23,9 +23,10 @@ public:
     explicit FakeFtpServer(QObject *parent = nullptr);
     ~FakeFtpServer() override;
 
-    // Listens for the control connection and opens the data listener on a loopback address;
-    // false on failure.
-    bool listen(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost));
+    // Listens for the control connection (on the port given, or any) and opens the data
+    // listener on a loopback address; false on failure.
+    bool listen(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost),
+                quint16 port = 0);
     quint16 port() const { return m_control.serverPort(); }
     quint16 dataPort() const;
     // The data listener's port as the last two numbers of a 227 reply ("p1,p2").
