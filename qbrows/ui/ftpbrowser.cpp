@@ -258,6 +258,8 @@ void FtpBrowser::connectAndLogin()
 {
     QPointer<FtpBrowser> self(this);
     emit beginLoading();
+    // An earlier failure no longer stands once this try starts; this one's shows instead.
+    m_statusBar->clearMessage();
     if (m_ftp->state() != QFtp::Unconnected)
         m_ftp->close();
     const bool connected = await(m_ftp->connectToHost(m_host, m_port),
@@ -295,6 +297,7 @@ void FtpBrowser::listFolder(const QString &path)
 {
     QPointer<FtpBrowser> self(this);
     emit beginLoading();
+    m_statusBar->clearMessage();
     m_tree->clear();
     m_pathList = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (!await(m_ftp->cd(path), QEventLoop::ExcludeUserInputEvents)) {

@@ -415,6 +415,8 @@ void TestFtpBrowser::failedConnectionIsMadeAgainForTheSameAddress()
     browser.goToAddress(root);
     QCOMPARE(itemTexts(browser.tree()), QStringList{"pub"});
     QCOMPARE(browser.address(), root);
+    // The earlier failure is no longer shown.
+    QCOMPARE(browser.statusBar()->currentMessage(), QString());
     QVERIFY(server.unexpectedLines().isEmpty());
 }
 
