@@ -239,10 +239,16 @@ void FtpBrowser::goToAddress(const QString &address)
     while (folder.startsWith(QLatin1Char('/')))
         folder.remove(0, 1);
     folder.prepend(QLatin1Char('/'));
-    // A connection that failed or that the server ended is made again for the same address.
-    if (host != m_host || port != m_port || m_ftp->state() != QFtp::LoggedIn) {
-        m_host = host;
-        m_port = port;
+    const bool otherServer = host != m_host || port != m_port;
+    m_host = host;
+    m_port = port;
+    openFolder(folder, otherServer);
+}
+
+void FtpBrowser::openFolder(const QString &folder, bool otherServer)
+{
+    // A connection that failed or that the server ended is made again for the same server.
+    if (otherServer || m_ftp->state() != QFtp::LoggedIn) {
         QPointer<FtpBrowser> self(this);
         connectAndLogin();
         if (!self || m_releasePending || m_ftp->state() != QFtp::LoggedIn)
@@ -360,17 +366,7 @@ void FtpBrowser::onItemDoubleClicked(QTreeWidgetItem *item)
             showError(text("Can't open the folder: ") + name.left(200));
             return;
         }
-        if (m_ftp->state() == QFtp::LoggedIn) {
-            listFolder(remoteFolder());
-            return;
-        }
-        // The server ended the connection meanwhile: the folder is reached through a new one.
-        QUrl address;
-        address.setScheme(QStringLiteral("ftp"));
-        address.setHost(m_host);
-        address.setPort(m_port);
-        address.setPath(remoteFolder());
-        goToAddress(address.toString());
+        openFolder(remoteFolder(), false);
         return;
     }
     download(remoteFolder() + QLatin1Char('/') + name);

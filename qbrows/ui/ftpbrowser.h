@@ -95,6 +95,9 @@ private:
     // Waits for command id; false when it failed, was abandoned or the browser was released
     // meanwhile (then the caller touches nothing more of its work).
     bool await(int id, QEventLoop::ProcessEventsFlags flags);
+    // Lists the folder, connecting and logging in first for another server or when the
+    // connection is gone.
+    void openFolder(const QString &folder, bool otherServer);
     void connectAndLogin();
     void endFailedConnection();
     void listFolder(const QString &path);
