@@ -24,6 +24,7 @@
 #include "inetbookmarkscontroller.h"
 #include "mainwindowhome.h"
 #include "meteoservercontroller.h"
+#include "newdocumentanswers.h"
 #include "newobjectdialog.h"
 #include "notescontroller.h"
 #include "objectssyncronizer.h"
@@ -661,23 +662,8 @@ void TestMainWindow::documentCreatedInThePaneOpensInAStoryEditor()
 
     // The user picks a text document in the pane's new-object dialog, then names it in its
     // properties dialog.
-    m_answers->handle([](QDialog *dialog) {
-        auto *newObject = qobject_cast<NewObjectDialog *>(dialog);
-        QVERIFY(newObject && newObject->documentsBox());
-        for (QPushButton *button : newObject->documentsBox()->findChildren<QPushButton *>()) {
-            if (button->property("typeId").toLongLong() == 0) {
-                button->click();
-                return;
-            }
-        }
-        dialog->reject();
-    });
-    m_answers->handle([](QDialog *dialog) {
-        auto *properties = qobject_cast<DocumentPropertiesDialog *>(dialog);
-        QVERIFY(properties);
-        properties->form()->titleEdit()->setText(QStringLiteral("first story"));
-        dialog->accept();
-    });
+    m_answers->handle(chooseDocumentType(0));
+    m_answers->handle(nameNewDocument(QStringLiteral("first story")));
     qint64 id = 0;
     ObjectType objectType = 0;
     window->objectsList()->createObject(id, objectType, OfferDocumentTypes);

@@ -1,6 +1,5 @@
 #include "dialoganswerer.h"
 #include "doceditorstabwidget.h"
-#include "documentpropertiesdialog.h"
 #include "formsdatakind.h"
 #include "idocumentsstoragemanager.h"
 #include "iotdocumentdata.h"
@@ -9,14 +8,13 @@
 #include "mainwindow.h"
 #include "mainwindowhome.h"
 #include "moduledocuments.h"
-#include "newobjectdialog.h"
+#include "newdocumentanswers.h"
 #include "objectslistcontroller.h"
 #include "signedinxmlservice.h"
 #include "webenginetestmain.h"
 #include "zadestoragesfactory.h"
 
 #include <QAction>
-#include <QGroupBox>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
@@ -60,15 +58,11 @@ private slots:
         QVERIFY(service.ready);
         answerNetworkLogin(service);
         MainWindow window(&m_context);
-        QVERIFY(ZADEAuth::instance().isNetworkUserAuthorized());
-        const quint64 userId = ZADEAuth::instance().userId();
-        window.showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-
         qint64 id = 0;
-        createDashboardInPane(window, id);
+        showWithNewDashboard(window, id);
         if (QTest::currentTestFailed())
             return;
+        const quint64 userId = ZADEAuth::instance().userId();
 
         IDocumentsStorageManager *documents = window.storagesFactory()->documentsManager();
         BaseDocumentDescr stored;
@@ -107,12 +101,8 @@ private slots:
         QVERIFY(service.ready);
         answerNetworkLogin(service);
         MainWindow window(&m_context);
-        QVERIFY(ZADEAuth::instance().isNetworkUserAuthorized());
-        window.showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-
         qint64 id = 0;
-        createDashboardInPane(window, id);
+        showWithNewDashboard(window, id);
         if (QTest::currentTestFailed())
             return;
 
@@ -199,29 +189,16 @@ private:
         });
     }
 
-    // The new-object dialog offers the dashboard by its name; the user clicks it and names the
-    // dashboard "garden board" in its properties.
-    void createDashboardInPane(MainWindow &window, qint64 &id)
+    // The signed-in window shown; its new-object dialog offers the dashboard by its name, the
+    // user clicks it and names the dashboard "garden board" in its properties.
+    void showWithNewDashboard(MainWindow &window, qint64 &id)
     {
+        QVERIFY(ZADEAuth::instance().isNetworkUserAuthorized());
+        window.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         QString offered;
-        m_answers->handle([&offered](QDialog *dialog) {
-            auto *newObject = qobject_cast<NewObjectDialog *>(dialog);
-            QVERIFY(newObject && newObject->documentsBox());
-            for (QPushButton *button : newObject->documentsBox()->findChildren<QPushButton *>()) {
-                if (button->property("typeId").toLongLong() == 16) {
-                    offered = button->text();
-                    QTest::mouseClick(button, Qt::LeftButton);
-                    return;
-                }
-            }
-            dialog->reject();
-        });
-        m_answers->handle([](QDialog *dialog) {
-            auto *properties = qobject_cast<DocumentPropertiesDialog *>(dialog);
-            QVERIFY(properties);
-            properties->form()->titleEdit()->setText(QStringLiteral("garden board"));
-            dialog->accept();
-        });
+        m_answers->handle(chooseDocumentType(16, &offered));
+        m_answers->handle(nameNewDocument(QStringLiteral("garden board")));
         ObjectType objectType = 0;
         window.objectsList()->createObject(id, objectType, OfferDocumentTypes);
         QCOMPARE(m_answers->pending(), 0);

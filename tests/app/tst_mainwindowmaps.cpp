@@ -26,6 +26,7 @@
 #include "mapsserversettings.h"
 #include "mapswidget.h"
 #include "mapswidgetcontroller.h"
+#include "newdocumentanswers.h"
 #include "mapscontrolwidget.h"
 #include "osmapsiconchangingbutton.h"
 #include "windowlanguage.h"
@@ -68,22 +69,6 @@ DialogAnswerer::Handler createLocalUser(const QString &login, const QString &pas
         child<QLineEdit>(dialog, "localPasswordEdit")->setText(password);
         child<QCheckBox>(dialog, "localAutoLoginCheck")->setChecked(true);
         child<QPushButton>(dialog, "createLocalUserBtn")->click();
-    };
-}
-
-// Picks the document type in the pane's new-object dialog.
-DialogAnswerer::Handler chooseType(qint64 type)
-{
-    return [type](QDialog *dialog) {
-        auto *newObject = qobject_cast<NewObjectDialog *>(dialog);
-        QVERIFY(newObject && newObject->documentsBox());
-        for (QPushButton *button : newObject->documentsBox()->findChildren<QPushButton *>()) {
-            if (button->property("typeId").toLongLong() == type) {
-                button->click();
-                return;
-            }
-        }
-        dialog->reject();
     };
 }
 
@@ -246,17 +231,7 @@ void TestMainWindowMaps::pickedPositionBecomesAMarkThatOpensTheDocument()
     OSMaps::GRealPoint clicked;
     uint clickedZoom = 0;
     QString positionText;
-    m_answers->handle([](QDialog *dialog) {
-        auto *newObject = qobject_cast<NewObjectDialog *>(dialog);
-        QVERIFY(newObject && newObject->documentsBox());
-        for (QPushButton *button : newObject->documentsBox()->findChildren<QPushButton *>()) {
-            if (button->property("typeId").toLongLong() == 0) {
-                button->click();
-                return;
-            }
-        }
-        dialog->reject();
-    });
+    m_answers->handle(chooseDocumentType(0));
     m_answers->handle([&positionText](QDialog *dialog) {
         auto *properties = qobject_cast<DocumentPropertiesDialog *>(dialog);
         QVERIFY(properties);
@@ -441,7 +416,7 @@ void TestMainWindowMaps::bookmarkTakesItsPositionFromThePanesMap()
     OSMaps::GRealPoint clicked;
     uint clickedZoom = 0;
     bool positioned = false;
-    m_answers->handle(chooseType(5));
+    m_answers->handle(chooseDocumentType(5));
     m_answers->handle([&positioned](QDialog *dialog) {
         auto *properties = qobject_cast<InetBookmarkPropertiesDialog *>(dialog);
         QVERIFY(properties);
@@ -525,13 +500,8 @@ void TestMainWindowMaps::storyEditorPicksThePositionOnTheStoriesMap()
     storiesMaps->goTo(OSMaps::GPixelPoint(1024, 1024), 3u);
 
     // A story made without a position opens in its editor.
-    m_answers->handle(chooseType(0));
-    m_answers->handle([](QDialog *dialog) {
-        auto *properties = qobject_cast<DocumentPropertiesDialog *>(dialog);
-        QVERIFY(properties);
-        properties->form()->titleEdit()->setText(QStringLiteral("travel notes"));
-        dialog->accept();
-    });
+    m_answers->handle(chooseDocumentType(0));
+    m_answers->handle(nameNewDocument(QStringLiteral("travel notes")));
     qint64 id = 0;
     ObjectType objectType = 0;
     window->objectsList()->createObject(id, objectType, OfferDocumentTypes);
