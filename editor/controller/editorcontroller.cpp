@@ -566,6 +566,7 @@ void EditorController::loadDocument(const EditorDocument &doc)
 {
     // The page is not emptied first: a second replacement while the first one is still being
     // applied would be dropped by the page, leaving it empty.
+    m_savedChanges = -1;
     clearState(false);
     showWait();
     if (m_mainEditor)
@@ -583,6 +584,7 @@ bool EditorController::saveToDocument(EditorDocument &doc)
     if (!m_mainEditor || !m_mainEditor->bodyHtml(body))
         return false;
     doc.html = body;
+    m_savedChanges = m_mainEditor->lastReadChanges();
     return true;
 }
 
@@ -600,7 +602,9 @@ void EditorController::clear()
 
 void EditorController::clearState(bool clearPage)
 {
-    resetModified();
+    // The page settles its clean state itself when the next text is loaded into it.
+    resetMarks();
+    m_savedChanges = -1;
     if (m_mainEditor && clearPage)
         m_mainEditor->clear();
     m_modified = false;
@@ -625,11 +629,22 @@ bool EditorController::isModified()
 
 void EditorController::resetModified()
 {
+    resetMarks();
+    if (m_mainEditor) {
+        if (m_savedChanges >= 0)
+            m_mainEditor->markSaved(m_savedChanges);
+        else
+            m_mainEditor->markUnmodified();
+        m_mainEditor->clearUndoStack();
+    }
+    m_savedChanges = -1;
+}
+
+void EditorController::resetMarks()
+{
     m_modified = false;
     removeUnusedImages();
     m_addedImageIds.clear();
-    if (m_mainEditor)
-        m_mainEditor->clearUndoStack();
     for (IExternalEditor *editor : m_externalEditors)
         editor->resetModified();
 }

@@ -71,6 +71,9 @@ public:
     void insertHtml(const QString &html);
     void clear();
     bool isModified();
+    // After the text of the last saveToDocument was stored: that text becomes the page's
+    // clean state (what was typed since still counts). Without such a read, the page's text as
+    // it is now becomes the clean state.
     void resetModified();
     void removeUnusedImages();
     void clearUndoStack();
@@ -221,6 +224,8 @@ protected:
 private:
     void buildMap();
     void clearState(bool clearPage);
+    // The controller's and panels' marks reset; the page's clean state is left to the load.
+    void resetMarks();
     void buildUi(bool withLinkButtons);
     QAction *addOwnAction(const QString &key, int icon, void (EditorController::*slot)());
     void registerEditor(EditorWidget *editor, bool main);
@@ -262,6 +267,9 @@ private:
     QPointer<EditorWidget> m_mainEditor;
     QPointer<EditorWidget> m_currentEditor;
     bool m_modified = false;
+    // The page's change count of the text the last saveToDocument read: resetModified, which
+    // callers run once that text is stored, makes it the page's clean state.
+    qint64 m_savedChanges = -1;
     bool m_sidePanelShown = false;
     bool m_readOnly = false;
     bool m_showTitleBar = true;

@@ -4,6 +4,18 @@
 
 window.waitForDataReadyToResetUndo = true;
 window.bodyStyle = "";
+// Whether the document holds changes is told from the document itself, never from the undo
+// manager: an insertion made under a locked snapshot records no undo step, and a reset of the
+// undo history can come after the first keys. Every change to the body raises contentChanges
+// (a mutation observer sees every route: keys, pastes, commands, undo, the one-pass insertion);
+// cleanChanges is its value when the text was last loaded or stored, and cleanData that text,
+// so a change that was undone again counts as none.
+window.contentChanges = 0;
+window.cleanChanges = 0;
+window.cleanData = undefined;
+window.readCache = null;
+window.loadPending = false;
+window.changeObserver = null;
 window.presetEditorData = undefined;
 window.headerTagsList = ['h1', 'h2', 'h3', 'h4', 'h5', 'h6'];
 
@@ -35,6 +47,7 @@ function setHtml(html) {
         return true;
     }
     window.waitForDataReadyToResetUndo = true;
+    window.loadPending = true;
     window.editor.setData(html);
     reportUndoState();
     return true;
@@ -54,10 +67,98 @@ function syncSelects(root) {
     }
 }
 
+// Mutations outside the body (the head's styles) and of the body's own attributes (the
+// component's read-only and focus marks) are no part of the document's data.
+function countChanges(records) {
+    var doc = editorReady() && window.editor.document ? editDoc() : null;
+    for (var i = 0; i < records.length; ++i) {
+        var record = records[i];
+        var target = record.target;
+        if (doc && (target === doc.documentElement || (doc.head && doc.head.contains(target))))
+            continue;
+        if (record.type === 'attributes' && doc && target === doc.body)
+            continue;
+        ++window.contentChanges;
+        return;
+    }
+}
+
+function flushChanges() {
+    if (window.changeObserver)
+        countChanges(window.changeObserver.takeRecords());
+}
+
+// The component writes a new document for every load; the observer follows it there.
+function observeContent() {
+    if (!window.changeObserver)
+        window.changeObserver = new MutationObserver(countChanges);
+    flushChanges();
+    window.changeObserver.disconnect();
+    var doc = editDoc();
+    if (doc && doc.documentElement) {
+        window.changeObserver.observe(doc.documentElement, { childList: true, subtree: true,
+            attributes: true, characterData: true });
+    }
+}
+
+// The document's data, computed again only when the body changed since the last read.
 function getHtml() {
-    if (editorReady() && window.editor.mode === 'wysiwyg')
+    flushChanges();
+    var cache = window.readCache;
+    if (cache && cache.changes === window.contentChanges)
+        return cache.data;
+    if (editorReady() && window.editor.mode === 'wysiwyg') {
         syncSelects(editDoc());
-    return window.editor.getData();
+        // Marking the chosen options only writes down what the page already shows.
+        if (window.changeObserver)
+            window.changeObserver.takeRecords();
+    }
+    var data = window.editor.getData();
+    window.readCache = { changes: window.contentChanges, data: data };
+    return data;
+}
+
+// The data with the change count it belongs to: what a save stores and later marks clean.
+function getHtmlState() {
+    var data = getHtml();
+    return [data, window.contentChanges];
+}
+
+function isModified() {
+    if (window.loadPending || !editorReady())
+        return false;
+    flushChanges();
+    if (window.contentChanges === window.cleanChanges)
+        return false;
+    if (window.cleanData !== undefined && getHtml() === window.cleanData) {
+        window.cleanChanges = window.contentChanges;
+        return false;
+    }
+    return true;
+}
+
+// The text read at that change count is stored. Changes made since still count.
+function markClean(changes) {
+    window.cleanChanges = changes;
+    var cache = window.readCache;
+    window.cleanData = cache && cache.changes === changes ? cache.data : undefined;
+    return true;
+}
+
+function markCleanNow() {
+    if (window.loadPending || !editorReady())
+        return true;
+    window.cleanData = getHtml();
+    window.cleanChanges = window.contentChanges;
+    return true;
+}
+
+// The text a load brought is the clean state; called when that load's data is ready.
+function settleLoadedData() {
+    window.loadPending = false;
+    window.readCache = null;
+    window.cleanData = getHtml();
+    window.cleanChanges = window.contentChanges;
 }
 
 function getSelectedHtml() {

@@ -182,6 +182,9 @@ function onEditorDataReady(evt) {
         window.waitForDataReadyToResetUndo = false;
         editor.resetUndo();
     }
+    // Only a load settles the clean state; undo and redo also end in data ready.
+    if (window.loadPending)
+        settleLoadedData();
     window.qtbridge.jsDataReady();
     reportUndoState();
 }
@@ -199,10 +202,12 @@ function onEditorInstanceReady(evt) {
     editor.dataProcessor.dataFilter.addRules({ elements: { object: function (element) {
         return element;
     } } });
+    editor.on('contentDom', observeContent);
     editor.on('dataReady', onEditorDataReady);
     // After the component's plug-ins, which name the dialog a double click would open.
     editor.on('doubleclick', onEditorDoubleClick, null, null, 30);
     editor.on('focus', function () { window.qtbridge.jsFocusCaptured(); });
+    observeContent();
     if (window.presetEditorData !== undefined) {
         var preset = window.presetEditorData;
         window.presetEditorData = undefined;

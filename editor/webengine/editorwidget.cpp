@@ -269,14 +269,17 @@ bool EditorWidget::html(QByteArray &out)
     m_lastError.clear();
     if (!m_ready || m_pendingUnshown) {
         out = m_pendingHtml;
+        m_lastReadChanges = -1;
         return true;
     }
-    const QVariant value = read(QStringLiteral("getHtml()"), true);
+    const QVariant value = read(QStringLiteral("getHtmlState()"), true);
     if (!value.isValid())
         return false;
-    if (value.userType() != QMetaType::QString)
+    const QVariantList state = value.toList();
+    if (state.size() != 2 || state.at(0).userType() != QMetaType::QString)
         return fail(tr("the editing page gave no document text"));
-    out = value.toString().toUtf8();
+    out = state.at(0).toString().toUtf8();
+    m_lastReadChanges = state.at(1).toLongLong();
     return true;
 }
 
@@ -323,8 +326,20 @@ bool EditorWidget::isModified()
 {
     if (!m_ready)
         return false;
-    const QVariant value = read(QStringLiteral("canUndo()"), true);
+    const QVariant value = read(QStringLiteral("isModified()"), true);
     return value.isValid() ? value.toBool() : true;
+}
+
+void EditorWidget::markSaved(qint64 changes)
+{
+    if (m_ready && changes >= 0)
+        runScript(QStringLiteral("markClean(%1)").arg(changes));
+}
+
+void EditorWidget::markUnmodified()
+{
+    if (m_ready)
+        runScript(QStringLiteral("markCleanNow()"));
 }
 
 QByteArray EditorWidget::blocksHtml(const SimpleTagSelector &selector)

@@ -67,14 +67,24 @@ public:
     // process gone, time-out, a script that gives no text): a caller saving the document must
     // then keep what it has rather than store an outdated text.
     bool html(QByteArray &out);
+    // The page's change count at the last read by html(): a saver keeps it with the text it
+    // stored and hands it to markSaved once the text is stored. -1 before any read.
+    qint64 lastReadChanges() const { return m_lastReadChanges; }
     bool bodyHtml(QByteArray &out);
     // Empty when there is no selection or the read fails. User input goes on during the wait,
     // so the widget may be deleted before this returns: callers check a QPointer after it.
     QString selectedHtml();
     bool canUndo();
     bool canRedo();
-    // True also when the page cannot tell: a save is then tried and reports its failure.
+    // Whether the page's text differs from the one it last loaded or that markSaved named,
+    // told from the text itself and not from the undo history. True also when the page cannot
+    // tell: a save is then tried and reports its failure.
     bool isModified();
+    // The text the page had at that change count (from lastReadChanges) is stored: it becomes
+    // the clean state. What was typed since still counts as a change.
+    void markSaved(qint64 changes);
+    // The page's text as it is when this reaches the page becomes the clean state.
+    void markUnmodified();
 
     QByteArray blocksHtml(const SimpleTagSelector &selector);
     QByteArray ideaBlockContents(const QString &title);
@@ -239,6 +249,7 @@ private:
     bool m_ready = false;
     bool m_documentShown = false;
     bool m_renderProcessGone = false;
+    qint64 m_lastReadChanges = -1;
     // A slide show asked for by the page waits for the page's document.
     bool m_slideShowPending = false;
     // A copy or cut asked for by the page waits for the page's selection.
