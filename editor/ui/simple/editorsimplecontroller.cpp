@@ -34,6 +34,7 @@
 #include <QStackedWidget>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextList>
 #include <QTextTable>
@@ -121,6 +122,9 @@ EditorSimpleController::EditorSimpleController(const EditorSimpleControllerSetti
     connect(m_toolbar, &EditorToolbar::setFontStyle, this, &EditorSimpleController::onSetFontStyle);
 
     connect(m_textEdit, &QTextEdit::undoAvailable, this, &EditorSimpleController::undoEnable);
+    // Any change of the text counts, whether or not the text edit recorded an undo step for it.
+    connect(m_textEdit->document(), &QTextDocument::contentsChanged, this,
+            [this] { m_modified = true; });
     connect(m_textEdit, &QTextEdit::redoAvailable, this, &EditorSimpleController::redoEnable);
     connect(m_textEdit, &QTextEdit::currentCharFormatChanged, this,
             &EditorSimpleController::checkCurrentCharFormat);
@@ -458,9 +462,8 @@ void EditorSimpleController::redoEnable(bool)
 {
 }
 
-void EditorSimpleController::undoEnable(bool enabled)
+void EditorSimpleController::undoEnable(bool)
 {
-    m_modified = enabled;
 }
 
 void EditorSimpleController::onSetAlignment(Qt::Alignment alignment)
