@@ -101,6 +101,8 @@ private slots:
     void pasteIntoQuoteEditor_data();
     void pasteIntoQuoteEditor();
     void largeWebPagePasteArrivesWhole();
+    void enteredRightAfterOpeningIsStored_data();
+    void enteredRightAfterOpeningIsStored();
     void typeBoldSaveAndReopen();
     void editorLooksLikeATool();
     void insertLinkOffersEveryTab();
@@ -113,6 +115,8 @@ private:
     void clickIntoPage(EditorWidget *page);
     void pressPaste(QWidget *target);
     void putOnClipboard(const QString &kind, const QString &words);
+    // Closes the only open editor from its tab's close button and waits until it is gone.
+    void closeOnlyTab();
     // The stored HTML of the document with that title.
     QByteArray documentText(const QString &title);
 
@@ -428,6 +432,105 @@ void TestMainWindowPaste::largeWebPagePasteArrivesWhole()
     QCOMPARE(body.count("of the <b>archive</b>"), n);
     QVERIFY(!body.contains("<script"));
     QVERIFY(!body.contains("class=\"c\""));
+}
+
+// A web page of about a megabyte, as another program puts it on the clipboard.
+static QString megabyteOfHtml(int *rows)
+{
+    QString html = QStringLiteral("<html><head><style>p{}</style></head><body>");
+    int n = 0;
+    while (html.size() < 1024 * 1024)
+        html += QStringLiteral("<p class=\"c\">row %1 of the <b>archive</b> <a href=\"https://example.org/%1\">link</a></p>"
+                               "<script>t(%1)</script><img src=\"pictures/%1.png\">")
+                    .arg(n++);
+    html += QStringLiteral("<p>the last row</p></body></html>");
+    if (rows)
+        *rows = n;
+    return html;
+}
+
+void TestMainWindowPaste::closeOnlyTab()
+{
+    QTabBar *tabs = m_window->docEditors()->tabBar();
+    QCOMPARE(tabs->count(), 1);
+    QWidget *close = tabs->tabButton(0, QTabBar::RightSide);
+    QVERIFY(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->docEditors()->subWindowOfEditor().size(), 0, 120000);
+}
+
+void TestMainWindowPaste::enteredRightAfterOpeningIsStored_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("saveWithKeys");
+    for (const char *input : {"typed", "text", "html", "megabyte"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, Ctrl+S").arg(input))) << input << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1, closed").arg(input))) << input << false;
+    }
+}
+
+// Whatever goes into a page the moment it opens is stored by Ctrl+S and by closing, whether or
+// not the page recorded an undo step for it: the one-pass route of a long paste records none.
+void TestMainWindowPaste::enteredRightAfterOpeningIsStored()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, saveWithKeys);
+    const QString title = QStringLiteral("Journal");
+    addStory(title, "<p>before</p>");
+    StoryEditor *story = openFromPane(title);
+    QVERIFY(story);
+    EditorController *controller = story->editorController();
+    EditorWidget *page = controller->editorWidget();
+    page->setReadTimeoutMsecs(120000);
+    QWidget *surface = page->editView()->focusProxy();
+    int rows = 0;
+    QByteArray marker;
+    if (input == QLatin1String("megabyte")) {
+        auto *mime = new QMimeData;
+        mime->setHtml(megabyteOfHtml(&rows));
+        QGuiApplication::clipboard()->setMimeData(mime);
+        marker = "the last row";
+    } else if (input != QLatin1String("typed")) {
+        putOnClipboard(input, QStringLiteral("pasted %1 words").arg(input));
+        marker = QStringLiteral("pasted %1 words").arg(input).toUtf8();
+    } else {
+        marker = "typed words";
+    }
+    clickIntoPage(page);
+    if (input == QLatin1String("typed"))
+        QTest::keyClicks(surface, QStringLiteral(" typed words"));
+    else
+        pressPaste(surface);
+    // Until the page shows it: its text is asked for, not its whole document again and again.
+    JsExecScript runner;
+    const QString shows = QStringLiteral("editor.document.$.body.textContent.indexOf('%1') >= 0")
+                              .arg(EditorWidget::escapeForScript(QString::fromUtf8(marker)));
+    QTRY_VERIFY_WITH_TIMEOUT(runner.exec(page->editorPage(), shows, true).toBool(), 240000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::overrideCursor(), 120000);
+
+    if (saveWithKeys) {
+        QSignalSpy saved(controller->toolbar(), &EditorToolbar::save);
+        QTest::keyClick(surface, Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(saved.count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(documentText(title).contains(marker), 60000);
+    }
+    closeOnlyTab();
+    const QByteArray stored = documentText(title);
+    QVERIFY2(stored.contains(marker), stored.left(400).constData());
+    QVERIFY(stored.contains("before"));
+    if (rows)
+        QCOMPARE(stored.count("of the <b>archive</b>"), rows);
+
+    StoryEditor *again = openFromPane(title);
+    QVERIFY(again);
+    // What the storage holds is what opens (a megabyte is not read back again: its storage
+    // was checked above).
+    if (!rows) {
+        EditorWidget *reopened = again->editorController()->editorWidget();
+        QVERIFY2(bodyOf(reopened).contains(marker), bodyOf(reopened).constData());
+    }
+    // Opened and left alone, the document holds no change.
+    QVERIFY(!again->isModified());
 }
 
 void TestMainWindowPaste::typeBoldSaveAndReopen()

@@ -113,25 +113,6 @@ private:
         QByteArray out;
         return page->bodyHtml(out) ? out : QByteArray("<read failed>");
     }
-    // Asks for the undo step that typing records when it pauses, so that the editor takes
-    // the change as made whatever the machine's load.
-    static void snapshot(EditorWidget *page)
-    {
-        JsExecScript runner;
-        runner.exec(page->editorPage(), QStringLiteral("editor.fire('saveSnapshot'); true"), true);
-    }
-    // The snapshot asked for again until the editor has heard of the change: a loaded machine
-    // can hold the page's change notice back longer than one wait.
-    template <typename Modified>
-    static bool snapshotUntilModified(EditorWidget *page, Modified modified)
-    {
-        for (int round = 0; round < 15; ++round) {
-            snapshot(page);
-            if (QTest::qWaitFor(modified, 2000))
-                return true;
-        }
-        return false;
-    }
 };
 
 std::unique_ptr<DocEditorsTabWidget> TestStoriesOnline::makeArea(OnlineSet &set)
@@ -196,9 +177,8 @@ void TestStoriesOnline::editedStoryReachesTheService()
     QVERIFY(target);
     QTest::keyClicks(target, "typed online");
     QTRY_VERIFY_WITH_TIMEOUT(body().contains("typed online"), 10000);
-    // The page records its undo step when typing pauses, which a loaded machine can put off
-    // past any wait: the pause is asked for, as the page's own typing timer would.
-    QVERIFY(snapshotUntilModified(page, [editor] { return editor->isModified(); }));
+    // The change counts as soon as the page shows it, without waiting for an undo step.
+    QVERIFY(editor->isModified());
 
     area.onCloseTab(0);
     QCoreApplication::processEvents();
@@ -334,7 +314,7 @@ void TestStoriesOnline::pictureInACommentReachesTheService()
     runner.exec(page->editorPage(), QStringLiteral("editor.focus(); true"), true);
     page->insertImage(QUrl::fromLocalFile(set.images.imagePath(picture)).toString(), picture, false);
     QTRY_VERIFY_WITH_TIMEOUT(bodyOf(page).contains("<img"), 10000);
-    QVERIFY(snapshotUntilModified(page, [remark] { return remark->isModified(); }));
+    QVERIFY(remark->isModified());
 
     editor->onCloseComment(comment.id);
     QCoreApplication::processEvents();
