@@ -16,6 +16,7 @@ const QString localeKey = QStringLiteral("locale");
 const QString showHelpKey = QStringLiteral("showHelp");
 const QString octaveHostKey = QStringLiteral("octaveServerHost");
 const QString octavePortKey = QStringLiteral("octaveServerPort");
+const QString octaveAutoStartKey = QStringLiteral("octaveServerAutoStart");
 const QString iotDiscoveryPortKey = QStringLiteral("iotDiscoveryPort");
 const QString iotServerPortKey = QStringLiteral("iotServerPort");
 const QString iotCertificatesKey = QStringLiteral("iotServerCertificates");
@@ -209,6 +210,20 @@ void ZADEEditorSettings::setOctaveServerPort(quint16 port)
     if (holdsEqual(octavePortKey, int(port)))
         return;
     store(octavePortKey, int(port));
+    emit octaveServerChanged();
+}
+
+bool ZADEEditorSettings::octaveServerAutoStart() const
+{
+    const QVariant stored = m_values.value(octaveAutoStartKey);
+    return !stored.isValid() || stored.toBool();
+}
+
+void ZADEEditorSettings::setOctaveServerAutoStart(bool autoStart)
+{
+    if (octaveServerAutoStart() == autoStart && m_values.contains(octaveAutoStartKey))
+        return;
+    store(octaveAutoStartKey, autoStart);
     emit octaveServerChanged();
 }
 

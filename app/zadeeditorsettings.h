@@ -48,6 +48,10 @@ public:
     void setOctaveServerHost(const QHostAddress &address);
     unsigned int octaveServerPort() const;
     void setOctaveServerPort(quint16 port);
+    // Whether a math editor that finds nothing listening at a loopback Octave address starts
+    // the server that ships with the program (on unless turned off).
+    bool octaveServerAutoStart() const;
+    void setOctaveServerAutoStart(bool autoStart);
     // The remote IoT servers' announcement and service ports, handed to the IoT module at
     // start-up; the defaults stand for an absent or unusable value.
     quint16 iotDiscoveryPort() const;

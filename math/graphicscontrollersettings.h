@@ -21,6 +21,10 @@ struct GraphicsControllerSettings
     EditorControllerParams editorParams;
     QHostAddress octaveServerHost = QHostAddress(QHostAddress::LocalHost);
     quint16 octaveServerPort = 12521;
+    // Whether a math editor that finds nothing listening at a loopback Octave address starts
+    // the server that ships with the program. Off unless the application settings turn it
+    // on, which they do by default.
+    bool octaveServerAutoStart = false;
     // The largest body an Octave server's frame may announce; the math editors' connections
     // refuse larger ones (OctaveServerConnection::setMaxBodyBytes).
     qint32 octaveMaxBodyBytes = 256 * 1024 * 1024;

@@ -14,7 +14,7 @@ packages=(
     libqwt-qt5-dev libxml2-dev libqrencode-dev libkf5archive-dev libssl-dev libsqlite3-dev
     # test peers
     python3 python3-pyftpdlib python3-serial openssl socat sqlite3 zbar-tools
-    # the Octave peer of the math editor's tests evaluates with Debian's own octave-cli
+    # the math documents' Octave server, which ships with the program, runs octave-cli
     octave
     # the image package stream is read back by an independent decoder of its JPEG layers
     libjpeg-turbo-progs

@@ -47,9 +47,11 @@ void MainWindow::onOctaveServerChanged()
     if (!settings)
         return;
     // Every storage context's controller: the own, the buffer's and the knowledge databases'.
-    for (GraphicsController *graphics : m_docEditors->findChildren<GraphicsController *>())
+    for (GraphicsController *graphics : m_docEditors->findChildren<GraphicsController *>()) {
         graphics->setOctaveServer(settings->octaveServerHost(),
                                   quint16(settings->octaveServerPort()));
+        graphics->setOctaveServerAutoStart(settings->octaveServerAutoStart());
+    }
 }
 
 void MainWindow::createMeteoServers()

@@ -127,6 +127,10 @@ ZADEEditorSettingsWidget::ZADEEditorSettingsWidget(ExtWebSearchEngines *extEngin
     octaveLayout->addWidget(m_octavePort);
     octaveLayout->addStretch();
     layout->addWidget(octaveRow);
+    m_octaveAutoStart = new QCheckBox(this);
+    m_octaveAutoStart->setObjectName(QStringLiteral("octaveAutoStartCheck"));
+    m_octaveAutoStart->setChecked(settings->octaveServerAutoStart());
+    layout->addWidget(m_octaveAutoStart);
 
     // Without the browser's disk storages there is nothing to list here.
     if (IDiskStorageManager *manager = IDiskStorageManager::registered()) {
@@ -158,6 +162,8 @@ ZADEEditorSettingsWidget::ZADEEditorSettingsWidget(ExtWebSearchEngines *extEngin
             &ZADEEditorSettingsWidget::onOctaveHostChanged);
     connect(m_octavePort, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &ZADEEditorSettingsWidget::onOctavePortChanged);
+    connect(m_octaveAutoStart, &QCheckBox::toggled, this,
+            &ZADEEditorSettingsWidget::onOctaveAutoStartChanged);
     connect(m_fontSize, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &ZADEEditorSettingsWidget::onEditorFontSizeChanged);
     connect(m_systemFont, &QCheckBox::clicked, this,
@@ -195,6 +201,8 @@ void ZADEEditorSettingsWidget::retranslate()
     m_enginesGroup->setTitle(translated("Additional web search engines"));
     m_proxyLabel->setText(translated("Proxy settings"));
     m_octaveLabel->setText(translated("Octave server host and port"));
+    m_octaveAutoStart->setText(
+        translated("Start the Octave server on this computer when none is running there"));
     if (m_storagesLabel)
         m_storagesLabel->setText(translated("Storages"));
     m_pluginsGroup->setTitle(translated("Upload plugins settings"));
@@ -258,6 +266,11 @@ void ZADEEditorSettingsWidget::onOctaveHostChanged()
 void ZADEEditorSettingsWidget::onOctavePortChanged()
 {
     ZADEEditorSettings::instance()->setOctaveServerPort(quint16(m_octavePort->value()));
+}
+
+void ZADEEditorSettingsWidget::onOctaveAutoStartChanged(bool autoStart)
+{
+    ZADEEditorSettings::instance()->setOctaveServerAutoStart(autoStart);
 }
 
 void ZADEEditorSettingsWidget::onObjectsListViewModeChanged()

@@ -40,6 +40,7 @@ public slots:
     void onPluginConfigClicked();
     void onOctaveHostChanged();
     void onOctavePortChanged();
+    void onOctaveAutoStartChanged(bool autoStart);
     void onObjectsListViewModeChanged();
     void onEditorFontSizeChanged();
     void onEditorFontSizeChangedFromSettings();
@@ -62,6 +63,7 @@ private:
     QLabel *m_octaveLabel;
     QLineEdit *m_octaveHost;
     QSpinBox *m_octavePort;
+    QCheckBox *m_octaveAutoStart;
     QLabel *m_storagesLabel = nullptr;
     QGroupBox *m_pluginsGroup;
 

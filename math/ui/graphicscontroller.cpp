@@ -18,6 +18,7 @@
 #include "meteoserverauthdialog.h"
 #include "meteoservernetworkmanager.h"
 #include "objectssynchronizer.h"
+#include "octaveserverlauncher.h"
 #include "sensoredit.h"
 #include "singleobjectselectdialog.h"
 #include "zadeauth.h"
@@ -70,6 +71,11 @@ void GraphicsController::setOctaveServer(const QHostAddress &host, quint16 port)
 {
     m_settings.octaveServerHost = host;
     m_settings.octaveServerPort = port;
+}
+
+void GraphicsController::setOctaveServerAutoStart(bool autoStart)
+{
+    m_settings.octaveServerAutoStart = autoStart;
 }
 
 void GraphicsController::warnManager(const QString &error)
@@ -176,6 +182,9 @@ IDocEditor *GraphicsController::createEditor(const BaseDocumentDescr &descr, QWi
     case mathType: {
         auto *editor = new MathEdit(m_settings.octaveServerHost, m_settings.octaveServerPort,
                                     storages(), factory(), this, parent);
+        // Before the event loop runs again, so that it is there when the first try fails.
+        if (m_settings.octaveServerAutoStart)
+            editor->setServerLauncher(OctaveServerLauncher::instance());
         connect(editor, &MathEdit::exportGraphic, this,
                 &GraphicsController::onExportGraphicFromMathEditor);
         // Direct: the table must be filled before the editor's emit returns.

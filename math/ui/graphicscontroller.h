@@ -40,6 +40,8 @@ public:
 
     // Editors made afterwards connect to this Octave server.
     void setOctaveServer(const QHostAddress &host, quint16 port);
+    // Whether editors made afterwards start the local Octave server when they find none.
+    void setOctaveServerAutoStart(bool autoStart);
 
     const GraphicsControllerSettings &settings() const { return m_settings; }
     OSMaps::IMapsController *mapsController() const { return m_mapsController; }

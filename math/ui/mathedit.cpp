@@ -13,6 +13,7 @@
 #include "octaveiodevicereader.h"
 #include "octaveiodevicewriter.h"
 #include "octaveserverconnection.h"
+#include "octaveserverlauncher.h"
 #include "octvartypesselect.h"
 #include "setoctvardialog.h"
 #include "verticalonlyscrollarea.h"
@@ -90,8 +91,8 @@ void MathEdit::setFileChooser(FileChooser chooser)
 MathEdit::MathEdit(const QHostAddress &octaveHost, quint16 octavePort, const StoragesSet &storages,
                    DocEditorsControllersFactory *factory, IDocEditorsController *controller,
                    QWidget *parent)
-    : IDocEditor(storages, factory, controller, parent),
-      m_connection(new OctaveServerConnection(octaveHost, octavePort, this))
+    : IDocEditor(storages, factory, controller, parent), m_octaveHost(octaveHost),
+      m_octavePort(octavePort), m_connection(new OctaveServerConnection(octaveHost, octavePort, this))
 {
     registerMathResources();
     auto *layout = new QVBoxLayout(this);
@@ -159,7 +160,7 @@ MathEdit::MathEdit(const QHostAddress &octaveHost, quint16 octavePort, const Sto
     connect(m_getVar, &QPushButton::clicked, this, &MathEdit::onGetVarFromOctaveClicked);
     connect(m_connection, &OctaveServerConnection::connected, this, &MathEdit::onOctaveConnected);
     connect(m_connection, &OctaveServerConnection::disconnected, this, &MathEdit::onOctaveDisonnected);
-    connect(m_connection, &OctaveServerConnection::error, this, &MathEdit::onOctaveError);
+    connect(m_connection, &OctaveServerConnection::error, this, &MathEdit::onConnectionError);
     connect(m_connection->reader(), &OctaveIODeviceReader::newPendingAction, this,
             &MathEdit::onOctaveAction);
     connect(m_help, &QLabel::linkActivated, this, &MathEdit::showCindermoorHelp);
@@ -176,6 +177,17 @@ MathEdit::~MathEdit()
     // The threads end here, while the editor is whole: nothing reaches a half-destroyed one.
     delete m_connection;
     m_connection = nullptr;
+}
+
+void MathEdit::setServerLauncher(OctaveServerLauncher *launcher)
+{
+    if (m_launcher)
+        m_launcher->disconnect(this);
+    m_launcher = launcher;
+    if (!launcher)
+        return;
+    connect(launcher, &OctaveServerLauncher::ready, this, &MathEdit::onServerReady);
+    connect(launcher, &OctaveServerLauncher::failed, this, &MathEdit::onServerFailed);
 }
 
 void MathEdit::retranslate()
@@ -205,7 +217,7 @@ QPushButton *MathEdit::connectButton() const
 
 void MathEdit::updateConnectButton()
 {
-    if (m_connection->isConnecting())
+    if (m_startingServer || m_connection->isConnecting())
         m_connect->setButtonText(text("Connecting"));
     else if (m_connection->isConnected())
         m_connect->setButtonText(text("Disconnect"));
@@ -574,15 +586,63 @@ void MathEdit::onGetVarFromOctaveClicked()
 
 void MathEdit::onConnectBtnClicked()
 {
-    if (m_connection->isConnecting() || m_connection->isConnected())
+    if (m_startingServer) {
+        // The server goes on starting; this editor no longer waits for it.
+        m_startingServer = false;
+    } else if (m_connection->isConnecting() || m_connection->isConnected()) {
         m_connection->disconnectFromServer();
-    else
+    } else {
+        m_serverStartTried = false;
         m_connection->connectToServer();
+    }
     updateConnectButton();
+}
+
+void MathEdit::onConnectionError(QAbstractSocket::SocketError error)
+{
+    if (error == QAbstractSocket::ConnectionRefusedError && startServer())
+        return;
+    onOctaveError();
+}
+
+bool MathEdit::startServer()
+{
+    if (!m_launcher || m_serverStartTried || m_startingServer || !m_octaveHost.isLoopback())
+        return false;
+    m_serverStartTried = true;
+    if (!m_launcher->start(m_octaveHost, m_octavePort))
+        return false;
+    m_startingServer = true;
+    appendToConsole(text("Starting the Octave server...") + QLatin1Char('\n'));
+    updateConnectButton();
+    return true;
+}
+
+void MathEdit::onServerReady(const QHostAddress &address, quint16 port)
+{
+    if (!m_startingServer || address != m_octaveHost || port != m_octavePort)
+        return;
+    m_startingServer = false;
+    m_connection->connectToServer();
+    updateConnectButton();
+}
+
+void MathEdit::onServerFailed(const QHostAddress &address, quint16 port, const QString &message)
+{
+    if (!m_startingServer || address != m_octaveHost || port != m_octavePort)
+        return;
+    m_startingServer = false;
+    appendToConsole(message + QLatin1Char('\n'));
+    updateConnectButton();
+    QPointer<MathEdit> self(this);
+    warn(this, text("Octave error"), message);
+    if (self)
+        updateConnectButton();
 }
 
 void MathEdit::onOctaveConnected()
 {
+    m_serverStartTried = false;
     m_console->clear();
     updateConnectButton();
 }

@@ -3,8 +3,10 @@
 #include "graphicdata.h"
 #include "idoceditor.h"
 
+#include <QAbstractSocket>
 #include <QHostAddress>
 #include <QList>
+#include <QPointer>
 
 #include <functional>
 
@@ -13,6 +15,7 @@ class MathEditGraphicItem;
 class MathEditItem;
 class MathEditOctaveEditor;
 class OctaveServerConnection;
+class OctaveServerLauncher;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -45,6 +48,12 @@ public:
     void setData(const MathData &data);
     // The items in the splitter's order; the comment is empty.
     MathData data() const;
+
+    // When nothing listens at the editor's loopback address, the server is started through
+    // the launcher and connected to once it listens; null (the default) never starts one.
+    void setServerLauncher(OctaveServerLauncher *launcher);
+    // A server is being started for this editor.
+    bool isStartingServer() const { return m_startingServer; }
 
     OctaveServerConnection *connection() const { return m_connection; }
     QList<MathEditItem *> items() const;
@@ -97,8 +106,20 @@ private:
     // An "exec" with the next command number.
     void sendNumbered(const QByteArray &code);
     void appendToConsole(const QString &text);
+    void onConnectionError(QAbstractSocket::SocketError error);
+    // False when no server is to be started for this failure.
+    bool startServer();
+    void onServerReady(const QHostAddress &address, quint16 port);
+    void onServerFailed(const QHostAddress &address, quint16 port, const QString &message);
 
+    QHostAddress m_octaveHost;
+    quint16 m_octavePort;
     OctaveServerConnection *m_connection;
+    QPointer<OctaveServerLauncher> m_launcher;
+    bool m_startingServer = false;
+    // One start per attempt to connect, so that a server that will not take connections is
+    // not started again and again.
+    bool m_serverStartTried = false;
     QList<MathEditItem *> m_items;
     VerticalOnlyScrollArea *m_scroll;
     QSplitter *m_splitter;

@@ -112,11 +112,13 @@ void TestMainWindowGraphics::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_context = prepareWindowHome(*m_dir);
-    // Nothing listens on the port of a server just closed: the math editor's connection fails.
+    // Nothing listens on the port of a server just closed, and none is started there: the math
+    // editor's connection fails.
     QTcpServer closed;
     QVERIFY(closed.listen(QHostAddress::LocalHost));
     ZADEEditorSettings::instance()->setOctaveServerHost(QHostAddress::LocalHost);
     ZADEEditorSettings::instance()->setOctaveServerPort(closed.serverPort());
+    ZADEEditorSettings::instance()->setOctaveServerAutoStart(false);
     m_answers = std::make_unique<DialogAnswerer>();
 }
 

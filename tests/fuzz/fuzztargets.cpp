@@ -12,6 +12,7 @@
 #include "inivalues.h"
 #include "iotfuzztargets.h"
 #include "multipartformdata.h"
+#include "octavestreamparser.h"
 #include "servicelistreader.h"
 #include "servicexml.h"
 #include "testtypesconfig.h"
@@ -293,6 +294,60 @@ void octaveValue(const QByteArray &bytes)
     writeOut(table);
 }
 
+// The actions that the bytes give, fed whole (0), one byte at a time (1) or in pieces of that
+// size; false when the stream broke on a length no frame may have.
+bool parseOctaveFrames(const QByteArray &bytes, int pieceSize, QList<OctaveAction> &actions)
+{
+    OctaveStreamParser parser;
+    // Bodies beyond this only make a run slow; the check is the same as for the real cap.
+    parser.setMaxBodyBytes(64 * 1024);
+    int announced = 0;
+    QObject::connect(&parser, &OctaveStreamParser::newPendingAction, [&announced] { ++announced; });
+    if (pieceSize == 0) {
+        parser.appendBytes(bytes);
+    } else if (pieceSize == 1) {
+        for (char byte : bytes)
+            parser.appendByte(byte);
+    } else {
+        for (int at = 0; at < bytes.size(); at += pieceSize)
+            parser.appendBytes(bytes.mid(at, pieceSize));
+    }
+    // A broken stream drops what it queued, announced or not: the connection goes with it.
+    if (parser.isBroken())
+        return false;
+    // The empty action is a frame too ("?" with no body), so the signals are counted.
+    for (int i = 0; i < announced; ++i)
+        actions.append(parser.takeAction());
+    if (!parser.takeAction().isEmpty())
+        std::abort();
+    return true;
+}
+
+// First byte: the size of the pieces; the rest the bytes of a connection to or from an Octave
+// server. Every way of feeding them must give the same actions, and each action packed again
+// must read back as itself.
+void octaveFrames(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    const QByteArray stream = bytes.mid(1);
+    QList<OctaveAction> whole;
+    const bool wholeOk = parseOctaveFrames(stream, 0, whole);
+    for (const int pieceSize : {1, 2 + quint8(bytes.at(0)) % 61}) {
+        QList<OctaveAction> fed;
+        if (parseOctaveFrames(stream, pieceSize, fed) != wholeOk || !(fed == whole))
+            std::abort();
+    }
+    for (const OctaveAction &action : qAsConst(whole)) {
+        if (octaveHeader(action).size() > OctaveStreamParser::maxHeaderBytes)
+            continue;
+        QList<OctaveAction> again;
+        if (!parseOctaveFrames(packOctaveFrame(action), 0, again) || again.size() != 1
+            || !(again.first() == action))
+            std::abort();
+    }
+}
+
 } // namespace
 
 const QList<FuzzTarget> &fuzzTargets()
@@ -305,6 +360,7 @@ const QList<FuzzTarget> &fuzzTargets()
         {"imagelinks", &imageLinks},         {"multipart", &multipart},
         {"graphicbinary", &graphicBinary},   {"sensorxml", &sensorXml},
         {"mathzip", &mathZip},               {"octavevalue", &octaveValue},
+        {"octaveframes", &octaveFrames},
         {"iotstream", &IotFuzz::stream},
         {"iotsensorsxml", &IotFuzz::sensorsXml},   {"iotsensorsjson", &IotFuzz::sensorsJson},
         {"iotcontrolsxml", &IotFuzz::controlsXml}, {"iotcontrolsjson", &IotFuzz::controlsJson},

@@ -162,6 +162,7 @@ DocEditorsTabWidget::ControllerSet DocEditorsTabWidget::makeControllerSet(
         if (ZADEEditorSettings *appSettings = ZADEEditorSettings::instance()) {
             settings.octaveServerHost = appSettings->octaveServerHost();
             settings.octaveServerPort = quint16(appSettings->octaveServerPort());
+            settings.octaveServerAutoStart = appSettings->octaveServerAutoStart();
         }
         // The browser record carries no extra toolbar actions, so the copy needs no emptying.
         settings.browserParams = browserParams;

@@ -71,6 +71,10 @@
         <translation>Ошибка octave</translation>
     </message>
     <message>
+        <source>Starting the Octave server...</source>
+        <translation>Запуск сервера Octave...</translation>
+    </message>
+    <message>
         <source>Imported from csv</source>
         <translation>Импортировано из csv</translation>
     </message>
@@ -101,6 +105,33 @@
     <message>
         <source>COMMAND DONE: </source>
         <translation>КОМАНДА ВЫПОЛНЕНА: </translation>
+    </message>
+</context>
+<context>
+    <name>OctaveServerLauncher</name>
+    <message>
+        <source>%1 is not a loopback address: a server elsewhere is only connected to, never started.</source>
+        <translation>%1 — не адрес этого компьютера: к серверу на другом компьютере можно только подключиться, он не запускается.</translation>
+    </message>
+    <message>
+        <source>The Octave server program %1 is missing: build the program again (./run.sh).</source>
+        <translation>Нет программы сервера Octave %1: соберите программу заново (./run.sh).</translation>
+    </message>
+    <message>
+        <source>The Octave server ended with exit code %1 before it listened.</source>
+        <translation>Сервер Octave завершился с кодом %1, не начав принимать подключения.</translation>
+    </message>
+    <message>
+        <source>The Octave server could not start: %1</source>
+        <translation>Сервер Octave не смог запуститься: %1</translation>
+    </message>
+    <message>
+        <source>The Octave server program %1 could not be run: %2</source>
+        <translation>Не удалось запустить программу сервера Octave %1: %2</translation>
+    </message>
+    <message>
+        <source>The Octave server did not listen within %1 seconds.</source>
+        <translation>Сервер Octave не начал принимать подключения за %1 с.</translation>
     </message>
 </context>
 <context>

@@ -140,6 +140,10 @@
             <translation>Адрес и порт сервера Octave</translation>
         </message>
         <message>
+            <source>Start the Octave server on this computer when none is running there</source>
+            <translation>Запускать сервер Octave на этом компьютере, когда там нет запущенного</translation>
+        </message>
+        <message>
             <source>Storages</source>
             <translation>Хранилища</translation>
         </message>

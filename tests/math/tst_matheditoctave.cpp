@@ -3,8 +3,8 @@
 #include "graphicitemtypeselect.h"
 #include "mathedit.h"
 #include "matheditgraphicitem.h"
-#include "octavepeer.h"
 #include "octaveserverconnection.h"
+#include "octaveserverprocess.h"
 #include "testhome.h"
 
 #include <QApplication>
@@ -58,16 +58,16 @@ GraphicData reals(const QVector<QVariantList> &rows)
 
 } // namespace
 
-// The math editor against Debian's Octave behind the test peer: code typed into the command
-// line runs there, and tables go there and come back.
-class TestOctavePeer : public QObject
+// The math editor against Debian's Octave behind the server that ships with the program: code
+// typed into the command line runs there, and tables go there and come back.
+class TestMathEditOctave : public QObject
 {
     Q_OBJECT
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_peer.start(), qPrintable(m_peer.lastError()));
-        m_editor.reset(new MathEdit(QHostAddress(QHostAddress::LocalHost), m_peer.port(), StoragesSet(),
+        QVERIFY2(m_server.start(), qPrintable(m_server.lastError()));
+        m_editor.reset(new MathEdit(QHostAddress(QHostAddress::LocalHost), m_server.port(), StoragesSet(),
                                     nullptr, nullptr));
         m_editor->resize(900, 700);
         m_editor->show();
@@ -76,7 +76,7 @@ private slots:
     void cleanupTestCase()
     {
         m_editor.reset();
-        m_peer.stop();
+        m_server.stop();
     }
     void cleanup()
     {
@@ -161,10 +161,10 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 30000);
     }
 
-    OctavePeer m_peer;
+    OctaveServerProcess m_server;
     DialogAnswerer m_answers;
     std::unique_ptr<MathEdit> m_editor;
 };
 
-LUMENHALL_TEST_MAIN(TestOctavePeer)
-#include "tst_octavepeer.moc"
+LUMENHALL_TEST_MAIN(TestMathEditOctave)
+#include "tst_matheditoctave.moc"
