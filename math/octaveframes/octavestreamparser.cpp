@@ -3,6 +3,11 @@
 #include <QMutexLocker>
 #include <QtEndian>
 
+namespace {
+// What a body's buffer starts with before its bytes arrive.
+constexpr qint64 bodyReserveBytes = 1 << 20;
+}
+
 OctaveStreamParser::OctaveStreamParser(QObject *parent) : QObject(parent)
 {
 }
@@ -164,8 +169,10 @@ void OctaveStreamParser::appendBytes(const QByteArray &bytes)
             advance();
             continue;
         }
+        // A length is only announced: memory follows the bytes that arrive, so a peer
+        // cannot make the reader hold a large body it never sends.
         if (m_buffer.isEmpty() && m_state == 3)
-            m_buffer.reserve(int(m_bodyLength));
+            m_buffer.reserve(int(qMin(m_bodyLength, qMax(size - pos, bodyReserveBytes))));
         m_buffer.append(data + pos, int(step));
         pos += step;
         advance();
