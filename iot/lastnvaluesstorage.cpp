@@ -67,8 +67,8 @@ bool replaceFile(const QString &path, const QByteArray &bytes, const char *crash
     return true;
 }
 
-// A new file written at once: for the slot files of a ring being made, in a folder no one
-// reads until it is whole.
+// A file written at once, in place: the slot files of a ring being made, in a folder no one
+// reads until it is whole, and the records that wait beside their slots.
 bool writeNewFile(const QString &path, const QByteArray &bytes)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -141,18 +141,53 @@ QString LastNValuesStorage::filePath(const QString &name) const
     return m_config.path() + QLatin1Char('/') + name;
 }
 
+QString LastNValuesStorage::slotPath(quint32 slot) const
+{
+    return filePath(QString::number(slot) + QLatin1String(".data"));
+}
+
+QString LastNValuesStorage::pendingPath(quint32 slot) const
+{
+    return slotPath(slot) + QLatin1String(tempSuffix);
+}
+
 bool LastNValuesStorage::writePosition(quint32 position)
 {
     return replaceFile(filePath(QLatin1String(indexFileName)), QByteArray::number(position),
                        "lastNStorage.index.tempWritten");
 }
 
-bool LastNValuesStorage::storeRecord(quint32 slot, const QByteArray &record)
+bool LastNValuesStorage::fillSlot(quint32 slot, const QByteArray &record)
 {
-    if (m_dbKind == FIXED_BLOCKS)
-        return m_fixedDb.writeBlock(slot, record);
-    return replaceFile(filePath(QString::number(slot) + QLatin1String(".data")), record,
-                       "lastNStorage.slot.tempWritten");
+    const QByteArray pending = QFile::encodeName(pendingPath(slot));
+    if (m_dbKind == FIXED_BLOCKS) {
+        if (!m_fixedDb.writeBlock(slot, record))
+            return false;
+        // Left behind, it would only be put in again, the same, at the next open.
+        ::unlink(pending.constData());
+        return true;
+    }
+    return std::rename(pending.constData(), QFile::encodeName(slotPath(slot)).constData()) == 0;
+}
+
+QByteArray LastNValuesStorage::fillPendingSlot(quint32 storedCount, quint32 position)
+{
+    // What a write cut off by the end of the process left beside its slot. A write ends its
+    // record's file before it moves "db.index" past the slot: the record beside the newest
+    // slot is whole and acknowledged by the position, so it goes in now; the one beside the
+    // slot the position names never became part of the ring. A ring of one slot has no move
+    // to tell the two apart, and keeps the value it has.
+    QByteArray record;
+    const quint32 newest = (position + storedCount - 1) % storedCount;
+    if (storedCount > 1
+        && (!readSmallFile(pendingPath(newest), maxSlotBytes, record) || record.isEmpty()
+            || (m_dbKind == FIXED_BLOCKS && record.size() != int(m_fixedDb.blockSize()))))
+        record.clear();
+    // A slot that refuses it still shows it; the next open tries again.
+    if (!record.isEmpty())
+        fillSlot(newest, record);
+    ::unlink(QFile::encodeName(pendingPath(position)).constData());
+    return record;
 }
 
 bool LastNValuesStorage::create(int storedCount)
@@ -183,7 +218,7 @@ bool LastNValuesStorage::create(int storedCount)
         }
     } else {
         for (quint32 slot = 0; slot < n; ++slot) {
-            if (!writeNewFile(filePath(QString::number(slot) + QLatin1String(".data")), placeholder))
+            if (!writeNewFile(slotPath(slot), placeholder))
                 return false;
         }
     }
@@ -238,16 +273,18 @@ bool LastNValuesStorage::open()
             return false;
         }
     }
+    const QByteArray pending = fillPendingSlot(n, quint32(position));
     m_cache.clear();
     m_cache.reserve(int(n));
     QByteArray record;
     for (quint32 i = 0; i < n; ++i) {
         const quint32 slot = quint32((i + position) % n);
-        if (m_dbKind == FIXED_BLOCKS) {
+        if (i == n - 1 && !pending.isEmpty()) {
+            record = pending;
+        } else if (m_dbKind == FIXED_BLOCKS) {
             if (!m_fixedDb.readBlock(slot, record))
                 record.clear();
-        } else if (!readSmallFile(filePath(QString::number(slot) + QLatin1String(".data")),
-                                  maxSlotBytes, record)) {
+        } else if (!readSmallFile(slotPath(slot), maxSlotBytes, record)) {
             record.clear();
         }
         m_cache.append(record);
@@ -284,16 +321,31 @@ bool LastNValuesStorage::writeSample(const SensorValue *value)
     const QByteArray record = m_codec.toRecord(value, hasTime, time);
     if (record.isEmpty() || (m_dbKind == FILES && record.size() > maxSlotBytes))
         return false;
+    // The oldest value stays in its slot until "db.index" has moved past it: the new record
+    // waits beside the slot until then. A kill before the move leaves the ring as it was; one
+    // after it leaves the record whole beside the slot, and the next open puts it in. Either
+    // way the positions keep their order, oldest first.
     const quint32 slot = m_position;
-    if (!storeRecord(slot, record))
-        return false;
-    crashPoint("lastNStorage.write.slotWritten");
-    const quint32 next = (slot + 1) % m_storedCount;
-    if (!writePosition(next)) {
-        // The slot gets its old value back, so the ring stays as it was.
-        storeRecord(slot, m_cache.first());
+    const QByteArray pending = QFile::encodeName(pendingPath(slot));
+    if (!writeNewFile(pendingPath(slot), record)) {
+        ::unlink(pending.constData());
         return false;
     }
+    crashPoint("lastNStorage.slot.tempWritten");
+    const quint32 next = (slot + 1) % m_storedCount;
+    if (!writePosition(next)) {
+        ::unlink(pending.constData());
+        return false;
+    }
+    crashPoint("lastNStorage.write.indexWritten");
+    if (!fillSlot(slot, record)) {
+        // The position goes back, so the ring stays as it was. Should that fail as well, the
+        // record stays beside its slot and the next open puts it in.
+        if (writePosition(slot))
+            ::unlink(pending.constData());
+        return false;
+    }
+    crashPoint("lastNStorage.write.slotWritten");
     m_position = next;
     m_cache.removeFirst();
     m_cache.append(record);

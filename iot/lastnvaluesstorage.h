@@ -21,8 +21,9 @@ constexpr int maxStoredValuesCount = 100000;
 //
 // "db.index" and the slot files are replaced whole (written beside and renamed over the old
 // file), so a crash leaves either the old or the new content of each, never an empty one.
-// A value cut off in mid-write can stand in position 0, in place of the oldest value that
-// write was about to drop; the other positions keep the acknowledged values in order.
+// A new value waits beside its slot, in "<slot>.data.new", until "db.index" has moved past
+// the slot; open puts in one that a crash left there. So after a crash the positions hold the
+// acknowledged values in order, perhaps followed by the one value whose write was cut off.
 class LastNValuesStorage final : public BaseFSSensorStorage
 {
     Q_OBJECT
@@ -50,8 +51,15 @@ public:
 
 private:
     QString filePath(const QString &name) const;
+    QString slotPath(quint32 slot) const;
+    // Where a slot's next record waits until the position has moved past the slot.
+    QString pendingPath(quint32 slot) const;
     bool writePosition(quint32 position);
-    bool storeRecord(quint32 slot, const QByteArray &record);
+    // Puts the record waiting beside the slot into it.
+    bool fillSlot(quint32 slot, const QByteArray &record);
+    // Puts in the record that a cut-off write left beside the newest slot and gives it (empty
+    // when there is none); drops the one of a write that never moved the position.
+    QByteArray fillPendingSlot(quint32 storedCount, quint32 position);
 
     quint32 m_storedCount = 0;
     quint32 m_position = 0;

@@ -6,6 +6,8 @@
 #include <QImageReader>
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace PhotoAlbums {
 
@@ -20,9 +22,15 @@ double zoomFactor(int step)
     return 1.0;
 }
 
-int roundAway(double value)
+// Halves away from zero, held within +-limit so that the result is always an int.
+int roundAway(double value, double limit = std::numeric_limits<int>::max())
 {
-    return int(std::lround(value));
+    return int(std::lround(qBound(-limit, value, limit)));
+}
+
+int zoomedCoordinate(int value, double factor)
+{
+    return roundAway(value * factor, maxZoomedCoordinate);
 }
 
 } // namespace
@@ -46,9 +54,10 @@ QSize zoomedSize(const QSize &size, int step)
 QRect zoomedRect(const QRect &rect, int percent)
 {
     const double factor = percent / 100.0;
-    const QPoint topLeft(roundAway(rect.left() * factor), roundAway(rect.top() * factor));
-    const QPoint bottomRight(roundAway(rect.right() * factor),
-                             roundAway(rect.bottom() * factor));
+    const QPoint topLeft(zoomedCoordinate(rect.left(), factor),
+                         zoomedCoordinate(rect.top(), factor));
+    const QPoint bottomRight(zoomedCoordinate(rect.right(), factor),
+                             zoomedCoordinate(rect.bottom(), factor));
     return QRect(topLeft, bottomRight);
 }
 
@@ -57,6 +66,40 @@ QPoint unzoomedPoint(const QPoint &point, int percent)
     if (percent <= 0)
         return point;
     return QPoint(roundAway(point.x() * 100.0 / percent), roundAway(point.y() * 100.0 / percent));
+}
+
+bool linkAreaOnPicture(const QRect &area, const QSize &picture, QRect &out)
+{
+    // In 64 bits: the corners come from document data and may lie anywhere in the int range.
+    // Corners more than one apart the wrong way round are swapped, as QRect::normalized()
+    // does; an empty area keeps none of the picture. Out may be the area itself.
+    qint64 left = area.left();
+    qint64 right = area.right();
+    qint64 top = area.top();
+    qint64 bottom = area.bottom();
+    out = QRect();
+    if (right < left - 1)
+        std::swap(left, right);
+    if (bottom < top - 1)
+        std::swap(top, bottom);
+    left = qMax<qint64>(left, 0);
+    top = qMax<qint64>(top, 0);
+    right = qMin<qint64>(right, qint64(picture.width()) - 1);
+    bottom = qMin<qint64>(bottom, qint64(picture.height()) - 1);
+    if (left > right || top > bottom)
+        return false;
+    out = QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
+    return true;
+}
+
+LinkMark linkMark(const QRect &area, int percent)
+{
+    LinkMark mark;
+    mark.area = zoomedRect(area, percent);
+    mark.outlined = mark.area.width() > 20 || mark.area.height() > 20;
+    mark.inset = mark.area.adjusted(2, 2, -2, -2);
+    mark.centre = mark.area.center();
+    return mark;
 }
 
 int gridColumns(int listWidth, int scrollBarWidth, int spacing, int tileWidth)

@@ -15,7 +15,14 @@ ImageViewWidget::ImageViewWidget(const QPixmap *picture, QWidget *parent)
 
 void ImageViewWidget::setLinks(const QList<ImageLink> &links)
 {
-    m_links = links;
+    // The areas are document data: each is cut to the picture here, so that nothing after
+    // this meets a corner far outside it. An area wholly outside can be neither seen nor hit.
+    const QSize picture = m_picture ? m_picture->size() : QSize();
+    m_links.clear();
+    for (ImageLink link : links) {
+        if (linkAreaOnPicture(link.rect, picture, link.rect))
+            m_links.append(link);
+    }
     update();
 }
 
@@ -49,18 +56,18 @@ void ImageViewWidget::paintEvent(QPaintEvent *)
         return;
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const ImageLink &link : qAsConst(m_links)) {
-        const QRect area = zoomedRect(link.rect, m_zoom);
-        if (area.width() > 20 || area.height() > 20) {
+        const LinkMark mark = linkMark(link.rect, m_zoom);
+        if (mark.outlined) {
             painter.setPen(QPen(Qt::lightGray, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
             painter.setBrush(QColor(200, 200, 255, 64));
-            painter.drawRect(area);
+            painter.drawRect(mark.area);
             painter.setPen(QPen(Qt::gray, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
             painter.setBrush(Qt::NoBrush);
-            painter.drawRect(area.adjusted(2, 2, -2, -2));
+            painter.drawRect(mark.inset);
         } else {
             painter.setPen(QColor(128, 128, 255));
             painter.setBrush(QColor(128, 128, 255, 128));
-            painter.drawEllipse(area.center(), 10, 10);
+            painter.drawEllipse(mark.centre, 10, 10);
         }
     }
 }

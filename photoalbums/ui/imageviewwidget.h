@@ -17,6 +17,8 @@ class ImageViewWidget final : public QWidget
 public:
     ImageViewWidget(const QPixmap *picture, QWidget *parent = nullptr);
 
+    // The areas on the current picture, cut to it: the owner sets them again after it changes
+    // the picture.
     void setLinks(const QList<ImageLink> &links);
     QList<ImageLink> links() const { return m_links; }
     void setLinksVisible(bool visible);

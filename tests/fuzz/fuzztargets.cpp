@@ -13,6 +13,7 @@
 #include "iotfuzztargets.h"
 #include "multipartformdata.h"
 #include "octavestreamparser.h"
+#include "photoalbumrules.h"
 #include "servicelistreader.h"
 #include "servicexml.h"
 #include "testtypesconfig.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -200,9 +202,26 @@ void backupData(const QByteArray &bytes)
     uncompressBackup(bytes, data);
 }
 
+// The areas as the photo view takes them: cut to pictures of several sizes, the largest as
+// wide and high as an int, and marked at every zoom step; each also marked as it was read.
 void imageLinks(const QByteArray &bytes)
 {
-    (void)imageLinksToData(imageLinksFromData(bytes));
+    const QList<ImageLink> links = imageLinksFromData(bytes);
+    (void)imageLinksToData(links);
+    const int most = std::numeric_limits<int>::max();
+    for (const ImageLink &link : links) {
+        for (const QSize &picture : {QSize(1, 1), QSize(640, 480), QSize(most, most)}) {
+            QRect area;
+            if (!PhotoAlbums::linkAreaOnPicture(link.rect, picture, area))
+                continue;
+            for (int step = -6; step <= 6; ++step) {
+                const int percent = PhotoAlbums::zoomPercent(step);
+                const PhotoAlbums::LinkMark mark = PhotoAlbums::linkMark(area, percent);
+                (void)PhotoAlbums::unzoomedPoint(mark.area.bottomRight(), percent);
+            }
+        }
+        (void)PhotoAlbums::linkMark(link.rect, PhotoAlbums::zoomPercent(6));
+    }
 }
 
 // Parts separated by NUL: name, file name (empty for a text part), data, and again.

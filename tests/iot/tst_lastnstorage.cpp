@@ -90,6 +90,8 @@ private slots:
     void shortDataFileIsFilledUp();
     void failedWriteLeavesTheRing_data();
     void failedWriteLeavesTheRing();
+    void recordLeftBesideItsSlot_data();
+    void recordLeftBesideItsSlot();
     void inMemory();
 
 private:
@@ -432,6 +434,7 @@ void TestLastNStorage::failedWriteLeavesTheRing_data()
     QTest::newRow("fixed, db.index") << QByteArray("f32_sv_nt") << QByteArray("db.index.new");
     QTest::newRow("files, db.index") << QByteArray("f32_pv_nt") << QByteArray("db.index.new");
     QTest::newRow("files, slot") << QByteArray("f32_pv_nt") << QByteArray("1.data.new");
+    QTest::newRow("fixed, slot") << QByteArray("f32_sv_nt") << QByteArray("1.data.new");
 }
 
 void TestLastNStorage::failedWriteLeavesTheRing()
@@ -454,6 +457,74 @@ void TestLastNStorage::failedWriteLeavesTheRing()
     QVERIFY(QDir().rmdir(folder() + '/' + blocked));
     QVERIFY(storage->writeSample(valueOf(type, 2).get()));
     QCOMPARE(positions(reopened()), (QList<int>{0, 1, 2}));
+}
+
+void TestLastNStorage::recordLeftBesideItsSlot_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QList<int>>("written");     // the last one is cut off
+    QTest::addColumn<bool>("positionMoved");     // before its slot was filled
+    QTest::addColumn<QList<int>>("expected");
+    for (const QByteArray &type : {QByteArray("f32_sv_nt"), QByteArray("f32_pv_gt")}) {
+        QTest::newRow(type + " before the move") << type << 3 << QList<int>{1, 2, 3, 4, 5} << false
+                                                 << QList<int>{2, 3, 4};
+        QTest::newRow(type + " after the move") << type << 3 << QList<int>{1, 2, 3, 4, 5} << true
+                                                << QList<int>{3, 4, 5};
+        QTest::newRow(type + " first write") << type << 3 << QList<int>{1} << true
+                                             << QList<int>{0, 0, 1};
+        // A ring of one slot has no move to tell whether the write got that far.
+        QTest::newRow(type + " N 1") << type << 1 << QList<int>{1, 2} << true << QList<int>{1};
+    }
+}
+
+void TestLastNStorage::recordLeftBesideItsSlot()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(int, n);
+    QFETCH(QList<int>, written);
+    QFETCH(bool, positionMoved);
+    QFETCH(QList<int>, expected);
+    const bool fixed = sensorOf(type).type.hasFixedSize();
+    const auto slotRecord = [&](int slot) {
+        if (!fixed)
+            return readAll(folder() + '/' + QString::number(slot) + ".data");
+        DBDriverFixedBlocks db;
+        QByteArray block;
+        return db.open(folder() + "/data.db") && db.readBlock(quint64(slot), block) ? block : QByteArray();
+    };
+    LastNValuesStorage *storage = make(type, n);
+    QVERIFY(storage);
+    for (int i = 0; i + 1 < written.size(); ++i)
+        QVERIFY(storage->writeSample(valueOf(type, written.at(i)).get()));
+    const int slot = int(storage->position());
+    const QByteArray before = slotRecord(slot);
+    QVERIFY(storage->writeSample(valueOf(type, written.last()).get()));
+    const QByteArray cutOff = slotRecord(slot);
+    const int moved = int(storage->position());
+    storage->close();
+    // As the end of the process left the write: its record beside the slot, which still holds
+    // the oldest value, and "db.index" moved past the slot or not yet.
+    if (fixed) {
+        DBDriverFixedBlocks db;
+        QVERIFY(db.open(folder() + "/data.db"));
+        QVERIFY(db.writeBlock(quint64(slot), before));
+    } else {
+        writeAll(folder() + '/' + QString::number(slot) + ".data", before);
+    }
+    writeAll(folder() + '/' + QString::number(slot) + ".data.new", cutOff);
+    writeAll(folder() + "/db.index", QByteArray::number(positionMoved ? moved : slot));
+    ISensorStorage *again = reopened();
+    QVERIFY(again);
+    QCOMPARE(positions(again), expected);
+    QCOMPARE(QDir(folder()).entryList({"*.new"}), QStringList());
+    // Put in for good: the files alone give the same ring, and writing goes on from it.
+    QCOMPARE(slotRecord(slot), positionMoved && n > 1 ? cutOff : before);
+    again = reopened();
+    QVERIFY(again);
+    QCOMPARE(positions(again), expected);
+    QVERIFY(again->writeSample(valueOf(type, 9).get()));
+    QCOMPARE(positions(reopened()), expected.mid(1) << 9);
 }
 
 void TestLastNStorage::inMemory()

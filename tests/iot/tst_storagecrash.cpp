@@ -2,7 +2,9 @@
 // at most one more whole value; its index agrees with its data and the next append works. The
 // writer dies at every crash point of the append paths and at random instants (set
 // LUMENHALL_CRASH_TRIALS for a longer run than the default 25 kills per storage), and meets a
-// full disk through a file size limit.
+// full disk through a file size limit. A last-N ring whose writer is killed holds the values
+// it acknowledged in order, perhaps followed by the one whose write was cut off, so that time
+// never runs back along its positions.
 #include "continuousstorage.h"
 #include "crashpoint.h"
 #include "fsstoragesdatabase.h"
@@ -20,6 +22,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <limits>
 
 #include <sys/types.h>
 
@@ -59,8 +62,8 @@ const char *const appendPoints[] = {"continuousStorage.write.dataAppended",
                                     "continuousStorage.write.indexAppended"};
 const char rebuildPoint[] = "continuousStorage.indexRebuild.tempWritten";
 const char sessionAppendPoint[] = "sessionStorage.write.dataAppended";
-const char *const ringPoints[] = {"lastNStorage.slot.tempWritten", "lastNStorage.write.slotWritten",
-                                  "lastNStorage.index.tempWritten"};
+const char *const ringPoints[] = {"lastNStorage.slot.tempWritten", "lastNStorage.index.tempWritten",
+                                  "lastNStorage.write.indexWritten", "lastNStorage.write.slotWritten"};
 
 // The highest value number the driver's output acknowledges.
 quint64 lastAcknowledged(const QByteArray &output, quint64 before)
@@ -317,8 +320,7 @@ QStringList TestStorageCrash::checkRing(const QString &root, const Kind &kind, q
     bool number = false;
     if (index.toULongLong(&number) >= n || !number)
         problems << QStringLiteral("db.index holds \"%1\"").arg(QString::fromLatin1(index));
-    // Position k holds value acknowledged - n + 1 + k (a placeholder below 1). Position 0 may
-    // instead hold the value whose write was cut off, which was to drop the one there.
+    // Position k holds value acknowledged - n + 1 + k (a placeholder below 1).
     const auto holds = [&](quint64 position, qint64 number) {
         const std::unique_ptr<SensorValue> stored(storage->sampleAt(position));
         if (!stored)
@@ -331,13 +333,27 @@ QStringList TestStorageCrash::checkRing(const QString &root, const Kind &kind, q
     if (holds(n - 1, qint64(acknowledged) + 1))
         ++acknowledged;
     const qint64 oldest = qint64(acknowledged) - qint64(n) + 1;
-    if (!holds(0, oldest) && !holds(0, qint64(acknowledged) + 1))
-        problems << QStringLiteral("position 0 holds neither value %1 nor %2").arg(oldest).arg(acknowledged + 1);
-    for (quint64 k = 1; k < n; ++k) {
+    for (quint64 k = 0; k < n; ++k) {
         if (!holds(k, oldest + qint64(k))) {
             problems << QStringLiteral("position %1 does not hold value %2").arg(k).arg(oldest + qint64(k));
             break;
         }
+    }
+    // As a plot or an export reads the ring: time never runs back from one position to the
+    // next, by the time stamps where the type has them and by the values' numbers.
+    qint64 lastTime = std::numeric_limits<qint64>::min();
+    double lastNumber = -1;
+    for (quint64 k = 0; k < n; ++k) {
+        const std::unique_ptr<SensorValue> stored(storage->sampleAt(k));
+        if (!stored)
+            continue;
+        const double numberHere = stored->elementText(0, 0).toDouble();
+        if (stored->timestamp() < lastTime || numberHere < lastNumber) {
+            problems << QStringLiteral("time runs back at position %1").arg(k);
+            break;
+        }
+        lastTime = stored->timestamp();
+        lastNumber = numberHere;
     }
     if (!problems.isEmpty()) {
         QStringList held;
@@ -359,12 +375,8 @@ void TestStorageCrash::ringCrashPoints_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("point");
     for (const Kind &kind : ringKinds) {
-        for (const char *point : ringPoints) {
-            const bool files = !sensorOf(kind).type.hasFixedSize();
-            if (!files && point == ringPoints[0])
-                continue;   // fixed blocks are written in place
+        for (const char *point : ringPoints)
             QTest::newRow(qPrintable(QString::fromLatin1(kind.name) + " " + point)) << kind.name << point;
-        }
     }
 }
 

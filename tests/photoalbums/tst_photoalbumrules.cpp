@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 using namespace PhotoAlbums;
 
 class TestPhotoAlbumRules : public QObject
@@ -19,6 +21,10 @@ private slots:
     void zoomedSizes();
     void zoomedAreas_data();
     void zoomedAreas();
+    void linkAreasOnThePicture_data();
+    void linkAreasOnThePicture();
+    void linkMarks_data();
+    void linkMarks();
     void columns_data();
     void columns();
     void keywords_data();
@@ -75,6 +81,15 @@ void TestPhotoAlbumRules::zoomedAreas_data()
     QTest::newRow("400 %") << QRect(10, 10, 10, 10) << 400 << QRect(QPoint(40, 40), QPoint(76, 76));
     QTest::newRow("negative corner") << QRect(-5, -5, 4, 4) << 50 << QRect(QPoint(-3, -3), QPoint(-1, -1));
     QTest::newRow("empty area") << QRect(3, 3, 0, 0) << 200 << QRect(QPoint(6, 6), QPoint(4, 4));
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    const int far = maxZoomedCoordinate;
+    QTest::newRow("int limits at 400 %") << QRect(QPoint(least, least), QPoint(most, most)) << 400
+                                         << QRect(QPoint(-far, -far), QPoint(far, far));
+    QTest::newRow("int limits at 25 %") << QRect(QPoint(least, least), QPoint(most, most)) << 25
+                                        << QRect(QPoint(-far, -far), QPoint(far, far));
+    QTest::newRow("held only where far") << QRect(QPoint(most, 7), QPoint(least, 9)) << 100
+                                         << QRect(QPoint(far, 7), QPoint(-far, 9));
 }
 
 void TestPhotoAlbumRules::zoomedAreas()
@@ -83,6 +98,97 @@ void TestPhotoAlbumRules::zoomedAreas()
     QFETCH(int, percent);
     QFETCH(QRect, expected);
     QCOMPARE(zoomedRect(rect, percent), expected);
+}
+
+void TestPhotoAlbumRules::linkAreasOnThePicture_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<bool>("onPicture");
+    QTest::addColumn<QRect>("expected");
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    const QSize picture(100, 80);
+    QTest::newRow("inside") << QRect(10, 10, 20, 20) << picture << true << QRect(10, 10, 20, 20);
+    QTest::newRow("the whole picture") << QRect(0, 0, 100, 80) << picture << true << QRect(0, 0, 100, 80);
+    QTest::newRow("over the far edges") << QRect(90, 70, 30, 30) << picture << true
+                                        << QRect(QPoint(90, 70), QPoint(99, 79));
+    QTest::newRow("over the near edges") << QRect(-40, -40, 50, 50) << picture << true
+                                         << QRect(QPoint(0, 0), QPoint(9, 9));
+    QTest::newRow("corners swapped") << QRect(QPoint(30, 30), QPoint(20, 20)) << picture << true
+                                     << QRect(QPoint(20, 20), QPoint(30, 30));
+    QTest::newRow("beside the picture") << QRect(100, 10, 10, 10) << picture << false << QRect();
+    QTest::newRow("above the picture") << QRect(10, -20, 10, 20) << picture << false << QRect();
+    QTest::newRow("empty") << QRect(10, 10, 0, 0) << picture << false << QRect();
+    QTest::newRow("one pixel") << QRect(99, 79, 1, 1) << picture << true << QRect(99, 79, 1, 1);
+    QTest::newRow("no picture") << QRect(0, 0, 10, 10) << QSize() << false << QRect();
+    QTest::newRow("whole int range") << QRect(QPoint(least, least), QPoint(most, most)) << picture
+                                     << true << QRect(0, 0, 100, 80);
+    QTest::newRow("whole range swapped") << QRect(QPoint(most, most), QPoint(least, least))
+                                         << picture << true << QRect(0, 0, 100, 80);
+    QTest::newRow("at the top corner") << QRect(QPoint(most - 5, most - 5), QPoint(most, most))
+                                       << picture << false << QRect();
+    QTest::newRow("at the bottom corner") << QRect(QPoint(least, least), QPoint(least + 5, least + 5))
+                                          << picture << false << QRect();
+    QTest::newRow("document data near the limits")
+        << QRect(QPoint(1869440265, 1768173834), QPoint(1412565503, -1)) << picture << false
+        << QRect();
+    QTest::newRow("a picture as wide as int")
+        << QRect(QPoint(least, least), QPoint(most, most)) << QSize(most, 1) << true
+        << QRect(QPoint(0, 0), QPoint(most - 1, 0));
+}
+
+void TestPhotoAlbumRules::linkAreasOnThePicture()
+{
+    QFETCH(QRect, area);
+    QFETCH(QSize, picture);
+    QFETCH(bool, onPicture);
+    QFETCH(QRect, expected);
+    QRect out(1, 2, 3, 4);
+    QCOMPARE(linkAreaOnPicture(area, picture, out), onPicture);
+    QCOMPARE(out, expected);
+}
+
+void TestPhotoAlbumRules::linkMarks_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<bool>("outlined");
+    QTest::addColumn<QRect>("zoomed");
+    QTest::addColumn<QRect>("inset");
+    QTest::addColumn<QPoint>("centre");
+    constexpr int most = std::numeric_limits<int>::max();
+    const int far = maxZoomedCoordinate;
+    QTest::newRow("10 x 10 at 100 %") << QRect(20, 20, 10, 10) << 100 << false
+                                      << QRect(20, 20, 10, 10) << QRect(22, 22, 6, 6) << QPoint(24, 24);
+    QTest::newRow("10 x 10 at 251 %") << QRect(20, 20, 10, 10) << 251 << true
+                                      << QRect(QPoint(50, 50), QPoint(73, 73))
+                                      << QRect(QPoint(52, 52), QPoint(71, 71)) << QPoint(61, 61);
+    QTest::newRow("tall and narrow") << QRect(0, 0, 2, 30) << 100 << true << QRect(0, 0, 2, 30)
+                                     << QRect(QPoint(2, 2), QPoint(-1, 27)) << QPoint(0, 14);
+    QTest::newRow("an int-wide picture at 400 %")
+        << QRect(QPoint(0, 0), QPoint(most - 1, 0)) << 400 << true
+        << QRect(QPoint(0, 0), QPoint(far, 0)) << QRect(QPoint(2, 2), QPoint(far - 2, -2))
+        << QPoint(far / 2, 0);
+    QTest::newRow("document data near the limits")
+        << QRect(QPoint(1869440265, 1768173834), QPoint(1412565503, -1)) << 100 << false
+        << QRect(QPoint(far, far), QPoint(far, -1)) << QRect(QPoint(far + 2, far + 2), QPoint(far - 2, -3))
+        << QPoint(far, (far - 1) / 2);
+}
+
+void TestPhotoAlbumRules::linkMarks()
+{
+    QFETCH(QRect, area);
+    QFETCH(int, percent);
+    QFETCH(bool, outlined);
+    QFETCH(QRect, zoomed);
+    QFETCH(QRect, inset);
+    QFETCH(QPoint, centre);
+    const LinkMark mark = linkMark(area, percent);
+    QCOMPARE(mark.outlined, outlined);
+    QCOMPARE(mark.area, zoomed);
+    QCOMPARE(mark.inset, inset);
+    QCOMPARE(mark.centre, centre);
 }
 
 void TestPhotoAlbumRules::columns_data()

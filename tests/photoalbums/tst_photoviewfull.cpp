@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 using namespace PhotoAlbums;
@@ -85,6 +86,8 @@ private slots:
     void pressOnALinkClosesAndTellsItOnce();
     void toolTipIsTheTitleOfTheAreaUnderThePointer();
     void hostileLinkAreas();
+    void linkAreasNearTheIntLimits_data();
+    void linkAreasNearTheIntLimits();
     void nullPicturesShowThePlaceholder();
     void consecutivelyStopsAtTheLast();
     void repeatStartsAgain();
@@ -377,6 +380,73 @@ void TestPhotoViewFull::hostileLinkAreas()
     QTest::mousePress(view.pictureWidget(), Qt::LeftButton, {}, QPoint(40, 40));
     QTest::mousePress(view.pictureWidget(), Qt::LeftButton, {}, QPoint(1, 1));
     QVERIFY2(links.isEmpty(), qPrintable(links.value(0).value(0).toString()));
+}
+
+void TestPhotoViewFull::linkAreasNearTheIntLimits_data()
+{
+    // The picture is 60 x 60; the press is at a point of the widget at 100 %.
+    QTest::addColumn<QByteArray>("attribute");   // the picture links attribute as stored
+    QTest::addColumn<QList<QRect>>("kept");      // the areas the view keeps, cut to the picture
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QString>("followed");       // the link the press follows, if any
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    const auto stored = [](const QRect &rect) {
+        return imageLinksToData({area(rect, QStringLiteral("x"))});
+    };
+    // One area whose corners lie past 1.4e9, its width and height below zero: their sum
+    // overflowed when the mark was centred.
+    QTest::newRow("document data near the limits")
+        << QByteArray::fromHex("32303620 6f6e6509 6964310a 543209ff ffffffff ffffffff ffffffff ff")
+        << QList<QRect>{} << QPoint(30, 30) << QString();
+    QTest::newRow("whole int range") << stored(QRect(QPoint(least, least), QPoint(most, most)))
+                                     << QList<QRect>{QRect(0, 0, 60, 60)} << QPoint(59, 59)
+                                     << QStringLiteral("x");
+    QTest::newRow("whole range, corners swapped")
+        << stored(QRect(QPoint(most, most), QPoint(least, least)))
+        << QList<QRect>{QRect(0, 0, 60, 60)} << QPoint(0, 0) << QStringLiteral("x");
+    QTest::newRow("at the top corner") << stored(QRect(QPoint(most - 5, most - 5), QPoint(most, most)))
+                                       << QList<QRect>{} << QPoint(59, 59) << QString();
+    QTest::newRow("at the bottom corner")
+        << stored(QRect(QPoint(least, least), QPoint(least + 5, least + 5))) << QList<QRect>{}
+        << QPoint(0, 0) << QString();
+    QTest::newRow("from below to inside") << stored(QRect(QPoint(least, 10), QPoint(20, most)))
+                                          << QList<QRect>{QRect(QPoint(0, 10), QPoint(20, 59))}
+                                          << QPoint(5, 50) << QStringLiteral("x");
+}
+
+void TestPhotoViewFull::linkAreasNearTheIntLimits()
+{
+    QFETCH(QByteArray, attribute);
+    QFETCH(QList<QRect>, kept);
+    QFETCH(QPoint, press);
+    QFETCH(QString, followed);
+    provider(1, QSize(60, 60));
+    m_provider->photoList[0].links = imageLinksFromData(attribute);
+    QVERIFY(!m_provider->photoList[0].links.isEmpty());
+    PhotoViewFull view(pairsOf(*m_provider), 0, "album", &m_params);
+    ImageViewWidget *picture = view.pictureWidget();
+    // Painted and hovered at every zoom step, from the smallest to the largest.
+    for (int i = 0; i < 6; ++i)
+        view.zoomDown();
+    for (int step = -6; step <= 6; ++step) {
+        picture->grab();
+        moveTo(picture, QPoint(picture->width() - 1, picture->height() - 1));
+        moveTo(picture, QPoint(0, 0));
+        view.zoomUp();
+    }
+    for (int i = 0; i < 6; ++i)
+        view.zoomDown();
+    QCOMPARE(picture->zoom(), 100);
+    QList<QRect> areas;
+    for (const ImageLink &link : picture->links())
+        areas << link.rect;
+    QCOMPARE(areas, kept);
+    QSignalSpy links(picture, &ImageViewWidget::linkClicked);
+    QTest::mousePress(picture, Qt::LeftButton, {}, press);
+    QCOMPARE(links.count(), followed.isEmpty() ? 0 : 1);
+    if (!followed.isEmpty())
+        QCOMPARE(links.at(0).at(0).toString(), followed);
 }
 
 void TestPhotoViewFull::nullPicturesShowThePlaceholder()
