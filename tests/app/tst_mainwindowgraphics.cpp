@@ -3,12 +3,18 @@
 #include "dialoganswerer.h"
 #include "doceditorstabwidget.h"
 #include "documentpropertiesdialog.h"
+#include "editorcontroller.h"
+#include "editordocument.h"
+#include "editortoolbar.h"
+#include "editorwidget.h"
 #include "formsdatakind.h"
 #include "grapheditor.h"
 #include "grapheditwidget.h"
 #include "graphicdata.h"
 #include "graphicscontroller.h"
 #include "idocumentsstoragemanager.h"
+#include "imageeditwidget.h"
+#include "imagesdatabase.h"
 #include "mainbrowserwidget.h"
 #include "mainwindow.h"
 #include "mainwindowhome.h"
@@ -26,6 +32,8 @@
 #include "moduledocuments.h"
 #include "newobjectdialog.h"
 #include "objectslistcontroller.h"
+#include "storyeditor.h"
+#include "toolbarminimal.h"
 #include "webenginetestmain.h"
 #include "windowlanguage.h"
 #include "zadestoragesfactory.h"
@@ -46,6 +54,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTcpServer>
+#include <QToolBar>
 #include <QtTest>
 
 #include <memory>
@@ -99,6 +108,8 @@ private slots:
     void mathDataOpensTheGraphicEditor();
     void typedCellIsStored_data();
     void typedCellIsStored();
+    void drawnPictureIsStored_data();
+    void drawnPictureIsStored();
     void mathDocumentOpensTheMathEditorAndItsHelp();
     void octaveServerChangeReachesTheControllers();
     void meteoServersPageListsAndLogsIn();
@@ -254,6 +265,16 @@ QPushButton *buttonWithText(QWidget *parent, const QString &text)
     return nullptr;
 }
 
+// The hand moved with the left button down, as the window system hands it to the widget
+// that took the press.
+void moveHeld(QWidget *widget, const QPoint &pos)
+{
+    QMouseEvent event(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(widget, &event);
+}
+
 } // namespace
 
 void TestMainWindowGraphics::typedCellIsStored_data()
@@ -344,6 +365,86 @@ void TestMainWindowGraphics::typedCellIsStored()
     QVERIFY(reopened);
     QCOMPARE(reopened->widget()->table()->model()->index(1, 1).data().toString(),
              QStringLiteral("42.5"));
+}
+
+void TestMainWindowGraphics::drawnPictureIsStored_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::newRow("a stroke") << "stroke";
+    QTest::newRow("a stroke still drawn") << "stroke under way";
+    QTest::newRow("a crop") << "crop";
+}
+
+// A picture made with the image editor from a story's toolbar is stored as the person left
+// it when they press "Ok": a finished stroke, a stroke whose button is still down, a crop
+// pressed "Ok" on at once.
+void TestMainWindowGraphics::drawnPictureIsStored()
+{
+    QFETCH(QString, work);
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    QCOMPARE(m_answers->pending(), 0);
+    // Tall enough for the story's whole tool bar.
+    window->showNormal();
+    window->resize(1600, 1600);
+    EditorDocument html(QByteArrayLiteral("<p>a picture here</p>"));
+    StoryEditor *story = storeAndOpen<StoryEditor>(window.get(), 0, QStringLiteral("Sketch"), &html);
+    QVERIFY(story);
+    EditorController *controller = story->editorController();
+    QTRY_VERIFY_WITH_TIMEOUT(controller->editorWidget()->isDocumentShown(), 60000);
+
+    QAction *newImage = controller->toolbar()->newImageAction();
+    QWidget *button = nullptr;
+    for (QToolBar *group : controller->toolbar()->findChildren<QToolBar *>()) {
+        if (QWidget *w = group->widgetForAction(newImage))
+            button = w;
+    }
+    QVERIFY(button);
+    QTRY_VERIFY(button->isVisible() && button->isEnabled());
+
+    bool drawn = false;
+    const auto draw = [&](QDialog *dialog) {
+        auto *canvas = dialog->findChild<ImageEditWidget *>();
+        auto *tools = dialog->findChild<ToolbarMinimal *>();
+        QVERIFY(canvas && tools);
+        QTRY_VERIFY(canvas->isVisible());
+        const char *wanted = work == QLatin1String("crop") ? "CropTool" : "ToolLine";
+        for (QPushButton *toolButton : tools->findChildren<QPushButton *>()) {
+            if (tools->currentTool()
+                && QByteArray(tools->currentTool()->metaObject()->className()) == wanted)
+                break;
+            QTest::mouseClick(toolButton, Qt::LeftButton);
+        }
+        QCOMPARE(QByteArray(tools->currentTool()->metaObject()->className()), QByteArray(wanted));
+        const QPoint from = work == QLatin1String("crop") ? QPoint(100, 100) : QPoint(20, 240);
+        const QPoint to = work == QLatin1String("crop") ? QPoint(400, 300) : QPoint(620, 240);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+        moveHeld(canvas, (from + to) / 2);
+        moveHeld(canvas, to);
+        if (work != QLatin1String("stroke under way"))
+            QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+        QPushButton *ok = buttonWithText(dialog, QStringLiteral("Ok"));
+        QVERIFY(ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        drawn = true;
+    };
+    m_answers->handle([&](QDialog *dialog) {
+        draw(dialog);
+        // A failed step above leaves the dialog open.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(m_answers->waitUntilAnswered(60000));
+    QVERIFY(drawn);
+    QTRY_COMPARE_WITH_TIMEOUT(controller->addedImageIds().size(), 1, 30000);
+    const QImage stored(story->storages().imagesDatabase->imagePath(controller->addedImageIds().first()));
+    if (work == QLatin1String("crop")) {
+        QCOMPARE(stored.size(), QSize(300, 200));
+    } else {
+        QCOMPARE(stored.size(), QSize(640, 480));
+        QVERIFY(qGray(stored.pixel(320, 240)) < 100);
+        QVERIFY(qGray(stored.pixel(320, 100)) > 200);
+    }
 }
 
 void TestMainWindowGraphics::mathDocumentOpensTheMathEditorAndItsHelp()
