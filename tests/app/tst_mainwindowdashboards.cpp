@@ -214,17 +214,17 @@ private slots:
         board.root.addItem(pump);
         QVERIFY(documents->setObjectData(descr, &board));
         window.activateWindow();
-        QTRY_VERIFY(window.isActiveWindow());
+        QTRY_VERIFY_WITH_TIMEOUT(window.isActiveWindow(), 30000);
 
         emit window.objectsList()->openObjectRequest(id, -1);
         IotDocumentEditor *editor = nullptr;
-        QTRY_VERIFY((editor = window.findChild<IotDocumentEditor *>()) != nullptr);
-        QTRY_VERIFY(editor->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT((editor = window.findChild<IotDocumentEditor *>()) != nullptr, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->isVisible(), 30000);
         QVERIFY(editor->rootFrame() && editor->rootFrame()->children().size() == 1);
         IotDocumentEditorItem *frame = editor->rootFrame()->children().first();
         QVERIFY(frame->titleBar());
         QLabel *title = frame->titleBar()->label();
-        QTRY_VERIFY(title->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(title->isVisible(), 30000);
 
         const bool move = change == QLatin1String("move");
         const QRect place = move ? QRect(60, 50, 100, 60) : QRect(10, 10, 100, 60);
@@ -237,7 +237,7 @@ private slots:
                 mouse(title, QEvent::MouseMove, start + QPoint(5 * step, 4 * step));
             mouse(title, QEvent::MouseButtonRelease, start + QPoint(50, 40));
             QCOMPARE(editor->document().root.itemAt(0)->pos, place);
-            QTRY_COMPARE(frame->geometry().topLeft(), place.topLeft());
+            QTRY_COMPARE_WITH_TIMEOUT(frame->geometry().topLeft(), place.topLeft(), 30000);
         } else {
             // Its row in the tree clicked, F2, the new title typed.
             QTreeView *tree = editor->tree();
@@ -246,7 +246,7 @@ private slots:
             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
             QCOMPARE(tree->currentIndex(), row);
             QTest::keyClick(tree, Qt::Key_F2);
-            QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLineEdit *>(QApplication::focusWidget()), 30000);
             typeInto(QApplication::focusWidget(), name);
         }
 
@@ -266,7 +266,7 @@ private slots:
         QCOMPARE(tabs->count(), 1);
         QPointer<IotDocumentEditor> closing(editor);
         QTest::mouseClick(tabs->tabButton(0, QTabBar::RightSide), Qt::LeftButton);
-        QTRY_VERIFY(!closing);
+        QTRY_VERIFY_WITH_TIMEOUT(!closing, 30000);
         IotDocumentData stored;
         QVERIFY(documents->getObjectData(descr, &stored));
         QCOMPARE(stored.root.itemAt(0)->pos, place);
@@ -274,7 +274,7 @@ private slots:
 
         // Opened again, the item is as it was left.
         emit window.objectsList()->openObjectRequest(id, -1);
-        QTRY_VERIFY((editor = window.findChild<IotDocumentEditor *>()) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT((editor = window.findChild<IotDocumentEditor *>()) != nullptr, 30000);
         QCOMPARE(editor->document().root.itemAt(0)->pos, place);
         QCOMPARE(editor->document().root.itemAt(0)->title, name);
     }

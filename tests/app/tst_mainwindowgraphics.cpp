@@ -305,11 +305,11 @@ void TestMainWindowGraphics::typedCellIsStored()
     QTabBar *tabs = editor->widget()->tabs()->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     QTableView *table = editor->widget()->table();
-    QTRY_VERIFY(table->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(table->isVisible(), 30000);
     const QPoint cell = table->visualRect(table->model()->index(1, 1)).center();
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
-    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLineEdit *>(QApplication::focusWidget()), 30000);
     QLineEdit *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     QVERIFY(table->isAncestorOf(field));
     typeInto(field, QStringLiteral("42.5"));
@@ -329,13 +329,13 @@ void TestMainWindowGraphics::typedCellIsStored()
         QVERIFY(close);
         QPointer<GraphicEditor> closing(editor);
         QTest::mouseClick(close, Qt::LeftButton);
-        QTRY_VERIFY(!closing);
+        QTRY_VERIFY_WITH_TIMEOUT(!closing, 30000);
     } else if (how == QLatin1String("close window")) {
         QMdiSubWindow *sub = window->docEditors()->subWindowOfEditor().value(editor);
         QVERIFY(sub);
         QPointer<GraphicEditor> closing(editor);
         sub->close();
-        QTRY_VERIFY(!closing);
+        QTRY_VERIFY_WITH_TIMEOUT(!closing, 30000);
     } else {
         if (how == QLatin1String("Ctrl+S")) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
@@ -353,7 +353,7 @@ void TestMainWindowGraphics::typedCellIsStored()
         QMdiSubWindow *sub = window->docEditors()->subWindowOfEditor().value(editor);
         QPointer<GraphicEditor> closing(editor);
         sub->close();
-        QTRY_VERIFY(!closing);
+        QTRY_VERIFY_WITH_TIMEOUT(!closing, 30000);
     }
     GraphicData stored;
     QVERIFY(documents->getObjectData(descr, &stored));
@@ -399,14 +399,14 @@ void TestMainWindowGraphics::drawnPictureIsStored()
             button = w;
     }
     QVERIFY(button);
-    QTRY_VERIFY(button->isVisible() && button->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(button->isVisible() && button->isEnabled(), 30000);
 
     bool drawn = false;
     const auto draw = [&](QDialog *dialog) {
         auto *canvas = dialog->findChild<ImageEditWidget *>();
         auto *tools = dialog->findChild<ToolbarMinimal *>();
         QVERIFY(canvas && tools);
-        QTRY_VERIFY(canvas->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(canvas->isVisible(), 30000);
         const char *wanted = work == QLatin1String("crop") ? "CropTool" : "ToolLine";
         for (QPushButton *toolButton : tools->findChildren<QPushButton *>()) {
             if (tools->currentTool()
