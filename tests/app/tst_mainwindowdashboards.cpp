@@ -30,7 +30,8 @@
 // IoT dashboards in the running program: the objects pane's new-object dialog offers them, the
 // new one is stored as a dashboard and the synchronisation hands it to the service as the
 // signed-in user's HTML with the XML as data; edited in its editor's tab through the tree's
-// menu and a right click, it is stored when the tab closes and opens again as it was left.
+// menu, a right click and the mouse on its items, it is stored by Ctrl+S and when the tab
+// closes, and opens again as it was left.
 class TestMainWindowDashboards : public QObject
 {
     Q_OBJECT
