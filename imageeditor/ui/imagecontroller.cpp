@@ -7,8 +7,11 @@
 #include "imageeditorwidgets.h"
 #include "statepixmaps.h"
 #include "toolbarminimal.h"
+#include "toollinker.h"
 #include "toolregistry.h"
+#include "tooltext.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,8 +73,12 @@ void ImageController::buildWindow()
 {
     if (m_main)
         return;
-    // Made anew after the host's dialog took the last one with it; the picture went too.
+    // Made anew after the host's dialog took the last one with it; the picture went too,
+    // and a crop still queued for it has nothing left to cut.
     const bool again = m_canvas != nullptr;
+    if (again)
+        QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    m_drawing = false;
     m_canvas = nullptr;
     m_toolBar = nullptr;
     m_undo = m_redo = nullptr;
@@ -272,6 +279,25 @@ void ImageController::setLinks(const QList<ImageLink> &links)
     m_canvas->setLinks(links);
 }
 
+void ImageController::finishPendingWork()
+{
+    if (!m_main || !m_canvas)
+        return;
+    // The crop tool's cut travels through the event queue; "Ok" may come before it.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (!m_drawing)
+        return;
+    CommandTool *tool = currentTool();
+    // A frame of these tools only asks or cuts when the button is let go: it ends unused.
+    if (!tool || qobject_cast<CropTool *>(tool) || qobject_cast<ToolText *>(tool)
+        || qobject_cast<ToolLinker *>(tool)) {
+        m_drawing = false;
+        m_canvas->setAdditionalImagePiece(ImagePiece(), true);
+        return;
+    }
+    onMouseReleased(m_last);
+}
+
 QWidget *ImageController::widget()
 {
     buildWindow();
@@ -280,6 +306,7 @@ QWidget *ImageController::widget()
 
 QImage ImageController::resultImage()
 {
+    finishPendingWork();
     buildWindow();
     if (m_canvas->imagePackage().layerIds().isEmpty())
         return QImage();
@@ -288,6 +315,7 @@ QImage ImageController::resultImage()
 
 QPixmap ImageController::previewPixmap(const QSize &max)
 {
+    finishPendingWork();
     buildWindow();
     if (m_canvas->imagePackage().layerIds().isEmpty())
         return QPixmap();
@@ -303,12 +331,14 @@ QPixmap ImageController::previewPixmap(const QSize &max)
 
 QList<ImageLink> ImageController::links()
 {
+    finishPendingWork();
     buildWindow();
     return m_canvas->imagePackage().links();
 }
 
 bool ImageController::savePackage(QIODevice *device)
 {
+    finishPendingWork();
     buildWindow();
     m_canvas->imagePackage().write(device);
     return true;
@@ -454,7 +484,7 @@ void ImageController::onTurnAround()
 
 void ImageController::onCropImage(QPoint topLeft, QPoint bottomRight)
 {
-    if (!m_canvas)
+    if (!m_main || !m_canvas)
         return;
     ImagePackage &package = m_canvas->imagePackage();
     ImageHistoryStep step;

@@ -80,6 +80,9 @@ public slots:
 
 private:
     void buildWindow();
+    // The results are read once the host's dialog has closed: what the person did must be in
+    // the picture by then, the stroke whose button is still down and the queued crop too.
+    void finishPendingWork();
     QPoint snapped(QPoint point) const;
     CommandTool *currentTool() const;
     void turn(int quarterTurns, QPushButton *pressed);

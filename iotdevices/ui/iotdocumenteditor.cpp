@@ -116,6 +116,12 @@ IotDocumentEditor::IotDocumentEditor(const StoragesSet &storages,
     removeBgImageAction = action("remove background image");
     toggleTitleAction = action("hide title");
     editUserCommandAction = action("edit user defined command");
+    // Ctrl+S belongs to this editor and what it holds: several open documents never make it
+    // ambiguous.
+    saveAction = new QAction(QStringLiteral("Save"), this);
+    saveAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    saveAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(saveAction);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -142,6 +148,7 @@ IotDocumentEditor::IotDocumentEditor(const StoragesSet &storages,
     connect(toggleTitleAction, &QAction::triggered, this, &IotDocumentEditor::onToggleShowTitleTriggered);
     connect(editUserCommandAction, &QAction::triggered, this,
             &IotDocumentEditor::onEditUserCommandTriggered);
+    connect(saveAction, &QAction::triggered, this, &IotDocumentEditor::onSaveTriggered);
     connect(treeView, &QWidget::customContextMenuRequested, this,
             &IotDocumentEditor::onTreeContextMenuRequested);
     connect(model, &IotDocumentEditorModel::moveDataItems, this, &IotDocumentEditor::onMoveDataItems);
@@ -205,14 +212,41 @@ bool IotDocumentEditor::reloadData()
     return true;
 }
 
+bool IotDocumentEditor::isModified()
+{
+    commitPendingTitle();
+    return modified;
+}
+
+void IotDocumentEditor::commitPendingTitle()
+{
+    const QModelIndex index = treeView->currentIndex();
+    QWidget *field = index.isValid() ? treeView->indexWidget(index) : nullptr;
+    if (!field)
+        return;
+    if (QAbstractItemDelegate *delegate = treeView->itemDelegate(index))
+        delegate->setModelData(field, model, index);
+}
+
+void IotDocumentEditor::onSaveTriggered()
+{
+    QPointer<IotDocumentEditor> self(this);
+    if (save() || !self)
+        return;
+    QMessageBox::warning(this, QStringLiteral("Warning!"),
+                         QStringLiteral("The dashboard was not saved: %1").arg(lastError()));
+}
+
 bool IotDocumentEditor::saveData()
 {
     if (!modified)
         return true;
     IDocumentsStorageManager *documents = storages().documentsManager;
     BaseDocumentDescr target = descr();
-    if (!documents || !documents->setObjectData(target, &data))
+    if (!documents || !documents->setObjectData(target, &data)) {
+        m_lastError = documents ? documents->lastError() : QString();
         return false;
+    }
     modified = false;
     return true;
 }
@@ -465,7 +499,9 @@ void IotDocumentEditor::onSelectItem(bool)
 
 void IotDocumentEditor::onChangeItemTitle(IotDocumentDataItemBase *item, QString title)
 {
-    if (isReadOnly() || !item)
+    // The field of a title being typed is taken at every save: the same text again is no
+    // change.
+    if (isReadOnly() || !item || item->title == title)
         return;
     item->title = title;
     if (item->editorItem) {

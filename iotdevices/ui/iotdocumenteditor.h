@@ -33,7 +33,8 @@ public:
                       IotDevicesController *controller, QWidget *parent = nullptr);
     ~IotDocumentEditor() override;
 
-    bool isModified() override { return modified; }
+    // A title still being typed in the tree counts: it is taken first.
+    bool isModified() override;
 
     // For tests that drive the editor.
     IotDocumentData &document() { return data; }
@@ -66,6 +67,8 @@ public slots:
                          int index);
     void onSelectItem(bool s);
     void onChangeItemTitle(IotDocumentDataItemBase *item, QString title);
+    // Ctrl+S inside the editor: stored at once, and a failure said.
+    void onSaveTriggered();
 
 protected:
     bool loadDocument() override;
@@ -91,6 +94,8 @@ private:
     IotDocumentDataItemBase *makeViewItem();
     void editPosition(bool manual);
     void setModified();
+    // Takes the title still being typed in the tree; the field stays open for more typing.
+    void commitPendingTitle();
     void buildMenu(QMenu *menu);
 
     IotDevicesController *controller;
@@ -117,6 +122,7 @@ private:
     QAction *removeBgImageAction;
     QAction *toggleTitleAction;
     QAction *editUserCommandAction;
+    QAction *saveAction;
     QTreeView *treeView;
     QElapsedTimer m_eventsClock;
 };

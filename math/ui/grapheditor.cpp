@@ -4,6 +4,8 @@
 #include "graphicstranslator.h"
 #include "idocumentsstoragemanager.h"
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QVBoxLayout>
 
 GraphicEditor::GraphicEditor(const StoragesSet &storages, DocEditorsControllersFactory *factory,
@@ -15,6 +17,18 @@ GraphicEditor::GraphicEditor(const StoragesSet &storages, DocEditorsControllersF
     m_widget = new GraphicEditWidget(this);
     layout->addWidget(m_widget);
     connect(m_widget, &GraphicEditWidget::exportGraphicPart, this, &GraphicEditor::exportGraphicPart);
+    m_widget->setSaveOffered(true);
+    connect(m_widget, &GraphicEditWidget::saveRequested, this, &GraphicEditor::onSaveRequested);
+}
+
+void GraphicEditor::onSaveRequested()
+{
+    QPointer<GraphicEditor> self(this);
+    if (save() || !self)
+        return;
+    QMessageBox::warning(this, GraphicsTranslator::text("GraphicEditor", "Warning!"),
+                         GraphicsTranslator::text("GraphicEditor", "The table was not saved: %1")
+                             .arg(lastError()));
 }
 
 GraphicEditor::~GraphicEditor()
@@ -45,6 +59,7 @@ bool GraphicEditor::saveData()
     IDocumentsStorageManager *documents = storages().documentsManager;
     if (!documents)
         return false;
+    m_widget->commitPendingEdit();
     GraphicData data = m_widget->data();
     BaseDocumentDescr target = descr();
     if (!documents->setObjectData(target, &data)) {

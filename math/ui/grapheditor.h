@@ -25,6 +25,10 @@ public:
 signals:
     void exportGraphicPart(GraphicData data);
 
+public slots:
+    // "Save" or Ctrl+S in the table: stored at once, and a failure said.
+    void onSaveRequested();
+
 protected:
     bool loadDocument() override;
     bool onDescrReloaded() override { return true; }

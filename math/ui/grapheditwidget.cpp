@@ -143,10 +143,18 @@ GraphicEditWidget::GraphicEditWidget(QWidget *parent) : QWidget(parent)
     m_deleteColumn = new QAction(this);
     m_renameColumn = new QAction(this);
     m_import = new QAction(this);
+    m_save = new QAction(this);
+    m_save->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    // Bound to this widget and what it holds: several open tables never make it ambiguous.
+    m_save->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(m_save);
     auto *toolbar = new QHBoxLayout;
     for (QAction *action : {m_insertRows, m_deleteRows, m_addColumn, m_deleteColumn, m_import})
         toolbar->addWidget(new ActionButton(action, editPage));
     toolbar->addStretch();
+    m_saveButton = new ActionButton(m_save, editPage);
+    toolbar->addWidget(m_saveButton);
+    setSaveOffered(false);
     editLayout->addLayout(toolbar);
     m_table = new QTableView(editPage);
     m_table->setObjectName(QStringLiteral("graphicTable"));
@@ -170,6 +178,7 @@ GraphicEditWidget::GraphicEditWidget(QWidget *parent) : QWidget(parent)
     connect(m_deleteColumn, &QAction::triggered, this, &GraphicEditWidget::onDelColumnTriggered);
     connect(m_renameColumn, &QAction::triggered, this, &GraphicEditWidget::onRenameColumnTriggered);
     connect(m_import, &QAction::triggered, this, &GraphicEditWidget::onImportCsvTriggered);
+    connect(m_save, &QAction::triggered, this, &GraphicEditWidget::saveRequested);
     connect(m_view, &GraphicDataView::exportSelection, this, &GraphicEditWidget::onExportSelected);
     connect(m_controls, &GraphicControlWidget::replot, this, &GraphicEditWidget::replot);
 }
@@ -185,6 +194,25 @@ void GraphicEditWidget::retranslate()
     m_renameColumn->setText(text("rename column"));
     m_import->setText(text("Import csv file"));
     m_import->setToolTip(text("Replace all data!"));
+    m_save->setText(text("Save"));
+}
+
+void GraphicEditWidget::setSaveOffered(bool offered)
+{
+    // A hidden, disabled action keeps its shortcut out of the window's shortcut map.
+    m_save->setEnabled(offered);
+    m_save->setVisible(offered);
+    m_saveButton->setVisible(offered);
+}
+
+void GraphicEditWidget::commitPendingEdit()
+{
+    const QModelIndex index = m_table->currentIndex();
+    QWidget *editor = index.isValid() ? m_table->indexWidget(index) : nullptr;
+    if (!editor)
+        return;
+    if (QAbstractItemDelegate *delegate = m_table->itemDelegate(index))
+        delegate->setModelData(editor, m_model, index);
 }
 
 void GraphicEditWidget::changeEvent(QEvent *event)

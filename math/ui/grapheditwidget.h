@@ -38,6 +38,14 @@ public:
     GraphicData data() const { return m_data; }
     bool clear();
 
+    // Offers "Save" at the end of the tool bar row and Ctrl+S anywhere inside the widget, both
+    // asking for it with saveRequested. Off at first: a widget inside a larger document is
+    // saved with that document.
+    void setSaveOffered(bool offered);
+    // Takes the text of a cell still being typed into the table, so that what is stored is
+    // what the person sees; the cell stays open for more typing.
+    void commitPendingEdit();
+
     GraphicDataView *view() const { return m_view; }
     GraphicControlWidget *controls() const { return m_controls; }
     QTableView *table() const { return m_table; }
@@ -46,6 +54,7 @@ public:
 
 signals:
     void exportGraphicPart(GraphicData data);
+    void saveRequested();
 
 public slots:
     void onTableCellEdited(int row, int column, const QString &text);
@@ -86,5 +95,7 @@ private:
     QAction *m_deleteColumn;
     QAction *m_renameColumn;
     QAction *m_import;
+    QAction *m_save;
+    QWidget *m_saveButton;
     bool m_plotReady = false;
 };

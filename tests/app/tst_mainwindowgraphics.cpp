@@ -3,10 +3,18 @@
 #include "dialoganswerer.h"
 #include "doceditorstabwidget.h"
 #include "documentpropertiesdialog.h"
+#include "editorcontroller.h"
+#include "editordocument.h"
+#include "editortoolbar.h"
+#include "editorwidget.h"
 #include "formsdatakind.h"
 #include "grapheditor.h"
+#include "grapheditwidget.h"
+#include "graphicdata.h"
 #include "graphicscontroller.h"
 #include "idocumentsstoragemanager.h"
+#include "imageeditwidget.h"
+#include "imagesdatabase.h"
 #include "mainbrowserwidget.h"
 #include "mainwindow.h"
 #include "mainwindowhome.h"
@@ -24,6 +32,8 @@
 #include "moduledocuments.h"
 #include "newobjectdialog.h"
 #include "objectslistcontroller.h"
+#include "storyeditor.h"
+#include "toolbarminimal.h"
 #include "webenginetestmain.h"
 #include "windowlanguage.h"
 #include "zadestoragesfactory.h"
@@ -40,8 +50,11 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTcpServer>
+#include <QToolBar>
 #include <QtTest>
 
 #include <memory>
@@ -93,6 +106,10 @@ private slots:
     void cleanup();
 
     void mathDataOpensTheGraphicEditor();
+    void typedCellIsStored_data();
+    void typedCellIsStored();
+    void drawnPictureIsStored_data();
+    void drawnPictureIsStored();
     void mathDocumentOpensTheMathEditorAndItsHelp();
     void octaveServerChangeReachesTheControllers();
     void meteoServersPageListsAndLogsIn();
@@ -102,6 +119,12 @@ private:
     std::unique_ptr<MainWindow> buildWithNewUser();
     template <class Editor>
     Editor *createThroughThePane(MainWindow *window, qint64 type);
+    // Opens the document as the objects pane does; its editor once it shows.
+    template <class Editor>
+    Editor *open(MainWindow *window, qint64 id);
+    // Stores a document of that type with the data, and opens it.
+    template <class Editor>
+    Editor *storeAndOpen(MainWindow *window, qint64 type, const QString &title, BaseData *data);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     ApplicationContext m_context;
@@ -185,6 +208,245 @@ void TestMainWindowGraphics::mathDataOpensTheGraphicEditor()
     stored.id = editor->docId();
     QVERIFY(window->storagesFactory()->documentsManager()->getObjectDescr(stored));
     QCOMPARE(stored.type, qint64(6));
+}
+
+template <class Editor>
+Editor *TestMainWindowGraphics::storeAndOpen(MainWindow *window, qint64 type, const QString &title,
+                                             BaseData *data)
+{
+    IDocumentsStorageManager *documents = window->storagesFactory()->documentsManager();
+    BaseDocumentDescr descr;
+    descr.type = type;
+    descr.title = title;
+    descr.categories = {-1};
+    if (!documents->addObject(descr) || !documents->setObjectData(descr, data)) {
+        qWarning() << "not stored:" << documents->lastError();
+        return nullptr;
+    }
+    return open<Editor>(window, descr.id);
+}
+
+template <class Editor>
+Editor *TestMainWindowGraphics::open(MainWindow *window, qint64 id)
+{
+    emit window->objectsList()->openObjectRequest(id, -1);
+    Editor *opened = nullptr;
+    const auto find = [&] {
+        for (IDocEditor *editor : window->docEditors()->subWindowOfEditor().keys()) {
+            if (editor->docId() == id)
+                opened = qobject_cast<Editor *>(editor);
+        }
+        return opened != nullptr;
+    };
+    if (!QTest::qWaitFor(find, 30000))
+        return nullptr;
+    if (!QTest::qWaitFor([&] { return opened->isVisible(); }, 30000))
+        return nullptr;
+    return opened;
+}
+
+namespace {
+
+// A table of three rows under the columns "t" and "value".
+GraphicData readings()
+{
+    GraphicData data;
+    data.columnTypes = {GraphicData::REAL, GraphicData::REAL};
+    data.columnTitles = QStringList{QStringLiteral("t"), QStringLiteral("value")};
+    for (int r = 0; r < 3; ++r)
+        data.rows.append(QVariantList{double(r), double(r * 10)});
+    return data;
+}
+
+QPushButton *buttonWithText(QWidget *parent, const QString &text)
+{
+    for (QPushButton *button : parent->findChildren<QPushButton *>()) {
+        if (button->text() == text && button->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+
+// The hand moved with the left button down, as the window system hands it to the widget
+// that took the press.
+void moveHeld(QWidget *widget, const QPoint &pos)
+{
+    QMouseEvent event(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(widget, &event);
+}
+
+} // namespace
+
+void TestMainWindowGraphics::typedCellIsStored_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Ctrl+S") << "Ctrl+S";
+    QTest::newRow("Save") << "Save";
+    QTest::newRow("closing its tab") << "close tab";
+    QTest::newRow("closing its window") << "close window";
+}
+
+// A value typed into a cell, without Enter, is what the table holds when it is stored: by
+// Ctrl+S or "Save" at once, while the editor stays open beside another one, or by closing it.
+void TestMainWindowGraphics::typedCellIsStored()
+{
+    QFETCH(QString, how);
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    QCOMPARE(m_answers->pending(), 0);
+    IDocumentsStorageManager *documents = window->storagesFactory()->documentsManager();
+    GraphicData other = readings();
+    QVERIFY(storeAndOpen<GraphicEditor>(window.get(), 6, QStringLiteral("Other table"), &other));
+    GraphicData start = readings();
+    GraphicEditor *editor = storeAndOpen<GraphicEditor>(window.get(), 6, QStringLiteral("Readings"), &start);
+    QVERIFY(editor);
+    const qint64 id = editor->docId();
+
+    // The "Edit" tab, a double click into the second row's value, the new value typed.
+    QTabBar *tabs = editor->widget()->tabs()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QTableView *table = editor->widget()->table();
+    QTRY_VERIFY_WITH_TIMEOUT(table->isVisible(), 30000);
+    const QPoint cell = table->visualRect(table->model()->index(1, 1)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLineEdit *>(QApplication::focusWidget()), 30000);
+    QLineEdit *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(table->isAncestorOf(field));
+    typeInto(field, QStringLiteral("42.5"));
+
+    BaseDocumentDescr descr;
+    descr.id = id;
+    QVERIFY(documents->getObjectDescr(descr));
+    if (how == QLatin1String("close tab")) {
+        QTabBar *editors = window->docEditors()->tabBar();
+        int index = -1;
+        for (int i = 0; i < editors->count(); ++i) {
+            if (editors->tabText(i) == QLatin1String("Readings"))
+                index = i;
+        }
+        QVERIFY(index >= 0);
+        QWidget *close = editors->tabButton(index, QTabBar::RightSide);
+        QVERIFY(close);
+        QPointer<GraphicEditor> closing(editor);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!closing, 30000);
+    } else if (how == QLatin1String("close window")) {
+        QMdiSubWindow *sub = window->docEditors()->subWindowOfEditor().value(editor);
+        QVERIFY(sub);
+        QPointer<GraphicEditor> closing(editor);
+        sub->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!closing, 30000);
+    } else {
+        if (how == QLatin1String("Ctrl+S")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        } else {
+            QPushButton *save = buttonWithText(editor, QStringLiteral("Save"));
+            QVERIFY(save);
+            QTest::mouseClick(save, Qt::LeftButton);
+        }
+        GraphicData stored;
+        QVERIFY(documents->getObjectData(descr, &stored));
+        QCOMPARE(stored.rows.at(1).at(1), QVariant(42.5));
+        // The editor goes on: what is typed next is stored by the next save.
+        QVERIFY(window->docEditors()->subWindowOfEditor().contains(editor));
+        QCOMPARE(editor->widget()->data().rows.at(1).at(1), QVariant(42.5));
+        QMdiSubWindow *sub = window->docEditors()->subWindowOfEditor().value(editor);
+        QPointer<GraphicEditor> closing(editor);
+        sub->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!closing, 30000);
+    }
+    GraphicData stored;
+    QVERIFY(documents->getObjectData(descr, &stored));
+    QCOMPARE(stored.rows.at(1).at(1), QVariant(42.5));
+    QCOMPARE(stored.rows.at(2).at(1), QVariant(20.0));
+
+    // Opened again, it shows the value.
+    GraphicEditor *reopened = open<GraphicEditor>(window.get(), id);
+    QVERIFY(reopened);
+    QCOMPARE(reopened->widget()->table()->model()->index(1, 1).data().toString(),
+             QStringLiteral("42.5"));
+}
+
+void TestMainWindowGraphics::drawnPictureIsStored_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::newRow("a stroke") << "stroke";
+    QTest::newRow("a stroke still drawn") << "stroke under way";
+    QTest::newRow("a crop") << "crop";
+}
+
+// A picture made with the image editor from a story's toolbar is stored as the person left
+// it when they press "Ok": a finished stroke, a stroke whose button is still down, a crop
+// pressed "Ok" on at once.
+void TestMainWindowGraphics::drawnPictureIsStored()
+{
+    QFETCH(QString, work);
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    QCOMPARE(m_answers->pending(), 0);
+    // Tall enough for the story's whole tool bar.
+    window->showNormal();
+    window->resize(1600, 1600);
+    EditorDocument html(QByteArrayLiteral("<p>a picture here</p>"));
+    StoryEditor *story = storeAndOpen<StoryEditor>(window.get(), 0, QStringLiteral("Sketch"), &html);
+    QVERIFY(story);
+    EditorController *controller = story->editorController();
+    QTRY_VERIFY_WITH_TIMEOUT(controller->editorWidget()->isDocumentShown(), 60000);
+
+    QAction *newImage = controller->toolbar()->newImageAction();
+    QWidget *button = nullptr;
+    for (QToolBar *group : controller->toolbar()->findChildren<QToolBar *>()) {
+        if (QWidget *w = group->widgetForAction(newImage))
+            button = w;
+    }
+    QVERIFY(button);
+    QTRY_VERIFY_WITH_TIMEOUT(button->isVisible() && button->isEnabled(), 30000);
+
+    bool drawn = false;
+    const auto draw = [&](QDialog *dialog) {
+        auto *canvas = dialog->findChild<ImageEditWidget *>();
+        auto *tools = dialog->findChild<ToolbarMinimal *>();
+        QVERIFY(canvas && tools);
+        QTRY_VERIFY_WITH_TIMEOUT(canvas->isVisible(), 30000);
+        const char *wanted = work == QLatin1String("crop") ? "CropTool" : "ToolLine";
+        for (QPushButton *toolButton : tools->findChildren<QPushButton *>()) {
+            if (tools->currentTool()
+                && QByteArray(tools->currentTool()->metaObject()->className()) == wanted)
+                break;
+            QTest::mouseClick(toolButton, Qt::LeftButton);
+        }
+        QCOMPARE(QByteArray(tools->currentTool()->metaObject()->className()), QByteArray(wanted));
+        const QPoint from = work == QLatin1String("crop") ? QPoint(100, 100) : QPoint(20, 240);
+        const QPoint to = work == QLatin1String("crop") ? QPoint(400, 300) : QPoint(620, 240);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+        moveHeld(canvas, (from + to) / 2);
+        moveHeld(canvas, to);
+        if (work != QLatin1String("stroke under way"))
+            QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+        QPushButton *ok = buttonWithText(dialog, QStringLiteral("Ok"));
+        QVERIFY(ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        drawn = true;
+    };
+    m_answers->handle([&](QDialog *dialog) {
+        draw(dialog);
+        // A failed step above leaves the dialog open.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(m_answers->waitUntilAnswered(60000));
+    QVERIFY(drawn);
+    QTRY_COMPARE_WITH_TIMEOUT(controller->addedImageIds().size(), 1, 30000);
+    const QImage stored(story->storages().imagesDatabase->imagePath(controller->addedImageIds().first()));
+    if (work == QLatin1String("crop")) {
+        QCOMPARE(stored.size(), QSize(300, 200));
+    } else {
+        QCOMPARE(stored.size(), QSize(640, 480));
+        QVERIFY(qGray(stored.pixel(320, 240)) < 100);
+        QVERIFY(qGray(stored.pixel(320, 100)) > 200);
+    }
 }
 
 void TestMainWindowGraphics::mathDocumentOpensTheMathEditorAndItsHelp()
