@@ -172,7 +172,7 @@ void OctaveStreamParser::appendBytes(const QByteArray &bytes)
         // A length is only announced: memory follows the bytes that arrive, so a peer
         // cannot make the reader hold a large body it never sends.
         if (m_buffer.isEmpty() && m_state == 3)
-            m_buffer.reserve(int(qMin(m_bodyLength, qMax(size - pos, bodyReserveBytes))));
+            m_buffer.reserve(int(qMin(qint64(m_bodyLength), qMax(size - pos, bodyReserveBytes))));
         m_buffer.append(data + pos, int(step));
         pos += step;
         advance();
