@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QtEndian>
 
+#include <algorithm>
 #include <memory>
 
 namespace QBrows {
@@ -45,12 +46,49 @@ QString UrlHistory::defaultPath()
 
 QString UrlHistory::withoutPassword(const QString &address)
 {
-    if (!address.contains(QLatin1String("://")))
+    const int schemeEnd = address.indexOf(QLatin1String("://"));
+    if (schemeEnd < 0)
         return address;
     const QUrl url(address, QUrl::TolerantMode);
-    if (!url.isValid() || url.password().isEmpty())
-        return address;
-    return url.toString(QUrl::RemovePassword);
+    if (url.isValid())
+        return url.password().isEmpty() ? address : url.toString(QUrl::RemovePassword);
+
+    // An address the parser refuses (a port out of range, a blank in the host, a broken
+    // bracket) still carries what was typed: the password goes from between the first colon
+    // of the authority and its last "@".
+    const int authorityStart = schemeEnd + 3;
+    int authorityEnd = address.size();
+    for (const QChar end : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
+        const int at = address.indexOf(end, authorityStart);
+        if (at >= 0 && at < authorityEnd)
+            authorityEnd = at;
+    }
+    QString kept = address;
+    const int userInfoEnd = address.lastIndexOf(QLatin1Char('@'), authorityEnd - 1);
+    const int colon = address.indexOf(QLatin1Char(':'), authorityStart);
+    if (userInfoEnd >= authorityStart && colon >= 0 && colon < userInfoEnd)
+        kept.remove(colon, userInfoEnd - colon);
+
+    // A password with a slash, a question mark or a hash in it ends the authority early: when
+    // what follows the authority's last colon is no port and an "@" comes later, the secret
+    // can't be told from the rest and nothing is kept.
+    int keptEnd = kept.size();
+    for (const QChar end : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
+        const int at = kept.indexOf(end, authorityStart);
+        if (at >= 0 && at < keptEnd)
+            keptEnd = at;
+    }
+    const QStringRef authority = kept.midRef(authorityStart, keptEnd - authorityStart);
+    const int lastColon = authority.lastIndexOf(QLatin1Char(':'));
+    if (!authority.contains(QLatin1Char('@')) && lastColon >= 0
+        && kept.indexOf(QLatin1Char('@'), keptEnd) >= 0) {
+        const QStringRef port = authority.mid(lastColon + 1);
+        const bool isPort = std::all_of(port.begin(), port.end(),
+                                        [](QChar c) { return c.isDigit(); });
+        if (!isPort)
+            return QString();
+    }
+    return kept;
 }
 
 void UrlHistory::add(const QString &typed)

@@ -21,7 +21,7 @@ public:
     static QString defaultPath();
 
     // Puts an address at the front unless it is empty or listed already; the password of an
-    // address that carries one never enters the list.
+    // address that carries one never enters the list, whether the address is valid or not.
     void add(const QString &address);
     // The entries that contain text, ignoring case, in list order, at most 20.
     QStringList suggestions(const QString &text) const;
@@ -34,7 +34,8 @@ public:
     bool save(const QString &path) const;
     bool save() const { return save(defaultPath()); }
 
-    // The address as the list keeps it: without a password.
+    // The address as the list keeps it: without a password. An invalid address loses it as
+    // typed; one where it can't be told from the rest comes back empty and is not kept.
     static QString withoutPassword(const QString &address);
 
 private:

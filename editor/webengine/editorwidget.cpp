@@ -1,6 +1,7 @@
 #include "editorwidget.h"
 
 #include "benchmark.h"
+#include "documentrequestfilter.h"
 #include "editorpageresources.h"
 #include "editorwidgetpage.h"
 #include "htmlcleaner.h"
@@ -66,8 +67,12 @@ EditorWidget::EditorWidget(ImagesDatabase *images, int bodyFontSize, QWidget *pa
 {
     registerEditorPageResources();
     m_editView->setPage(m_page);
+    m_page->setImagesDatabase(images);
     if (profile)
         m_viewView->setPage(new QWebEnginePage(profile, m_viewView));
+    // The view page shows the same document HTML.
+    m_viewView->page()->setUrlRequestInterceptor(
+        new DocumentRequestFilter(images, m_viewView->page()));
     QFile page(QStringLiteral(":/editor/js/editor.html"));
     if (page.open(QIODevice::ReadOnly))
         m_editorPageHtml = QString::fromUtf8(page.readAll());

@@ -1,5 +1,6 @@
 #include "editorwidgetpage.h"
 
+#include "documentrequestfilter.h"
 #include "jsqtbridge.h"
 #include "tracelog.h"
 
@@ -10,8 +11,10 @@
 
 EditorWidgetPage::EditorWidgetPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile ? profile : QWebEngineProfile::defaultProfile(), parent),
-      m_channel(new QWebChannel(this)), m_bridge(new JSQtBridge(m_channel))
+      m_channel(new QWebChannel(this)), m_bridge(new JSQtBridge(m_channel)),
+      m_requestFilter(new DocumentRequestFilter(nullptr, this))
 {
+    setUrlRequestInterceptor(m_requestFilter);
     setWebChannel(m_channel);
     m_channel->registerObject(QStringLiteral("qtbridge"), m_bridge);
     QWebEngineSettings *s = settings();
@@ -20,6 +23,11 @@ EditorWidgetPage::EditorWidgetPage(QWebEngineProfile *profile, QObject *parent)
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     s->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+}
+
+void EditorWidgetPage::setImagesDatabase(ImagesDatabase *images)
+{
+    m_requestFilter->setImagesDatabase(images);
 }
 
 EditorWidgetPage::~EditorWidgetPage()

@@ -36,10 +36,11 @@ MultiTabWebView::MultiTabWebView(QWebEngineProfile *profile, QWidget *parent)
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
-    // Local files may read other files but not remote pages: a saved page could otherwise
-    // read the service's pages with the user's cookies.
+    // A page opened from a file reads neither remote pages (it could read the service's pages
+    // with the user's cookies) nor files: its scripts see none of the disk, not even the
+    // pictures beside it that it shows. The page's request filter does the rest.
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     settings->setAttribute(QWebEngineSettings::XSSAuditingEnabled, true);
     settings->setDefaultTextEncoding(QStringLiteral("utf-8"));
 
@@ -117,6 +118,11 @@ void MultiTabWebView::onResetForwardHistory()
 
 void MultiTabWebView::onUrlChanged(const QUrl &url)
 {
+    // The engine lets a page open a window by itself only when this is on, and otherwise for
+    // a click: a page opened from a file needs the click. The engine creates a window before
+    // the view hears of it, so what the page writes into one could not be filtered.
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows,
+                             !m_page->showsLocalContent());
     if (m_resetPending) {
         m_resetPending = false;
         emit resetForwardHistory();
@@ -134,14 +140,47 @@ void MultiTabWebView::onUrlChanged(const QUrl &url)
 
 QWebEngineView *MultiTabWebView::createWindow(QWebEnginePage::WebWindowType)
 {
+    // A page opened from a file opens windows only for a person: a window it opened by itself
+    // could take what the page holds to the web.
+    if (m_page->showsLocalContent() && !m_page->personJustActed())
+        return nullptr;
     auto *view = new MultiTabWebView(m_profile);
+    m_page->passOnTo(view->m_page);
     emit newWebBrowserInstance(view);
+    // The engine puts a page of its own into the view once this returns.
+    QTimer::singleShot(0, view->m_page, &MultiTabWebPage::keepRequestFilter);
     return view;
+}
+
+bool MultiTabWebView::event(QEvent *event)
+{
+    // The engine takes mouse and keys in a child widget of its own making.
+    if (event->type() == QEvent::ChildAdded)
+        static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+    return QWebEngineView::event(event);
+}
+
+bool MultiTabWebView::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin:
+        m_page->notePersonInput();
+        break;
+    default:
+        break;
+    }
+    return QWebEngineView::eventFilter(watched, event);
 }
 
 void MultiTabWebView::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu *menu = m_page->createStandardContextMenu();
+    // The menu hides before its entry runs: an entry that opens a link is a person's choice
+    // however long the menu stood.
+    connect(menu, &QMenu::aboutToHide, m_page, &MultiTabWebPage::notePersonInput);
     menu->addSeparator();
     menu->addAction(m_selectAllAction);
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -187,7 +187,7 @@ void TestMultiTabWebView::zoomMovesInNineSteps()
     QVERIFY(view->zoomInAction()->shortcuts() == QKeySequence::keyBindings(QKeySequence::ZoomIn));
     QVERIFY(view->settings()->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows));
     QVERIFY(!view->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls));
-    QVERIFY(view->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
+    QVERIFY(!view->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
 }
 
 void TestMultiTabWebView::addressesBecomeValidUrls_data()
@@ -495,15 +495,15 @@ void TestMultiTabWebView::localFileCannotReadRemotePages()
     file.close();
     MultiTabWebView *view = newView();
     QVERIFY(load(view, QUrl::fromLocalFile(path).toString()));
-    QCOMPARE(runJs(view, "read('sibling.txt')"), QString("sibling text"));
+    QCOMPARE(runJs(view, "read('sibling.txt')"), QString("blocked"));
     const QString remote = runJs(view, QString("read('%1')").arg(m_service->url("/private").toString()));
     QVERIFY2(!remote.contains("private"), qPrintable(remote));
 
-    // The engine's default is what keeps it out: switched on, the same page reads it.
+    // The page's request filter keeps it out even with the engine's setting switched on.
     view->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     QVERIFY(load(view, QUrl::fromLocalFile(path).toString()));
-    QVERIFY(runJs(view, QString("read('%1')").arg(m_service->url("/private").toString()))
-                .contains("private"));
+    QVERIFY(!runJs(view, QString("read('%1')").arg(m_service->url("/private").toString()))
+                 .contains("private"));
 }
 
 void TestMultiTabWebView::selectAllIsTranslated()

@@ -78,6 +78,14 @@ void TestUrlHistory::passwordsNeverEnterTheList_data()
     QTest::newRow("user only stays") << "ftp://user@host/" << "ftp://user@host/";
     QTest::newRow("plain address stays") << "example.org/a b" << "example.org/a b";
     QTest::newRow("folder stays") << "/tmp/a:b@c" << "/tmp/a:b@c";
+    // Addresses the URL parser refuses keep what was typed, but never the password.
+    QTest::newRow("port out of range") << "ftp://user:s3cret@host:99999/dir"
+                                       << "ftp://user@host:99999/dir";
+    QTest::newRow("blank in the host") << "http://user:s3cret@ho st/" << "http://user@ho st/";
+    QTest::newRow("broken bracket") << "ftp://user:s3cret@[bad/" << "ftp://user@[bad/";
+    QTest::newRow("at sign in the password") << "ftp://user:s3c@ret@[bad/" << "ftp://user@[bad/";
+    QTest::newRow("slash in the password") << "ftp://user:s3c/ret@host:99999/" << "";
+    QTest::newRow("question mark in the password") << "http://user:s3c?ret@ho st/" << "";
 }
 
 void TestUrlHistory::passwordsNeverEnterTheList()
@@ -86,13 +94,13 @@ void TestUrlHistory::passwordsNeverEnterTheList()
     QFETCH(QString, kept);
     UrlHistory history;
     history.add(typed);
-    QCOMPARE(history.entries(), QStringList{kept});
+    QCOMPARE(history.entries(), kept.isEmpty() ? QStringList() : QStringList{kept});
     const QString file = QDir::home().filePath(QStringLiteral("pw.dat"));
     QVERIFY(history.save(file));
     QFile saved(file);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const QByteArray bytes = saved.readAll();
-    for (const char *secret : {"pass", "s3cret"})
+    for (const char *secret : {"pass", "s3cret", "s3c", "ret"})
         QVERIFY(!bytes.contains(entry(QString::fromLatin1(secret)).mid(4)));
 }
 
