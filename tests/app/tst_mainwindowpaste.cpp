@@ -104,6 +104,7 @@ private slots:
     void enteredRightAfterOpeningIsStored_data();
     void enteredRightAfterOpeningIsStored();
     void typeBoldSaveAndReopen();
+    void ctrlSSavesTheEditorInFocus();
     void editorLooksLikeATool();
     void insertLinkOffersEveryTab();
     void pastedStorageFileStillOpensAfterAMove();
@@ -501,11 +502,10 @@ void TestMainWindowPaste::enteredRightAfterOpeningIsStored()
         QTest::keyClicks(surface, QStringLiteral(" typed words"));
     else
         pressPaste(surface);
-    // Until the page shows it: its text is asked for, not its whole document again and again.
-    JsExecScript runner;
-    const QString shows = QStringLiteral("editor.document.$.body.textContent.indexOf('%1') >= 0")
-                              .arg(EditorWidget::escapeForScript(QString::fromUtf8(marker)));
-    QTRY_VERIFY_WITH_TIMEOUT(runner.exec(page->editorPage(), shows, true).toBool(), 240000);
+    // Read until the page shows it; a megabyte page is read once more only after it arrived.
+    QByteArray body;
+    bool shown = false;
+    QTRY_VERIFY_WITH_TIMEOUT(shown || (shown = (body = bodyOf(page)).contains(marker)), 240000);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::overrideCursor(), 120000);
 
     if (saveWithKeys) {
@@ -575,6 +575,25 @@ void TestMainWindowPaste::typeBoldSaveAndReopen()
     EditorWidget *reopened = again->editorController()->editorWidget();
     QTRY_VERIFY2_WITH_TIMEOUT(bodyOf(reopened).contains("<strong>strong</strong>"), bodyOf(reopened).constData(), 10000);
     QVERIFY(bodyOf(reopened).contains("friend"));
+}
+
+// Each open editor has its own Ctrl+S: with two stories open the keys save the one typed in.
+void TestMainWindowPaste::ctrlSSavesTheEditorInFocus()
+{
+    addStory(QStringLiteral("First"), "<p>first text</p>");
+    addStory(QStringLiteral("Second"), "<p>second text</p>");
+    QVERIFY(openFromPane(QStringLiteral("First")));
+    StoryEditor *second = openFromPane(QStringLiteral("Second"));
+    QVERIFY(second);
+    QCOMPARE(m_window->docEditors()->subWindowOfEditor().size(), 2);
+    EditorWidget *page = second->editorController()->editorWidget();
+    clickIntoPage(page);
+    QWidget *surface = page->editView()->focusProxy();
+    QTest::keyClicks(surface, QStringLiteral(" more words"));
+    QTRY_VERIFY_WITH_TIMEOUT(bodyOf(page).contains("more words"), 10000);
+    QTest::keyClick(surface, Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(documentText(QStringLiteral("Second")).contains("more words"), 20000);
+    QVERIFY(!documentText(QStringLiteral("First")).contains("more words"));
 }
 
 void TestMainWindowPaste::editorLooksLikeATool()
