@@ -88,22 +88,20 @@ void HttpServer::checkTile(TilePtr tile)
 {
     if (!tile || tile->serverName() != name())
         return;
-    send(Head, tile, QUrl(), 0);
+    send(Head, tile);
 }
 
 void HttpServer::loadTile(TilePtr tile)
 {
     if (!tile || tile->serverName() != name())
         return;
-    send(Get, tile, QUrl(), 0);
+    send(Get, tile);
 }
 
-void HttpServer::send(Method method, const TilePtr &tile, const QUrl &retryUrl, unsigned attempt)
+void HttpServer::send(Method method, const TilePtr &tile)
 {
-    const QUrl url = retryUrl.isEmpty()
-                         ? m_urlBuilder->url(QString::number(tile->x()), QString::number(tile->y()),
-                                             QString::number(tile->zoom()))
-                         : retryUrl;
+    const QUrl url = m_urlBuilder->url(QString::number(tile->x()), QString::number(tile->y()),
+                                       QString::number(tile->zoom()));
     if (!url.isValid() || url.isEmpty()) {
         // No usable server address (said once when the server was made): nothing is sent.
         tileLoadFailed(tile);
@@ -114,7 +112,7 @@ void HttpServer::send(Method method, const TilePtr &tile, const QUrl &retryUrl, 
     request.setTransferTimeout(m_transferTimeoutMs);
     QNetworkReply *reply = method == Head ? m_network.head(request) : m_network.get(request);
     reply->setProperty(tileProperty, QVariant::fromValue(tile));
-    reply->setProperty(triesProperty, attempt + 1);
+    reply->setProperty(triesProperty, 1u);
     if (method == Head) {
         connect(reply, &QNetworkReply::finished, this, &HttpServer::tileHeadLoadFinished);
         return;
@@ -148,16 +146,11 @@ void HttpServer::tileHeadLoadFinished()
         return;
     reply->deleteLater();
     const TilePtr tile = reply->property(tileProperty).value<TilePtr>();
-    const unsigned tries = reply->property(triesProperty).toUInt();
     if (!tile)
         return;
     if (reply->error() != QNetworkReply::NoError) {
-        if (tries > 1) {
-            noteFailure(tile, failureText(reply));
-            tileLoadFailed(tile);
-        } else {
-            send(Head, tile, reply->url(), tries);
-        }
+        noteFailure(tile, failureText(reply));
+        tileLoadFailed(tile);
         return;
     }
     const QDateTime date = replyDate(reply);
@@ -174,7 +167,6 @@ void HttpServer::tileLoadFinished()
         return;
     reply->deleteLater();
     const TilePtr tile = reply->property(tileProperty).value<TilePtr>();
-    const unsigned tries = reply->property(triesProperty).toUInt();
     if (!tile)
         return;
     QByteArray bytes;
@@ -189,12 +181,8 @@ void HttpServer::tileLoadFinished()
             why = QStringLiteral("the answer is no 256 x 256 picture");
     }
     if (image.isNull()) {
-        if (tries > 1) {
-            noteFailure(tile, why);
-            tileLoadFailed(tile);
-        } else {
-            send(Get, tile, reply->url(), tries);
-        }
+        noteFailure(tile, why);
+        tileLoadFailed(tile);
         return;
     }
     m_failing = false;

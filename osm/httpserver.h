@@ -14,7 +14,8 @@ class QNetworkReply;
 namespace OSMaps {
 
 // The tile server over HTTP: a HEAD to learn the date of the server's copy and a GET for the
-// picture, each tried twice before the tile counts as failed.
+// picture. A failed request is not repeated: the tile shows the error picture and the next
+// refresh of the view asks for it again.
 class HttpServer : public BaseServer, public ITileMath
 {
     Q_OBJECT
@@ -44,7 +45,7 @@ public slots:
 
 private:
     enum Method { Head, Get };
-    void send(Method method, const TilePtr &tile, const QUrl &url, unsigned attempt);
+    void send(Method method, const TilePtr &tile);
     // Logs the first failure after a success, not every failed tile of an unreachable server.
     void noteFailure(const TilePtr &tile, const QString &why);
 

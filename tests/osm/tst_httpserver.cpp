@@ -87,11 +87,11 @@ private slots:
     void headReadsTheDate();
     void getReportsPictureBytesAndDate();
     void getWithoutDateReportsLoaded();
-    void failedTwiceReportsOneFailure_data();
-    void failedTwiceReportsOneFailure();
-    void oneFailureThenSuccessReportsSuccessOnly();
-    void badBodiesFailAfterTheRetry_data();
-    void badBodiesFailAfterTheRetry();
+    void failedRequestIsSentOnce_data();
+    void failedRequestIsSentOnce();
+    void failedTileIsFetchedAgainWhenAskedAgain();
+    void badBodiesFailAtOnce_data();
+    void badBodiesFailAtOnce();
     void silentPeerFailsByTheTransferTimeOut();
     void tileOfAnotherServerIsIgnored();
     void unusableServerUrlSendsNothing_data();
@@ -235,38 +235,53 @@ void TestHttpServer::getWithoutDateReportsLoaded()
     QVERIFY(!m_loader.images.first().isNull());
 }
 
-void TestHttpServer::failedTwiceReportsOneFailure_data()
+void TestHttpServer::failedRequestIsSentOnce_data()
 {
     QTest::addColumn<QByteArray>("method");
-    QTest::newRow("HEAD") << QByteArray("HEAD");
-    QTest::newRow("GET") << QByteArray("GET");
+    QTest::addColumn<int>("status");
+    QTest::newRow("HEAD, server error") << QByteArray("HEAD") << 500;
+    QTest::newRow("GET, server error") << QByteArray("GET") << 500;
+    QTest::newRow("GET, unavailable") << QByteArray("GET") << 503;
+    QTest::newRow("GET, not found") << QByteArray("GET") << 404;
 }
 
-void TestHttpServer::failedTwiceReportsOneFailure()
+// A failed tile shows the error picture at once; the request is not repeated behind the
+// view's back (the next refresh asks again).
+void TestHttpServer::failedRequestIsSentOnce()
 {
     QFETCH(QByteArray, method);
-    m_tiles->service().injectStatus(method, FakeTileService::tilePath(2, 1, 1), 500, 2);
+    QFETCH(int, status);
+    m_tiles->service().injectStatus(method, FakeTileService::tilePath(2, 1, 1), status, -1);
     auto server = makeServer();
-    if (method == "HEAD")
-        server->checkTile(tile(2, 1, 1));
-    else
-        server->loadTile(tile(2, 1, 1));
+    const auto ask = [&](const TilePtr &t) {
+        if (method == "HEAD")
+            server->checkTile(t);
+        else
+            server->loadTile(t);
+    };
+    ask(tile(2, 1, 1));
     QTRY_COMPARE(m_loader.calls, QStringList{QStringLiteral("failed")});
-    QCOMPARE(m_tiles->service().count(method, FakeTileService::tilePath(2, 1, 1)), 2);
-    QTest::qWait(50);
-    QCOMPARE(m_loader.calls.size(), 1);
+    // A second tile asked after the failure has its answer only once the first would have
+    // been sent again.
+    ask(tile(2, 0, 0));
+    QTRY_COMPARE(m_loader.calls.size(), 2);
+    QCOMPARE(m_tiles->service().count(method, FakeTileService::tilePath(2, 1, 1)), 1);
+    QCOMPARE(m_loader.calls.first(), QStringLiteral("failed"));
 }
 
-void TestHttpServer::oneFailureThenSuccessReportsSuccessOnly()
+void TestHttpServer::failedTileIsFetchedAgainWhenAskedAgain()
 {
     m_tiles->service().injectStatus("GET", FakeTileService::tilePath(2, 3, 1), 503, 1);
     auto server = makeServer();
     server->loadTile(tile(2, 3, 1));
-    QTRY_COMPARE(m_loader.calls, QStringList{QStringLiteral("downloaded")});
+    QTRY_COMPARE(m_loader.calls, QStringList{QStringLiteral("failed")});
+    QCOMPARE(m_tiles->gets(2, 3, 1), 1);
+    server->loadTile(tile(2, 3, 1));
+    QTRY_COMPARE(m_loader.calls, (QStringList{QStringLiteral("failed"), QStringLiteral("downloaded")}));
     QCOMPARE(m_tiles->gets(2, 3, 1), 2);
 }
 
-void TestHttpServer::badBodiesFailAfterTheRetry_data()
+void TestHttpServer::badBodiesFailAtOnce_data()
 {
     QTest::addColumn<QByteArray>("body");
     const QByteArray png = FakeTileService::tilePng(5, 5, 5);
@@ -287,7 +302,7 @@ void TestHttpServer::badBodiesFailAfterTheRetry_data()
     QTest::newRow("beyond the body limit") << QByteArray(5 * 1024 * 1024, 'x');
 }
 
-void TestHttpServer::badBodiesFailAfterTheRetry()
+void TestHttpServer::badBodiesFailAtOnce()
 {
     QFETCH(QByteArray, body);
     m_tiles->bodyHook = [body](int, qint64, qint64, QByteArray &out) {
@@ -297,7 +312,7 @@ void TestHttpServer::badBodiesFailAfterTheRetry()
     auto server = makeServer();
     server->loadTile(tile(5, 5, 5));
     QTRY_COMPARE_WITH_TIMEOUT(m_loader.calls, QStringList{QStringLiteral("failed")}, 10000);
-    QCOMPARE(m_tiles->gets(5, 5, 5), 2);
+    QCOMPARE(m_tiles->gets(5, 5, 5), 1);
 }
 
 void TestHttpServer::silentPeerFailsByTheTransferTimeOut()
@@ -309,7 +324,7 @@ void TestHttpServer::silentPeerFailsByTheTransferTimeOut()
     auto server = makeServer();
     server->checkTile(tile(1, 0, 0));
     QTRY_COMPARE_WITH_TIMEOUT(m_loader.calls, QStringList{QStringLiteral("failed")}, 5000);
-    QCOMPARE(m_tiles->heads(1, 0, 0), 2);
+    QCOMPARE(m_tiles->heads(1, 0, 0), 1);
 }
 
 void TestHttpServer::tileOfAnotherServerIsIgnored()
