@@ -5,6 +5,7 @@
 #include "mapsgeometry.h"
 #include "mapsserver.h"
 
+#include <QHash>
 #include <QNetworkAccessManager>
 
 #include <memory>
@@ -39,6 +40,10 @@ public:
     MapsServer kind() const { return m_kind; }
     QNetworkAccessManager *network() { return &m_network; }
 
+    // The most a tile reply holds in the network layer before it is read: with it the body of
+    // a refused reply costs no more memory than the limit.
+    static constexpr qint64 readBufferBytes = 64 * 1024;
+
 public slots:
     void tileLoadFinished();
     void tileHeadLoadFinished();
@@ -46,6 +51,9 @@ public slots:
 private:
     enum Method { Head, Get };
     void send(Method method, const TilePtr &tile);
+    // Reads what has arrived of a GET; refuses the reply once it is beyond the limit.
+    void readBody(QNetworkReply *reply);
+    void refuseOversized(QNetworkReply *reply);
     // Logs the first failure after a success, not every failed tile of an unreachable server.
     void noteFailure(const TilePtr &tile, const QString &why);
 
@@ -55,6 +63,8 @@ private:
     int m_transferTimeoutMs;
     qint64 m_maxTileBytes;
     bool m_failing = false;
+    // The body read so far of every GET in flight.
+    QHash<QNetworkReply *, QByteArray> m_bodies;
 };
 
 } // namespace OSMaps

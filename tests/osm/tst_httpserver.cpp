@@ -92,6 +92,10 @@ private slots:
     void failedTileIsFetchedAgainWhenAskedAgain();
     void badBodiesFailAtOnce_data();
     void badBodiesFailAtOnce();
+    void bodiesAtTheLimitPass_data();
+    void bodiesAtTheLimitPass();
+    void hugeRepliesAreAbandonedEarly_data();
+    void hugeRepliesAreAbandonedEarly();
     void silentPeerFailsByTheTransferTimeOut();
     void tileOfAnotherServerIsIgnored();
     void unusableServerUrlSendsNothing_data();
@@ -313,6 +317,74 @@ void TestHttpServer::badBodiesFailAtOnce()
     server->loadTile(tile(5, 5, 5));
     QTRY_COMPARE_WITH_TIMEOUT(m_loader.calls, QStringList{QStringLiteral("failed")}, 10000);
     QCOMPARE(m_tiles->gets(5, 5, 5), 1);
+}
+
+void TestHttpServer::bodiesAtTheLimitPass_data()
+{
+    QTest::addColumn<bool>("announced");
+    QTest::addColumn<int>("beyond");   // bytes past the limit
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("at the limit, with Content-Length") << true << 0 << "downloaded";
+    QTest::newRow("one byte over, with Content-Length") << true << 1 << "failed";
+    QTest::newRow("at the limit, ended by the close") << false << 0 << "downloaded";
+    QTest::newRow("one byte over, ended by the close") << false << 1 << "failed";
+}
+
+// The limit is a tile's whole body, whether the reply says its length or not.
+void TestHttpServer::bodiesAtTheLimitPass()
+{
+    QFETCH(bool, announced);
+    QFETCH(int, beyond);
+    QFETCH(QString, expected);
+    const qint64 limit = 200 * 1024;
+    MapsServerSettings settings = MapsServerSettings::current();
+    settings.maxTileBytes = limit;
+    MapsServerSettings::setCurrent(settings);
+    const QByteArray png = FakeTileService::tilePng(5, 2, 2);
+    m_tiles->service().route("GET", FakeTileService::tilePath(5, 2, 2), [&](const FakeHttpRequest &) {
+        // A picture followed by bytes that its decoder does not read.
+        FakeHttpReply reply;
+        reply.body = png;
+        reply.streamBytes = limit - png.size() + beyond;
+        reply.streamLength = announced;
+        reply.headers.append(qMakePair(QByteArray("Date"), QByteArray("Wed, 16 Nov 1994 08:12:31 GMT")));
+        return reply;
+    });
+    auto server = makeServer();
+    server->loadTile(tile(5, 2, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(m_loader.calls, QStringList{expected}, 10000);
+    QCOMPARE(m_tiles->gets(5, 2, 2), 1);
+    if (expected == QLatin1String("downloaded"))
+        QCOMPARE(m_loader.bytes.first().size(), int(limit));
+}
+
+void TestHttpServer::hugeRepliesAreAbandonedEarly_data()
+{
+    QTest::addColumn<bool>("announced");
+    QTest::newRow("1 GiB with Content-Length") << true;
+    QTest::newRow("1 GiB ended by the close") << false;
+}
+
+// A reply far beyond the limit is given up early: by its Content-Length before the body, or
+// once the limit has arrived; the server never gets to send the most of it.
+void TestHttpServer::hugeRepliesAreAbandonedEarly()
+{
+    QFETCH(bool, announced);
+    const qint64 huge = qint64(1) << 30;
+    m_tiles->service().route("GET", FakeTileService::tilePath(5, 3, 3), [&](const FakeHttpRequest &) {
+        FakeHttpReply reply;
+        reply.body = FakeTileService::tilePng(5, 3, 3);
+        reply.streamBytes = huge;
+        reply.streamLength = announced;
+        return reply;
+    });
+    auto server = makeServer();
+    server->loadTile(tile(5, 3, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(m_loader.calls, QStringList{QStringLiteral("failed")}, 30000);
+    QCOMPARE(m_tiles->gets(5, 3, 3), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_tiles->service().openConnections(), 0, 30000);
+    const qint64 sent = m_tiles->service().streamedBytes();
+    QVERIFY2(sent < 32 * 1024 * 1024, qPrintable(QString::number(sent)));
 }
 
 void TestHttpServer::silentPeerFailsByTheTransferTimeOut()
