@@ -184,6 +184,10 @@
         <source>the server answered %1</source>
         <translation>сервер ответил %1</translation>
     </message>
+    <message>
+        <source>the server address is not an http or https address: %1</source>
+        <translation>адрес сервера не является адресом http или https: %1</translation>
+    </message>
 </context>
 <context>
     <name>MeteoServerAuthDialog</name>
