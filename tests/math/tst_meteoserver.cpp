@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -141,6 +142,8 @@ private slots:
     void loginFailures();
     void loginAddressIsComposedAsAUrl_data();
     void loginAddressIsComposedAsAUrl();
+    void dialogWarnsOfPlainHttp_data();
+    void dialogWarnsOfPlainHttp();
     void loginOverTls_data();
     void loginOverTls();
     void refusedCertificateFailsTheDialogsLogin();
@@ -388,6 +391,28 @@ void TestMeteoServer::loginAddressIsComposedAsAUrl()
     QCOMPARE(field(received.first().body, "password"), QByteArray("pw1"));
     QVERIFY(received.first().header("Authorization").isEmpty());
     QCOMPARE(complete.count(), 1);
+}
+
+void TestMeteoServer::dialogWarnsOfPlainHttp_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("http") << "http://meteo.example/" << true;
+    QTest::newRow("http with a port") << "http://meteo.example:8080/" << true;
+    QTest::newRow("https") << "https://meteo.example/" << false;
+}
+
+// Before anything is typed, let alone sent, the dialog says when the password would travel in
+// the clear.
+void TestMeteoServer::dialogWarnsOfPlainHttp()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, warned);
+    MeteoServerAuthDialog dialog(address);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.plainHttpWarning()->isVisible(), warned);
+    QVERIFY(dialog.plainHttpWarning()->text().contains(QLatin1String("unencrypted")));
 }
 
 bool TestMeteoServer::makeAuthorities()

@@ -220,6 +220,10 @@
         <translation>Имя пользователя не может быть пустым</translation>
     </message>
     <message>
+        <source>This server is reached over plain HTTP: the user name and password travel unencrypted.</source>
+        <translation>Связь с этим сервером идёт по обычному HTTP: имя пользователя и пароль передаются без шифрования.</translation>
+    </message>
+    <message>
         <source>Error!</source>
         <translation>Ошибка!</translation>
     </message>
