@@ -1,6 +1,7 @@
 #include "zadeeditorsettings.h"
 
 #include "mapsserversettings.h"
+#include "protectedtext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +25,7 @@ const QString viewModeKey = QStringLiteral("objectsListViewMode");
 const QString fontSizeKey = QStringLiteral("editorFontSize");
 const QString webSearchKey = QStringLiteral("activeWebSearchEngines");
 const QString entropyKey = QStringLiteral("dataProtectionEntropy");
+const QString staticMapKeyKey = QStringLiteral("staticMapKey");
 // Every protected file ever written must be read with the same value, so it changes only
 // together with the files; it is not written to the settings file unless set there.
 const char *const defaultEntropy = "Lh7qRm2XvT9kWd4NpZc8YbF3sJe";
@@ -332,12 +334,47 @@ void ZADEEditorSettings::setStaticMapUrl(const QString &url)
 
 QString ZADEEditorSettings::staticMapKey() const
 {
-    return m_values.value(QStringLiteral("staticMapKey")).toString();
+    const QString stored = m_values.value(staticMapKeyKey).toString();
+    // An older file's clear key reads as it is; start-up writes it back protected.
+    if (!ProtectedText::hasPrefix(stored))
+        return stored;
+    QByteArray plain;
+    QString error;
+    if (!ProtectedText::unprotect(stored.toLatin1(), plain, &error)) {
+        qWarning().noquote() << "ZADEEditorSettings: the static-map key can't be read ("
+                                    + error + "); the static map stays off until it is set again";
+        return QString();
+    }
+    const QString key = QString::fromUtf8(plain);
+    ProtectedText::wipe(plain);
+    return key;
 }
 
 void ZADEEditorSettings::setStaticMapKey(const QString &key)
 {
-    setValue(QStringLiteral("staticMapKey"), key);
+    if (key.isEmpty()) {
+        setValue(staticMapKeyKey, QString());
+        return;
+    }
+    QByteArray plain = key.toUtf8();
+    QByteArray text;
+    QString error;
+    if (ProtectedText::protect(plain, text, &error))
+        setValue(staticMapKeyKey, QString::fromLatin1(text));
+    else
+        // Never written in the clear; what the file held stays.
+        qWarning().noquote() << "ZADEEditorSettings: the static-map key is not saved, "
+                                "protection refused: " + error;
+    ProtectedText::wipe(plain);
+}
+
+bool ZADEEditorSettings::protectClearSecrets()
+{
+    const QString stored = m_values.value(staticMapKeyKey).toString();
+    if (stored.isEmpty() || ProtectedText::hasPrefix(stored))
+        return true;
+    setStaticMapKey(stored);
+    return ProtectedText::hasPrefix(m_values.value(staticMapKeyKey).toString());
 }
 
 quint16 ZADEEditorSettings::iotAgentPort() const

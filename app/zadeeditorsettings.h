@@ -77,8 +77,13 @@ public:
     void setTileServerUrl(const QString &url);
     QString staticMapUrl() const;
     void setStaticMapUrl(const QString &url);
+    // The key is kept in the file only in the protected form of the data-protection layer.
     QString staticMapKey() const;
     void setStaticMapKey(const QString &key);
+    // Writes a secret that an older file still holds in the clear back in the protected form;
+    // false (with a warning, the clear value left as it was) when the layer refuses. Needs the
+    // data-protection entropy to have been given.
+    bool protectClearSecrets();
     // Where the IoT module sends measurement exports, handed to it at start-up: the local
     // agent's UDP port (0 while unset or not a port), the channel service's HTTPS host and the
     // service's cookie domain (both empty while unset). Unset values keep the module's defaults.

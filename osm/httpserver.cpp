@@ -16,6 +16,7 @@ namespace {
 
 const char *const tileProperty = "tilePtr";
 const char *const triesProperty = "triesCount";
+const char *const oversizedProperty = "tileOversized";
 
 // A tile picture decoded from the body, or null. Only a 256 x 256 picture is a tile; the size
 // is read from the header first, so a hostile picture never gets its pixels allocated.
@@ -36,11 +37,13 @@ QImage decodeTile(const QByteArray &bytes)
 // Why a reply failed, without the reply's own error text, which quotes the whole URL.
 QString failureText(const QNetworkReply *reply)
 {
+    if (reply->property(oversizedProperty).toBool())
+        return QStringLiteral("the answer is larger than a tile may be");
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid())
         return QStringLiteral("the server answered %1").arg(status.toInt());
     if (reply->error() == QNetworkReply::OperationCanceledError)
-        return QStringLiteral("no answer in time, or the answer was too large");
+        return QStringLiteral("no answer in time");
     return QStringLiteral("network error %1").arg(int(reply->error()));
 }
 
@@ -88,22 +91,20 @@ void HttpServer::checkTile(TilePtr tile)
 {
     if (!tile || tile->serverName() != name())
         return;
-    send(Head, tile, QUrl(), 0);
+    send(Head, tile);
 }
 
 void HttpServer::loadTile(TilePtr tile)
 {
     if (!tile || tile->serverName() != name())
         return;
-    send(Get, tile, QUrl(), 0);
+    send(Get, tile);
 }
 
-void HttpServer::send(Method method, const TilePtr &tile, const QUrl &retryUrl, unsigned attempt)
+void HttpServer::send(Method method, const TilePtr &tile)
 {
-    const QUrl url = retryUrl.isEmpty()
-                         ? m_urlBuilder->url(QString::number(tile->x()), QString::number(tile->y()),
-                                             QString::number(tile->zoom()))
-                         : retryUrl;
+    const QUrl url = m_urlBuilder->url(QString::number(tile->x()), QString::number(tile->y()),
+                                       QString::number(tile->zoom()));
     if (!url.isValid() || url.isEmpty()) {
         // No usable server address (said once when the server was made): nothing is sent.
         tileLoadFailed(tile);
@@ -114,17 +115,47 @@ void HttpServer::send(Method method, const TilePtr &tile, const QUrl &retryUrl, 
     request.setTransferTimeout(m_transferTimeoutMs);
     QNetworkReply *reply = method == Head ? m_network.head(request) : m_network.get(request);
     reply->setProperty(tileProperty, QVariant::fromValue(tile));
-    reply->setProperty(triesProperty, attempt + 1);
+    reply->setProperty(triesProperty, 1u);
     if (method == Head) {
         connect(reply, &QNetworkReply::finished, this, &HttpServer::tileHeadLoadFinished);
         return;
     }
-    connect(reply, &QNetworkReply::finished, this, &HttpServer::tileLoadFinished);
-    const qint64 limit = m_maxTileBytes;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64 total) {
-        if (received > limit || total > limit)
-            reply->abort();
+    // The body is taken as it arrives, so the network layer never holds more than its small
+    // buffer of it, and a reply is refused the moment it is known to be too large: by its
+    // Content-Length, or by what has arrived when it says no length.
+    m_bodies.insert(reply, QByteArray());
+    reply->setReadBufferSize(readBufferBytes);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        bool known = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && length > m_maxTileBytes)
+            refuseOversized(reply);
     });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { readBody(reply); });
+    connect(reply, &QNetworkReply::finished, this, &HttpServer::tileLoadFinished);
+}
+
+void HttpServer::readBody(QNetworkReply *reply)
+{
+    const auto it = m_bodies.find(reply);
+    if (it == m_bodies.end() || reply->property(oversizedProperty).toBool())
+        return;
+    // What would go beyond the limit is never copied: the body stays within it.
+    if (it->size() + reply->bytesAvailable() > m_maxTileBytes) {
+        refuseOversized(reply);
+        return;
+    }
+    it->append(reply->readAll());
+}
+
+void HttpServer::refuseOversized(QNetworkReply *reply)
+{
+    if (reply->property(oversizedProperty).toBool())
+        return;
+    reply->setProperty(oversizedProperty, true);
+    m_bodies.insert(reply, QByteArray());
+    if (!reply->isFinished())
+        reply->abort();
 }
 
 void HttpServer::noteFailure(const TilePtr &tile, const QString &why)
@@ -148,16 +179,11 @@ void HttpServer::tileHeadLoadFinished()
         return;
     reply->deleteLater();
     const TilePtr tile = reply->property(tileProperty).value<TilePtr>();
-    const unsigned tries = reply->property(triesProperty).toUInt();
     if (!tile)
         return;
     if (reply->error() != QNetworkReply::NoError) {
-        if (tries > 1) {
-            noteFailure(tile, failureText(reply));
-            tileLoadFailed(tile);
-        } else {
-            send(Head, tile, reply->url(), tries);
-        }
+        noteFailure(tile, failureText(reply));
+        tileLoadFailed(tile);
         return;
     }
     const QDateTime date = replyDate(reply);
@@ -173,28 +199,24 @@ void HttpServer::tileLoadFinished()
     if (!reply)
         return;
     reply->deleteLater();
+    if (reply->error() == QNetworkReply::NoError)
+        readBody(reply);
+    const QByteArray bytes = m_bodies.take(reply);
     const TilePtr tile = reply->property(tileProperty).value<TilePtr>();
-    const unsigned tries = reply->property(triesProperty).toUInt();
     if (!tile)
         return;
-    QByteArray bytes;
     QImage image;
     QString why;
-    if (reply->error() != QNetworkReply::NoError) {
+    if (reply->error() != QNetworkReply::NoError || reply->property(oversizedProperty).toBool()) {
         why = failureText(reply);
     } else {
-        bytes = reply->readAll();
         image = decodeTile(bytes);
         if (image.isNull())
             why = QStringLiteral("the answer is no 256 x 256 picture");
     }
     if (image.isNull()) {
-        if (tries > 1) {
-            noteFailure(tile, why);
-            tileLoadFailed(tile);
-        } else {
-            send(Get, tile, reply->url(), tries);
-        }
+        noteFailure(tile, why);
+        tileLoadFailed(tile);
         return;
     }
     m_failing = false;

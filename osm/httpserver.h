@@ -5,6 +5,7 @@
 #include "mapsgeometry.h"
 #include "mapsserver.h"
 
+#include <QHash>
 #include <QNetworkAccessManager>
 
 #include <memory>
@@ -14,7 +15,8 @@ class QNetworkReply;
 namespace OSMaps {
 
 // The tile server over HTTP: a HEAD to learn the date of the server's copy and a GET for the
-// picture, each tried twice before the tile counts as failed.
+// picture. A failed request is not repeated: the tile shows the error picture and the next
+// refresh of the view asks for it again.
 class HttpServer : public BaseServer, public ITileMath
 {
     Q_OBJECT
@@ -38,13 +40,20 @@ public:
     MapsServer kind() const { return m_kind; }
     QNetworkAccessManager *network() { return &m_network; }
 
+    // The most a tile reply holds in the network layer before it is read: with it the body of
+    // a refused reply costs no more memory than the limit.
+    static constexpr qint64 readBufferBytes = 64 * 1024;
+
 public slots:
     void tileLoadFinished();
     void tileHeadLoadFinished();
 
 private:
     enum Method { Head, Get };
-    void send(Method method, const TilePtr &tile, const QUrl &url, unsigned attempt);
+    void send(Method method, const TilePtr &tile);
+    // Reads what has arrived of a GET; refuses the reply once it is beyond the limit.
+    void readBody(QNetworkReply *reply);
+    void refuseOversized(QNetworkReply *reply);
     // Logs the first failure after a success, not every failed tile of an unreachable server.
     void noteFailure(const TilePtr &tile, const QString &why);
 
@@ -54,6 +63,8 @@ private:
     int m_transferTimeoutMs;
     qint64 m_maxTileBytes;
     bool m_failing = false;
+    // The body read so far of every GET in flight.
+    QHash<QNetworkReply *, QByteArray> m_bodies;
 };
 
 } // namespace OSMaps

@@ -21,6 +21,9 @@ public:
     virtual void previewTile(Tile *tile, int x, int y) = 0;
     // Every widget rescales its picture for the zoom step, until the new tiles arrive.
     virtual void onZoomChanged(uint oldZoom, uint newZoom) = 0;
+    // Whether any of the widgets is on the screen; the map fetches nothing for widgets nobody
+    // sees.
+    virtual bool anyShown() const { return true; }
 };
 
 } // namespace OSMaps

@@ -24,7 +24,7 @@ public:
     virtual void tileChecked(TilePtr tile, const QDateTime &serverTime) = 0;
     // A HEAD request answered without a usable date.
     virtual void tileCheckedWithoutDate(TilePtr tile) = 0;
-    // A request failed for good, after its retry.
+    // A request failed; it is not repeated until the tile is asked for again.
     virtual void tileLoadFailed(TilePtr tile) = 0;
     // The tile in flight with that identity, or null.
     virtual TilePtr findLoadingTile(const QString &serverName, qint64 x, qint64 y, int zoom) = 0;

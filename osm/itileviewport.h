@@ -19,6 +19,11 @@ public:
     virtual void onTileLoaded(Tile *tile) = 0;
     // The loader has nothing more in flight: every map widget redraws.
     virtual void update() = 0;
+    // False while nobody can see the map: the loader then sends nothing more for its tiles.
+    virtual bool showsTiles() { return true; }
+    // A tile the loader let go unfinished because the map was not shown; the view asks for it
+    // again once it is.
+    virtual void onTileDropped(Tile *tile) { (void)tile; }
 };
 
 } // namespace OSMaps

@@ -55,6 +55,23 @@ bool TileLoader::event(QEvent *event)
     return true;
 }
 
+bool TileLoader::viewShowsTiles() const
+{
+    return !m_viewPortObject || m_viewPort->showsTiles();
+}
+
+void TileLoader::dropTile(const TilePtr &tile)
+{
+    for (int i = 0; i < m_queue.size(); ++i) {
+        if (m_queue.at(i)->isSame(*tile)) {
+            m_queue.removeAt(i);
+            break;
+        }
+    }
+    if (m_viewPortObject)
+        m_viewPort->onTileDropped(tile.data());
+}
+
 void TileLoader::requestTile(const TilePtr &tile)
 {
     if (!tile)
@@ -63,6 +80,11 @@ void TileLoader::requestTile(const TilePtr &tile)
         return;
     if (!m_server)
         return;
+    // Hidden since it was asked for: nothing is sent for a map nobody sees.
+    if (!viewShowsTiles()) {
+        dropTile(tile);
+        return;
+    }
     if (m_server->usesCache()) {
         // Stored since it was asked for: this request, too, is answered from the cache.
         if (m_cache->exists(tile->x(), tile->y(), tile->zoom(), tile->serverName())
@@ -133,6 +155,10 @@ void TileLoader::tileChecked(TilePtr tile, const QDateTime &serverTime)
         return;
     }
     tile->setTime(serverTime);
+    if (!viewShowsTiles()) {
+        dropTile(tile);
+        return;
+    }
     if (m_server)
         m_server->loadTile(tile);
 }
@@ -142,10 +168,15 @@ void TileLoader::tileCheckedWithoutDate(TilePtr tile)
     if (finishFromDisk(tile))
         return;
     // Without a date nothing tells whether a copy is current, and there is none: fetch it.
-    if (m_server)
-        m_server->loadTile(tile);
-    else
+    if (!m_server) {
         finishTile(tile, m_errorImage);
+        return;
+    }
+    if (!viewShowsTiles()) {
+        dropTile(tile);
+        return;
+    }
+    m_server->loadTile(tile);
 }
 
 void TileLoader::tileLoadFailed(TilePtr tile)

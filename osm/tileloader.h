@@ -49,6 +49,10 @@ private:
     void requestTile(const TilePtr &tile);
     void finishTile(const TilePtr &tile, const QImage &image);
     bool usesCache() const { return m_server && m_server->usesCache(); }
+    // The map shows its tiles: without a view port, always.
+    bool viewShowsTiles() const;
+    // Lets the tile go unfinished, for the view to ask again when it is shown.
+    void dropTile(const TilePtr &tile);
     // Finishes the tile with the copy on disk; false when there is no usable one.
     bool finishFromDisk(const TilePtr &tile);
 

@@ -145,9 +145,48 @@ void ViewPort::setPanOffset(GPixelPoint offset)
     updateAllWidgets();
 }
 
+bool ViewPort::isShown() const
+{
+    if (!m_widgets)
+        return true;
+    IMapWidgets *w = widgets();
+    return w && w->anyShown();
+}
+
+void ViewPort::onWidgetsShownChanged()
+{
+    if (isShown()) {
+        // What the widget shows may be of another view: no preview from it.
+        if (m_refreshPending)
+            refreshTiles(false);
+        return;
+    }
+    // A picture still on its way is not waited for; it is asked again when shown.
+    if (m_staticServer && m_staticAwaited) {
+        m_staticServer->cancel();
+        m_staticAwaited = false;
+        m_refreshPending = true;
+    }
+}
+
+void ViewPort::onTileDropped(Tile *tile)
+{
+    Q_UNUSED(tile)
+    m_refreshPending = true;
+}
+
 void ViewPort::refreshTiles(bool previewNew)
 {
+    if ((m_staticServer || (m_tileServer && m_loaderThread)) && !isShown()) {
+        // Nobody sees the map: nothing goes to the network until a widget is shown.
+        m_refreshPending = true;
+        reloadMarksAndTracks();
+        return;
+    }
+    if (m_staticServer || m_tileServer)
+        m_refreshPending = false;
     if (m_staticServer) {
+        m_staticAwaited = true;
         m_staticServer->requestMap(pixelToLonLat(m_center, int(m_zoom)), m_zoom,
                                    int(m_size.width), int(m_size.height));
         reloadMarksAndTracks();
@@ -331,6 +370,7 @@ void ViewPort::onStaticMapLoaded(GRealPoint pt, uint zoom, QImage img)
     Q_UNUSED(pt)
     Q_UNUSED(zoom)
     qDebug("Repaint");
+    m_staticAwaited = false;
     m_panOffset = GPixelPoint();
     m_staticImage = img;
     updateAllWidgets();

@@ -59,8 +59,15 @@ public:
     // Everything is drawn shifted by minus the offset; nothing is requested.
     void setPanOffset(GPixelPoint offset);
 
+    // Asks for the tiles (or the picture) of the view. While the map has widgets and none of
+    // them is shown nothing is asked for: the refresh waits for a widget to be shown.
     void refreshTiles(bool previewNew);
     void reloadMarksAndTracks();
+    // True without widgets (the bare view), else while one of them is shown.
+    bool isShown() const;
+    // A widget of the map was shown or hidden.
+    void onWidgetsShownChanged();
+    bool refreshPending() const { return m_refreshPending; }
     void paint(const QRect &exposed, QPainter *painter);
     // True when paint covers every pixel of the rectangle with opaque colour, so a widget need
     // not clear it first: a static picture's grey, or opaque tiles edge to edge.
@@ -81,6 +88,8 @@ public:
     QObject *object() override { return this; }
     void onTileLoaded(Tile *tile) override;
     void update() override;
+    bool showsTiles() override { return isShown(); }
+    void onTileDropped(Tile *tile) override;
 
 signals:
     void mapClicked(OSMaps::GPixelPoint point, uint zoom);
@@ -115,6 +124,8 @@ private:
     QImage m_placeholder;
     QImage m_staticImage;
     bool m_debugTraces;
+    bool m_refreshPending = false;
+    bool m_staticAwaited = false;   // a picture was asked for and has not arrived
 };
 
 } // namespace OSMaps

@@ -121,6 +121,7 @@ int ApplicationContext::startUp()
     ZADEEditorSettings *settings = ZADEEditorSettings::instance();
     settings->load(settingsDir);
     DataProtection::setEntropy(settings->dataProtectionEntropy());
+    settings->protectClearSecrets();
     OSMaps::MapsServerSettings maps = OSMaps::MapsServerSettings::current();
     maps.tileServerUrl = settings->tileServerUrl();
     maps.staticMapUrl = settings->staticMapUrl();

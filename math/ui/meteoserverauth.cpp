@@ -72,10 +72,29 @@ MeteoServerNetworkManager *MeteoServerAuth::networkManager(const QString &host)
     return manager;
 }
 
+QUrl MeteoServerAuth::loginUrl(const QString &host)
+{
+    QUrl base(host.trimmed(), QUrl::StrictMode);
+    const QString scheme = base.scheme();
+    if (!base.isValid() || base.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QUrl();
+    // Composed as a URL, never as text: "http://host" + "zade_api" would name another host.
+    base = base.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    if (!base.path().endsWith(QLatin1Char('/')))
+        base.setPath(base.path() + QLatin1Char('/'));
+    return base.resolved(QUrl(QStringLiteral("zade_api/auth.php")));
+}
+
 bool MeteoServerAuth::login(const QString &host, const QString &user, const QString &password)
 {
+    const QUrl url = loginUrl(host);
+    if (url.isEmpty()) {
+        m_lastError = text("the server address is not an http or https address: %1").arg(host);
+        return false;
+    }
     MeteoServerNetworkManager *manager = networkManager(host);
-    QNetworkRequest request(QUrl(host + QStringLiteral("zade_api/auth.php")));
+    QNetworkRequest request(url);
     MultipartFormData form;
     form.addTextPart("user_name", user.toUtf8());
     form.addTextPart("password", password.toUtf8());

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <memory>
 
@@ -24,7 +25,11 @@ public:
     ILocalAuthStorage *authStorage() const { return m_storage.get(); }
 
     MeteoServerNetworkManager *networkManager(const QString &host);
+    // Sends nothing and fails for an address that is not an http or https URL with a host.
     bool login(const QString &host, const QString &user, const QString &password);
+    // Where the log-in of a server goes: "zade_api/auth.php" under its address, which is a
+    // folder whether or not it ends with "/"; an empty URL for an unusable address.
+    static QUrl loginUrl(const QString &host);
     QStringList logins(const QString &host) const;
     QString password(const QString &host, const QString &user) const;
     QString lastError() const { return m_lastError; }

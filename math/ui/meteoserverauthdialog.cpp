@@ -13,6 +13,7 @@
 #include <QMovie>
 #include <QPointer>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,6 +63,15 @@ MeteoServerAuthDialog::MeteoServerAuthDialog(const QString &host, QWidget *paren
     m_password->setObjectName(QStringLiteral("mathMeteoPasswordEdit"));
     m_password->setEchoMode(QLineEdit::Password);
     passwordRow->addWidget(m_password, 1);
+
+    // The password goes in the form's body: over plain HTTP anyone on the way can read it.
+    m_plainHttpWarning = label(text("This server is reached over plain HTTP: the user name and "
+                                    "password travel unencrypted."),
+                               this);
+    m_plainHttpWarning->setObjectName(QStringLiteral("mathMeteoPlainHttpWarning"));
+    m_plainHttpWarning->setWordWrap(true);
+    m_plainHttpWarning->setVisible(QUrl(m_host.trimmed()).scheme() == QLatin1String("http"));
+    layout->addWidget(m_plainHttpWarning);
 
     QHBoxLayout *buttons = nullptr;
     layout->addWidget(row(this, buttons));

@@ -20,6 +20,8 @@ public:
     QLineEdit *passwordEdit() const { return m_password; }
     QPushButton *loginButton() const { return m_loginBtn; }
     QPushButton *cancelButton() const { return m_cancelBtn; }
+    // Said before anything is sent to a server reached over plain HTTP; hidden otherwise.
+    QLabel *plainHttpWarning() const { return m_plainHttpWarning; }
 
 public slots:
     void onLoginSelected(const QString &login);
@@ -29,6 +31,7 @@ private:
     QString m_host;
     QComboBox *m_login;
     QLineEdit *m_password;
+    QLabel *m_plainHttpWarning;
     QLabel *m_loading;
     QMovie *m_movie;
     ManualShowingLayoutItem *m_loadingItem;

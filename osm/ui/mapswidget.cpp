@@ -126,6 +126,13 @@ void MapsWidget::hideEvent(QHideEvent *event)
     }
 }
 
+void MapsWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_controller)
+        m_controller->onWidgetShown(this);
+}
+
 void MapsWidget::mousePressEvent(QMouseEvent *event)
 {
     event->accept();

@@ -144,6 +144,24 @@ void MapsWidgetController::onWidgetHidden(MapsWidget *widget)
 {
     if (m_pressState != Idle && m_pressHadWidget && m_pressedWidget == widget)
         becomeIdle();
+    if (m_viewPort)
+        m_viewPort->onWidgetsShownChanged();
+}
+
+void MapsWidgetController::onWidgetShown(MapsWidget *widget)
+{
+    Q_UNUSED(widget)
+    if (m_viewPort)
+        m_viewPort->onWidgetsShownChanged();
+}
+
+bool MapsWidgetController::anyShown() const
+{
+    for (MapsWidget *map : liveWidgets()) {
+        if (map->isVisible())
+            return true;
+    }
+    return false;
 }
 
 void MapsWidgetController::onWidgetDying(MapsWidget *widget)

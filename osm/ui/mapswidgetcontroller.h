@@ -53,6 +53,7 @@ public:
     void updateRect(const QRect &rect) override;
     void previewTile(Tile *tile, int x, int y) override;
     void onZoomChanged(uint oldZoom, uint newZoom) override;
+    bool anyShown() const override;
 
     void render(const QRect &rect, QPainter *painter);
     // Whether render paints every pixel of the rectangle opaquely.
@@ -69,6 +70,8 @@ public:
     // A hidden or dying widget can no longer end its press: the state returns to idle.
     void onWidgetHidden(MapsWidget *widget);
     void onWidgetDying(MapsWidget *widget);
+    // A widget came on the screen: the view fetches what it held back while none was shown.
+    void onWidgetShown(MapsWidget *widget);
 
     int pressState() const { return m_pressState; }
 

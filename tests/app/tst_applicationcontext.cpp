@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QLabel>
 #include <QSettings>
@@ -215,6 +216,8 @@ void TestApplicationContext::startUpHandsTheEntropyToTheDataProtection()
 void TestApplicationContext::startUpHandsTheMapSourcesToTheMapsModule()
 {
     OSMaps::MapsServerSettings::reset();
+    DataProtection::reset();
+    DataProtection::setKeyFolder(m_dir.filePath(QStringLiteral("maps/keys")));
     ApplicationContext context = makeContext(QStringLiteral("maps"));
     QSettings file(context.settingsDir + QStringLiteral("settings.ini"), QSettings::IniFormat);
     file.setValue(QStringLiteral("tileServerUrl"), QStringLiteral("https://tiles.example"));
@@ -226,7 +229,17 @@ void TestApplicationContext::startUpHandsTheMapSourcesToTheMapsModule()
     QCOMPARE(maps.tileServerUrl, QStringLiteral("https://tiles.example"));
     QCOMPARE(maps.staticMapUrl, QStringLiteral("https://static.example"));
     QCOMPARE(maps.staticMapKey, QStringLiteral("SiteKey"));
+    // The older file's clear key is written back protected.
+    QFile written(context.settingsDir + QStringLiteral("settings.ini"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QVERIFY(!bytes.contains("SiteKey"));
+    QVERIFY(QSettings(written.fileName(), QSettings::IniFormat)
+                .value(QStringLiteral("staticMapKey"))
+                .toString()
+                .startsWith(QLatin1String("!crypted!:")));
     OSMaps::MapsServerSettings::reset();
+    DataProtection::reset();
 }
 
 void TestApplicationContext::startUpHandsTheExportTargetsToTheIotModule()

@@ -38,6 +38,7 @@
 #include "storyeditor.h"
 #include "storypropertieseditor.h"
 #include "tilecache.h"
+#include "tileloader.h"
 #include "viewport.h"
 #include "webenginetestmain.h"
 #include "zadestoragesfactory.h"
@@ -115,6 +116,7 @@ private slots:
     void init();
     void cleanup();
     void mapPageShowsTilesAndTheMapButtonsStand();
+    void noTileIsAskedForUntilAMapIsShown();
     void pickedPositionBecomesAMarkThatOpensTheDocument();
     void publicDocumentsShowTheirMarks();
     void mapPageStandsBesideTheKnowledgeDatabases();
@@ -215,6 +217,53 @@ void TestMainWindowMaps::mapPageShowsTilesAndTheMapButtonsStand()
     QApplication::sendEvent(map, &menu);
     QVERIFY(m_answers->waitUntilAnswered());
     QVERIFY(offered);
+}
+
+// Every map controller of the window, with nothing left in flight or about to be sent.
+static bool mapsAreIdle(MainWindow *window)
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const QList<OSMaps::MapsController *> maps = window->findChildren<OSMaps::MapsController *>();
+    for (OSMaps::MapsController *map : maps) {
+        if (!map->tileLoader()->queue().isEmpty())
+            return false;
+    }
+    return !maps.isEmpty();
+}
+
+// The window makes several maps at start-up and keeps them in pages nobody looks at yet: none
+// of them may reach the tile server before it is shown, and a map that is hidden again stops.
+void TestMainWindowMaps::noTileIsAskedForUntilAMapIsShown()
+{
+    std::unique_ptr<MainWindow> window = buildWithNewUser();
+    window->resize(1000, 700);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->contentStack()->currentWidget() != window->mapPage());
+    QVERIFY(mapsAreIdle(window.get()));
+    QCOMPARE(m_tiles->service().requests().size(), 0);
+
+    auto *maps = qobject_cast<OSMaps::MapsController *>(window->paneMaps()->object());
+    QVERIFY(maps);
+    QTest::mouseClick(window->selfMainToolbar()->pageButton(SelfMainToolbar::Map), Qt::LeftButton);
+    OSMaps::MapsWidget *map = maps->widgetController()->mapsWidget(QStringLiteral("objlist"));
+    QVERIFY(map);
+    QTRY_VERIFY(map->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(m_tiles->count("GET") > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(mapsAreIdle(window.get()), 30000);
+
+    // Another page hides the map: moving it asks for nothing.
+    QTest::mouseClick(window->selfMainToolbar()->pageButton(SelfMainToolbar::Desktop),
+                      Qt::LeftButton);
+    QTRY_VERIFY(!map->isVisible());
+    m_tiles->service().clearLog();
+    maps->goTo(OSMaps::GPixelPoint(5000, 3000), 6u);
+    QVERIFY(mapsAreIdle(window.get()));
+    QCOMPARE(m_tiles->service().requests().size(), 0);
+    // Shown again, it fetches the place it was moved to.
+    QTest::mouseClick(window->selfMainToolbar()->pageButton(SelfMainToolbar::Map), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_tiles->gets(6, 5000 / 256, 3000 / 256) == 1, 30000);
 }
 
 void TestMainWindowMaps::pickedPositionBecomesAMarkThatOpensTheDocument()

@@ -1,6 +1,7 @@
 // The application settings: defaults, writes only on change, keys of others kept, the folder
 // normalised, and the signals and language-change events that follow a change.
 
+#include "dataprotection.h"
 #include "testhome.h"
 #include "zadeeditorsettings.h"
 
@@ -56,6 +57,8 @@ private slots:
     void processWideSettingsCanBeReset();
     void entropyIsASettingWithABuiltInDefault();
     void mapSourcesAreSettings();
+    void staticMapKeyIsNeverInTheClear_data();
+    void staticMapKeyIsNeverInTheClear();
     void iotServerPorts_data();
     void iotServerPorts();
     void iotExportTargetsAreSettings();
@@ -64,6 +67,9 @@ private:
     QString folder() const { return m_dir->path() + QLatin1Char('/'); }
     QString file() const { return folder() + QStringLiteral("settings.ini"); }
     void writeFile(const QList<QPair<QString, QVariant>> &values);
+    QByteArray fileBytes() const;
+    // The data-protection layer with its key in the test folder; reset by the test's end.
+    std::shared_ptr<void> useDataProtection();
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -338,8 +344,23 @@ void TestZADEEditorSettings::entropyIsASettingWithABuiltInDefault()
     QCOMPARE(settings.dataProtectionEntropy(), QByteArray("OwnValue123"));
 }
 
+QByteArray TestZADEEditorSettings::fileBytes() const
+{
+    QFile f(file());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::shared_ptr<void> TestZADEEditorSettings::useDataProtection()
+{
+    DataProtection::reset();
+    DataProtection::setKeyFolder(m_dir->filePath(QStringLiteral("keys")));
+    DataProtection::setEntropy("TestEntropy4Settings0123456");
+    return std::shared_ptr<void>(nullptr, [](void *) { DataProtection::reset(); });
+}
+
 void TestZADEEditorSettings::mapSourcesAreSettings()
 {
+    const std::shared_ptr<void> protection = useDataProtection();
     {
         ZADEEditorSettings settings;
         settings.load(folder());
@@ -356,6 +377,50 @@ void TestZADEEditorSettings::mapSourcesAreSettings()
     QCOMPARE(settings.tileServerUrl(), QStringLiteral("https://tiles.example:8443"));
     QCOMPARE(settings.staticMapUrl(), QStringLiteral("https://static.example"));
     QCOMPARE(settings.staticMapKey(), QStringLiteral("0123456789abcdef0123456789abcdef"));
+}
+
+void TestZADEEditorSettings::staticMapKeyIsNeverInTheClear_data()
+{
+    QTest::addColumn<bool>("clearInTheFile");
+    QTest::newRow("set through the settings") << false;
+    QTest::newRow("left in the clear by an older file") << true;
+}
+
+// The key is a secret like the passwords: the file holds only its protected form, and a clear
+// key of an older file still works and is written back protected.
+void TestZADEEditorSettings::staticMapKeyIsNeverInTheClear()
+{
+    QFETCH(bool, clearInTheFile);
+    const std::shared_ptr<void> protection = useDataProtection();
+    const QString key = QStringLiteral("Zq7ClearKey0123456789abcdefghijk");
+    if (clearInTheFile) {
+        writeFile({{QStringLiteral("staticMapKey"), key}});
+        ZADEEditorSettings settings;
+        settings.load(folder());
+        QCOMPARE(settings.staticMapKey(), key);
+        QVERIFY(settings.protectClearSecrets());
+    } else {
+        ZADEEditorSettings settings;
+        settings.load(folder());
+        settings.setStaticMapKey(key);
+    }
+    QVERIFY(!fileBytes().contains(key.toLatin1()));
+    const QString stored =
+        QSettings(file(), QSettings::IniFormat).value(QStringLiteral("staticMapKey")).toString();
+    QVERIFY2(stored.startsWith(QLatin1String("!crypted!:")), qPrintable(stored));
+
+    ZADEEditorSettings again;
+    again.load(folder());
+    QCOMPARE(again.staticMapKey(), key);
+    // Nothing is left to protect, and the stored form is kept as it is.
+    QVERIFY(again.protectClearSecrets());
+    QCOMPARE(QSettings(file(), QSettings::IniFormat).value(QStringLiteral("staticMapKey")).toString(),
+             stored);
+    // Cleared, the key is gone from the file.
+    again.setStaticMapKey(QString());
+    ZADEEditorSettings cleared;
+    cleared.load(folder());
+    QVERIFY(cleared.staticMapKey().isEmpty());
 }
 
 void TestZADEEditorSettings::iotServerPorts_data()

@@ -101,6 +101,40 @@ private slots:
         QCOMPARE(RawHttpClient::body(response), body);
     }
 
+    void streamedBodiesArriveWhole_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("with Content-Length") << true;
+        QTest::newRow("ended by the close") << false;
+    }
+    // A body streamed in pieces arrives as the route described it, and the keep-alive
+    // connection serves the next request after an announced one.
+    void streamedBodiesArriveWhole()
+    {
+        QFETCH(bool, announced);
+        const qint64 extra = 3 * 1024 * 1024 + 5;
+        m_http->route("GET", "/big", [=](const FakeHttpRequest &) {
+            FakeHttpReply reply = FakeHttpReply::text(200, "head:");
+            reply.streamBytes = extra;
+            reply.streamLength = announced;
+            return reply;
+        });
+        std::unique_ptr<QNetworkReply> reply(get("/big"));
+        QVERIFY(finish(reply.get()));
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        const QByteArray body = reply->readAll();
+        QCOMPARE(body.size(), int(5 + extra));
+        QVERIFY(body.startsWith("head:x"));
+        QCOMPARE(body.count('x'), int(extra));
+        QCOMPARE(reply->header(QNetworkRequest::ContentLengthHeader).isValid(), announced);
+        QCOMPARE(m_http->streamedBytes(), extra);
+
+        std::unique_ptr<QNetworkReply> next(get("/doc"));
+        QVERIFY(finish(next.get()));
+        QCOMPARE(next->readAll(), QByteArray("<doc>twelve</doc>"));
+        QCOMPARE(m_http->connectionsAccepted(), announced ? 1 : 2);
+    }
+
     void routesMatchExactPrefixAndPattern_data()
     {
         QTest::addColumn<QByteArray>("method");

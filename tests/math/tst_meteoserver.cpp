@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -139,6 +140,10 @@ private slots:
     void loginStoresTheAccount();
     void loginFailures_data();
     void loginFailures();
+    void loginAddressIsComposedAsAUrl_data();
+    void loginAddressIsComposedAsAUrl();
+    void dialogWarnsOfPlainHttp_data();
+    void dialogWarnsOfPlainHttp();
     void loginOverTls_data();
     void loginOverTls();
     void refusedCertificateFailsTheDialogsLogin();
@@ -328,6 +333,86 @@ void TestMeteoServer::loginFailures()
     QVERIFY(!auth.lastError().isEmpty());
     QCOMPARE(complete.count(), 0);
     QVERIFY(auth.logins(site.host()).isEmpty());
+}
+
+void TestMeteoServer::loginAddressIsComposedAsAUrl_data()
+{
+    QTest::addColumn<QString>("address");   // %1: the site's port
+    QTest::addColumn<QString>("path");      // where the log-in arrives; empty: nothing is sent
+    QTest::newRow("address key") << "http://127.0.0.1:%1/" << "/zade_api/auth.php";
+    QTest::newRow("no trailing slash") << "http://127.0.0.1:%1" << "/zade_api/auth.php";
+    QTest::newRow("base folder") << "http://127.0.0.1:%1/base/" << "/base/zade_api/auth.php";
+    QTest::newRow("base folder without slash") << "http://127.0.0.1:%1/base"
+                                               << "/base/zade_api/auth.php";
+    QTest::newRow("query and fragment left out") << "http://127.0.0.1:%1/base?x=1#top"
+                                                 << "/base/zade_api/auth.php";
+    QTest::newRow("dot segments resolved") << "http://127.0.0.1:%1/a/../b" << "/b/zade_api/auth.php";
+    QTest::newRow("user info left out") << "http://someone:secret@127.0.0.1:%1/"
+                                        << "/zade_api/auth.php";
+    QTest::newRow("upper-case scheme") << "HTTP://127.0.0.1:%1/" << "/zade_api/auth.php";
+    QTest::newRow("no scheme") << "127.0.0.1:%1/" << "";
+    QTest::newRow("ftp") << "ftp://127.0.0.1:%1/" << "";
+    QTest::newRow("file") << "file:///tmp/meteo/" << "";
+    QTest::newRow("no host") << "http:///zade_api/" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+// The stored address is the server's folder: the user name and password go to the log-in page
+// under it on the same host, or nowhere at all.
+void TestMeteoServer::loginAddressIsComposedAsAUrl()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, path);
+    MeteoSite site;
+    QList<FakeHttpRequest> received;
+    site.http.routePrefix("*", QStringLiteral("/"), [&received](const FakeHttpRequest &r) {
+        received.append(r);
+        return FakeHttpReply::text(200, "ok");
+    });
+    const QString host = address.contains(QLatin1String("%1")) ? address.arg(site.http.port())
+                                                               : address;
+    MeteoServerAuth &auth = MeteoServerAuth::instance();
+    QSignalSpy complete(&auth, &MeteoServerAuth::authentificationComplete);
+    const bool loggedIn = auth.login(host, QStringLiteral("alice"), QStringLiteral("pw1"));
+    if (path.isEmpty()) {
+        QVERIFY(!loggedIn);
+        QVERIFY(!auth.lastError().isEmpty());
+        QVERIFY(!auth.lastError().contains(QLatin1String("pw1")));
+        QVERIFY(site.http.requests().isEmpty());
+        QCOMPARE(complete.count(), 0);
+        return;
+    }
+    QVERIFY2(loggedIn, qPrintable(auth.lastError()));
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received.first().method, QByteArray("POST"));
+    QCOMPARE(received.first().path, path);
+    QVERIFY(received.first().target.startsWith(path.toUtf8()));
+    QCOMPARE(field(received.first().body, "user_name"), QByteArray("alice"));
+    QCOMPARE(field(received.first().body, "password"), QByteArray("pw1"));
+    QVERIFY(received.first().header("Authorization").isEmpty());
+    QCOMPARE(complete.count(), 1);
+}
+
+void TestMeteoServer::dialogWarnsOfPlainHttp_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("http") << "http://meteo.example/" << true;
+    QTest::newRow("http with a port") << "http://meteo.example:8080/" << true;
+    QTest::newRow("https") << "https://meteo.example/" << false;
+}
+
+// Before anything is typed, let alone sent, the dialog says when the password would travel in
+// the clear.
+void TestMeteoServer::dialogWarnsOfPlainHttp()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, warned);
+    MeteoServerAuthDialog dialog(address);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.plainHttpWarning()->isVisible(), warned);
+    QVERIFY(dialog.plainHttpWarning()->text().contains(QLatin1String("unencrypted")));
 }
 
 bool TestMeteoServer::makeAuthorities()

@@ -87,11 +87,15 @@ private slots:
     void headReadsTheDate();
     void getReportsPictureBytesAndDate();
     void getWithoutDateReportsLoaded();
-    void failedTwiceReportsOneFailure_data();
-    void failedTwiceReportsOneFailure();
-    void oneFailureThenSuccessReportsSuccessOnly();
-    void badBodiesFailAfterTheRetry_data();
-    void badBodiesFailAfterTheRetry();
+    void failedRequestIsSentOnce_data();
+    void failedRequestIsSentOnce();
+    void failedTileIsFetchedAgainWhenAskedAgain();
+    void badBodiesFailAtOnce_data();
+    void badBodiesFailAtOnce();
+    void bodiesAtTheLimitPass_data();
+    void bodiesAtTheLimitPass();
+    void hugeRepliesAreAbandonedEarly_data();
+    void hugeRepliesAreAbandonedEarly();
     void silentPeerFailsByTheTransferTimeOut();
     void tileOfAnotherServerIsIgnored();
     void unusableServerUrlSendsNothing_data();
@@ -235,38 +239,53 @@ void TestHttpServer::getWithoutDateReportsLoaded()
     QVERIFY(!m_loader.images.first().isNull());
 }
 
-void TestHttpServer::failedTwiceReportsOneFailure_data()
+void TestHttpServer::failedRequestIsSentOnce_data()
 {
     QTest::addColumn<QByteArray>("method");
-    QTest::newRow("HEAD") << QByteArray("HEAD");
-    QTest::newRow("GET") << QByteArray("GET");
+    QTest::addColumn<int>("status");
+    QTest::newRow("HEAD, server error") << QByteArray("HEAD") << 500;
+    QTest::newRow("GET, server error") << QByteArray("GET") << 500;
+    QTest::newRow("GET, unavailable") << QByteArray("GET") << 503;
+    QTest::newRow("GET, not found") << QByteArray("GET") << 404;
 }
 
-void TestHttpServer::failedTwiceReportsOneFailure()
+// A failed tile shows the error picture at once; the request is not repeated behind the
+// view's back (the next refresh asks again).
+void TestHttpServer::failedRequestIsSentOnce()
 {
     QFETCH(QByteArray, method);
-    m_tiles->service().injectStatus(method, FakeTileService::tilePath(2, 1, 1), 500, 2);
+    QFETCH(int, status);
+    m_tiles->service().injectStatus(method, FakeTileService::tilePath(2, 1, 1), status, -1);
     auto server = makeServer();
-    if (method == "HEAD")
-        server->checkTile(tile(2, 1, 1));
-    else
-        server->loadTile(tile(2, 1, 1));
+    const auto ask = [&](const TilePtr &t) {
+        if (method == "HEAD")
+            server->checkTile(t);
+        else
+            server->loadTile(t);
+    };
+    ask(tile(2, 1, 1));
     QTRY_COMPARE(m_loader.calls, QStringList{QStringLiteral("failed")});
-    QCOMPARE(m_tiles->service().count(method, FakeTileService::tilePath(2, 1, 1)), 2);
-    QTest::qWait(50);
-    QCOMPARE(m_loader.calls.size(), 1);
+    // A second tile asked after the failure has its answer only once the first would have
+    // been sent again.
+    ask(tile(2, 0, 0));
+    QTRY_COMPARE(m_loader.calls.size(), 2);
+    QCOMPARE(m_tiles->service().count(method, FakeTileService::tilePath(2, 1, 1)), 1);
+    QCOMPARE(m_loader.calls.first(), QStringLiteral("failed"));
 }
 
-void TestHttpServer::oneFailureThenSuccessReportsSuccessOnly()
+void TestHttpServer::failedTileIsFetchedAgainWhenAskedAgain()
 {
     m_tiles->service().injectStatus("GET", FakeTileService::tilePath(2, 3, 1), 503, 1);
     auto server = makeServer();
     server->loadTile(tile(2, 3, 1));
-    QTRY_COMPARE(m_loader.calls, QStringList{QStringLiteral("downloaded")});
+    QTRY_COMPARE(m_loader.calls, QStringList{QStringLiteral("failed")});
+    QCOMPARE(m_tiles->gets(2, 3, 1), 1);
+    server->loadTile(tile(2, 3, 1));
+    QTRY_COMPARE(m_loader.calls, (QStringList{QStringLiteral("failed"), QStringLiteral("downloaded")}));
     QCOMPARE(m_tiles->gets(2, 3, 1), 2);
 }
 
-void TestHttpServer::badBodiesFailAfterTheRetry_data()
+void TestHttpServer::badBodiesFailAtOnce_data()
 {
     QTest::addColumn<QByteArray>("body");
     const QByteArray png = FakeTileService::tilePng(5, 5, 5);
@@ -287,7 +306,7 @@ void TestHttpServer::badBodiesFailAfterTheRetry_data()
     QTest::newRow("beyond the body limit") << QByteArray(5 * 1024 * 1024, 'x');
 }
 
-void TestHttpServer::badBodiesFailAfterTheRetry()
+void TestHttpServer::badBodiesFailAtOnce()
 {
     QFETCH(QByteArray, body);
     m_tiles->bodyHook = [body](int, qint64, qint64, QByteArray &out) {
@@ -297,7 +316,75 @@ void TestHttpServer::badBodiesFailAfterTheRetry()
     auto server = makeServer();
     server->loadTile(tile(5, 5, 5));
     QTRY_COMPARE_WITH_TIMEOUT(m_loader.calls, QStringList{QStringLiteral("failed")}, 10000);
-    QCOMPARE(m_tiles->gets(5, 5, 5), 2);
+    QCOMPARE(m_tiles->gets(5, 5, 5), 1);
+}
+
+void TestHttpServer::bodiesAtTheLimitPass_data()
+{
+    QTest::addColumn<bool>("announced");
+    QTest::addColumn<int>("beyond");   // bytes past the limit
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("at the limit, with Content-Length") << true << 0 << "downloaded";
+    QTest::newRow("one byte over, with Content-Length") << true << 1 << "failed";
+    QTest::newRow("at the limit, ended by the close") << false << 0 << "downloaded";
+    QTest::newRow("one byte over, ended by the close") << false << 1 << "failed";
+}
+
+// The limit is a tile's whole body, whether the reply says its length or not.
+void TestHttpServer::bodiesAtTheLimitPass()
+{
+    QFETCH(bool, announced);
+    QFETCH(int, beyond);
+    QFETCH(QString, expected);
+    const qint64 limit = 200 * 1024;
+    MapsServerSettings settings = MapsServerSettings::current();
+    settings.maxTileBytes = limit;
+    MapsServerSettings::setCurrent(settings);
+    const QByteArray png = FakeTileService::tilePng(5, 2, 2);
+    m_tiles->service().route("GET", FakeTileService::tilePath(5, 2, 2), [&](const FakeHttpRequest &) {
+        // A picture followed by bytes that its decoder does not read.
+        FakeHttpReply reply;
+        reply.body = png;
+        reply.streamBytes = limit - png.size() + beyond;
+        reply.streamLength = announced;
+        reply.headers.append(qMakePair(QByteArray("Date"), QByteArray("Wed, 16 Nov 1994 08:12:31 GMT")));
+        return reply;
+    });
+    auto server = makeServer();
+    server->loadTile(tile(5, 2, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(m_loader.calls, QStringList{expected}, 10000);
+    QCOMPARE(m_tiles->gets(5, 2, 2), 1);
+    if (expected == QLatin1String("downloaded"))
+        QCOMPARE(m_loader.bytes.first().size(), int(limit));
+}
+
+void TestHttpServer::hugeRepliesAreAbandonedEarly_data()
+{
+    QTest::addColumn<bool>("announced");
+    QTest::newRow("1 GiB with Content-Length") << true;
+    QTest::newRow("1 GiB ended by the close") << false;
+}
+
+// A reply far beyond the limit is given up early: by its Content-Length before the body, or
+// once the limit has arrived; the server never gets to send the most of it.
+void TestHttpServer::hugeRepliesAreAbandonedEarly()
+{
+    QFETCH(bool, announced);
+    const qint64 huge = qint64(1) << 30;
+    m_tiles->service().route("GET", FakeTileService::tilePath(5, 3, 3), [&](const FakeHttpRequest &) {
+        FakeHttpReply reply;
+        reply.body = FakeTileService::tilePng(5, 3, 3);
+        reply.streamBytes = huge;
+        reply.streamLength = announced;
+        return reply;
+    });
+    auto server = makeServer();
+    server->loadTile(tile(5, 3, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(m_loader.calls, QStringList{QStringLiteral("failed")}, 30000);
+    QCOMPARE(m_tiles->gets(5, 3, 3), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_tiles->service().openConnections(), 0, 30000);
+    const qint64 sent = m_tiles->service().streamedBytes();
+    QVERIFY2(sent < 32 * 1024 * 1024, qPrintable(QString::number(sent)));
 }
 
 void TestHttpServer::silentPeerFailsByTheTransferTimeOut()
@@ -309,7 +396,7 @@ void TestHttpServer::silentPeerFailsByTheTransferTimeOut()
     auto server = makeServer();
     server->checkTile(tile(1, 0, 0));
     QTRY_COMPARE_WITH_TIMEOUT(m_loader.calls, QStringList{QStringLiteral("failed")}, 5000);
-    QCOMPARE(m_tiles->heads(1, 0, 0), 2);
+    QCOMPARE(m_tiles->heads(1, 0, 0), 1);
 }
 
 void TestHttpServer::tileOfAnotherServerIsIgnored()

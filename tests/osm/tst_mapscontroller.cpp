@@ -73,6 +73,9 @@ private slots:
     void errorTileTakesOnlySquares();
     void deletedWidgetsAreMadeAgain();
     void manyControllersWhileTilesAreInFlight();
+    void hiddenMapAsksForNothing_data();
+    void hiddenMapAsksForNothing();
+    void mapHiddenWhileCheckingFetchesNoPicture();
     void makerMakesTheRealController();
 
     void pickerIgnoresClicksBeforeAiming();
@@ -370,6 +373,90 @@ void TestMapsController::manyControllersWhileTilesAreInFlight()
     const QRgb expected = FakeTileService::tileColour(3, (view.left + probe.x()) / 256,
                                                       (view.top + probe.y()) / 256).rgb();
     QTRY_COMPARE_WITH_TIMEOUT(map->picture().pixel(probe) | 0xFF000000, expected | 0xFF000000, 30000);
+}
+
+// Everything the maps asked for has gone out, and nothing is waiting to.
+static bool settled(MapsController &maps)
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return maps.tileLoader()->queue().isEmpty();
+}
+
+void TestMapsController::hiddenMapAsksForNothing_data()
+{
+    QTest::addColumn<int>("server");
+    QTest::newRow("tiles") << int(WikimediaSchema);
+    QTest::newRow("static picture") << int(MapquestSchema);
+}
+
+// A map made, placed and moved while nobody sees it reaches no server; shown, it fetches its
+// view; hidden again, it stops, and shown once more it fetches where it was moved meanwhile.
+void TestMapsController::hiddenMapAsksForNothing()
+{
+    QFETCH(int, server);
+    MapsServerSettings settings = MapsServerSettings::current();
+    settings.staticMapKey = QStringLiteral("0123456789abcdef0123456789abcdef");
+    MapsServerSettings::setCurrent(settings);
+    FakeHttpService &peer = server == int(WikimediaSchema) ? m_tiles->service() : *m_static;
+    const auto requests = [&peer] { return peer.requests().size(); };
+
+    auto maps = makeController(MapsServer(server));
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(maps->mapWidget(QStringLiteral("page")));
+    window.resize(300, 300);
+    maps->goTo(GPixelPoint(1024, 1024), 3u);
+    QVERIFY(settled(*maps));
+    QCOMPARE(requests(), 0);
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(requests() > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(settled(*maps), 30000);
+    if (server == int(MapquestSchema))
+        QTRY_VERIFY_WITH_TIMEOUT(!maps->viewPort()->staticImage().isNull(), 30000);
+
+    // Hidden and shown again where it was, with everything arrived: nothing is asked again.
+    const int before = requests();
+    window.hide();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(settled(*maps));
+    QCOMPARE(requests(), before);
+
+    window.hide();
+    peer.clearLog();
+    maps->goTo(GPixelPoint(20000, 12000), 7u);
+    maps->zoomUp();
+    QVERIFY(settled(*maps));
+    QCOMPARE(requests(), 0);
+
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(requests() > 0, 30000);
+    if (server == int(WikimediaSchema)) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_tiles->gets(8, 40000 / 256, 24000 / 256), 1, 30000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(peer.lastRequest().target.contains("zoom=8"), 30000);
+    }
+}
+
+// Hidden between the HEAD and the GET: the answers to the HEADs fetch nothing, and the tiles
+// left waiting are asked for again when the map is shown.
+void TestMapsController::mapHiddenWhileCheckingFetchesNoPicture()
+{
+    m_tiles->service().setLatency(1000);
+    auto maps = makeController();
+    QWidget window;
+    QVERIFY(showMap(*maps, QStringLiteral("page"), window));
+    QTRY_VERIFY_WITH_TIMEOUT(m_tiles->count("HEAD") > 0, 30000);
+    window.hide();
+    QTRY_VERIFY_WITH_TIMEOUT(settled(*maps) && m_tiles->service().inFlight() == 0, 30000);
+    QCOMPARE(m_tiles->count("GET"), 0);
+
+    m_tiles->service().setLatency(0);
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(m_tiles->count("GET") > 0, 30000);
 }
 
 void TestMapsController::makerMakesTheRealController()

@@ -37,7 +37,7 @@ private slots:
     void viewPortMayDropTheTileWhileTold();
     void newerServerCopyIsFetched();
     void failedTileShowsTheErrorPictureAndIsAskedAgain();
-    void retryAfterOneServerErrorDelivers();
+    void failedCheckWaitsForTheNextRequest();
     void brokenCachedFileIsFetchedAgain();
     void viewPortGoneBeforeTheNotice();
     void setErrorImageTakesOnly256Squares_data();
@@ -300,13 +300,13 @@ void TestTileLoader::failedTileShowsTheErrorPictureAndIsAskedAgain()
 {
     QVERIFY(!m_loader->errorImage().isNull());
     QCOMPARE(m_loader->errorImage().size(), QSize(256, 256));
-    m_tiles->service().injectStatus("GET", FakeTileService::tilePath(2, 0, 1), 500, 2);
+    m_tiles->service().injectStatus("GET", FakeTileService::tilePath(2, 0, 1), 500, 1);
     const TilePtr tile = request(0, 1, 2);
     tile->setViewPort(m_viewPort.get());
     QTRY_VERIFY(m_viewPort->wasTold(tile.data()));
     QCOMPARE(tile->image(), m_loader->errorImage());
     QVERIFY(!QFile::exists(jpgPath(0, 1, 2)));
-    QCOMPARE(m_tiles->gets(2, 0, 1), 2);
+    QCOMPARE(m_tiles->gets(2, 0, 1), 1);
 
     // Not stored, so the next request starts from the network again, and this time succeeds.
     const TilePtr again = request(0, 1, 2);
@@ -314,18 +314,27 @@ void TestTileLoader::failedTileShowsTheErrorPictureAndIsAskedAgain()
     again->setViewPort(m_viewPort.get());
     QTRY_VERIFY(m_viewPort->wasTold(again.data()));
     QCOMPARE(again->image().pixelColor(0, 0), FakeTileService::tileColour(2, 0, 1));
-    QCOMPARE(m_tiles->gets(2, 0, 1), 3);
+    QCOMPARE(m_tiles->gets(2, 0, 1), 2);
 }
 
-void TestTileLoader::retryAfterOneServerErrorDelivers()
+// A failed HEAD is not sent again behind the view's back: the tile shows the error picture,
+// and the next request for it checks and fetches it.
+void TestTileLoader::failedCheckWaitsForTheNextRequest()
 {
     m_tiles->service().injectStatus("HEAD", FakeTileService::tilePath(6, 4, 4), 500, 1);
     const TilePtr tile = request(4, 4, 6);
     tile->setViewPort(m_viewPort.get());
     QTRY_VERIFY(m_viewPort->wasTold(tile.data()));
+    QCOMPARE(tile->image(), m_loader->errorImage());
+    QCOMPARE(m_tiles->heads(6, 4, 4), 1);
+    QCOMPARE(m_tiles->gets(6, 4, 4), 0);
+
+    const TilePtr again = request(4, 4, 6);
+    again->setViewPort(m_viewPort.get());
+    QTRY_VERIFY(m_viewPort->wasTold(again.data()));
     QCOMPARE(m_tiles->heads(6, 4, 4), 2);
     QCOMPARE(m_tiles->gets(6, 4, 4), 1);
-    QVERIFY(tile->image() != m_loader->errorImage());
+    QVERIFY(again->image() != m_loader->errorImage());
 }
 
 void TestTileLoader::brokenCachedFileIsFetchedAgain()

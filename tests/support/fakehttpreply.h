@@ -18,6 +18,11 @@ struct FakeHttpReply
     // >= 0: announce the whole body's length, send only this many bytes of it and then nothing
     // more, keeping the connection open, as a transfer that never ends
     int stallAfter = -1;
+    // > 0: after the body, this many more bytes ("x") go out piece by piece as the peer takes
+    // them, never held at once: a body of any size. Content-Length announces them when
+    // streamLength is true; otherwise nothing says the length and the close ends the body.
+    qint64 streamBytes = 0;
+    bool streamLength = true;
 
     static FakeHttpReply text(int status, const QByteArray &body,
                               const QByteArray &contentType = "text/plain; charset=utf-8");

@@ -21,6 +21,8 @@ struct FakeHttpService::Connection
     bool answering = false;  // a reply is being prepared (latency) or withheld (silent)
     int unanswered = 0;      // requests of this connection counted in flight
     bool closing = false;
+    qint64 streamLeft = 0;          // bytes of a streamed body still to write
+    bool closeAfterStream = false;
 };
 
 FakeHttpService::FakeHttpService(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
@@ -160,6 +162,7 @@ void FakeHttpService::onNewConnection()
         delayAcks(socket);
         connect(socket, &QTcpSocket::readyRead, this, [this, c] { onReadyRead(c); });
         connect(socket, &QTcpSocket::disconnected, this, [this, c] { dropConnection(c); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, c] { pumpStream(c); });
     }
 }
 
@@ -336,9 +339,11 @@ void FakeHttpService::send(Connection *connection, const FakeHttpRequest &reques
     }
     const bool cut = reply.cutAfter >= 0 && reply.cutAfter < reply.body.size();
     const bool stall = !cut && reply.stallAfter >= 0 && reply.stallAfter < reply.body.size();
-    const bool close = cut || reply.closeConnection || !request.wantsKeepAlive();
     // 1xx, 204 and 304 carry no body and no length; everything else says its length.
     const bool bodyless = reply.status == 204 || reply.status == 304 || reply.status < 200;
+    const qint64 streamed = bodyless || cut || stall ? 0 : qMax<qint64>(0, reply.streamBytes);
+    const bool unannounced = streamed > 0 && !reply.streamLength;
+    const bool close = cut || unannounced || reply.closeConnection || !request.wantsKeepAlive();
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
                        + reasonPhrase(reply.status) + "\r\n";
     for (const auto &h : reply.headers) {
@@ -347,14 +352,20 @@ void FakeHttpService::send(Connection *connection, const FakeHttpRequest &reques
             continue;
         bytes += h.first + ": " + h.second + "\r\n";
     }
-    if (!bodyless)
-        bytes += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (!bodyless && !unannounced)
+        bytes += "Content-Length: " + QByteArray::number(reply.body.size() + streamed) + "\r\n";
     bytes += close ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
     bytes += "\r\n";
     if (!bodyless && request.method != "HEAD")
         bytes += cut ? reply.body.left(reply.cutAfter)
                      : stall ? reply.body.left(reply.stallAfter) : reply.body;
     socket->write(bytes);
+    if (streamed > 0 && request.method != "HEAD") {
+        connection->streamLeft = streamed;
+        connection->closeAfterStream = close;
+        pumpStream(connection);
+        return;
+    }
     if (stall) {
         // Nothing further is read or answered on this connection.
         connection->closing = true;
@@ -367,6 +378,30 @@ void FakeHttpService::send(Connection *connection, const FakeHttpRequest &reques
         return;
     }
     if (close) {
+        connection->closing = true;
+        socket->disconnectFromHost();
+        return;
+    }
+    processNext(connection);
+}
+
+void FakeHttpService::pumpStream(Connection *connection)
+{
+    QTcpSocket *socket = connection->socket;
+    if (!socket || connection->streamLeft <= 0)
+        return;
+    constexpr qint64 piece = 64 * 1024;
+    static const QByteArray filler(int(piece), 'x');
+    while (connection->streamLeft > 0 && socket->bytesToWrite() < 4 * piece
+           && socket->state() == QAbstractSocket::ConnectedState) {
+        const qint64 n = qMin(piece, connection->streamLeft);
+        socket->write(filler.constData(), n);
+        connection->streamLeft -= n;
+        m_streamedBytes += n;
+    }
+    if (connection->streamLeft > 0)
+        return;
+    if (connection->closeAfterStream) {
         connection->closing = true;
         socket->disconnectFromHost();
         return;

@@ -71,6 +71,8 @@ public:
     int maxInFlight() const { return m_maxInFlight; }
     void resetMaxInFlight() { m_maxInFlight = m_inFlight; }
     int connectionsAccepted() const { return m_connectionsAccepted; }
+    // Bytes of streamed bodies (FakeHttpReply::streamBytes) written to the peers so far.
+    qint64 streamedBytes() const { return m_streamedBytes; }
     int openConnections() const { return m_connections.size(); }
 
     static QByteArray reasonPhrase(int status);
@@ -107,6 +109,8 @@ private:
     void send(Connection *connection, const FakeHttpRequest &request, const FakeHttpReply &reply);
     void sendError(Connection *connection, int status, const QByteArray &text);
     void dropConnection(Connection *connection);
+    // Writes more of a streamed body while the socket has room for it.
+    void pumpStream(Connection *connection);
     void delayAcks(QTcpSocket *socket) const;
 
     QTcpServer *m_server;
@@ -123,4 +127,5 @@ private:
     int m_inFlight = 0;
     int m_maxInFlight = 0;
     int m_connectionsAccepted = 0;
+    qint64 m_streamedBytes = 0;
 };

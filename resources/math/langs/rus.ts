@@ -215,6 +215,10 @@
         <source>the server answered %1</source>
         <translation>сервер ответил %1</translation>
     </message>
+    <message>
+        <source>the server address is not an http or https address: %1</source>
+        <translation>адрес сервера не является адресом http или https: %1</translation>
+    </message>
 </context>
 <context>
     <name>MeteoServerAuthDialog</name>
@@ -245,6 +249,10 @@
     <message>
         <source>Login can&apos;t be empty</source>
         <translation>Имя пользователя не может быть пустым</translation>
+    </message>
+    <message>
+        <source>This server is reached over plain HTTP: the user name and password travel unencrypted.</source>
+        <translation>Связь с этим сервером идёт по обычному HTTP: имя пользователя и пароль передаются без шифрования.</translation>
     </message>
     <message>
         <source>Error!</source>
