@@ -16,6 +16,11 @@ window.cleanData = undefined;
 window.readCache = null;
 window.loadPending = false;
 window.changeObserver = null;
+// A load settles its clean state only when its data is ready, two tasks after the new text is
+// in the page: a person's input in between is told by its events, so it is never taken for
+// part of the loaded text.
+window.inputCount = 0;
+window.loadInputCount = 0;
 window.presetEditorData = undefined;
 window.headerTagsList = ['h1', 'h2', 'h3', 'h4', 'h5', 'h6'];
 
@@ -48,7 +53,9 @@ function setHtml(html) {
     }
     window.waitForDataReadyToResetUndo = true;
     window.loadPending = true;
+    window.loadInputCount = window.inputCount;
     window.editor.setData(html);
+    watchInput(frameDocument());
     reportUndoState();
     return true;
 }
@@ -88,8 +95,34 @@ function flushChanges() {
         countChanges(window.changeObserver.takeRecords());
 }
 
+function countInput() {
+    ++window.inputCount;
+}
+
+var inputEvents = ['keydown', 'keypress', 'beforeinput', 'input', 'paste', 'cut', 'drop',
+                   'compositionend'];
+
+// Adding the same listener again does nothing, so this may run for every new document.
+function watchInput(doc) {
+    if (!doc)
+        return;
+    for (var i = 0; i < inputEvents.length; ++i)
+        doc.addEventListener(inputEvents[i], countInput, true);
+}
+
+// The editing frame's document as it is now, also while the component is still setting it up.
+function frameDocument() {
+    var frame = document.querySelector('iframe.cke_wysiwyg_frame');
+    return frame ? frame.contentDocument : null;
+}
+
+function inputDuringLoad() {
+    return window.inputCount !== window.loadInputCount;
+}
+
 // The component writes a new document for every load; the observer follows it there.
 function observeContent() {
+    watchInput(editDoc());
     if (!window.changeObserver)
         window.changeObserver = new MutationObserver(countChanges);
     flushChanges();
@@ -125,7 +158,9 @@ function getHtmlState() {
 }
 
 function isModified() {
-    if (window.loadPending || !editorReady())
+    if (window.loadPending)
+        return inputDuringLoad();
+    if (!editorReady())
         return false;
     flushChanges();
     if (window.contentChanges === window.cleanChanges)
@@ -157,6 +192,13 @@ function markCleanNow() {
 function settleLoadedData() {
     window.loadPending = false;
     window.readCache = null;
+    if (inputDuringLoad()) {
+        // What was typed into the new text before it was settled is a change of it.
+        flushChanges();
+        window.cleanData = undefined;
+        window.cleanChanges = -1;
+        return;
+    }
     window.cleanData = getHtml();
     window.cleanChanges = window.contentChanges;
 }
