@@ -37,4 +37,9 @@ void BaseServer::tileLoadFailed(TilePtr tile)
         m_tileLoader->tileLoadFailed(tile);
 }
 
+bool BaseServer::tileWanted(TilePtr tile)
+{
+    return m_tileLoader && m_tileLoader->wantsTile(tile);
+}
+
 } // namespace OSMaps

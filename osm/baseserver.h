@@ -42,6 +42,8 @@ protected:
     void tileChecked(TilePtr tile, const QDateTime &serverTime);
     void tileCheckedWithoutDate(TilePtr tile);
     void tileLoadFailed(TilePtr tile);
+    // False without a tile loader: nobody would receive the answer.
+    bool tileWanted(TilePtr tile);
 
 private:
     QImage m_image;

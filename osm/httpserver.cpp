@@ -91,20 +91,22 @@ void HttpServer::checkTile(TilePtr tile)
 {
     if (!tile || tile->serverName() != name())
         return;
-    send(Head, tile);
+    send(Head, tile, QUrl(), 0);
 }
 
 void HttpServer::loadTile(TilePtr tile)
 {
     if (!tile || tile->serverName() != name())
         return;
-    send(Get, tile);
+    send(Get, tile, QUrl(), 0);
 }
 
-void HttpServer::send(Method method, const TilePtr &tile)
+void HttpServer::send(Method method, const TilePtr &tile, const QUrl &retryUrl, unsigned attempt)
 {
-    const QUrl url = m_urlBuilder->url(QString::number(tile->x()), QString::number(tile->y()),
-                                       QString::number(tile->zoom()));
+    const QUrl url = retryUrl.isEmpty()
+                         ? m_urlBuilder->url(QString::number(tile->x()), QString::number(tile->y()),
+                                             QString::number(tile->zoom()))
+                         : retryUrl;
     if (!url.isValid() || url.isEmpty()) {
         // No usable server address (said once when the server was made): nothing is sent.
         tileLoadFailed(tile);
@@ -115,7 +117,7 @@ void HttpServer::send(Method method, const TilePtr &tile)
     request.setTransferTimeout(m_transferTimeoutMs);
     QNetworkReply *reply = method == Head ? m_network.head(request) : m_network.get(request);
     reply->setProperty(tileProperty, QVariant::fromValue(tile));
-    reply->setProperty(triesProperty, 1u);
+    reply->setProperty(triesProperty, attempt + 1);
     if (method == Head) {
         connect(reply, &QNetworkReply::finished, this, &HttpServer::tileHeadLoadFinished);
         return;
@@ -158,6 +160,20 @@ void HttpServer::refuseOversized(QNetworkReply *reply)
         reply->abort();
 }
 
+void HttpServer::retryOrFail(Method method, QNetworkReply *reply, const TilePtr &tile,
+                             const QString &why)
+{
+    const unsigned tries = reply->property(triesProperty).toUInt();
+    // A refused oversized reply would only bring the same body again, and a tile nobody would
+    // see arrive is asked for again when its map is shown.
+    if (tries < 2 && !reply->property(oversizedProperty).toBool() && tileWanted(tile)) {
+        send(method, tile, reply->url(), tries);
+        return;
+    }
+    noteFailure(tile, why);
+    tileLoadFailed(tile);
+}
+
 void HttpServer::noteFailure(const TilePtr &tile, const QString &why)
 {
     if (m_failing)
@@ -182,8 +198,7 @@ void HttpServer::tileHeadLoadFinished()
     if (!tile)
         return;
     if (reply->error() != QNetworkReply::NoError) {
-        noteFailure(tile, failureText(reply));
-        tileLoadFailed(tile);
+        retryOrFail(Head, reply, tile, failureText(reply));
         return;
     }
     const QDateTime date = replyDate(reply);
@@ -215,8 +230,7 @@ void HttpServer::tileLoadFinished()
             why = QStringLiteral("the answer is no 256 x 256 picture");
     }
     if (image.isNull()) {
-        noteFailure(tile, why);
-        tileLoadFailed(tile);
+        retryOrFail(Get, reply, tile, why);
         return;
     }
     m_failing = false;

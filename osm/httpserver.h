@@ -15,8 +15,8 @@ class QNetworkReply;
 namespace OSMaps {
 
 // The tile server over HTTP: a HEAD to learn the date of the server's copy and a GET for the
-// picture. A failed request is not repeated: the tile shows the error picture and the next
-// refresh of the view asks for it again.
+// picture, each tried twice before the tile counts as failed. A reply refused for its size is
+// not tried again, nor a request for a map that has been hidden meanwhile.
 class HttpServer : public BaseServer, public ITileMath
 {
     Q_OBJECT
@@ -50,7 +50,10 @@ public slots:
 
 private:
     enum Method { Head, Get };
-    void send(Method method, const TilePtr &tile);
+    // The first attempt builds the URL; a retry goes to the URL of the failed reply.
+    void send(Method method, const TilePtr &tile, const QUrl &retryUrl, unsigned attempt);
+    // Sends a failed request once more when that is due, else reports the failure.
+    void retryOrFail(Method method, QNetworkReply *reply, const TilePtr &tile, const QString &why);
     // Reads what has arrived of a GET; refuses the reply once it is beyond the limit.
     void readBody(QNetworkReply *reply);
     void refuseOversized(QNetworkReply *reply);

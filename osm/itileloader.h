@@ -24,10 +24,17 @@ public:
     virtual void tileChecked(TilePtr tile, const QDateTime &serverTime) = 0;
     // A HEAD request answered without a usable date.
     virtual void tileCheckedWithoutDate(TilePtr tile) = 0;
-    // A request failed; it is not repeated until the tile is asked for again.
+    // A request failed for good, after its retry (or without one, when none was due).
     virtual void tileLoadFailed(TilePtr tile) = 0;
     // The tile in flight with that identity, or null.
     virtual TilePtr findLoadingTile(const QString &serverName, qint64 x, qint64 y, int zoom) = 0;
+    // Whether a failed request for the tile is worth sending again: false while nobody would
+    // see it arrive (a hidden map asks for nothing).
+    virtual bool wantsTile(TilePtr tile)
+    {
+        (void)tile;
+        return true;
+    }
 };
 
 } // namespace OSMaps

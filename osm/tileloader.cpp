@@ -183,7 +183,19 @@ void TileLoader::tileLoadFailed(TilePtr tile)
 {
     if (finishFromDisk(tile))
         return;
+    // Hidden meanwhile: no error picture that nobody saw come; the tile is asked for again,
+    // with its retry, once the map is shown.
+    if (!viewShowsTiles()) {
+        dropTile(tile);
+        return;
+    }
     finishTile(tile, m_errorImage);
+}
+
+bool TileLoader::wantsTile(TilePtr tile)
+{
+    Q_UNUSED(tile)
+    return viewShowsTiles();
 }
 
 TilePtr TileLoader::findLoadingTile(const QString &serverName, qint64 x, qint64 y, int zoom)

@@ -42,6 +42,7 @@ public:
     void tileCheckedWithoutDate(TilePtr tile) override;
     void tileLoadFailed(TilePtr tile) override;
     TilePtr findLoadingTile(const QString &serverName, qint64 x, qint64 y, int zoom) override;
+    bool wantsTile(TilePtr tile) override;
 
     bool event(QEvent *event) override;
 

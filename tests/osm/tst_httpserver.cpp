@@ -48,6 +48,9 @@ public:
         tiles << tile;
     }
     TilePtr findLoadingTile(const QString &, qint64, qint64, int) override { return TilePtr(); }
+    bool wantsTile(TilePtr) override { return wanted; }
+
+    bool wanted = true;
 
     QStringList calls;
     QList<TilePtr> tiles;
@@ -87,11 +90,13 @@ private slots:
     void headReadsTheDate();
     void getReportsPictureBytesAndDate();
     void getWithoutDateReportsLoaded();
-    void failedRequestIsSentOnce_data();
-    void failedRequestIsSentOnce();
+    void failedRequestIsRetriedOnce_data();
+    void failedRequestIsRetriedOnce();
+    void oneFailureThenSuccessReportsSuccessOnly_data();
+    void oneFailureThenSuccessReportsSuccessOnly();
     void failedTileIsFetchedAgainWhenAskedAgain();
-    void badBodiesFailAtOnce_data();
-    void badBodiesFailAtOnce();
+    void badBodiesFailAfterTheRetry_data();
+    void badBodiesFailAfterTheRetry();
     void bodiesAtTheLimitPass_data();
     void bodiesAtTheLimitPass();
     void hugeRepliesAreAbandonedEarly_data();
@@ -239,23 +244,30 @@ void TestHttpServer::getWithoutDateReportsLoaded()
     QVERIFY(!m_loader.images.first().isNull());
 }
 
-void TestHttpServer::failedRequestIsSentOnce_data()
+void TestHttpServer::failedRequestIsRetriedOnce_data()
 {
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<int>("status");
-    QTest::newRow("HEAD, server error") << QByteArray("HEAD") << 500;
-    QTest::newRow("GET, server error") << QByteArray("GET") << 500;
-    QTest::newRow("GET, unavailable") << QByteArray("GET") << 503;
-    QTest::newRow("GET, not found") << QByteArray("GET") << 404;
+    QTest::addColumn<bool>("wanted");
+    QTest::addColumn<int>("sent");
+    QTest::newRow("HEAD, server error") << QByteArray("HEAD") << 500 << true << 2;
+    QTest::newRow("GET, server error") << QByteArray("GET") << 500 << true << 2;
+    QTest::newRow("GET, unavailable") << QByteArray("GET") << 503 << true << 2;
+    QTest::newRow("GET, not found") << QByteArray("GET") << 404 << true << 2;
+    // The map was hidden meanwhile: it asks for nothing, a retry neither.
+    QTest::newRow("HEAD, tile no longer wanted") << QByteArray("HEAD") << 500 << false << 1;
+    QTest::newRow("GET, tile no longer wanted") << QByteArray("GET") << 500 << false << 1;
 }
 
-// A failed tile shows the error picture at once; the request is not repeated behind the
-// view's back (the next refresh asks again).
-void TestHttpServer::failedRequestIsSentOnce()
+// A request that keeps failing is sent twice and reported failed once.
+void TestHttpServer::failedRequestIsRetriedOnce()
 {
     QFETCH(QByteArray, method);
     QFETCH(int, status);
+    QFETCH(bool, wanted);
+    QFETCH(int, sent);
     m_tiles->service().injectStatus(method, FakeTileService::tilePath(2, 1, 1), status, -1);
+    m_loader.wanted = wanted;
     auto server = makeServer();
     const auto ask = [&](const TilePtr &t) {
         if (method == "HEAD")
@@ -265,35 +277,65 @@ void TestHttpServer::failedRequestIsSentOnce()
     };
     ask(tile(2, 1, 1));
     QTRY_COMPARE(m_loader.calls, QStringList{QStringLiteral("failed")});
-    // A second tile asked after the failure has its answer only once the first would have
-    // been sent again.
+    // A second tile asked after the failure has its answer only after any further attempt
+    // for the first would have gone out.
     ask(tile(2, 0, 0));
     QTRY_COMPARE(m_loader.calls.size(), 2);
-    QCOMPARE(m_tiles->service().count(method, FakeTileService::tilePath(2, 1, 1)), 1);
+    QCOMPARE(m_tiles->service().count(method, FakeTileService::tilePath(2, 1, 1)), sent);
     QCOMPARE(m_loader.calls.first(), QStringLiteral("failed"));
 }
 
+void TestHttpServer::oneFailureThenSuccessReportsSuccessOnly_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("HEAD") << QByteArray("HEAD") << QStringLiteral("checked");
+    QTest::newRow("GET") << QByteArray("GET") << QStringLiteral("downloaded");
+}
+
+void TestHttpServer::oneFailureThenSuccessReportsSuccessOnly()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, expected);
+    const QString path = FakeTileService::tilePath(2, 3, 1);
+    m_tiles->service().injectStatus(method, path, 503, 1);
+    auto server = makeServer();
+    if (method == "HEAD")
+        server->checkTile(tile(2, 3, 1));
+    else
+        server->loadTile(tile(2, 3, 1));
+    QTRY_COMPARE(m_loader.calls, QStringList{expected});
+    QCOMPARE(m_tiles->service().count(method, path), 2);
+    // The retry goes to the address of the first attempt.
+    const QList<FakeHttpRequest> requests = m_tiles->service().requests();
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests.at(1).target, requests.at(0).target);
+}
+
+// A tile that failed for good is not remembered: asked again, it goes to the network again.
 void TestHttpServer::failedTileIsFetchedAgainWhenAskedAgain()
 {
-    m_tiles->service().injectStatus("GET", FakeTileService::tilePath(2, 3, 1), 503, 1);
+    m_tiles->service().injectStatus("GET", FakeTileService::tilePath(2, 3, 1), 503, 2);
     auto server = makeServer();
     server->loadTile(tile(2, 3, 1));
     QTRY_COMPARE(m_loader.calls, QStringList{QStringLiteral("failed")});
-    QCOMPARE(m_tiles->gets(2, 3, 1), 1);
+    QCOMPARE(m_tiles->gets(2, 3, 1), 2);
     server->loadTile(tile(2, 3, 1));
     QTRY_COMPARE(m_loader.calls, (QStringList{QStringLiteral("failed"), QStringLiteral("downloaded")}));
-    QCOMPARE(m_tiles->gets(2, 3, 1), 2);
+    QCOMPARE(m_tiles->gets(2, 3, 1), 3);
 }
 
-void TestHttpServer::badBodiesFailAtOnce_data()
+void TestHttpServer::badBodiesFailAfterTheRetry_data()
 {
     QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("sent");
     const QByteArray png = FakeTileService::tilePng(5, 5, 5);
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("HTML error page") << QByteArray("<html><body>Too many requests</body></html>");
-    QTest::newRow("cut PNG") << png.left(png.size() / 2);
-    QTest::newRow("0 x 0 picture") << pngOfSize(0, 0);
-    QTest::newRow("100,000 x 100,000 picture") << pngOfSize(100000, 100000);
+    QTest::newRow("empty") << QByteArray() << 2;
+    QTest::newRow("HTML error page") << QByteArray("<html><body>Too many requests</body></html>")
+                                     << 2;
+    QTest::newRow("cut PNG") << png.left(png.size() / 2) << 2;
+    QTest::newRow("0 x 0 picture") << pngOfSize(0, 0) << 2;
+    QTest::newRow("100,000 x 100,000 picture") << pngOfSize(100000, 100000) << 2;
     QTest::newRow("255 x 256 picture") << [] {
         QImage image(255, 256, QImage::Format_RGB32);
         image.fill(Qt::red);
@@ -302,13 +344,15 @@ void TestHttpServer::badBodiesFailAtOnce_data()
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
         return bytes;
-    }();
-    QTest::newRow("beyond the body limit") << QByteArray(5 * 1024 * 1024, 'x');
+    }() << 2;
+    // Refused for its size: another attempt would only bring the same body again.
+    QTest::newRow("beyond the body limit") << QByteArray(5 * 1024 * 1024, 'x') << 1;
 }
 
-void TestHttpServer::badBodiesFailAtOnce()
+void TestHttpServer::badBodiesFailAfterTheRetry()
 {
     QFETCH(QByteArray, body);
+    QFETCH(int, sent);
     m_tiles->bodyHook = [body](int, qint64, qint64, QByteArray &out) {
         out = body;
         return true;
@@ -316,7 +360,7 @@ void TestHttpServer::badBodiesFailAtOnce()
     auto server = makeServer();
     server->loadTile(tile(5, 5, 5));
     QTRY_COMPARE_WITH_TIMEOUT(m_loader.calls, QStringList{QStringLiteral("failed")}, 10000);
-    QCOMPARE(m_tiles->gets(5, 5, 5), 1);
+    QCOMPARE(m_tiles->gets(5, 5, 5), sent);
 }
 
 void TestHttpServer::bodiesAtTheLimitPass_data()
@@ -330,7 +374,8 @@ void TestHttpServer::bodiesAtTheLimitPass_data()
     QTest::newRow("one byte over, ended by the close") << false << 1 << "failed";
 }
 
-// The limit is a tile's whole body, whether the reply says its length or not.
+// The limit is a tile's whole body, whether the reply says its length or not; a reply refused
+// for it is not tried again.
 void TestHttpServer::bodiesAtTheLimitPass()
 {
     QFETCH(bool, announced);
@@ -396,7 +441,7 @@ void TestHttpServer::silentPeerFailsByTheTransferTimeOut()
     auto server = makeServer();
     server->checkTile(tile(1, 0, 0));
     QTRY_COMPARE_WITH_TIMEOUT(m_loader.calls, QStringList{QStringLiteral("failed")}, 5000);
-    QCOMPARE(m_tiles->heads(1, 0, 0), 1);
+    QCOMPARE(m_tiles->heads(1, 0, 0), 2);
 }
 
 void TestHttpServer::tileOfAnotherServerIsIgnored()

@@ -37,7 +37,10 @@ private slots:
     void viewPortMayDropTheTileWhileTold();
     void newerServerCopyIsFetched();
     void failedTileShowsTheErrorPictureAndIsAskedAgain();
-    void failedCheckWaitsForTheNextRequest();
+    void retryAfterOneServerErrorDelivers_data();
+    void retryAfterOneServerErrorDelivers();
+    void mapHiddenDuringAFailedRequestSendsNoRetry_data();
+    void mapHiddenDuringAFailedRequestSendsNoRetry();
     void brokenCachedFileIsFetchedAgain();
     void viewPortGoneBeforeTheNotice();
     void setErrorImageTakesOnly256Squares_data();
@@ -300,13 +303,13 @@ void TestTileLoader::failedTileShowsTheErrorPictureAndIsAskedAgain()
 {
     QVERIFY(!m_loader->errorImage().isNull());
     QCOMPARE(m_loader->errorImage().size(), QSize(256, 256));
-    m_tiles->service().injectStatus("GET", FakeTileService::tilePath(2, 0, 1), 500, 1);
+    m_tiles->service().injectStatus("GET", FakeTileService::tilePath(2, 0, 1), 500, 2);
     const TilePtr tile = request(0, 1, 2);
     tile->setViewPort(m_viewPort.get());
     QTRY_VERIFY(m_viewPort->wasTold(tile.data()));
     QCOMPARE(tile->image(), m_loader->errorImage());
     QVERIFY(!QFile::exists(jpgPath(0, 1, 2)));
-    QCOMPARE(m_tiles->gets(2, 0, 1), 1);
+    QCOMPARE(m_tiles->gets(2, 0, 1), 2);
 
     // Not stored, so the next request starts from the network again, and this time succeeds.
     const TilePtr again = request(0, 1, 2);
@@ -314,27 +317,68 @@ void TestTileLoader::failedTileShowsTheErrorPictureAndIsAskedAgain()
     again->setViewPort(m_viewPort.get());
     QTRY_VERIFY(m_viewPort->wasTold(again.data()));
     QCOMPARE(again->image().pixelColor(0, 0), FakeTileService::tileColour(2, 0, 1));
-    QCOMPARE(m_tiles->gets(2, 0, 1), 2);
+    QCOMPARE(m_tiles->gets(2, 0, 1), 3);
 }
 
-// A failed HEAD is not sent again behind the view's back: the tile shows the error picture,
-// and the next request for it checks and fetches it.
-void TestTileLoader::failedCheckWaitsForTheNextRequest()
+void TestTileLoader::retryAfterOneServerErrorDelivers_data()
 {
-    m_tiles->service().injectStatus("HEAD", FakeTileService::tilePath(6, 4, 4), 500, 1);
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<int>("heads");
+    QTest::addColumn<int>("gets");
+    QTest::newRow("HEAD") << QByteArray("HEAD") << 2 << 1;
+    QTest::newRow("GET") << QByteArray("GET") << 1 << 2;
+}
+
+void TestTileLoader::retryAfterOneServerErrorDelivers()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(int, heads);
+    QFETCH(int, gets);
+    m_tiles->service().injectStatus(method, FakeTileService::tilePath(6, 4, 4), 500, 1);
     const TilePtr tile = request(4, 4, 6);
     tile->setViewPort(m_viewPort.get());
     QTRY_VERIFY(m_viewPort->wasTold(tile.data()));
-    QCOMPARE(tile->image(), m_loader->errorImage());
-    QCOMPARE(m_tiles->heads(6, 4, 4), 1);
-    QCOMPARE(m_tiles->gets(6, 4, 4), 0);
+    QCOMPARE(m_tiles->heads(6, 4, 4), heads);
+    QCOMPARE(m_tiles->gets(6, 4, 4), gets);
+    QCOMPARE(tile->image().pixelColor(0, 0), FakeTileService::tileColour(6, 4, 4));
+    QVERIFY(QFile::exists(jpgPath(4, 4, 6)));
+}
 
-    const TilePtr again = request(4, 4, 6);
+void TestTileLoader::mapHiddenDuringAFailedRequestSendsNoRetry_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::newRow("HEAD") << QByteArray("HEAD");
+    QTest::newRow("GET") << QByteArray("GET");
+}
+
+// The map is hidden while a request that fails is on its way: the failure is not tried again
+// and shows no error picture; the tile is let go for the map to ask again when shown.
+void TestTileLoader::mapHiddenDuringAFailedRequestSendsNoRetry()
+{
+    QFETCH(QByteArray, method);
+    const QString path = FakeTileService::tilePath(3, 2, 2);
+    const int failing = m_tiles->service().route(method, path, [this, method](const FakeHttpRequest &r) {
+        // A HEAD before the failing GET comes here too: it is answered as the tile server does.
+        if (r.method != method)
+            return FakeHttpReply().withHeader("Last-Modified", m_tiles->lastModified);
+        m_viewPort->shown = false;
+        return FakeHttpReply::text(500, "busy");
+    });
+    const TilePtr tile = request(2, 2, 3);
+    tile->setViewPort(m_viewPort.get());
+    QTRY_VERIFY(m_viewPort->dropped.contains(tile.data()));
+    QVERIFY(m_loader->queue().isEmpty());
+    QVERIFY(tile->image().isNull());
+    QVERIFY(!m_viewPort->wasTold(tile.data()));
+
+    m_tiles->service().removeRoute(failing);
+    m_viewPort->shown = true;
+    const TilePtr again = request(2, 2, 3);
     again->setViewPort(m_viewPort.get());
     QTRY_VERIFY(m_viewPort->wasTold(again.data()));
-    QCOMPARE(m_tiles->heads(6, 4, 4), 2);
-    QCOMPARE(m_tiles->gets(6, 4, 4), 1);
-    QVERIFY(again->image() != m_loader->errorImage());
+    QCOMPARE(again->image().pixelColor(0, 0), FakeTileService::tileColour(3, 2, 2));
+    // The failed attempt and the one made when shown again; none between them.
+    QCOMPARE(m_tiles->service().count(method, path), 2);
 }
 
 void TestTileLoader::brokenCachedFileIsFetchedAgain()

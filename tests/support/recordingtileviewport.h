@@ -7,7 +7,8 @@
 #include <QObject>
 
 // Stands where the map view port will receive finished tiles: records every tile it is told
-// of (with the picture it had then) and every "queue empty" call.
+// of (with the picture it had then), every "queue empty" call and every tile let go while it
+// is not shown.
 class RecordingTileViewPort final : public QObject, public OSMaps::ITileViewPort
 {
 public:
@@ -20,6 +21,8 @@ public:
     QObject *object() override { return this; }
     void onTileLoaded(OSMaps::Tile *tile) override { loaded.append({tile, tile->image()}); }
     void update() override { ++updates; }
+    bool showsTiles() override { return shown; }
+    void onTileDropped(OSMaps::Tile *tile) override { dropped.append(tile); }
 
     bool wasTold(const OSMaps::Tile *tile) const
     {
@@ -32,4 +35,6 @@ public:
 
     QList<Notice> loaded;
     int updates = 0;
+    bool shown = true;
+    QList<OSMaps::Tile *> dropped;
 };
