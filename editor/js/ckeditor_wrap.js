@@ -21,6 +21,8 @@ window.changeObserver = null;
 // part of the loaded text.
 window.inputCount = 0;
 window.loadInputCount = 0;
+window.loadChanges = 0;
+window.loadEdited = false;
 window.presetEditorData = undefined;
 window.headerTagsList = ['h1', 'h2', 'h3', 'h4', 'h5', 'h6'];
 
@@ -55,7 +57,13 @@ function setHtml(html) {
     window.loadPending = true;
     window.loadInputCount = window.inputCount;
     window.editor.setData(html);
-    watchInput(frameDocument());
+    // The new text is in the frame now; any change made to it before the load settles (keys,
+    // or an insertion the program sends at once) makes it a changed text.
+    var doc = frameDocument();
+    watchInput(doc);
+    observeDocument(doc);
+    window.loadChanges = window.contentChanges;
+    window.loadEdited = false;
     reportUndoState();
     return true;
 }
@@ -120,18 +128,29 @@ function inputDuringLoad() {
     return window.inputCount !== window.loadInputCount;
 }
 
-// The component writes a new document for every load; the observer follows it there.
-function observeContent() {
-    watchInput(editDoc());
+function observeDocument(doc) {
     if (!window.changeObserver)
         window.changeObserver = new MutationObserver(countChanges);
     flushChanges();
     window.changeObserver.disconnect();
-    var doc = editDoc();
     if (doc && doc.documentElement) {
         window.changeObserver.observe(doc.documentElement, { childList: true, subtree: true,
             attributes: true, characterData: true });
     }
+}
+
+// The component writes a new document for every load; the observer follows it there.
+function observeContent() {
+    var doc = editDoc();
+    watchInput(doc);
+    observeDocument(doc);
+}
+
+// Called when a load's data is ready, before this page's own repairs of the new text.
+function noteLoadEdits() {
+    flushChanges();
+    if (window.contentChanges !== window.loadChanges)
+        window.loadEdited = true;
 }
 
 // The document's data, computed again only when the body changed since the last read.
@@ -192,7 +211,7 @@ function markCleanNow() {
 function settleLoadedData() {
     window.loadPending = false;
     window.readCache = null;
-    if (inputDuringLoad()) {
+    if (inputDuringLoad() || window.loadEdited) {
         // What was typed into the new text before it was settled is a change of it.
         flushChanges();
         window.cleanData = undefined;

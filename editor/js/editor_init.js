@@ -168,6 +168,8 @@ function onEditorDoubleClick(evt) {
 function onEditorDataReady(evt) {
     var editor = evt.editor;
     console.log('onDataReady');
+    if (window.loadPending)
+        noteLoadEdits();
     checkHeadersAndBookmarks();
     if (editor.document) {
         var doc = editor.document.$;
