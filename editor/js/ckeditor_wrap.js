@@ -139,11 +139,15 @@ function observeDocument(doc) {
     }
 }
 
-// The component writes a new document for every load; the observer follows it there.
+// The component writes a new document for every load; the observer follows it there. Until
+// the frame has taken the written text whole, its parser makes the changes: a load counts
+// what changed from here on.
 function observeContent() {
     var doc = editDoc();
     watchInput(doc);
     observeDocument(doc);
+    if (window.loadPending)
+        window.loadChanges = window.contentChanges;
 }
 
 // Called when a load's data is ready, before this page's own repairs of the new text.
@@ -798,3 +802,21 @@ function selectView() {
     window.editor.execCommand('sourcedialog');
     return true;
 }
+
+// What the program changes in the text counts like a person's input: sent before a load has
+// settled, it must not become part of the loaded text.
+(function () {
+    var edits = ['createTable', 'deleteSelected', 'execCmd', 'insertHtml', 'insertLongHtml',
+                 'makeAuthorBlock', 'makeHidden2Tag', 'makeHiddenTag', 'makeIdeaBlock', 'redo',
+                 'setBGColor', 'setCurrentImgSrc', 'setCurrentLink', 'setFontFamilyAndSize',
+                 'setTextColor', 'surroundSelectionWith', 'undo'];
+    edits.forEach(function (name) {
+        var edit = window[name];
+        if (typeof edit !== 'function')
+            return;
+        window[name] = function () {
+            countInput();
+            return edit.apply(this, arguments);
+        };
+    });
+})();
