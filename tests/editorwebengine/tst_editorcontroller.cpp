@@ -1759,9 +1759,11 @@ void TestEditorController::pageCommandsDoNotWaitOnThePage()
                "r.selectNodeContents(editor.editable()); editor.getSelection().selectRanges([r]); true");
     QGuiApplication::clipboard()->clear();
     QSignalSpy fragment(c.get(), &EditorController::makeDocFragment);
+    // A command that waited for a read to time out would end only after ten minutes; one that
+    // did not ends within the wait below, however busy the machine.
+    editor->setReadTimeoutMsecs(600000);
+    const int within = 120000;
 
-    QElapsedTimer done;
-    done.start();
     if (keys) {
         QWidget *target = editor->editView()->focusProxy();
         QVERIFY(target);
@@ -1769,7 +1771,6 @@ void TestEditorController::pageCommandsDoNotWaitOnThePage()
     } else {
         editor->editorPage()->runJavaScript(QStringLiteral("editor.execCommand('%1')").arg(command));
     }
-    const int within = EditorWidget::defaultReadTimeoutMsecs / 3;
     if (command == "qtMakeQuote") {
         QTRY_COMPARE_WITH_TIMEOUT(fragment.count(), 1, within);
         QVERIFY(fragment.at(0).at(0).toString().contains("bold"));
@@ -1779,7 +1780,6 @@ void TestEditorController::pageCommandsDoNotWaitOnThePage()
         QVERIFY(mime && mime->html().contains("<b>bold</b>"));
         QCOMPARE(mime->hasFormat("text/cindermoor-html"), command == "qtCopy");
     }
-    QVERIFY2(done.elapsed() < within, qPrintable(QString::number(done.elapsed())));
     if (command == "qtCut")
         QTRY_VERIFY_WITH_TIMEOUT(!body(editor).contains("bold"), 10000);
     else
@@ -1810,7 +1810,9 @@ void TestEditorController::pasteKeysDoNotWaitOnThePage()
     editor->setFocus();
     QWidget *target = editor->editView()->focusProxy();
     QVERIFY(target);
-    const int within = EditorWidget::defaultReadTimeoutMsecs / 3;
+    // A paste that waited for a read to time out would land only after ten minutes; one that
+    // did not lands within the wait below, however busy the machine.
+    editor->setReadTimeoutMsecs(600000);
     for (int round = 0; round < 4; ++round) {
         focusEnd(editor);
         const QString row = QStringLiteral("row%1 ").arg(round);
@@ -1837,15 +1839,11 @@ void TestEditorController::pasteKeysDoNotWaitOnThePage()
         }
         setClipboard(mime);
 
-        QElapsedTimer done;
-        done.start();
         QTest::keyClick(target, 'V', Qt::ControlModifier);
         QByteArray shown;
         bool arrived = false;
         QTRY_VERIFY2_WITH_TIMEOUT(arrived || (arrived = (shown = body(editor)).contains(last.toUtf8())),
-                                  qPrintable(QStringLiteral("round %1").arg(round)), 60000);
-        QVERIFY2(done.elapsed() < within,
-                 qPrintable(QStringLiteral("round %1: %2 ms").arg(round).arg(done.elapsed())));
+                                  qPrintable(QStringLiteral("round %1").arg(round)), 120000);
         QCOMPARE(shown.count(row.trimmed().toUtf8()), rows);
         QVERIFY(shown.contains("first words"));
         QVERIFY(!shown.contains("<script") && !shown.contains("plain"));
