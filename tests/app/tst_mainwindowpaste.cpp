@@ -393,12 +393,9 @@ void TestMainWindowPaste::pasteIntoQuoteEditor()
     QTRY_COMPARE(quotes->quotes().size(), before + 1);
 }
 
-void TestMainWindowPaste::largeWebPagePasteArrivesWhole()
+// A web page of about a megabyte, as another program puts it on the clipboard.
+static QString megabyteOfHtml(int *rows)
 {
-    addStory(QStringLiteral("Archive"), "<p>before</p>");
-    StoryEditor *story = openFromPane(QStringLiteral("Archive"));
-    QVERIFY(story);
-    EditorWidget *page = story->editorController()->editorWidget();
     QString html = QStringLiteral("<html><head><style>p{}</style></head><body>");
     int n = 0;
     while (html.size() < 1024 * 1024)
@@ -406,8 +403,20 @@ void TestMainWindowPaste::largeWebPagePasteArrivesWhole()
                                "<script>t(%1)</script><img src=\"pictures/%1.png\">")
                     .arg(n++);
     html += QStringLiteral("<p>the last row</p></body></html>");
+    if (rows)
+        *rows = n;
+    return html;
+}
+
+void TestMainWindowPaste::largeWebPagePasteArrivesWhole()
+{
+    addStory(QStringLiteral("Archive"), "<p>before</p>");
+    StoryEditor *story = openFromPane(QStringLiteral("Archive"));
+    QVERIFY(story);
+    EditorWidget *page = story->editorController()->editorWidget();
+    int n = 0;
     auto *mime = new QMimeData;
-    mime->setHtml(html);
+    mime->setHtml(megabyteOfHtml(&n));
     QGuiApplication::clipboard()->setMimeData(mime);
     clickIntoPage(page);
 
@@ -433,21 +442,6 @@ void TestMainWindowPaste::largeWebPagePasteArrivesWhole()
     QCOMPARE(body.count("of the <b>archive</b>"), n);
     QVERIFY(!body.contains("<script"));
     QVERIFY(!body.contains("class=\"c\""));
-}
-
-// A web page of about a megabyte, as another program puts it on the clipboard.
-static QString megabyteOfHtml(int *rows)
-{
-    QString html = QStringLiteral("<html><head><style>p{}</style></head><body>");
-    int n = 0;
-    while (html.size() < 1024 * 1024)
-        html += QStringLiteral("<p class=\"c\">row %1 of the <b>archive</b> <a href=\"https://example.org/%1\">link</a></p>"
-                               "<script>t(%1)</script><img src=\"pictures/%1.png\">")
-                    .arg(n++);
-    html += QStringLiteral("<p>the last row</p></body></html>");
-    if (rows)
-        *rows = n;
-    return html;
 }
 
 void TestMainWindowPaste::closeOnlyTab()
