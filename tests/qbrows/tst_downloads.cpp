@@ -126,7 +126,9 @@ void TestDownloads::cleanupTestCase()
 {
     QDesktopServices::unsetUrlHandler("file");
     // In order: the page stops, so that it starts no download any more, its downloads end,
-    // the page goes, then the profile.
+    // the page goes, the download items go, then the profile. Items left to the profile are
+    // deleted as its children after it has let go of its engine side, which they still reach
+    // into: that crashed now and then.
     m_page->triggerAction(QWebEnginePage::Stop);
     QSignalSpy blank(m_page, &QWebEnginePage::loadFinished);
     m_page->setUrl(QUrl(QStringLiteral("about:blank")));
@@ -134,12 +136,14 @@ void TestDownloads::cleanupTestCase()
     QVERIFY(endDownloads());
     delete m_page;
     m_page = nullptr;
+    qDeleteAll(m_profile->findChildren<QWebEngineDownloadItem *>(QString(),
+                                                                 Qt::FindDirectChildrenOnly));
     delete m_profile;
     m_profile = nullptr;
 }
 
-// A download still running when its profile is deleted crashes inside the engine, and the
-// engine tries a broken-off body again by itself, even after the program stopped it. So
+// The engine tries a broken-off body again by itself, even after the program stopped it, and
+// a test must not leave a download running into the next one or into the profile's end. So
 // every download a test started is cancelled (again, should the engine have started another
 // try) until the engine reports it ended. A body the engine fetches again from its start
 // comes as a new item of the same download; only that last item hears from the engine.
