@@ -11,11 +11,21 @@ build=${LUMENHALL_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMENHALL_WERROR=ON
 cmake --build "$build" --parallel "$(nproc)"
 
-# A test that fails is run once more before the run counts as failed: the web engine now and
-# then stalls or crashes inside itself on a loaded machine (a deadlock in its own mutex, a
-# download it keeps retrying). ctest's output names every test that needed the second run.
+# A test that fails is run once more before the run counts as failed, as a last guard only:
+# the pass ends with a line naming every test that needed its second try, so a test that
+# depends on the machine's speed shows in the log (scripts/load-test.sh finds such tests).
+# <log> <ctest arguments>: runs ctest, prints that line, and fails as ctest did.
+run_tests() {
+    local log=$1 status=0
+    shift
+    ctest "$@" --output-on-failure --parallel "$(nproc)" --repeat until-pass:2 2>&1 \
+        | tee "$log" || status=$?
+    python3 scripts/ctest-tries.py "$log"
+    return "$status"
+}
+
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:2
+run_tests "$build/ctest-output.log" --test-dir "$build" --timeout 600
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, in CI or on demand.
 # Leak checking is off: Qt and its plug-ins keep process-wide objects until exit. Warnings
@@ -27,6 +37,5 @@ if [[ "${CI:-}" == true || "${LUMENHALL_SANITIZE:-}" == 1 ]]; then
     cmake --build "$sanitize" --parallel "$(nproc)"
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --test-dir "$sanitize" --output-on-failure --parallel "$(nproc)" --timeout 900 \
-        --repeat until-pass:2
+        run_tests "$sanitize/ctest-output.log" --test-dir "$sanitize" --timeout 900
 fi

@@ -26,6 +26,8 @@ packages=(
     imagemagick
     # benchmarks
     libbenchmark-dev
+    # only for scripts/load-test.sh: the full CPU load beside the tests
+    stress-ng
     # a font for the offscreen widget tests, which measure text
     fonts-dejavu-core
 )

@@ -7,6 +7,7 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QHash>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -56,6 +57,7 @@ private slots:
 
 private:
     FileDownloadInstance *startDownload(const QString &path);
+    bool endDownloads();
 
     FakeHttpService m_service;
     QTemporaryDir m_dir;
@@ -64,6 +66,8 @@ private:
     OutsideRequestCounter *m_counter = nullptr;
     DownloadManager *m_manager = nullptr;
     OpenRecorder m_recorder;
+    // The engine's downloads by their number, each the last item it handed over for it.
+    QHash<quint32, QPointer<QWebEngineDownloadItem>> m_items;
 };
 
 void TestDownloads::initTestCase()
@@ -94,6 +98,7 @@ void TestDownloads::initTestCase()
     // The shell's part: accept every download into the test's folder and hand it on.
     connect(m_profile, &QWebEngineProfile::downloadRequested, this,
             [this](QWebEngineDownloadItem *item) {
+                m_items.insert(item->id(), item);
                 item->setDownloadDirectory(m_dir.path());
                 item->accept();
                 if (m_manager)
@@ -113,24 +118,54 @@ void TestDownloads::cleanup()
 {
     delete m_manager;
     m_manager = nullptr;
+    QVERIFY(endDownloads());
     QCOMPARE(m_counter->outside(), QStringList());
 }
 
 void TestDownloads::cleanupTestCase()
 {
     QDesktopServices::unsetUrlHandler("file");
+    // In order: the page stops, so that it starts no download any more, its downloads end,
+    // the page goes, the download items go, then the profile. Items left to the profile are
+    // deleted as its children after it has let go of its engine side, which they still reach
+    // into: that crashed now and then.
+    m_page->triggerAction(QWebEnginePage::Stop);
+    QSignalSpy blank(m_page, &QWebEnginePage::loadFinished);
+    m_page->setUrl(QUrl(QStringLiteral("about:blank")));
+    QVERIFY(blank.wait(60000));
+    QVERIFY(endDownloads());
     delete m_page;
+    m_page = nullptr;
+    qDeleteAll(m_profile->findChildren<QWebEngineDownloadItem *>(QString(),
+                                                                 Qt::FindDirectChildrenOnly));
     delete m_profile;
+    m_profile = nullptr;
+}
+
+// The engine tries a broken-off body again by itself, even after the program stopped it, and
+// a test must not leave a download running into the next one or into the profile's end. So
+// every download a test started is cancelled (again, should the engine have started another
+// try) until the engine reports it ended. A body the engine fetches again from its start
+// comes as a new item of the same download; only that last item hears from the engine.
+bool TestDownloads::endDownloads()
+{
+    return QTest::qWaitFor([this] {
+        bool running = false;
+        for (const QPointer<QWebEngineDownloadItem> &item : qAsConst(m_items)) {
+            if (item && !item->isFinished()) {
+                item->cancel();
+                running = true;
+            }
+        }
+        return !running;
+    }, 60000);
 }
 
 FileDownloadInstance *TestDownloads::startDownload(const QString &path)
 {
     const int before = m_manager->downloads().size();
     m_page->load(m_service.url(path));
-    QElapsedTimer timer;
-    timer.start();
-    while (m_manager->downloads().size() == before && timer.elapsed() < 15000)
-        QTest::qWait(20);
+    (void)QTest::qWaitFor([&] { return m_manager->downloads().size() > before; }, 60000);
     return m_manager->downloads().size() > before ? m_manager->downloads().last() : nullptr;
 }
 
@@ -142,7 +177,7 @@ void TestDownloads::completedDownloadOpens()
     FileDownloadInstance *download = startDownload("/file.bin");
     QVERIFY(download);
     QCOMPARE(download->url(), m_service.url("/file.bin"));
-    QTRY_COMPARE_WITH_TIMEOUT(download->state(), int(FileDownloadInstance::Completed), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(download->state(), int(FileDownloadInstance::Completed), 60000);
     QCOMPARE(download->path(), m_dir.filePath("file.bin"));
     QFile file(download->path());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -161,7 +196,7 @@ void TestDownloads::stopThenClose()
 {
     FileDownloadInstance *download = startDownload("/stall.bin");
     QVERIFY(download);
-    QTRY_COMPARE_WITH_TIMEOUT(download->state(), int(FileDownloadInstance::InProgress), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(download->state(), int(FileDownloadInstance::InProgress), 60000);
     // The row is built when the page is, after the download arrived.
     QWidget *page = m_manager->widget();
     page->resize(500, 300);
@@ -170,7 +205,7 @@ void TestDownloads::stopThenClose()
     QCOMPARE(download->actionButton()->text(), QString("Stop"));
     QTRY_VERIFY(download->actionButton()->isVisible());
     QTest::mouseClick(download->actionButton(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(download->state(), int(FileDownloadInstance::Cancelled), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(download->state(), int(FileDownloadInstance::Cancelled), 60000);
     QVERIFY(!download->isActionShown());
     QCOMPARE(download->progressBar()->value(), 0);
     QVERIFY(download->progressBar()->value() >= download->progressBar()->minimum());
@@ -187,13 +222,13 @@ void TestDownloads::closeWhileRunningCancels()
 {
     FileDownloadInstance *download = startDownload("/stall.bin");
     QVERIFY(download);
-    QTRY_COMPARE_WITH_TIMEOUT(download->state(), int(FileDownloadInstance::InProgress), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(download->state(), int(FileDownloadInstance::InProgress), 60000);
     QPointer<QWebEngineDownloadItem> item = download->item();
     QVERIFY(item);
     download->onCloseClicked();
     QVERIFY(m_manager->downloads().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!item || item->state() == QWebEngineDownloadItem::DownloadCancelled,
-                             10000);
+                             60000);
 }
 
 void TestDownloads::interruptedDownloadShowsError()
@@ -205,9 +240,9 @@ void TestDownloads::interruptedDownloadShowsError()
     // resume that.
     const int before = m_manager->downloads().size();
     m_page->download(m_service.url("/missing.bin"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_manager->downloads().size(), before + 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_manager->downloads().size(), before + 1, 60000);
     FileDownloadInstance *download = m_manager->downloads().last();
-    QTRY_COMPARE_WITH_TIMEOUT(download->state(), int(FileDownloadInstance::Interrupted), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(download->state(), int(FileDownloadInstance::Interrupted), 60000);
     QCOMPARE(download->actionButton()->text(), QString("Error"));
     QCOMPARE(download->progressBar()->value(), 0);
     DialogAnswerer answerer;
@@ -228,7 +263,7 @@ void TestDownloads::cutOffBodyNeverCompletes()
     page->show();
     FileDownloadInstance *download = startDownload("/cut.bin");
     QVERIFY(download);
-    QTRY_VERIFY_WITH_TIMEOUT(m_service.count("GET", "/cut.bin") >= 2, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_service.count("GET", "/cut.bin") >= 2, 60000);
     QVERIFY(download->state() != FileDownloadInstance::Completed);
     QCOMPARE(download->actionButton()->text(), QString("Stop"));
     QTRY_VERIFY(download->actionButton()->isVisible());
@@ -236,13 +271,8 @@ void TestDownloads::cutOffBodyNeverCompletes()
     // Stopped means stopped at once, also while the engine is between its tries.
     QCOMPARE(download->state(), int(FileDownloadInstance::Cancelled));
     QVERIFY(!download->isActionShown());
-    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(m_dir.filePath("cut.bin")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(m_dir.filePath("cut.bin")), 60000);
     QCOMPARE(download->state(), int(FileDownloadInstance::Cancelled));
-    // Whether and when the engine itself gives up its try is its own affair; a profile deleted
-    // in the middle of one crashes inside the engine, so the test gives it time to end.
-    const QPointer<QWebEngineDownloadItem> item = download->item();
-    (void)QTest::qWaitFor(
-        [&item] { return !item || item->state() != QWebEngineDownloadItem::DownloadInProgress; }, 30000);
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestDownloads)

@@ -148,7 +148,7 @@ bool TestMultiTabWebView::load(MultiTabWebView *view, const QString &address)
 {
     QSignalSpy finished(view->page(), &QWebEnginePage::loadFinished);
     view->goToAddress(address);
-    return finished.wait(15000) && finished.last().first().toBool();
+    return finished.wait(60000) && finished.last().first().toBool();
 }
 
 QString TestMultiTabWebView::runJs(MultiTabWebView *view, const QString &script)
@@ -159,11 +159,7 @@ QString TestMultiTabWebView::runJs(MultiTabWebView *view, const QString &script)
         result = value.toString();
         done = true;
     });
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < 10000)
-        QTest::qWait(10);
-    if (!done)
+    if (!QTest::qWaitFor([&done] { return done; }, 60000))
         qWarning() << "script did not finish:" << script;
     return result;
 }
@@ -252,8 +248,8 @@ void TestMultiTabWebView::fragmentChangeReloads()
     QVERIFY(load(view, address));
     QCOMPARE(m_service->count("GET", "/doc"), 1);
     view->goToAddress(address + "#part");
-    QTRY_COMPARE_WITH_TIMEOUT(m_service->count("GET", "/doc"), 2, 10000);
-    QTRY_VERIFY(!view->isLoading());
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->count("GET", "/doc"), 2, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->isLoading(), 60000);
     QCOMPARE(view->address(), address + "#part");
 }
 
@@ -285,7 +281,7 @@ void TestMultiTabWebView::clickCutsForwardHistoryOnceTheUrlArrives()
     QSignalSpy finished(view->page(), &QWebEnginePage::loadFinished);
     QFETCH(QString, script);
     runJs(view, script);
-    QVERIFY(finished.wait(15000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(events, (QStringList{"reset", "/next"}));
 }
 
@@ -306,15 +302,15 @@ void TestMultiTabWebView::newWindowBecomesNewView()
     QSignalSpy created(view, &MultiTabWebView::newWebBrowserInstance);
     QFETCH(QString, script);
     runJs(view, script);
-    QTRY_COMPARE_WITH_TIMEOUT(created.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(created.count(), 1, 60000);
     auto *opened = created.first().first().value<MultiTabWebView *>();
     QVERIFY(opened);
     m_views << opened;
     QCOMPARE(opened->page()->profile(), m_profile);
     QCOMPARE(opened->webProfile(), m_profile);
     QVERIFY(!opened->parentWidget());
-    QTRY_COMPARE_WITH_TIMEOUT(m_service->count("GET", "/opened"), 1, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(opened->url().path(), QString("/opened"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->count("GET", "/opened"), 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(opened->url().path(), QString("/opened"), 60000);
 }
 
 void TestMultiTabWebView::selectAllSelectsThePage()
@@ -323,7 +319,7 @@ void TestMultiTabWebView::selectAllSelectsThePage()
     QVERIFY(load(view, m_service->url("/text").toString()));
     QVERIFY(!view->hasSelection());
     view->selectAllAction()->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(view->selectedText().contains("Some text of the page"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->selectedText().contains("Some text of the page"), 60000);
 }
 
 void TestMultiTabWebView::contextMenuOffersSelectAll()
@@ -342,15 +338,15 @@ void TestMultiTabWebView::contextMenuOffersSelectAll()
                 return found;
         }
         return static_cast<QMenu *>(nullptr);
-    }()) != nullptr, 10000);
+    }()) != nullptr, 60000);
     QVERIFY(menu->actions().contains(view->selectAllAction()));
     QPointer<QMenu> guard = menu;
     menu->close();
     // The menu is deleted once it has closed.
-    QTRY_VERIFY(!guard);
+    QTRY_VERIFY_WITH_TIMEOUT(!guard, 60000);
     menu = nullptr;
     view->selectAllAction()->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(view->selectedText().contains("Some text of the page"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->selectedText().contains("Some text of the page"), 60000);
 }
 
 void TestMultiTabWebView::historySavedAndRestored()
@@ -360,7 +356,7 @@ void TestMultiTabWebView::historySavedAndRestored()
     QVERIFY(load(view, m_service->url("/b").toString()));
     WebElementHistory *history = view->elementHistory();
     QCOMPARE(history->parent(), view);
-    QTRY_VERIFY(history->canGoBack());
+    QTRY_VERIFY_WITH_TIMEOUT(history->canGoBack(), 60000);
     QVERIFY(!history->canGoForward());
     QByteArray bytes = "old";
     history->save(bytes);
@@ -369,12 +365,12 @@ void TestMultiTabWebView::historySavedAndRestored()
     MultiTabWebView *fresh = newView();
     QSignalSpy finished(fresh->page(), &QWebEnginePage::loadFinished);
     fresh->elementHistory()->restore(bytes);
-    QVERIFY(finished.wait(15000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(fresh->url().path(), QString("/b"));
     QVERIFY(fresh->elementHistory()->canGoBack());
     QSignalSpy back(fresh->page(), &QWebEnginePage::loadFinished);
     fresh->goBack();
-    QVERIFY(back.wait(15000));
+    QVERIFY(back.wait(60000));
     QCOMPARE(fresh->url().path(), QString("/a"));
     QVERIFY(fresh->elementHistory()->canGoForward());
 }
@@ -435,8 +431,8 @@ void TestMultiTabWebView::siteLogInCancelledOrWrong()
     MessageCapture log;
     QSignalSpy finished(view->page(), &QWebEnginePage::loadFinished);
     view->goToAddress(m_service->url(secret).toString());
-    QVERIFY(answerer.waitUntilAnswered(15000));
-    QTRY_VERIFY_WITH_TIMEOUT(!view->isLoading(), 10000);
+    QVERIFY(answerer.waitUntilAnswered(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(!view->isLoading(), 60000);
     QCOMPARE(answerer.unexpectedCount(), 0);
     QVERIFY(view->title() != "welcome");
     QVERIFY(m_service->count("GET", secret) >= (wrongFirst ? 2 : 1));

@@ -172,10 +172,11 @@ StoryEditor *TestStoriesController::open(StoriesFixture &fx, qint64 id)
     editor->resize(1000, 700);
     editor->show();
     EditorWidget *page = editor->editorController()->editorWidget();
-    QElapsedTimer timer;
-    timer.start();
-    while (!page->isDocumentShown() && timer.elapsed() < 30000)
-        QTest::qWait(50);
+    if (!QTest::qWaitFor([page] { return page->isDocumentShown(); }, 120000)) {
+        qWarning() << "the story's page never showed it";
+        delete editor;
+        return nullptr;
+    }
     return editor;
 }
 
@@ -578,10 +579,7 @@ void TestStoriesController::advertisementLinkCodeAndSizes()
         return true;
     });
     EditorWidget *page2 = dialog.editorController()->editorWidget();
-    QElapsedTimer timer;
-    timer.start();
-    while (!page2->isReady() && timer.elapsed() < 30000)
-        QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(page2->isDocumentShown(), 120000);
     dialog.onInsertQrCodeClicked();
     QCOMPARE(dialog.lastInsertedSize(), 50 * dialog.maxWidth() / 100);
 
@@ -628,11 +626,9 @@ void TestStoriesController::advertisementPrintsReadableCode()
     });
     QCOMPARE(dialog.setupPage(), 1);
     EditorWidget *page = dialog.editorController()->editorWidget();
-    QElapsedTimer timer;
-    timer.start();
-    while (!page->isReady() && timer.elapsed() < 30000)
-        QTest::qWait(50);
-    QTest::qWait(500);
+    // Ready is not enough: an insertion made while the page still takes its first content
+    // is overwritten by it.
+    QTRY_VERIFY_WITH_TIMEOUT(page->isDocumentShown(), 120000);
     page->setFocus();
     dialog.setSizeAsker([](QWidget *, int &percent) {
         percent = 30;
@@ -642,9 +638,9 @@ void TestStoriesController::advertisementPrintsReadableCode()
     QTRY_VERIFY_WITH_TIMEOUT([&] {
         QByteArray out;
         return page->bodyHtml(out) && out.contains("<img");
-    }(), 10000);
+    }(), 60000);
     dialog.onPrintClicked();
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 0, 120000);
     QCOMPARE(dialog.printer()->docName(), QStringLiteral("qr code adv"));
 
     QProcess raster;
