@@ -1,12 +1,15 @@
 #pragma once
 
 #include "applicationcontext.h"
+#include "authdialog.h"
 #include "dataprotection.h"
+#include "dialoganswerer.h"
 #include "iotremoteports.h"
 #include "mapsserversettings.h"
 #include "zadeauth.h"
 #include "zadeeditorsettings.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -15,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+
+#include <functional>
 
 // What every window test starts from: nobody logged in, account keys and settings in the
 // throw-away folder dir, no help offered, and no service that answers.
@@ -87,4 +92,22 @@ inline void typeNetworkLogin(QDialog *dialog, const QString &login, const QStrin
     typeInto(child<QComboBox>(dialog, "networkLoginSelect")->lineEdit(), login);
     typeInto(child<QLineEdit>(dialog, "networkPasswordEdit"), password);
     click(child<QPushButton>(dialog, "loginBtn"));
+}
+
+// Answers the sign-in dialog as a new person does: a local user made with that password, who
+// is signed in automatically from then on. meanwhile runs while the dialog is up.
+inline DialogAnswerer::Handler createLocalUser(const QString &login,
+                                               const QString &password = QStringLiteral("secret12"),
+                                               std::function<void()> meanwhile = {})
+{
+    return [=](QDialog *dialog) {
+        QVERIFY(qobject_cast<AuthDialog *>(dialog));
+        if (meanwhile)
+            meanwhile();
+        child<QTabWidget>(dialog, "tabs")->setCurrentIndex(1);
+        child<QComboBox>(dialog, "localLoginSelect")->setEditText(login);
+        child<QLineEdit>(dialog, "localPasswordEdit")->setText(password);
+        child<QCheckBox>(dialog, "localAutoLoginCheck")->setChecked(true);
+        child<QPushButton>(dialog, "createLocalUserBtn")->click();
+    };
 }

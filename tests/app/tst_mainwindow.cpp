@@ -90,21 +90,6 @@
 namespace {
 
 // Creates a local user on the login dialog's local page and logs them in.
-DialogAnswerer::Handler createLocalUser(const QString &login, const QString &password,
-                                        std::function<void()> meanwhile = {})
-{
-    return [=](QDialog *dialog) {
-        QVERIFY(qobject_cast<AuthDialog *>(dialog));
-        if (meanwhile)
-            meanwhile();
-        child<QTabWidget>(dialog, "tabs")->setCurrentIndex(1);
-        child<QComboBox>(dialog, "localLoginSelect")->setEditText(login);
-        child<QLineEdit>(dialog, "localPasswordEdit")->setText(password);
-        child<QCheckBox>(dialog, "localAutoLoginCheck")->setChecked(true);
-        child<QPushButton>(dialog, "createLocalUserBtn")->click();
-    };
-}
-
 } // namespace
 
 class TestMainWindow : public QObject

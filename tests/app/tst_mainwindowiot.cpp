@@ -63,18 +63,6 @@ const int wait = 60000;
 const QByteArray lampIdText = "{a1b2c3d4-0000-4000-8000-0000000000dd}";
 const QUuid lampId(lampIdText);
 
-DialogAnswerer::Handler createLocalUser(const QString &login, const QString &password)
-{
-    return [=](QDialog *dialog) {
-        QVERIFY(qobject_cast<AuthDialog *>(dialog));
-        child<QTabWidget>(dialog, "tabs")->setCurrentIndex(1);
-        child<QComboBox>(dialog, "localLoginSelect")->setEditText(login);
-        child<QLineEdit>(dialog, "localPasswordEdit")->setText(password);
-        child<QCheckBox>(dialog, "localAutoLoginCheck")->setChecked(true);
-        child<QPushButton>(dialog, "createLocalUserBtn")->click();
-    };
-}
-
 bool switchToLocalUser(const QString &login)
 {
     ZADEAuth &auth = ZADEAuth::instance();

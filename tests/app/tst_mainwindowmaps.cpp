@@ -61,18 +61,6 @@
 
 namespace {
 
-DialogAnswerer::Handler createLocalUser(const QString &login, const QString &password)
-{
-    return [=](QDialog *dialog) {
-        QVERIFY(qobject_cast<AuthDialog *>(dialog));
-        child<QTabWidget>(dialog, "tabs")->setCurrentIndex(1);
-        child<QComboBox>(dialog, "localLoginSelect")->setEditText(login);
-        child<QLineEdit>(dialog, "localPasswordEdit")->setText(password);
-        child<QCheckBox>(dialog, "localAutoLoginCheck")->setChecked(true);
-        child<QPushButton>(dialog, "createLocalUserBtn")->click();
-    };
-}
-
 // Answers the position picker as a user does: the aim button, then a click on the map a third
 // of the way in; the clicked point's degrees and zoom are kept.
 DialogAnswerer::Handler pickOnTheMap(OSMaps::GRealPoint &clicked, uint &zoom)

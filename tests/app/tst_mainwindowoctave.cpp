@@ -36,18 +36,6 @@
 
 namespace {
 
-DialogAnswerer::Handler createLocalUser(const QString &login, const QString &password)
-{
-    return [=](QDialog *dialog) {
-        QVERIFY(qobject_cast<AuthDialog *>(dialog));
-        child<QTabWidget>(dialog, "tabs")->setCurrentIndex(1);
-        child<QComboBox>(dialog, "localLoginSelect")->setEditText(login);
-        child<QLineEdit>(dialog, "localPasswordEdit")->setText(password);
-        child<QCheckBox>(dialog, "localAutoLoginCheck")->setChecked(true);
-        child<QPushButton>(dialog, "createLocalUserBtn")->click();
-    };
-}
-
 // Presses the new-object dialog's "Math document" button.
 DialogAnswerer::Handler pickMathDocument()
 {

@@ -58,18 +58,6 @@
 
 namespace {
 
-DialogAnswerer::Handler createLocalUser(const QString &login)
-{
-    return [=](QDialog *dialog) {
-        QVERIFY(qobject_cast<AuthDialog *>(dialog));
-        child<QTabWidget>(dialog, "tabs")->setCurrentIndex(1);
-        child<QComboBox>(dialog, "localLoginSelect")->setEditText(login);
-        child<QLineEdit>(dialog, "localPasswordEdit")->setText(QStringLiteral("secret12"));
-        child<QCheckBox>(dialog, "localAutoLoginCheck")->setChecked(true);
-        child<QPushButton>(dialog, "createLocalUserBtn")->click();
-    };
-}
-
 QByteArray bodyOf(EditorWidget *page)
 {
     QByteArray out;

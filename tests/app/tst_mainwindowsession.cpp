@@ -46,18 +46,6 @@ const char *const mismatchText =
     "Wrong online authentication, local and server users don't match.\n"
     "Switch to offline, then again to online";
 
-DialogAnswerer::Handler createLocalUser(const QString &login, const QString &password)
-{
-    return [=](QDialog *dialog) {
-        QVERIFY(qobject_cast<AuthDialog *>(dialog));
-        child<QTabWidget>(dialog, "tabs")->setCurrentIndex(1);
-        child<QComboBox>(dialog, "localLoginSelect")->setEditText(login);
-        child<QLineEdit>(dialog, "localPasswordEdit")->setText(password);
-        child<QCheckBox>(dialog, "localAutoLoginCheck")->setChecked(true);
-        child<QPushButton>(dialog, "createLocalUserBtn")->click();
-    };
-}
-
 bool switchToLocalUser(const QString &login)
 {
     ZADEAuth &auth = ZADEAuth::instance();

@@ -29,18 +29,6 @@
 
 namespace {
 
-DialogAnswerer::Handler createLocalUser(const QString &login)
-{
-    return [=](QDialog *dialog) {
-        QVERIFY(qobject_cast<AuthDialog *>(dialog));
-        child<QTabWidget>(dialog, "tabs")->setCurrentIndex(1);
-        child<QComboBox>(dialog, "localLoginSelect")->setEditText(login);
-        child<QLineEdit>(dialog, "localPasswordEdit")->setText(QStringLiteral("secret12"));
-        child<QCheckBox>(dialog, "localAutoLoginCheck")->setChecked(true);
-        child<QPushButton>(dialog, "createLocalUserBtn")->click();
-    };
-}
-
 int listReads(const MessageCapture &capture)
 {
     int reads = 0;
