@@ -8,6 +8,15 @@ cd "$here"
 scripts/install-deps.sh
 
 build=${LUMENHALL_BUILD_DIR:-build}
+# The disk the build folders take, printed when the run ends, passed or failed (README.md
+# gives what a full CI run needs).
+build_sizes() {
+    echo "test.sh: disk taken by the build folders:"
+    for folder in "$build" "${LUMENHALL_SANITIZE_BUILD_DIR:-build-sanitize}"; do
+        if [[ -d "$folder" ]]; then du -sh "$folder"; fi
+    done
+}
+trap build_sizes EXIT
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMENHALL_WERROR=ON
 cmake --build "$build" --parallel "$(nproc)"
 
