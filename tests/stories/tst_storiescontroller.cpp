@@ -9,6 +9,7 @@
 #include "editorcontroller.h"
 #include "editordocument.h"
 #include "editorwidget.h"
+#include "editorwidgetpage.h"
 #include "editortoolbar.h"
 #include "fileseditor.h"
 #include "filesexternaleditor.h"
@@ -36,7 +37,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QTimer>
 #include <QUrl>
+#include <QWebEnginePage>
 
 #include <memory>
 
@@ -48,6 +51,23 @@ QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The page's answer to `script`, or an invalid value when it gave none within `timeoutMs`.
+QVariant evaluate(QWebEnginePage *page, const QString &script, int timeoutMs = 60000)
+{
+    QEventLoop loop;
+    QVariant result;
+    bool answered = false;
+    page->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        answered = true;
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!answered)
+        loop.exec();
+    return result;
 }
 
 } // namespace
@@ -639,6 +659,10 @@ void TestStoriesController::advertisementPrintsReadableCode()
         QByteArray out;
         return page->bodyHtml(out) && out.contains("<img");
     }(), 60000);
+    // The engine prints what it has drawn: a picture still being fetched prints as nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(page->editorPage(), QStringLiteral(
+        "Array.prototype.every.call(editor.document.$.images,"
+        " function (i) { return i.complete && i.naturalWidth > 0; })")).toBool(), 120000);
     dialog.onPrintClicked();
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 0, 120000);
     QCOMPARE(dialog.printer()->docName(), QStringLiteral("qr code adv"));
