@@ -4,7 +4,8 @@
 // the page reports the data loaded) of the cleaned result. Targets: the paste within 3x of
 // (parse + serialise + setData); the memory the paste takes (this process's heap at its peak
 // plus the editing page's process at its peak, above what each held before) within 10x the
-// pasted bytes. Each target prints a "met" or "missed" line.
+// pasted bytes. Beside it, the page's growth while it loads the same cleaned text as a
+// document (the engine's own share of the memory). Each target prints a "met" or "missed" line.
 // Run: bench_editorpaste [--sizes=1,5] [--rounds=3]
 #include "editorcontroller.h"
 #include "editorcontrollerparams.h"
@@ -95,6 +96,9 @@ struct Round
     double pasteMs = 0;
     long long heapBytes = 0;
     long long pageBytes = 0;
+    // What the page's process takes to show the same cleaned text as a loaded document: the
+    // engine's own share, below which no paste gets.
+    long long setDataPageBytes = 0;
     bool ok = false;
 };
 
@@ -130,11 +134,15 @@ public:
             return round;
         EditorWidget *editor = controller->editorWidget();
         QSignalSpy data(editor->editorPage()->bridge(), &JSQtBridge::dataReady);
+        const qint64 loadingPage = editor->editorPage()->renderProcessPid();
+        const long long loadingBefore = rssKb(loadingPage, "VmRSS:");
+        resetPeakRss(loadingPage);
         timer.restart();
         editor->setHtml(cleaned);
         if (!waitFor(data, 1))
             return round;
         round.setDataMs = timer.nsecsElapsed() / 1e6;
+        round.setDataPageBytes = (rssKb(loadingPage, "VmHWM:") - loadingBefore) * 1024;
         controller.reset();
 
         controller = makeController();
@@ -229,13 +237,13 @@ int main(int argc, char **argv)
     images.open(dir.filePath(QStringLiteral("images")), true);
     Bench bench(profile, &images);
 
-    std::printf("%8s %10s %10s %10s %10s %8s %12s %12s\n", "MB", "parse ms", "setData ms",
-                "paste ms", "limit ms", "x base", "heap MB", "page MB");
+    std::printf("%8s %10s %10s %10s %10s %8s %12s %12s %14s\n", "MB", "parse ms", "setData ms",
+                "paste ms", "limit ms", "x base", "heap MB", "page MB", "setData page MB");
     QStringList verdicts;
     for (const int mb : sizes) {
         const QByteArray html = webPage(mb * 1024 * 1024);
         QVector<double> parse, setData, paste, memory;
-        long long heap = 0, pageMemory = 0;
+        long long heap = 0, pageMemory = 0, setDataPage = 0;
         bool ok = true;
         for (int r = 0; r < rounds; ++r) {
             const Round round = bench.run(html);
@@ -246,12 +254,14 @@ int main(int argc, char **argv)
             memory << double(round.heapBytes + round.pageBytes);
             heap = qMax(heap, round.heapBytes);
             pageMemory = qMax(pageMemory, round.pageBytes);
+            setDataPage = qMax(setDataPage, round.setDataPageBytes);
         }
         const double base = median(parse) + median(setData);
         const double pasted = median(paste);
-        std::printf("%8d %10.1f %10.1f %10.1f %10.1f %8.2f %12.1f %12.1f\n", mb, median(parse),
-                    median(setData), pasted, 3 * base, base > 0 ? pasted / base : 0,
-                    heap / 1048576.0, pageMemory / 1048576.0);
+        std::printf("%8d %10.1f %10.1f %10.1f %10.1f %8.2f %12.1f %12.1f %14.1f\n", mb,
+                    median(parse), median(setData), pasted, 3 * base,
+                    base > 0 ? pasted / base : 0, heap / 1048576.0, pageMemory / 1048576.0,
+                    setDataPage / 1048576.0);
         const double memoryLimit = 10.0 * html.size();
         const double used = median(memory);
         verdicts << QStringLiteral("%1 MB paste time: %2 (%3 ms, limit %4 ms)%5")

@@ -1,7 +1,11 @@
 // The editor widget on the real editing page: setHtml until the page reports the data loaded,
-// and the html read back, for 100 KB, 1 MB and 5 MB documents, beside a raw runJavaScript that
-// moves a string of the same size each way. Targets: per-byte cost at 5 MB within 1.5x of
-// 1 MB; html within 3x of the raw read. The canUndo round trip is reported too.
+// and the html read back (unchanged, and right after an edit), for 100 KB, 1 MB and 5 MB
+// documents, beside a raw runJavaScript that moves a string of the same size each way and
+// beside the editing component alone on a page of its own (same configuration, the text
+// already in the page) taking the same HTML with setData. Targets: per-byte cost at 5 MB
+// within 1.5x of 1 MB; setHtml within 1.5x of the bare setData at 1 MB; every read within 3x
+// of the raw read at 5 MB. The canUndo round trip is reported too. Each target prints a "met"
+// or "missed" line after the table.
 // Run: bench_editorwidget
 #include "editorwidget.h"
 #include "editorwidgetpage.h"
@@ -14,10 +18,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMap>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <unistd.h>
 
@@ -25,6 +34,22 @@ namespace {
 
 QWebEngineProfile *profile = nullptr;
 ImagesDatabase *images = nullptr;
+// Milliseconds of every timed round, by case and size, for the verdicts.
+QMap<QString, QMap<qint64, QVector<double>>> rounds;
+
+void record(const char *name, benchmark::State &state, double ms)
+{
+    rounds[QLatin1String(name)][state.range(0)] << ms;
+}
+
+double median(const char *name, qint64 size)
+{
+    QVector<double> values = rounds.value(QLatin1String(name)).value(size);
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
 
 QByteArray document(int size)
 {
@@ -77,11 +102,82 @@ void setHtmlToDataReady(benchmark::State &state)
     QSignalSpy data(editor->editorPage()->bridge(), &JSQtBridge::dataReady);
     for (auto _ : state) {
         const int before = data.count();
+        QElapsedTimer timer;
+        timer.start();
         editor->setHtml(html);
         if (!waitFor(data, before + 1)) {
             state.SkipWithError("no data ready");
             return;
         }
+        record("setHtml", state, timer.nsecsElapsed() / 1e6);
+    }
+    setBytes(state);
+}
+
+// The editing component alone, configured as the editing page configures it, in a page of its
+// own: what the engine needs to take the text, with the text already in the page.
+const char barePage[] = R"(<!DOCTYPE html><html><head><meta charset="UTF-8">
+<script src="qrc:/editor/js/ckeditor/ckeditor.js"></script>
+<script src="qrc:/editor/js/editor_init.js"></script></head>
+<body><textarea id="ckeditor"></textarea><script>
+CKEDITOR.config.extraPlugins = 'blockquote,colorbutton,font,list,justify,showborders,'
+    + 'magicline,print,removeformat,showblocks,tabletools,undo,enterkey';
+CKEDITOR.config.skin = 'transp';
+CKEDITOR.config.language = 'en';
+CKEDITOR.config.allowedContent = editorAllowedContent;
+var bare = CKEDITOR.replace('ckeditor', { enterMode: CKEDITOR.ENTER_BR,
+    shiftEnterMode: CKEDITOR.ENTER_P, toolbar: [], contentsCss: 'qrc:/editor/js/defstyle.css',
+    resize_enabled: false, skin: 'transp' });
+bare.on('instanceReady', function () { document.title = 'ready'; });
+function benchSetData(round) {
+    bare.setData(window.benchHtml, { callback: function () { document.title = 'set ' + round; } });
+    return true;
+}
+</script></body></html>)";
+
+bool waitForTitle(QWebEnginePage &page, const QString &title)
+{
+    QSignalSpy changes(&page, &QWebEnginePage::titleChanged);
+    QElapsedTimer timer;
+    timer.start();
+    while (page.title() != title && timer.elapsed() < 120000)
+        changes.wait(50);
+    return page.title() == title;
+}
+
+void bareSetData(benchmark::State &state)
+{
+    QWebEngineView view;
+    auto *page = new QWebEnginePage(profile, &view);
+    view.setPage(page);
+    view.resize(800, 600);
+    view.show();
+    page->setHtml(QString::fromUtf8(barePage),
+                  QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + '/'));
+    if (!waitForTitle(*page, QStringLiteral("ready"))) {
+        state.SkipWithError("bare page did not load");
+        return;
+    }
+    JsExecScript runner;
+    runner.setTimeoutMsecs(120000);
+    const QString html = QString::fromUtf8(document(int(state.range(0))));
+    if (runner.exec(page, QStringLiteral("window.benchHtml = '") + EditorWidget::escapeForScript(html)
+                              + QStringLiteral("'; benchHtml.length"), true).toLongLong()
+        != html.size()) {
+        state.SkipWithError("text did not reach the page");
+        return;
+    }
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        QElapsedTimer timer;
+        timer.start();
+        page->runJavaScript(QStringLiteral("benchSetData(%1)").arg(round));
+        if (!waitForTitle(*page, QStringLiteral("set %1").arg(round))) {
+            state.SkipWithError("no data ready");
+            return;
+        }
+        record("bareSetData", state, timer.nsecsElapsed() / 1e6);
     }
     setBytes(state);
 }
@@ -96,11 +192,49 @@ void htmlRead(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         QByteArray out;
         if (!editor->html(out) || out.size() < state.range(0)) {
             state.SkipWithError("read failed");
             return;
         }
+        record("htmlRead", state, timer.nsecsElapsed() / 1e6);
+    }
+    setBytes(state);
+}
+
+// What a save after typing reads: one character was added to the last paragraph.
+void htmlReadAfterEdit(benchmark::State &state)
+{
+    std::unique_ptr<EditorWidget> editor = readyEditor();
+    QSignalSpy data(editor->editorPage()->bridge(), &JSQtBridge::dataReady);
+    editor->setHtml(document(int(state.range(0))));
+    if (!waitFor(data, 1)) {
+        state.SkipWithError("no data ready");
+        return;
+    }
+    JsExecScript runner;
+    const QString edit = QStringLiteral(
+        "(function () { var doc = editDoc(); var p = doc.body.lastElementChild;"
+        " p.appendChild(doc.createTextNode('x')); return true; })()");
+    editor->setReadTimeoutMsecs(120000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!runner.exec(editor->editorPage(), edit, true).toBool()) {
+            state.SkipWithError("edit failed");
+            return;
+        }
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        QByteArray out;
+        if (!editor->html(out) || out.size() < state.range(0)
+            || !out.trimmed().endsWith("x</p>")) {
+            state.SkipWithError("read failed");
+            return;
+        }
+        record("htmlReadAfterEdit", state, timer.nsecsElapsed() / 1e6);
     }
     setBytes(state);
 }
@@ -113,11 +247,14 @@ void rawRead(benchmark::State &state)
     runner.exec(editor->editorPage(),
                 QStringLiteral("window.benchText = 'x'.repeat(%1); true").arg(state.range(0)), true);
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
         const QVariant value = runner.exec(editor->editorPage(), "window.benchText", true);
         if (value.toString().size() < state.range(0)) {
             state.SkipWithError("raw read failed");
             return;
         }
+        record("rawRead", state, timer.nsecsElapsed() / 1e6);
     }
     setBytes(state);
 }
@@ -152,8 +289,10 @@ void sizes(benchmark::internal::Benchmark *b)
 }
 
 BENCHMARK(setHtmlToDataReady)->Apply(sizes)->Iterations(5);
+BENCHMARK(bareSetData)->Apply(sizes)->Iterations(5);
 BENCHMARK(rawWrite)->Apply(sizes)->Iterations(5);
 BENCHMARK(htmlRead)->Apply(sizes)->Iterations(5);
+BENCHMARK(htmlReadAfterEdit)->Apply(sizes)->Iterations(5);
 BENCHMARK(rawRead)->Apply(sizes)->Iterations(5);
 BENCHMARK(canUndoRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(200);
 
@@ -175,5 +314,20 @@ int main(int argc, char **argv)
     images = &db;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+
+    constexpr qint64 mb = 1024 * 1024;
+    const auto verdict = [](const QString &what, double value, double limit) {
+        const bool measured = value > 0 && limit > 0;
+        std::printf("%s: %s (%.1f ms, limit %.1f ms)\n", qPrintable(what),
+                    !measured ? "not measured" : value <= limit ? "met" : "missed", value, limit);
+    };
+    verdict(QStringLiteral("setHtml of 5 MB per byte within 1.5x of 1 MB"), median("setHtml", 5 * mb),
+            1.5 * 5 * median("setHtml", mb));
+    verdict(QStringLiteral("setHtml of 1 MB within 1.5x of the bare setData"), median("setHtml", mb),
+            1.5 * median("bareSetData", mb));
+    verdict(QStringLiteral("html of 5 MB within 3x of the raw read"), median("htmlRead", 5 * mb),
+            3 * median("rawRead", 5 * mb));
+    verdict(QStringLiteral("html of 5 MB after an edit within 3x of the raw read"),
+            median("htmlReadAfterEdit", 5 * mb), 3 * median("rawRead", 5 * mb));
     return 0;
 }

@@ -13,6 +13,11 @@ window.bodyStyle = "";
 window.contentChanges = 0;
 window.cleanChanges = 0;
 window.cleanData = undefined;
+// A load keeps only the body's markup as its clean state: turning a long text into data takes
+// longer than showing it, and an unchanged document never needs it. The data of it is made
+// when a comparison first asks (cleanSourceData).
+window.cleanSource = undefined;
+window.cleanSourceData = undefined;
 window.readCache = null;
 window.loadPending = false;
 window.changeObserver = null;
@@ -66,6 +71,11 @@ function setHtml(html) {
     window.loadEdited = false;
     reportUndoState();
     return true;
+}
+
+// A long document comes as Base64 of its UTF-8 (see decodeUtf8Base64).
+function setEncodedHtml(encoded) {
+    return setHtml(decodeUtf8Base64(encoded));
 }
 
 // The stored HTML keeps the chosen options of every list as selected attributes.
@@ -157,21 +167,52 @@ function noteLoadEdits() {
         window.loadEdited = true;
 }
 
+function syncSelectsUnseen() {
+    syncSelects(editDoc());
+    // Marking the chosen options only writes down what the page already shows.
+    if (window.changeObserver)
+        window.changeObserver.takeRecords();
+}
+
 // The document's data, computed again only when the body changed since the last read.
 function getHtml() {
     flushChanges();
     var cache = window.readCache;
     if (cache && cache.changes === window.contentChanges)
         return cache.data;
-    if (editorReady() && window.editor.mode === 'wysiwyg') {
-        syncSelects(editDoc());
-        // Marking the chosen options only writes down what the page already shows.
-        if (window.changeObserver)
-            window.changeObserver.takeRecords();
-    }
+    if (editorReady() && window.editor.mode === 'wysiwyg')
+        syncSelectsUnseen();
     var data = window.editor.getData();
     window.readCache = { changes: window.contentChanges, data: data };
     return data;
+}
+
+// The body's markup as the data is made from it.
+function bodySource() {
+    flushChanges();
+    syncSelectsUnseen();
+    return editDoc().body.innerHTML;
+}
+
+// Makes the kept copy of a loaded document once the page has nothing else to do, so that the
+// first read (a save, a sync) finds it ready. A change or another load before then makes the
+// work pointless: it is left for the read that needs it.
+function keepDataWhenIdle() {
+    var changes = window.contentChanges;
+    var later = window.requestIdleCallback
+        ? function (work) { return window.requestIdleCallback(work, { timeout: 2000 }); }
+        : function (work) { return setTimeout(work, 0); };
+    later(function () {
+        flushChanges();
+        if (window.loadPending || changes !== window.contentChanges || !editorReady()
+                || window.editor.mode !== 'wysiwyg')
+            return;
+        var data = getHtml();
+        if (window.cleanData === undefined && window.cleanChanges === window.contentChanges) {
+            window.cleanData = data;
+            forgetCleanSource();
+        }
+    });
 }
 
 // The data with the change count it belongs to: what a save stores and later marks clean.
@@ -188,6 +229,21 @@ function isModified() {
     flushChanges();
     if (window.contentChanges === window.cleanChanges)
         return false;
+    if (window.cleanData === undefined && window.cleanSource !== undefined
+            && window.editor.mode === 'wysiwyg') {
+        // The markup as it was loaded is the cheap test; its data the exact one.
+        if (bodySource() === window.cleanSource) {
+            window.cleanChanges = window.contentChanges;
+            return false;
+        }
+        if (window.cleanSourceData === undefined)
+            window.cleanSourceData = cleanDataOfSource(window.cleanSource);
+        if (getHtml() === window.cleanSourceData) {
+            window.cleanChanges = window.contentChanges;
+            return false;
+        }
+        return true;
+    }
     if (window.cleanData !== undefined && getHtml() === window.cleanData) {
         window.cleanChanges = window.contentChanges;
         return false;
@@ -195,11 +251,23 @@ function isModified() {
     return true;
 }
 
+// The data a read would have given for the body's markup: the component's own conversion. A
+// difference this leaves (an empty document's paragraph) only ever counts as a change.
+function cleanDataOfSource(source) {
+    return window.editor.dataProcessor.toDataFormat(source);
+}
+
+function forgetCleanSource() {
+    window.cleanSource = undefined;
+    window.cleanSourceData = undefined;
+}
+
 // The text read at that change count is stored. Changes made since still count.
 function markClean(changes) {
     window.cleanChanges = changes;
     var cache = window.readCache;
     window.cleanData = cache && cache.changes === changes ? cache.data : undefined;
+    forgetCleanSource();
     return true;
 }
 
@@ -208,6 +276,7 @@ function markCleanNow() {
         return true;
     window.cleanData = getHtml();
     window.cleanChanges = window.contentChanges;
+    forgetCleanSource();
     return true;
 }
 
@@ -215,11 +284,20 @@ function markCleanNow() {
 function settleLoadedData() {
     window.loadPending = false;
     window.readCache = null;
+    forgetCleanSource();
     if (inputDuringLoad() || window.loadEdited) {
         // What was typed into the new text before it was settled is a change of it.
         flushChanges();
         window.cleanData = undefined;
         window.cleanChanges = -1;
+        return;
+    }
+    window.cleanData = undefined;
+    if (window.editor.mode === 'wysiwyg') {
+        window.cleanSource = bodySource();
+        flushChanges();
+        window.cleanChanges = window.contentChanges;
+        keepDataWhenIdle();
         return;
     }
     window.cleanData = getHtml();

@@ -511,6 +511,13 @@ void EditorWidget::sendPendingHtml()
 {
     m_documentShown = false;
     const QByteArray shown = m_pendingUnshown ? QByteArray() : m_pendingHtml;
+    // A long document goes as Base64, a third above its bytes, where the escaped literal is six
+    // times its characters and takes the page as long to read as to show.
+    if (shown.size() >= longInsertionBytes) {
+        runScript(QStringLiteral("setEncodedHtml('") + QString::fromLatin1(shown.toBase64())
+                  + QStringLiteral("')"));
+        return;
+    }
     runScript(QStringLiteral("setHtml(%1)").arg(quoted(QString::fromUtf8(shown))));
 }
 

@@ -39,7 +39,8 @@ public:
     // Longest wait for a read from the page.
     static constexpr int defaultReadTimeoutMsecs = 30000;
     // From this size on an insertion takes the page's one-pass route, under a wait cursor
-    // until the page has taken it (or this long has passed).
+    // until the page has taken it (or this long has passed); a document from this size on
+    // reaches the page as Base64.
     static constexpr int longInsertionBytes = 64 * 1024;
     static constexpr int longInsertionTimeoutMsecs = 600000;
 

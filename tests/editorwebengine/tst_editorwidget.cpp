@@ -123,6 +123,10 @@ private slots:
     void localImagesPointAtCurrentPreview();
     void textsRoundTripUnchanged_data();
     void textsRoundTripUnchanged();
+    void longTextsRoundTripUnchanged_data() { textsRoundTripUnchanged_data(); }
+    void longTextsRoundTripUnchanged();
+    void readsGiveTheComponentsData_data();
+    void readsGiveTheComponentsData();
     void hostileDocuments_data();
     void hostileThroughSetHtml();
     void hostileThroughSetHtml_data() { hostileDocuments_data(); }
@@ -285,6 +289,74 @@ void TestEditorWidget::textsRoundTripUnchanged()
     QVERIFY(doc.parse(pageHtml(editor.get())));
     QCOMPARE(QString::fromUtf8(doc.allText()).trimmed(), text);
     QVERIFY(!js(editor->editorPage(), "top.__pwned === undefined ? 0 : 1").toBool());
+}
+
+// Filler paragraphs that make a document long enough to travel the long road to the page.
+static QByteArray longFiller()
+{
+    QByteArray html;
+    while (html.size() <= EditorWidget::longInsertionBytes)
+        html += "<p>filler text of a long document, <b>bold</b> and <i>italic</i></p>";
+    return html;
+}
+
+void TestEditorWidget::longTextsRoundTripUnchanged()
+{
+    QFETCH(QString, text);
+    const QString escaped = text.toHtmlEscaped();
+    std::unique_ptr<EditorWidget> editor
+        = readyEditor(longFiller() + ("<p>" + escaped + "</p>").toUtf8());
+    QVERIFY(editor);
+    QCOMPARE(js(editor->editorPage(), "editor.document.$.body.lastElementChild.textContent")
+                 .toString(),
+             text);
+    LXmlHtmlDocument doc;
+    QVERIFY(doc.parse(pageHtml(editor.get())));
+    QVERIFY(QString::fromUtf8(doc.allText()).trimmed().endsWith(text));
+    QVERIFY(!js(editor->editorPage(), "top.__pwned === undefined ? 0 : 1").toBool());
+}
+
+void TestEditorWidget::readsGiveTheComponentsData_data()
+{
+    QTest::addColumn<bool>("longDocument");
+    QTest::newRow("short") << false;
+    QTest::newRow("long") << true;
+}
+
+// Whatever the page keeps to answer reads quickly, a read gives what the component itself
+// makes of the document at that moment, and a change taken back again counts as none.
+void TestEditorWidget::readsGiveTheComponentsData()
+{
+    QFETCH(bool, longDocument);
+    const QByteArray html = (longDocument ? longFiller() : QByteArray())
+        + "<p>one <b>two</b></p><p><select><option>a</option><option selected>b</option>"
+          "</select></p><p>end</p>";
+    std::unique_ptr<EditorWidget> editor = readyEditor(html);
+    QVERIFY(editor);
+    const QString data = QStringLiteral("editor.getData()");
+    QVERIFY(!editor->isModified());
+    QCOMPARE(QString::fromUtf8(pageHtml(editor.get())), js(editor->editorPage(), data).toString());
+
+    js(editor->editorPage(), "var d = editor.document.$; window.__added = d.createTextNode('added');"
+                             "d.body.lastElementChild.appendChild(window.__added); true");
+    QVERIFY(editor->isModified());
+    const QByteArray changed = pageHtml(editor.get());
+    QVERIFY(changed.contains("endadded</p>"));
+    QCOMPARE(QString::fromUtf8(changed), js(editor->editorPage(), data).toString());
+
+    js(editor->editorPage(), "window.__added.remove(); true");
+    QVERIFY(!editor->isModified());
+    QCOMPARE(QString::fromUtf8(pageHtml(editor.get())), js(editor->editorPage(), data).toString());
+
+    // The same change stored, then taken back: now the taken-back text is the changed one.
+    js(editor->editorPage(), "editor.document.$.body.lastElementChild.appendChild(window.__added);"
+                             "true");
+    QVERIFY(editor->isModified());
+    QVERIFY(pageHtml(editor.get()).contains("endadded</p>"));
+    editor->markSaved(editor->lastReadChanges());
+    QVERIFY(!editor->isModified());
+    js(editor->editorPage(), "window.__added.remove(); true");
+    QVERIFY(editor->isModified());
 }
 
 // Each document tries to run script as soon as it is shown: the script would mark the page's
