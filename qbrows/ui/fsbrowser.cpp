@@ -81,6 +81,7 @@ FSBrowser::FSBrowser(const QList<CustomAction> &customActions, const QString &st
     : QWidget(parent),
       m_customActions(customActions),
       m_history(new SimpleElementHistory(this, this)),
+      m_templates(createQBrowsFileSystemTemplate()),
       m_refreshTimer(new QTimer(this))
 {
     build();
