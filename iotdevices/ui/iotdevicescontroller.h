@@ -1,6 +1,7 @@
 #pragma once
 
 #include "idoceditorscontroller.h"
+#include "igraphicdatasource.h"
 #include "iiotdevicespage.h"
 #include "graphicdata.h"
 #include "sensordef.h"
@@ -36,7 +37,9 @@ class IMapsController;
 // The IoT module's entry: the editors controller of IoT dashboards (type 16) and the owner of
 // the device side, the local devices and storages, their collection into the storages, the
 // remote IoT servers and the IoT page with its lists and message log.
-class IotDevicesController : public IDocEditorsController, public IIotDevicesPage
+class IotDevicesController : public IDocEditorsController,
+                             public IIotDevicesPage,
+                             public IGraphicDataSource
 {
     Q_OBJECT
 public:
@@ -56,6 +59,7 @@ public:
     QWidget *devicesWidget() override;
     void closeUserStorages() override;
     void openUserStorages(const QString &folder) override;
+    void setGraphicDataReceiver(QObject *receiver) override;
 
     LocalDevicesSource *localSource() const { return m_localSource; }
     FSStoragesDatabase *localStorages() const { return m_localStorages; }
@@ -134,6 +138,7 @@ private:
     IconChangingButton *m_changePasswordButton = nullptr;
     QUuid m_currentServerId;
     bool m_serverDialogOpen = false;
+    QPointer<QObject> m_graphicDataReceiver;
 };
 
 // Makes the editor areas build an IoT devices controller for the own and the buffer storages.
