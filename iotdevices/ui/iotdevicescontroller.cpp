@@ -484,6 +484,7 @@ void IotDevicesController::onServerConnectedFirstTime()
     disconnect(srv, &RemoteProxyServer::connected, this,
                &IotDevicesController::onServerConnectedFirstTime);
     connect(srv, &RemoteProxyServer::connected, this, &IotDevicesController::onServerConnected);
+    emit serverAdded(id);
 }
 
 void IotDevicesController::onServerConnected()

@@ -88,6 +88,9 @@ public:
 
 signals:
     void saveMathDocument(GraphicData data);
+    // A server connected for the first time through this controller, or connected anew in
+    // place of an earlier link to it: server (serverId) and its storages are there now.
+    void serverAdded(const QUuid &serverId);
 
 public slots:
     void onAddSensor(const QUuid &deviceId, const SensorDef &sensor);
