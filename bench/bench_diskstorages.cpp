@@ -3,7 +3,10 @@
 // 100,000 attribute rows (10% matching) against one JOIN query of the same rows on a
 // connection of its own, and the search of a 20,000-file tree against a bare walk of the tree
 // plus the storage's search. Both sides check their results inside the timed loop. The table
-// at the end gives milliseconds per run and the ratios against the targets.
+// at the end gives milliseconds per run and the ratios against the targets, and the longest
+// the searching thread's event loop went unserved during one tree search (a window searching
+// keeps painting when that stays short) against the bare walk's time, which is how long a
+// walk in that thread would hold it.
 // Run: bench_diskstorages
 #include "diskstoragemanager.h"
 #include "filesearchmanager.h"
@@ -15,12 +18,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -219,6 +225,40 @@ private:
     std::map<std::string, double> m_ms;
 };
 
+// The longest gap between the ticks of a 5 ms timer of this thread during one tree search,
+// and the time of the bare walk of the same tree.
+void printEventLoopStall()
+{
+    QElapsedTimer sinceTick;
+    qint64 longestNs = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestNs = std::max(longestNs, sinceTick.nsecsElapsed());
+        sinceTick.restart();
+    });
+    tick.start();
+    sinceTick.start();
+    QBrows::FileSearchManager search;
+    search.search(QDir(fixture->treeRoot), QStringLiteral("annual"));
+    longestNs = std::max(longestNs, sinceTick.nsecsElapsed());
+    tick.stop();
+
+    QElapsedTimer walk;
+    walk.start();
+    int found = 0;
+    QDirIterator it(fixture->treeRoot, {QStringLiteral("*annual*")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++found;
+    }
+    const double walkMs = walk.nsecsElapsed() / 1e6;
+    const double stallMs = longestNs / 1e6;
+    std::printf("%-36s %10.2f %10.2f %8s %8s %s\n", "longest event-loop wait / walk", stallMs,
+                walkMs, "", "<= 50ms", stallMs <= 50 && found >= 2 ? "met" : "MISSED");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -246,6 +286,7 @@ int main(int argc, char **argv)
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printSummary();
+    printEventLoopStall();
     std::fflush(stdout);
     DiskStorageManager::resetInstance();
     fixture.reset();

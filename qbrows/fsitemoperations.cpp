@@ -1,8 +1,6 @@
 #include "fsitemoperations.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -236,38 +234,6 @@ bool removeTree(const QString &folder, QStringList *removed)
     if (removed)
         removed->append(folder);
     return whole;
-}
-
-NameSearch searchNames(const QString &base, const QString &text,
-                       const std::atomic<bool> *aborted)
-{
-    NameSearch found;
-    const bool plain = !text.contains(QLatin1Char('*')) && !text.contains(QLatin1Char('?'))
-                       && !text.contains(QLatin1Char('['));
-    const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(
-        QLatin1Char('*') + text + QLatin1Char('*')));
-    QStringList pending{QDir(base).absolutePath()};
-    while (!pending.isEmpty() && !(aborted && *aborted)) {
-        const QString folder = pending.takeFirst();
-        found.folders.append(folder);
-        QStringList subFolders;
-        QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QFileInfo info = it.fileInfo();
-            if (info.isDir()) {
-                if (!info.isSymLink())
-                    subFolders.append(path);
-                continue;
-            }
-            const QString name = info.fileName();
-            if (plain ? name.contains(text, Qt::CaseSensitive) : pattern.match(name).hasMatch())
-                found.files.append(path);
-        }
-        // Depth first, as a person reads a tree.
-        pending = subFolders + pending;
-    }
-    return found;
 }
 
 } // namespace FSItemOperations

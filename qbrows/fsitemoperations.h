@@ -51,18 +51,6 @@ bool copyTree(const QString &from, const QString &to, PathPairs *produced,
 // The folder with everything below it; each removed item recorded (the folder itself last).
 bool removeTree(const QString &folder, QStringList *removed);
 
-// What a file search finds by walking the folders below base, safe to run off the GUI
-// thread: the absolute paths of the files whose names contain text (or match it, when it
-// holds the wildcards "*", "?" or "["), and every folder walked, in walking order. Hidden
-// items and links to folders are not entered. An abort ends the walk early.
-struct NameSearch
-{
-    QStringList files;
-    QStringList folders;
-};
-NameSearch searchNames(const QString &base, const QString &text,
-                       const std::atomic<bool> *aborted = nullptr);
-
 } // namespace FSItemOperations
 
 } // namespace QBrows

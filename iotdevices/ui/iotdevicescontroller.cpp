@@ -8,6 +8,7 @@
 #include "documentpropertiesdialog.h"
 #include "fsstoragesdatabase.h"
 #include "iconchangingbutton.h"
+#include "igraphicdatareceiver.h"
 #include "idocumentsstoragemanager.h"
 #include "ilinkselector.h"
 #include "iotdevicescontrollermaker.h"
@@ -64,6 +65,15 @@ IotDevicesController::IotDevicesController(const StoragesSet &storages,
     m_collectionUnits = new LocalDataCollectionUnits(m_localSource, m_localStorages, this);
     m_mapsController =
         OSMaps::makeMapsController(OSMaps::MapquestSchema, OSMaps::MapsSettings(), this);
+    connect(this, &IotDevicesController::saveMathDocument, this, [this](const GraphicData &data) {
+        if (auto *receiver = dynamic_cast<IGraphicDataReceiver *>(m_graphicDataReceiver.data()))
+            receiver->createGraphicFromData(data);
+    });
+}
+
+void IotDevicesController::setGraphicDataReceiver(QObject *receiver)
+{
+    m_graphicDataReceiver = receiver;
 }
 
 IotDevicesController::~IotDevicesController()
@@ -474,6 +484,7 @@ void IotDevicesController::onServerConnectedFirstTime()
     disconnect(srv, &RemoteProxyServer::connected, this,
                &IotDevicesController::onServerConnectedFirstTime);
     connect(srv, &RemoteProxyServer::connected, this, &IotDevicesController::onServerConnected);
+    emit serverAdded(id);
 }
 
 void IotDevicesController::onServerConnected()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "idoceditorscontroller.h"
+#include "igraphicdatasource.h"
 #include "iiotdevicespage.h"
 #include "graphicdata.h"
 #include "sensordef.h"
@@ -36,7 +37,9 @@ class IMapsController;
 // The IoT module's entry: the editors controller of IoT dashboards (type 16) and the owner of
 // the device side, the local devices and storages, their collection into the storages, the
 // remote IoT servers and the IoT page with its lists and message log.
-class IotDevicesController : public IDocEditorsController, public IIotDevicesPage
+class IotDevicesController : public IDocEditorsController,
+                             public IIotDevicesPage,
+                             public IGraphicDataSource
 {
     Q_OBJECT
 public:
@@ -56,6 +59,7 @@ public:
     QWidget *devicesWidget() override;
     void closeUserStorages() override;
     void openUserStorages(const QString &folder) override;
+    void setGraphicDataReceiver(QObject *receiver) override;
 
     LocalDevicesSource *localSource() const { return m_localSource; }
     FSStoragesDatabase *localStorages() const { return m_localStorages; }
@@ -84,6 +88,9 @@ public:
 
 signals:
     void saveMathDocument(GraphicData data);
+    // A server connected for the first time through this controller, or connected anew in
+    // place of an earlier link to it: server (serverId) and its storages are there now.
+    void serverAdded(const QUuid &serverId);
 
 public slots:
     void onAddSensor(const QUuid &deviceId, const SensorDef &sensor);
@@ -134,6 +141,7 @@ private:
     IconChangingButton *m_changePasswordButton = nullptr;
     QUuid m_currentServerId;
     bool m_serverDialogOpen = false;
+    QPointer<QObject> m_graphicDataReceiver;
 };
 
 // Makes the editor areas build an IoT devices controller for the own and the buffer storages.

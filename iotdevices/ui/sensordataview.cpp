@@ -19,9 +19,15 @@ using namespace SensorViewConfig;
 
 SensorDataView::SensorDataView(IotDevicesController *controller, IotDocumentDataItemView *item,
                                QWidget *parent)
-    : QWidget(parent), m_item(item), m_layout(nullptr)
+    : QWidget(parent), m_controller(controller), m_item(item), m_layout(nullptr)
 {
-    findStorage(controller);
+    if (m_controller && m_item && !m_item->serverId.isNull()) {
+        // A server connected (again, or anew through the dialog) brings its own database.
+        connect(m_controller.data(), &IotDevicesController::serverAdded, this,
+                &SensorDataView::onServerAdded);
+    }
+    watchDatabase();
+    findStorage();
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     if (m_storage && !m_storage->isOpened())
@@ -29,22 +35,84 @@ SensorDataView::SensorDataView(IotDevicesController *controller, IotDocumentData
     buildView();
 }
 
-void SensorDataView::findStorage(IotDevicesController *controller)
+void SensorDataView::watchDatabase()
 {
-    if (!controller || !m_item)
+    if (!m_controller || !m_item)
         return;
-    const StorageId key{m_item->deviceId, m_item->sensorName.toUtf8()};
     IStoragesDatabase *db = nullptr;
     if (m_item->serverId.isNull())
-        db = controller->localStorages();
-    else if (controller->server(m_item->serverId))
-        db = controller->storagesDatabase(m_item->serverId);
-    ISensorStorage *found = db ? db->storage(key) : nullptr;
+        db = m_controller->localStorages();
+    else if (m_controller->server(m_item->serverId))
+        db = m_controller->storagesDatabase(m_item->serverId);
+    if (db == m_database)
+        return;
+    if (m_database)
+        disconnect(m_database.data(), nullptr, this, nullptr);
+    m_database = db;
+    if (!db)
+        return;
+    connect(db, &IStoragesDatabase::storageCreated, this, &SensorDataView::onStorageCreated);
+    connect(db, &IStoragesDatabase::storageRemoved, this, &SensorDataView::onStorageRemoved);
+    connect(db, &IStoragesDatabase::opened, this, &SensorDataView::onDatabaseOpened);
+}
+
+bool SensorDataView::isItemStorage(const StorageId &id) const
+{
+    return m_item && id == StorageId{m_item->deviceId, m_item->sensorName.toUtf8()};
+}
+
+void SensorDataView::findStorage()
+{
+    if (!m_database || !m_item || m_storage)
+        return;
+    ISensorStorage *found = m_database->storage({m_item->deviceId, m_item->sensorName.toUtf8()});
     if (!found)
         return;
     m_storage = found;
     // The page's "Remove" and a server's "storage_removed" delete the storage under the view.
     connect(found, &QObject::destroyed, this, &SensorDataView::onStorageDestroyed);
+}
+
+void SensorDataView::showFoundStorage()
+{
+    if (m_storage)
+        return;
+    findStorage();
+    if (!m_storage)
+        return;
+    dropView();
+    if (!m_storage->isOpened())
+        m_storage->open();
+    buildView();
+}
+
+void SensorDataView::onStorageCreated(const StorageId &id)
+{
+    if (isItemStorage(id))
+        showFoundStorage();
+}
+
+void SensorDataView::onStorageRemoved(const StorageId &id)
+{
+    if (!isItemStorage(id) || !m_storage)
+        return;
+    disconnect(m_storage.data(), nullptr, this, nullptr);
+    m_storage = nullptr;
+    dropView();
+    showNoStorage();
+}
+
+void SensorDataView::onDatabaseOpened()
+{
+    showFoundStorage();
+}
+
+void SensorDataView::onServerAdded(const QUuid &serverId)
+{
+    if (!m_item || serverId != m_item->serverId)
+        return;
+    watchDatabase();
+    showFoundStorage();
 }
 
 void SensorDataView::recreateView()
@@ -62,6 +130,8 @@ void SensorDataView::onStorageDestroyed()
     m_storage = nullptr;
     dropView();
     showNoStorage();
+    // A database that went with it (its server replaced) is followed again on serverAdded.
+    watchDatabase();
 }
 
 void SensorDataView::dropView()

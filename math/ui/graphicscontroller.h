@@ -3,6 +3,7 @@
 #include "graphicdata.h"
 #include "graphicscontrollersettings.h"
 #include "idoceditorscontroller.h"
+#include "igraphicdatareceiver.h"
 #include "menuaction.h"
 
 
@@ -20,7 +21,7 @@ class BrowserController;
 // their descriptors through the document properties dialog, opens their editors, turns tables
 // from elsewhere (the IoT module, the math editor, a plot's export) into new graphic documents
 // and shows the Octave help in a browser window of its own.
-class GraphicsController final : public IDocEditorsController
+class GraphicsController final : public IDocEditorsController, public IGraphicDataReceiver
 {
     Q_OBJECT
 public:
@@ -37,6 +38,7 @@ public:
     void editDocumentProperties(BaseDocumentDescr &descr) override;
     void createDocument(BaseDocumentDescr &descr, bool showDialog, BaseData *data) override;
     IDocEditor *createEditor(const BaseDocumentDescr &descr, QWidget *parent) override;
+    void createGraphicFromData(const GraphicData &data) override { onCreateGraphicFromData(data); }
 
     // Editors made afterwards connect to this Octave server.
     void setOctaveServer(const QHostAddress &host, quint16 port);

@@ -2,6 +2,7 @@
 
 #include "diskstoragemanager.h"
 #include "fileattributeswidget.h"
+#include "filesearchmanager.h"
 #include "idiskstorage.h"
 #include "fsitemoperations.h"
 #include "manualshowinglayoutitem.h"
@@ -81,6 +82,7 @@ FSBrowser::FSBrowser(const QList<CustomAction> &customActions, const QString &st
     : QWidget(parent),
       m_customActions(customActions),
       m_history(new SimpleElementHistory(this, this)),
+      m_templates(createQBrowsFileSystemTemplate()),
       m_refreshTimer(new QTimer(this))
 {
     build();
@@ -262,7 +264,12 @@ void FSBrowser::goToAddress(const QString &address)
         emit urlChanged(m_address);
         emit titleChanged(title());
         emit beginLoading();
-        m_entries = search(text);
+        // The window keeps painting while the tree is walked, and may be closed meanwhile.
+        QPointer<FSBrowser> alive(this);
+        QList<FSEntry> found = search(text);
+        if (!alive)
+            return;
+        m_entries = std::move(found);
         m_kinds.clear();
         fillList();
         emit endLoading();
@@ -277,50 +284,13 @@ void FSBrowser::goToAddress(const QString &address)
 
 QList<FSEntry> FSBrowser::search(const QString &text)
 {
-    // The walk runs off the GUI thread while the window keeps answering; the attribute
-    // searches of the disk storages it passed through stay here, where the storages live.
-    const QString base = m_currentDir.absolutePath();
-    FSItemOperations::NameSearch walked;
+    QPointer<FSBrowser> alive(this);
     setCursor(Qt::BusyCursor);
-    QThread *worker = QThread::create(
-        [&] { walked = FSItemOperations::searchNames(base, text); });
-    QEventLoop loop;
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    delete worker;
-    unsetCursor();
-
-    QMap<QString, FSEntry> results;   // by absolute path, ascending
-    const QDir baseDir(base);
-    auto record = [&](const QString &path) {
-        if (!results.contains(path))
-            results.insert(path, FSEntry{baseDir.relativeFilePath(path), QFileInfo(path)});
-    };
-    for (const QString &path : qAsConst(walked.files))
-        record(path);
-    QMap<QPair<quint64, quint64>, IDiskStorage *> roots;
-    for (IDiskStorage *storage : DiskStorageManager::instance()->storages()) {
-        struct stat info;
-        if (::stat(QFile::encodeName(storage->rootPath()).constData(), &info) == 0)
-            roots.insert({quint64(info.st_dev), quint64(info.st_ino)}, storage);
-    }
-    if (!roots.isEmpty()) {
-        for (const QString &folder : qAsConst(walked.folders)) {
-            struct stat identity;
-            if (::stat(QFile::encodeName(folder).constData(), &identity) != 0)
-                continue;
-            IDiskStorage *storage = roots.value({quint64(identity.st_dev), quint64(identity.st_ino)});
-            if (!storage)
-                continue;
-            const QString walkedRoot = folder.endsWith(QLatin1Char('/')) ? folder : folder + '/';
-            const int rootSize = storage->rootPath().size();
-            for (const QString &path : storage->search(text))
-                record(walkedRoot + path.mid(rootSize));
-        }
-    }
-    return results.values();
+    FileSearchManager search;
+    search.search(m_currentDir, text);
+    if (alive)
+        unsetCursor();
+    return search.results();
 }
 
 bool FSBrowser::setDirectory(const QDir &folder)

@@ -73,7 +73,8 @@ public:
 
     // The mounted, ready volumes a person can open, "/" first: root paths and display names.
     static QList<QPair<QString, QString>> devices();
-    // Takes the templates of the Create submenu; the browser owns them.
+    // Replaces the templates of the Create submenu (the desktop's, read at construction); the
+    // browser owns them.
     void setTemplates(QBrowsFileSystemTemplate *templates);
 
     QListWidget *listWidget() const { return m_list; }

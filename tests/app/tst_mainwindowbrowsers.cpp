@@ -96,6 +96,7 @@ private slots:
     void serviceActionsAndLinks();
     void downloadsShowOnTheirPage();
     void localFilesOfferAddingThemToTheService();
+    void localFilesCreateFromTheUsersTemplates();
     void viewInBrowserShowsTheServicePageInADialog();
 
 private:
@@ -473,6 +474,75 @@ void TestMainWindowBrowsers::localFilesOfferAddingThemToTheService()
     const QList<DialogAnswerer::Seen> seen = m_answers->seen();
     QVERIFY(std::any_of(seen.begin(), seen.end(), [](const DialogAnswerer::Seen &s) {
         return s.className == QLatin1String("FilePropertiesDialog") && s.expected;
+    }));
+}
+
+void TestMainWindowBrowsers::localFilesCreateFromTheUsersTemplates()
+{
+    // The person's templates folder, named in their desktop's folders file as a new user's
+    // desktop writes it.
+    const QString templates = m_dir->filePath(QStringLiteral("Vorlagen"));
+    QVERIFY(QDir().mkpath(templates));
+    QFile letter(templates + QStringLiteral("/Letter.txt"));
+    QVERIFY(letter.open(QIODevice::WriteOnly));
+    letter.write("Dear ...\n");
+    letter.close();
+    const QString config = m_dir->filePath(QStringLiteral("config"));
+    QVERIFY(QDir().mkpath(config));
+    QFile dirs(config + QStringLiteral("/user-dirs.dirs"));
+    QVERIFY(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_TEMPLATES_DIR=\"" + QFile::encodeName(templates) + "\"\n");
+    dirs.close();
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    const auto restore = qScopeGuard([&] {
+        if (hadConfig)
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    });
+
+    m_window = buildSignedIn();
+    MainWindow *w = m_window.get();
+    click(w->selfMainToolbar()->pageButton(SelfMainToolbar::WebBrowser));
+    click(panelButton(w->webBrowser()->widget(), "Local files"));
+    auto *files = qobject_cast<FSBrowser *>(w->fileBrowser()->tabs()->currentTab()->element());
+    QVERIFY(files);
+    const QString work = m_dir->filePath(QStringLiteral("work"));
+    QVERIFY(QDir().mkpath(work));
+    QVERIFY(files->setDirectory(QDir(work)));
+
+    QStringList offered;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        QMenu *create = menu->actions().isEmpty() ? nullptr : menu->actions().first()->menu();
+        if (create) {
+            for (QAction *action : create->actions())
+                offered.append(action->text());
+            if (!create->actions().isEmpty()) {
+                // The name is asked for while the menu is still up, as the action runs in it.
+                create->actions().first()->trigger();
+            }
+        }
+        menu->close();
+    });
+    poll.start(50);
+    m_answers->enterText(QStringLiteral("to the bank.txt"));
+    QListWidget *list = files->listWidget();
+    emit list->customContextMenuRequested(QPoint(5, list->viewport()->height() - 5));
+    poll.stop();
+    QCOMPARE(offered, QStringList{QStringLiteral("Letter.txt")});
+    QCOMPARE(m_answers->lastSeen().title, QStringLiteral("Enter item(s) name"));
+    QFile made(work + QStringLiteral("/to the bank.txt"));
+    QVERIFY(made.open(QIODevice::ReadOnly));
+    QCOMPARE(made.readAll(), QByteArray("Dear ...\n"));
+    QTRY_VERIFY(std::any_of(files->entries().begin(), files->entries().end(), [](const FSEntry &e) {
+        return e.name == QLatin1String("to the bank.txt");
     }));
 }
 

@@ -10,15 +10,23 @@
 #include "datacollectionunit.h"
 #include "dialoganswerer.h"
 #include "doceditorstabwidget.h"
+#include "formsdatakind.h"
 #include "fsstoragesdatabase.h"
+#include "graphicdata.h"
 #include "iconchangingbutton.h"
+#include "idocumentsstoragemanager.h"
 #include "iotdevicescontroller.h"
+#include "iotdocumentdata.h"
+#include "iotdocumenteditor.h"
 #include "iotremoteports.h"
 #include "iotserverconnection.h"
 #include "localdevicessource.h"
 #include "logview.h"
 #include "mainwindow.h"
 #include "mainwindowhome.h"
+#include "moduledocuments.h"
+#include "newdocumentanswers.h"
+#include "objectslistcontroller.h"
 #include "proxyserversdiscovery.h"
 #include "ptyfirmware.h"
 #include "pythonpeer.h"
@@ -35,6 +43,7 @@
 #include "webenginetestmain.h"
 #include "zadeauth.h"
 #include "zadeeditorsettings.h"
+#include "zadestoragesfactory.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,6 +108,13 @@ class TestMainWindowIot : public QObject
 {
     Q_OBJECT
 private slots:
+    // The start-up joins the modules' document kinds to the types tables; so does this test.
+    void initTestCase()
+    {
+        unregisterModuleDocuments();
+        QVERIFY(registerModuleDocuments());
+    }
+    void cleanupTestCase() { unregisterModuleDocuments(); }
     void init();
     void cleanup();
 
@@ -108,6 +124,8 @@ private slots:
     void deviceGetsAStorageAndAManualSession();
     void demoServerThroughTheConnectDialog();
     void storedSensorOpensInItsView();
+    void savedSensorDataIsAStoredGraphic_data();
+    void savedSensorDataIsAStoredGraphic();
 
 private:
     std::unique_ptr<MainWindow> buildWithLocalUser(const QString &login = QStringLiteral("dora"));
@@ -502,6 +520,90 @@ void TestMainWindowIot::storedSensorOpensInItsView()
         for (QWidget *top : QApplication::topLevelWidgets())
             QVERIFY(!top->isVisible() || !top->findChild<SensorDataView *>());
     }
+}
+
+void TestMainWindowIot::savedSensorDataIsAStoredGraphic_data()
+{
+    QTest::addColumn<bool>("fromDashboard");
+    QTest::newRow("the IoT page's sensor view") << false;
+    QTest::newRow("a dashboard's sensor view") << true;
+}
+
+// "Save math doc" of a sensor's full graphic view makes a graphic document of the samples in
+// the user's own storage, named in its properties dialog.
+void TestMainWindowIot::savedSensorDataIsAStoredGraphic()
+{
+    QFETCH(bool, fromDashboard);
+    std::unique_ptr<MainWindow> window = buildWithLocalUser();
+    window->show();
+    IotDevicesController *iot = controllerOf(window.get());
+    QVERIFY(iot);
+    click(window->selfMainToolbar()->pageButton(SelfMainToolbar::IotDevices));
+    ISensorStorage *storage = iot->localStorages()->createStorage(
+        lampId, "lamp", SensorStorageTypes::CONTINUOUS, sensorOf("temp", "f32"),
+        SensorStorageTypes::DONT_TOUCH, 0, false);
+    QVERIFY(storage);
+    for (const QByteArray &text : {QByteArray("1.5"), QByteArray("2.5"), QByteArray("4")}) {
+        std::unique_ptr<SensorValue> value(SensorValue::createSensorValue(storage->effectiveValueType()));
+        QVERIFY(value && value->parseMsgArgs({text}));
+        QVERIFY(storage->writeSample(value.get()));
+    }
+    IDocumentsStorageManager *documents = window->storagesFactory()->documentsManager();
+    const QString title = fromDashboard ? QStringLiteral("board temp") : QStringLiteral("page temp");
+
+    if (fromDashboard) {
+        BaseDocumentDescr board;
+        board.type = IotDevicesController::dashboardType;
+        board.title = QStringLiteral("garden board");
+        QVERIFY(documents->addObject(board));
+        IotDocumentData dashboard;
+        auto *view = new IotDocumentDataItemView;
+        view->deviceId = lampId;
+        view->sensorName = QStringLiteral("temp");
+        dashboard.root.addItem(view);
+        QVERIFY(documents->setObjectData(board, &dashboard));
+        emit window->objectsList()->openObjectRequest(board.id, -1);
+        IotDocumentEditor *editor = nullptr;
+        QTRY_VERIFY((editor = window->findChild<IotDocumentEditor *>()) != nullptr);
+        SensorDataViewSingle *graphic = nullptr;
+        QTRY_VERIFY((graphic = editor->findChild<SensorDataViewSingle *>()) != nullptr);
+        QTRY_VERIFY(graphic->saveMathDocButton()->isVisible());
+        m_answers->handle(nameNewDocument(title));
+        click(graphic->saveMathDocButton());
+    } else {
+        QTreeWidget *tree = iot->storedSensorsList()->storagesTree();
+        QTRY_COMPARE(tree->topLevelItemCount(), 1);
+        QTreeWidgetItem *row = tree->topLevelItem(0);
+        m_answers->handle([&](QDialog *dialog) {
+            auto *single = dialog->findChild<SensorDataViewSingle *>();
+            QVERIFY(single);
+            // The properties dialog it opens is answered next, while this one stays up.
+            click(single->saveMathDocButton());
+            auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            QPushButton *close = buttons ? buttons->button(QDialogButtonBox::Close) : nullptr;
+            QVERIFY(close);
+            click(close);
+        });
+        m_answers->handle(nameNewDocument(title));
+        tree->scrollToItem(row);
+        const QPoint at = tree->visualItemRect(row).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_answers->pending(), 0, wait);
+
+    QList<BaseDocumentDescr> stored;
+    QVERIFY(documents->getObjects(stored));
+    QList<BaseDocumentDescr> graphics;
+    for (const BaseDocumentDescr &descr : qAsConst(stored))
+        if (descr.type == 6)
+            graphics.append(descr);
+    QCOMPARE(graphics.size(), 1);
+    QCOMPARE(graphics.first().title, title);
+    GraphicData table;
+    QVERIFY(documents->getObjectData(graphics.first(), &table));
+    QCOMPARE(table.rows.size(), 3);
+    QCOMPARE(table.rows.last().last().toDouble(), 4.0);
 }
 
 LUMENHALL_WEBENGINE_TEST_MAIN(TestMainWindowIot)

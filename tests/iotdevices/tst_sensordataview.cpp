@@ -89,6 +89,8 @@ private slots:
     void recreatedFromTheItemsMap();
     void fullGraphicForwardsSaveMathDocument();
     void serverStorageRemovedOrDropped();
+    void localStorageMadeOrOpenedLaterIsShown();
+    void serverStorageIsShownOnceTheServerConnects();
     void doubleClickOnTheIotPageOpensTheView_data();
     void doubleClickOnTheIotPageOpensTheView();
 
@@ -450,6 +452,66 @@ void TestSensorDataView::serverStorageRemovedOrDropped()
     // A new view of a server that is not connected finds its storage but cannot open it.
     SensorDataView later(m_iot.get(), &temp);
     QVERIFY(later.view());
+}
+
+// A dashboard opened before its storage exists or its storages are open shows the storage as
+// soon as it is there, and lets it go when it goes.
+void TestSensorDataView::localStorageMadeOrOpenedLaterIsShown()
+{
+    IotDocumentDataItemView item = itemFor(nullptr);
+    item.sensorName = QStringLiteral("later");
+    QWidget window;
+    auto *view = new SensorDataView(m_iot.get(), &item, &window);
+    window.show();
+    QCOMPARE(labelText(view->view()), QStringLiteral("No storage found"));
+
+    ISensorStorage *storage = makeStorage("f32_sv", SensorStorageTypes::CONTINUOUS, "later");
+    QVERIFY(storage);
+    QCOMPARE(view->storage(), storage);
+    QVERIFY(qobject_cast<SensorDataViewSingle *>(view->view()));
+
+    // Another user's storages, then this user's again.
+    m_iot->closeUserStorages();
+    QVERIFY(!view->storage());
+    QCOMPARE(labelText(view->view()), QStringLiteral("No storage found"));
+    m_iot->openUserStorages(m_dir->path());
+    QVERIFY(view->storage());
+    QVERIFY(view->storage()->isOpened());
+    QVERIFY(qobject_cast<SensorDataViewSingle *>(view->view()));
+}
+
+void TestSensorDataView::serverStorageIsShownOnceTheServerConnects()
+{
+    m_kit.newServer();
+    IotRemotePorts::setServerPort(m_kit.server->port());
+    const QByteArrayList record{serverDevice, "lamp", "temp", "f32_sv", "", "continuous",
+                                "add_global_time", "f32_sv_gt"};
+    m_kit.server->storageRecords = {record};
+    m_kit.server->binaryValues.insert(serverDevice + "|temp", {binValue(1, 1), binValue(2, 4)});
+    m_page.reset(m_iot->devicesWidget());
+
+    IotDocumentDataItemView item;
+    item.deviceId = QUuid(serverDevice);
+    item.sensorName = QStringLiteral("temp");
+    item.serverId = QUuid(m_kit.server->serverId.constData());
+    QWidget window;
+    auto *view = new SensorDataView(m_iot.get(), &item, &window);
+    window.show();
+    QCOMPARE(labelText(view->view()), QStringLiteral("No storage found"));
+
+    QVERIFY(connectToServer());
+    QCOMPARE(m_iot->serverIds().first(), item.serverId);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SensorDataViewSingle *>(view->view()), wait);
+    auto *single = qobject_cast<SensorDataViewSingle *>(view->view());
+    QTRY_COMPARE_WITH_TIMEOUT(single->graphic()->curves().size(), 1, wait);
+
+    m_kit.server->sendStorageRemoved(serverDevice, "temp");
+    QTRY_COMPARE_WITH_TIMEOUT(labelText(view->view()), QStringLiteral("No storage found"), wait);
+    QVERIFY(!view->storage());
+    m_kit.server->sendStorageCreated(record);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<SensorDataViewSingle *>(view->view()), wait);
+    QCOMPARE(view->storage(),
+             m_iot->storagesDatabase(item.serverId)->storage({QUuid(serverDevice), "temp"}));
 }
 
 void TestSensorDataView::doubleClickOnTheIotPageOpensTheView_data()

@@ -8,7 +8,8 @@ receives is appended to the record file as one JSON list [title, arg, ...] (byte
 
 Run by hand:  socat pty,raw,echo=0,link=/tmp/dev pty,raw,echo=0,link=/tmp/fw &
               /usr/bin/python3 scriptedfirmware.py --port /tmp/fw
-then identify the port that /tmp/dev points to ("pts/N").
+then identify the port that /tmp/dev points to, as the tests do through the devices source
+(the IoT page's port list shows no pseudo-terminals; on a real serial port pass its device).
 
 stdin commands:
   silence | speak          stop / resume answering anything

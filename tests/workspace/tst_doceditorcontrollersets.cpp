@@ -2,6 +2,8 @@
 #include "doceditorscontrollersfactory.h"
 #include "doceditorstabwidget.h"
 #include "graphicscontrollermaker.h"
+#include "igraphicdatareceiver.h"
+#include "igraphicdatasource.h"
 #include "iotdevicescontrollermaker.h"
 #include "managersfixture.h"
 #include "recordingeditors.h"
@@ -41,31 +43,39 @@ QList<Made> &made()
 
 } // namespace
 
-struct GraphicData
+class GraphicData
 {
+public:
     int points = 0;
 };
 Q_DECLARE_METATYPE(GraphicData)
 
 // The graphics and IoT controllers as the editors area sees them: their types, and the
-// signal and slot the buffer's pair is joined by.
-class RecordingGraphicsController : public RecordingController
+// interfaces the buffer's pair is joined by.
+class RecordingGraphicsController : public RecordingController, public IGraphicDataReceiver
 {
     Q_OBJECT
 public:
     using RecordingController::RecordingController;
+    void createGraphicFromData(const GraphicData &) override { ++created; }
     int created = 0;
-public slots:
-    void onCreateGraphicFromData(GraphicData) { ++created; }
 };
 
-class RecordingIotController : public RecordingController
+class RecordingIotController : public RecordingController, public IGraphicDataSource
 {
     Q_OBJECT
 public:
     using RecordingController::RecordingController;
-signals:
-    void saveMathDocument(GraphicData data);
+    void setGraphicDataReceiver(QObject *receiver) override { m_receiver = receiver; }
+    // What a sensor view's "Save math doc" does.
+    void saveMathDocument(const GraphicData &data)
+    {
+        if (auto *receiver = dynamic_cast<IGraphicDataReceiver *>(m_receiver.data()))
+            receiver->createGraphicFromData(data);
+    }
+
+private:
+    QPointer<QObject> m_receiver;
 };
 
 class TestDocEditorControllerSets : public QObject
@@ -313,11 +323,11 @@ void TestDocEditorControllerSets::bufferIotReachesOwnGraphicsOnlyWhenBothExist()
     auto *bufferIot = qobject_cast<RecordingIotController *>(m_area->bufferIotController());
     auto *ownGraphics = qobject_cast<RecordingGraphicsController *>(m_area->graphicsController());
     QVERIFY(bufferIot && ownGraphics);
-    emit bufferIot->saveMathDocument(GraphicData());
+    bufferIot->saveMathDocument(GraphicData());
     QCOMPARE(ownGraphics->created, 1);
     // The own IoT controller is the dispatcher's to connect.
     auto *ownIot = qobject_cast<RecordingIotController *>(m_area->iotController());
-    emit ownIot->saveMathDocument(GraphicData());
+    ownIot->saveMathDocument(GraphicData());
     QCOMPARE(ownGraphics->created, 1);
 }
 

@@ -17,36 +17,9 @@
 #include "objectslistcontroller.h"
 
 #include <QMessageBox>
-#include <QMetaMethod>
+#include <QDebug>
 #include <QTextBrowser>
 #include <QSet>
-
-namespace {
-
-// Connects the sender's signal and the receiver's slot of these names when both exist with
-// matching arguments; modules that do not offer them stay unconnected.
-void connectByName(QObject *sender, const char *signalName, QObject *receiver, const char *slotName)
-{
-    if (!sender || !receiver)
-        return;
-    const QMetaObject *from = sender->metaObject();
-    const QMetaObject *to = receiver->metaObject();
-    for (int s = 0; s < from->methodCount(); ++s) {
-        const QMetaMethod signal = from->method(s);
-        if (signal.methodType() != QMetaMethod::Signal || signal.name() != signalName)
-            continue;
-        for (int r = 0; r < to->methodCount(); ++r) {
-            const QMetaMethod slot = to->method(r);
-            if (slot.name() == slotName
-                && QMetaObject::checkConnectArgs(signal.methodSignature(), slot.methodSignature())) {
-                QObject::connect(sender, signal, receiver, slot);
-                return;
-            }
-        }
-    }
-}
-
-} // namespace
 
 ObjectsSyncronizer::ObjectsSyncronizer(ObjectsListController *objectsList,
                                        InetBookmarksController *bookmarks, NotesController *notes,
@@ -95,9 +68,9 @@ ObjectsSyncronizer::~ObjectsSyncronizer() = default;
 void ObjectsSyncronizer::setDocEditorsTabWidget(DocEditorsTabWidget *area)
 {
     m_docEditorsArea = area;
-    if (area)
-        connectByName(area->iotController(), "saveMathDocument", area->graphicsController(),
-                      "onCreateGraphicFromData");
+    if (area && area->iotController() && area->graphicsController()
+        && !DocEditorsTabWidget::routeGraphicData(area->iotController(), area->graphicsController()))
+        qWarning() << "ObjectsSyncronizer: sensor data saved on the IoT page reach no graphics";
 }
 
 void ObjectsSyncronizer::setCatEditorsTabWidget(CatEditorsTabWidget *area)

@@ -3,6 +3,8 @@
 #include "doceditorscontrollermakers.h"
 #include "doceditorscontrollersfactory.h"
 #include "graphicscontrollermaker.h"
+#include "igraphicdatareceiver.h"
+#include "igraphicdatasource.h"
 #include "iotdevicescontrollermaker.h"
 #include "istoragesfactory.h"
 #include "tracelog.h"
@@ -227,10 +229,18 @@ void DocEditorsTabWidget::initBufferControllers(const EditorControllerParams &ed
                           browserParams, treeSettings);
     setBufferControllers(set.graphics, set.stories, set.iot);
     // Graphics made from the buffer's sensor data go into the user's own storage.
-    if (set.iot && m_graphicsController) {
-        connect(set.iot, SIGNAL(saveMathDocument(GraphicData)), m_graphicsController,
-                SLOT(onCreateGraphicFromData(GraphicData)));
-    }
+    if (set.iot && m_graphicsController && !routeGraphicData(set.iot, m_graphicsController))
+        qWarning() << "DocEditorsTabWidget: the buffer's sensor data reach no graphics";
+}
+
+bool DocEditorsTabWidget::routeGraphicData(IDocEditorsController *iot,
+                                           IDocEditorsController *graphics)
+{
+    auto *source = dynamic_cast<IGraphicDataSource *>(iot);
+    if (!source || !dynamic_cast<IGraphicDataReceiver *>(graphics))
+        return false;
+    source->setGraphicDataReceiver(graphics);
+    return true;
 }
 
 void DocEditorsTabWidget::initKnowDbControllers(qint64 knowDbId,

@@ -74,6 +74,10 @@ public:
     IDocEditorsController *bufferGraphicsController() const { return m_bufferGraphicsController; }
     IDocEditorsController *bufferStoriesController() const { return m_bufferStoriesController; }
     IDocEditorsController *bufferIotController() const { return m_bufferIotController; }
+    // Hands the data tables of an IoT controller's sensor views ("Save math doc") to a
+    // graphics controller, which makes graphic documents of them. False when either is
+    // missing or does not take its part.
+    static bool routeGraphicData(IDocEditorsController *iot, IDocEditorsController *graphics);
 
     IStoragesFactory *storagesFactory() const { return m_storagesFactory; }
     IStoredIotServers *storedIotServers() const { return m_storedIotServers; }
