@@ -166,7 +166,7 @@ void objectSelect(benchmark::State &state)
     ObjectSelect select(&s.f.documents, &s.f.categories, documentTypes, categoryTypes, true, true);
     measure(state, QStringLiteral("ObjectSelect"), int(state.range(0)) * 5, [&] {
         select.onSomeObjectChanged();
-        return select.categoryBoxes(s.firstIds.first()).size() == 1;
+        return select.categoryRows(s.firstIds.first()).size() == 1;
     });
 }
 
