@@ -3,10 +3,9 @@
 // objects through the managers in the same run. Prints the Google Benchmark table, then a
 // summary of the cost per object and of each rebuild against its listing.
 //
-// Every row of the trees carries its own check box or radio button. Creating a widget costs
-// several times reading its object, and Qt's tree view places each row widget on every layout
-// by searching the row among all rows, so the widget part grows faster than the object count;
-// the placing of categories is therefore also measured alone ("placing").
+// The rows are drawn by a delegate from their data, so a rebuild costs about the listing plus
+// one item per row; the placing of categories is also measured alone ("placing") to tell the
+// tree's own share. A tree that misses a target prints "missed" in its verdict line.
 // Run: bench_pickers
 #include "categoryplacer.h"
 #include "categoryselect.h"
@@ -166,7 +165,7 @@ void objectSelect(benchmark::State &state)
     ObjectSelect select(&s.f.documents, &s.f.categories, documentTypes, categoryTypes, true, true);
     measure(state, QStringLiteral("ObjectSelect"), int(state.range(0)) * 5, [&] {
         select.onSomeObjectChanged();
-        return select.categoryBoxes(s.firstIds.first()).size() == 1;
+        return select.categoryRows(s.firstIds.first()).size() == 1;
     });
 }
 
@@ -209,6 +208,13 @@ void singleObjectSelect(benchmark::State &state)
     });
 }
 
+// A ratio against its target, as the summary's verdict lines print it.
+void verdict(const char *tree, const char *what, double ratio, double target)
+{
+    std::printf("%-22s %-40s %6.2fx (target <= %.1fx) %s\n", tree, what, ratio, target,
+                ratio > 0 && ratio <= target ? "met" : "missed");
+}
+
 void printSummary()
 {
     struct Row
@@ -216,31 +222,57 @@ void printSummary()
         const char *tree;
         const char *baseline;
         int perCategory;   // objects per category in the tree
+        bool target;       // the trees have targets; the placing alone is shown for comparison
     };
-    const Row rows[] = {{"placing", "list categories", 1},
-                        {"ObjectSelect", "list all", 5},
-                        {"CategorySelect", "list categories", 1},
-                        {"SingleCategorySelect", "list categories", 1},
-                        {"SingleObjectSelect", "list all", 5}};
+    const Row rows[] = {{"placing", "list categories", 1, false},
+                        {"ObjectSelect", "list all", 5, true},
+                        {"CategorySelect", "list categories", 1, true},
+                        {"SingleCategorySelect", "list categories", 1, true},
+                        {"SingleObjectSelect", "list all", 5, true}};
+    constexpr int small = 1000;
+    constexpr int large = 10000;
+    constexpr double listingTarget = 3.0;
+    constexpr double scalingTarget = 1.5;
     std::printf("\n%-22s %7s %12s %12s %9s %14s %9s\n", "tree", "N", "rebuild ms", "listing ms",
                 "x listing", "us per object", "scaling");
     for (const Row &row : rows) {
         const auto &tree = results()[QString::fromLatin1(row.tree)];
         const auto &base = results()[QString::fromLatin1(row.baseline)];
-        double small = 0;
+        double smallPerObject = 0;
         for (const auto &[n, ms] : tree) {
             const double perObject = ms * 1000.0 / (double(n) * row.perCategory);
             const double listing = base.count(n) ? base.at(n) : 0;
-            if (n == 1000)
-                small = perObject;
+            if (n == small)
+                smallPerObject = perObject;
             std::printf("%-22s %7d %12.1f %12.1f %9.2f %14.2f %9s\n", row.tree, n, ms, listing,
                         listing > 0 ? ms / listing : 0.0, perObject,
-                        n != 1000 && small > 0
-                            ? qPrintable(QString::number(perObject / small, 'f', 2) + QLatin1Char('x'))
+                        n != small && smallPerObject > 0
+                            ? qPrintable(QString::number(perObject / smallPerObject, 'f', 2)
+                                         + QLatin1Char('x'))
                             : "");
         }
     }
-    std::printf("targets: scaling (cost per object at 10000 / at 1000) <= 1.5x; x listing <= 3\n");
+    std::printf("\ntargets at %d categories: a rebuild <= %.0fx its listing; the cost per object "
+                "<= %.1fx the cost at %d\n",
+                large, listingTarget, scalingTarget, small);
+    for (const Row &row : rows) {
+        if (!row.target)
+            continue;
+        const auto &tree = results()[QString::fromLatin1(row.tree)];
+        const auto &base = results()[QString::fromLatin1(row.baseline)];
+        const auto ratio = [](const std::map<int, double> &top, const std::map<int, double> &bottom,
+                              int nTop, int nBottom) {
+            return top.count(nTop) && bottom.count(nBottom) && bottom.at(nBottom) > 0
+                ? top.at(nTop) / bottom.at(nBottom)
+                : 0.0;
+        };
+        verdict(row.tree, "rebuild against its listing", ratio(tree, base, large, large),
+                listingTarget);
+        // Same objects per category at both sizes, so the ratio of the rebuilds over the ratio
+        // of the sizes is the ratio of the costs per object.
+        verdict(row.tree, "cost per object against 1000 categories",
+                ratio(tree, tree, large, small) * small / large, scalingTarget);
+    }
 }
 
 } // namespace

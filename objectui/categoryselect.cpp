@@ -2,22 +2,21 @@
 
 #include "categoryplacer.h"
 #include "icategoriesstoragemanager.h"
+#include "pickerrowdelegate.h"
 #include "pickertrees.h"
 #include "searchlineedit.h"
 
-#include <QCheckBox>
 #include <QDebug>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QTreeWidget>
 
 CategorySelect::CategorySelect(ICategoriesStorageManager *categoriesManager, QWidget *parent)
     : QWidget(parent), m_categoriesManager(categoriesManager)
 {
     const PickerTrees::SearchTree parts =
-        PickerTrees::addSearchTree(this, QAbstractItemView::SingleSelection);
+        PickerTrees::addSearchTree(this, QAbstractItemView::SingleSelection, false);
     m_searchLine = parts.searchLine;
     m_tree = parts.tree;
+    connect(parts.delegate, &PickerRowDelegate::rowClicked, this, &CategorySelect::onRowClicked);
     PickerTrees::connectChanges(m_categoriesManager, this, &CategorySelect::onCategoriesChanged);
     connect(m_searchLine, &SearchLineEdit::currentTextChanged, this,
             &CategorySelect::onSearchCategories);
@@ -27,10 +26,10 @@ CategorySelect::CategorySelect(ICategoriesStorageManager *categoriesManager, QWi
 QList<qint64> CategorySelect::checkedCategories() const
 {
     QList<qint64> ids;
-    if (m_rootBox && m_rootBox->isChecked())
+    if (PickerTrees::isChecked(m_rootItem))
         ids << -1;
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
-        if (it->box->isChecked())
+        if (PickerTrees::isChecked(it->item))
             ids << it.key();
     }
     return ids;
@@ -39,19 +38,13 @@ QList<qint64> CategorySelect::checkedCategories() const
 QStringList CategorySelect::checkedTitles() const
 {
     QStringList titles;
-    if (m_rootBox && m_rootBox->isChecked())
+    if (PickerTrees::isChecked(m_rootItem))
         titles << QStringLiteral("/");
     for (const CategoryEntry &entry : m_entries) {
-        if (entry.box->isChecked())
-            titles << entry.label->text();
+        if (PickerTrees::isChecked(entry.item))
+            titles << entry.item->text(0);
     }
     return titles;
-}
-
-QCheckBox *CategorySelect::categoryBox(qint64 id) const
-{
-    const auto it = m_entries.constFind(id);
-    return it == m_entries.constEnd() ? nullptr : it->box;
 }
 
 QTreeWidgetItem *CategorySelect::categoryItem(qint64 id) const
@@ -62,27 +55,32 @@ QTreeWidgetItem *CategorySelect::categoryItem(qint64 id) const
 
 void CategorySelect::setCategoryChecked(qint64 id, bool checked)
 {
-    QCheckBox *box = id == -1 ? m_rootBox : categoryBox(id);
-    if (!box)
+    QTreeWidgetItem *row = id == -1 ? m_rootItem : categoryItem(id);
+    if (!row)
         return;
-    box->setChecked(checked);
+    PickerTrees::setChecked(row, checked);
     emit categoriesSelectionChanged();
 }
 
 void CategorySelect::uncheckAll()
 {
-    m_rootBox->setChecked(false);
+    PickerTrees::setChecked(m_rootItem, false);
     for (const CategoryEntry &entry : qAsConst(m_entries))
-        entry.box->setChecked(false);
+        PickerTrees::setChecked(entry.item, false);
     emit categoriesSelectionChanged();
 }
 
 void CategorySelect::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
-    m_rootBox->setEnabled(!readOnly);
+    PickerTrees::setTickable(m_rootItem, !readOnly);
     for (const CategoryEntry &entry : qAsConst(m_entries))
-        entry.box->setEnabled(!readOnly);
+        PickerTrees::setTickable(entry.item, !readOnly);
+}
+
+void CategorySelect::onRowClicked(const QModelIndex &)
+{
+    emit categoriesSelectionChanged();
 }
 
 bool CategorySelect::showCategory(qint64 id)
@@ -116,10 +114,10 @@ void CategorySelect::onCategoriesChanged()
     const QList<qint64> checked = checkedCategories();
     rebuild();
     for (qint64 id : checked) {
-        QCheckBox *box = id == -1 ? m_rootBox : categoryBox(id);
-        if (!box)
+        QTreeWidgetItem *row = id == -1 ? m_rootItem : categoryItem(id);
+        if (!row)
             continue;
-        box->setChecked(true);
+        PickerTrees::setChecked(row, true);
         emit categoriesSelectionChanged();
     }
     emit categoriesSelectionChanged();
@@ -147,12 +145,12 @@ void CategorySelect::rebuild()
     m_tree->clear();
     m_entries.clear();
 
-    m_rootItem = new QTreeWidgetItem(m_tree);
+    // The rows are built apart from the tree and handed to it whole: the view then takes in
+    // one insertion instead of one per row.
+    m_rootItem = new QTreeWidgetItem;
     m_rootItem->setData(0, Qt::UserRole, qint64(-1));
-    m_rootBox = new QCheckBox(QStringLiteral("/"));
-    m_rootBox->setEnabled(!m_readOnly);
-    m_tree->setItemWidget(m_rootItem, 0, m_rootBox);
-    connect(m_rootBox, &QCheckBox::clicked, this, &CategorySelect::categoriesSelectionChanged);
+    PickerTrees::makeCheckRow(m_rootItem, QStringLiteral("/"));
+    PickerTrees::setTickable(m_rootItem, !m_readOnly);
 
     QList<BaseCategoryDescr> categories;
     if (!m_categoriesManager->getObjects(categories))
@@ -161,6 +159,7 @@ void CategorySelect::rebuild()
     placer.placeAll([this](const BaseCategoryDescr &descr, qint64 parentId) {
         addCategory(descr, parentId);
     });
+    m_tree->addTopLevelItem(m_rootItem);
     m_rootItem->setSelected(true);
     m_rootItem->setExpanded(true);
     onSearchCategories(m_searchLine->text());
@@ -171,22 +170,11 @@ void CategorySelect::addCategory(const BaseCategoryDescr &descr, qint64 parentId
     QTreeWidgetItem *parentItem = parentId == -1 ? m_rootItem : categoryItem(parentId);
     auto *item = new QTreeWidgetItem(parentItem);
     item->setData(0, Qt::UserRole, descr.id);
-
-    auto *row = new QWidget(m_tree);
-    auto *rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
-    auto *box = new QCheckBox;
-    box->setEnabled(!m_readOnly);
-    auto *label = new QLabel(descr.title);
-    rowLayout->addWidget(box, 0);
-    rowLayout->addWidget(label, 1);
-    connect(box, &QCheckBox::clicked, this, &CategorySelect::categoriesSelectionChanged);
-    m_tree->setItemWidget(item, 0, row);
+    PickerTrees::makeCheckRow(item, descr.title);
+    PickerTrees::setTickable(item, !m_readOnly);
 
     CategoryEntry entry;
     entry.item = item;
-    entry.box = box;
     entry.descr = descr;
-    entry.label = label;
     m_entries.insert(descr.id, entry);
 }

@@ -7,8 +7,7 @@
 #include <QWidget>
 
 class ICategoriesStorageManager;
-class QCheckBox;
-class QLabel;
+class QModelIndex;
 class QTreeWidget;
 class QTreeWidgetItem;
 class SearchLineEdit;
@@ -16,7 +15,8 @@ class SearchLineEdit;
 // The category tree of one categories manager under a search line, in which any number of
 // categories (and the root "/") are ticked. Every tick, from the user or from code, is
 // reported by categoriesSelectionChanged; the tree follows the manager live and keeps the
-// ticks.
+// ticks. The boxes are drawn into the rows, not made as widgets; a click on a title selects
+// its row without ticking it.
 class CategorySelect : public QWidget
 {
     Q_OBJECT
@@ -39,10 +39,9 @@ public:
 
     QTreeWidget *tree() const { return m_tree; }
     SearchLineEdit *searchLine() const { return m_searchLine; }
+    // The root's row and the row of a placed category (null when it is not placed); each
+    // carries its box.
     QTreeWidgetItem *rootItem() const { return m_rootItem; }
-    QCheckBox *rootBox() const { return m_rootBox; }
-    // The box and item of a placed category, or null.
-    QCheckBox *categoryBox(qint64 id) const;
     QTreeWidgetItem *categoryItem(qint64 id) const;
 
 signals:
@@ -55,20 +54,18 @@ public slots:
 private:
     struct CategoryEntry
     {
-        QTreeWidgetItem *item = nullptr;
-        QCheckBox *box = nullptr;
+        QTreeWidgetItem *item = nullptr;   // carries the box, titled with the category
         BaseCategoryDescr descr;
-        QLabel *label = nullptr;
     };
 
     void rebuild();
     void addCategory(const BaseCategoryDescr &descr, qint64 parentId);
+    void onRowClicked(const QModelIndex &index);
 
     ICategoriesStorageManager *m_categoriesManager;
     QMap<qint64, CategoryEntry> m_entries;
     SearchLineEdit *m_searchLine;
     QTreeWidgetItem *m_rootItem = nullptr;
     QTreeWidget *m_tree;
-    QCheckBox *m_rootBox = nullptr;
     bool m_readOnly = false;
 };

@@ -289,7 +289,7 @@ void DocumentPropertiesWidget::setDescr(const BaseDocumentDescr &descr)
     if (m_categorySelect) {
         m_categorySelect->uncheckAll();
         for (qint64 id : descr.categories) {
-            if (isNullId(id) || m_categorySelect->categoryBox(id)) {
+            if (isNullId(id) || m_categorySelect->categoryItem(id)) {
                 m_categorySelect->setCategoryChecked(id, true);
                 continue;
             }

@@ -5,7 +5,6 @@
 #include "idocumentsstoragemanager.h"
 #include "pickertrees.h"
 
-#include <QCheckBox>
 #include <QDebug>
 
 ObjectSelect::ObjectSelect(IDocumentsStorageManager *documentsManager,
@@ -27,7 +26,7 @@ QList<qint64> ObjectSelect::checkedCategories() const
 {
     QList<qint64> ids;
     for (const CheckEntry &entry : m_categoryChecks) {
-        if (entry.box->isChecked())
+        if (PickerTrees::isChecked(entry.row))
             ids << entry.id;
     }
     return ids;
@@ -37,30 +36,30 @@ QList<qint64> ObjectSelect::checkedDocuments() const
 {
     QList<qint64> ids;
     for (const CheckEntry &entry : m_documentChecks) {
-        if (entry.box->isChecked())
+        if (PickerTrees::isChecked(entry.row))
             ids << entry.id;
     }
     return ids;
 }
 
-QList<QCheckBox *> ObjectSelect::categoryBoxes(qint64 id) const
+QList<QTreeWidgetItem *> ObjectSelect::rowsOf(const QList<CheckEntry> &checks, qint64 id)
 {
-    QList<QCheckBox *> boxes;
-    for (const CheckEntry &entry : m_categoryChecks) {
+    QList<QTreeWidgetItem *> rows;
+    for (const CheckEntry &entry : checks) {
         if (entry.id == id)
-            boxes << entry.box;
+            rows << entry.row;
     }
-    return boxes;
+    return rows;
 }
 
-QList<QCheckBox *> ObjectSelect::documentBoxes(qint64 id) const
+QList<QTreeWidgetItem *> ObjectSelect::categoryRows(qint64 id) const
 {
-    QList<QCheckBox *> boxes;
-    for (const CheckEntry &entry : m_documentChecks) {
-        if (entry.id == id)
-            boxes << entry.box;
-    }
-    return boxes;
+    return rowsOf(m_categoryChecks, id);
+}
+
+QList<QTreeWidgetItem *> ObjectSelect::documentRows(qint64 id) const
+{
+    return rowsOf(m_documentChecks, id);
 }
 
 void ObjectSelect::onSomeObjectChanged()
@@ -69,27 +68,16 @@ void ObjectSelect::onSomeObjectChanged()
     const QList<qint64> documents = checkedDocuments();
     rebuild();
     // A document under several categories gets its first box back, whichever was ticked.
-    QHash<qint64, QCheckBox *> firstCategoryBox;
+    QHash<qint64, QTreeWidgetItem *> firstCategoryRow;
     for (const CheckEntry &entry : qAsConst(m_categoryChecks))
-        firstCategoryBox.insert(entry.id, firstCategoryBox.value(entry.id, entry.box));
-    QHash<qint64, QCheckBox *> firstDocumentBox;
+        firstCategoryRow.insert(entry.id, firstCategoryRow.value(entry.id, entry.row));
+    QHash<qint64, QTreeWidgetItem *> firstDocumentRow;
     for (const CheckEntry &entry : qAsConst(m_documentChecks))
-        firstDocumentBox.insert(entry.id, firstDocumentBox.value(entry.id, entry.box));
-    for (qint64 id : categories) {
-        if (QCheckBox *box = firstCategoryBox.value(id))
-            box->setChecked(true);
-    }
-    for (qint64 id : documents) {
-        if (QCheckBox *box = firstDocumentBox.value(id))
-            box->setChecked(true);
-    }
-}
-
-QCheckBox *ObjectSelect::makeBox(QTreeWidgetItem *item, const QString &title)
-{
-    auto *box = new QCheckBox(title);
-    setItemWidget(item, 0, box);
-    return box;
+        firstDocumentRow.insert(entry.id, firstDocumentRow.value(entry.id, entry.row));
+    for (qint64 id : categories)
+        PickerTrees::setChecked(firstCategoryRow.value(id), true);
+    for (qint64 id : documents)
+        PickerTrees::setChecked(firstDocumentRow.value(id), true);
 }
 
 void ObjectSelect::rebuild()
@@ -98,13 +86,14 @@ void ObjectSelect::rebuild()
     m_categoryItems.clear();
     m_categoryChecks.clear();
     m_documentChecks.clear();
-    m_rootBox = nullptr;
 
-    m_rootItem = new QTreeWidgetItem(this);
+    // The rows are built apart from the tree and handed to it whole: the view then takes in
+    // one insertion instead of one per row.
+    m_rootItem = new QTreeWidgetItem;
     m_rootItem->setData(0, Qt::UserRole, qint64(-1));
     if (m_checkableCategories) {
-        m_rootBox = makeBox(m_rootItem, QStringLiteral("/"));
-        m_categoryChecks.append({-1, m_rootBox});
+        PickerTrees::makeCheckRow(m_rootItem, QStringLiteral("/"));
+        m_categoryChecks.append({-1, m_rootItem});
     } else {
         m_rootItem->setText(0, QStringLiteral("/"));
     }
@@ -122,10 +111,12 @@ void ObjectSelect::rebuild()
         auto *item = new QTreeWidgetItem(parentItem);
         item->setData(0, Qt::UserRole, descr.id);
         m_categoryItems.insert(descr.id, item);
-        if (m_checkableCategories)
-            m_categoryChecks.append({descr.id, makeBox(item, descr.title)});
-        else
+        if (m_checkableCategories) {
+            PickerTrees::makeCheckRow(item, descr.title);
+            m_categoryChecks.append({descr.id, item});
+        } else {
             item->setText(0, descr.title);
+        }
     });
 
     QList<BaseDocumentDescr> documents;
@@ -133,6 +124,7 @@ void ObjectSelect::rebuild()
         qDebug() << "ObjectSelect::rebuild:" << PickerTrees::listError(m_documentsManager);
     for (const BaseDocumentDescr &descr : qAsConst(documents))
         addDocument(descr);
+    addTopLevelItem(m_rootItem);
     expandAll();
 }
 
@@ -147,9 +139,11 @@ void ObjectSelect::addDocument(const BaseDocumentDescr &descr)
             continue;
         auto *item = new QTreeWidgetItem(parentItem);
         item->setData(0, Qt::UserRole, descr.id);
-        if (m_checkableDocuments)
-            m_documentChecks.append({descr.id, makeBox(item, descr.title)});
-        else
+        if (m_checkableDocuments) {
+            PickerTrees::makeCheckRow(item, descr.title);
+            m_documentChecks.append({descr.id, item});
+        } else {
             item->setText(0, descr.title);
+        }
     }
 }

@@ -9,11 +9,10 @@
 
 class ICategoriesStorageManager;
 class IDocumentsStorageManager;
-class QCheckBox;
 
 // The categories and documents of one storage set as a tree in which documents (and, when
 // asked, categories) are ticked. It follows both managers live and keeps the ticked ids
-// across every rebuild.
+// across every rebuild. The boxes are drawn into the rows, not made as widgets.
 class ObjectSelect : public QTreeWidget
 {
     Q_OBJECT
@@ -28,9 +27,9 @@ public:
     QList<qint64> checkedCategories() const;
     QList<qint64> checkedDocuments() const;
 
-    // The check boxes of one id, in build order (for callers that tick from code).
-    QList<QCheckBox *> categoryBoxes(qint64 id) const;
-    QList<QCheckBox *> documentBoxes(qint64 id) const;
+    // The rows with a box for one id, in build order (for callers that tick from code).
+    QList<QTreeWidgetItem *> categoryRows(qint64 id) const;
+    QList<QTreeWidgetItem *> documentRows(qint64 id) const;
     QTreeWidgetItem *rootItem() const { return m_rootItem; }
 
 public slots:
@@ -40,12 +39,12 @@ private:
     struct CheckEntry
     {
         qint64 id;
-        QCheckBox *box;
+        QTreeWidgetItem *row;
     };
 
     void rebuild();
     void addDocument(const BaseDocumentDescr &descr);
-    QCheckBox *makeBox(QTreeWidgetItem *item, const QString &title);
+    static QList<QTreeWidgetItem *> rowsOf(const QList<CheckEntry> &checks, qint64 id);
 
     IDocumentsStorageManager *m_documentsManager;
     ICategoriesStorageManager *m_categoriesManager;
@@ -53,7 +52,6 @@ private:
     QList<CheckEntry> m_categoryChecks;
     QList<CheckEntry> m_documentChecks;
     QTreeWidgetItem *m_rootItem = nullptr;
-    QCheckBox *m_rootBox = nullptr;
     QList<qint64> m_documentTypes;
     QList<qint64> m_categoryTypes;
     bool m_checkableDocuments;

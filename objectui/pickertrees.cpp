@@ -1,9 +1,10 @@
 #include "pickertrees.h"
 
+#include "pickerrowdelegate.h"
 #include "searchlineedit.h"
 
 #include <QHeaderView>
-#include <QRadioButton>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace PickerTrees {
@@ -21,21 +22,25 @@ QList<qint64> distinctCategories(const BaseDocumentDescr &descr)
     return ids;
 }
 
-void setUpTree(QTreeWidget *tree, QAbstractItemView::SelectionMode mode)
+PickerRowDelegate *setUpTree(QTreeWidget *tree, QAbstractItemView::SelectionMode mode,
+                             bool titleTicks)
 {
     tree->setSelectionMode(mode);
     tree->header()->hide();
     // Every row is one line; without this the view sums the heights of all rows above an
-    // item to place it, once per row widget on every layout.
+    // item to place it.
     tree->setUniformRowHeights(true);
+    auto *delegate = new PickerRowDelegate(titleTicks, tree);
+    tree->setItemDelegate(delegate);
+    return delegate;
 }
 
-SearchTree addSearchTree(QWidget *owner, QAbstractItemView::SelectionMode mode)
+SearchTree addSearchTree(QWidget *owner, QAbstractItemView::SelectionMode mode, bool titleTicks)
 {
     SearchTree parts;
     parts.searchLine = new SearchLineEdit(true, false);
     parts.tree = new QTreeWidget;
-    setUpTree(parts.tree, mode);
+    parts.delegate = setUpTree(parts.tree, mode, titleTicks);
     auto *layout = new QVBoxLayout(owner);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(parts.searchLine);
@@ -43,14 +48,68 @@ SearchTree addSearchTree(QWidget *owner, QAbstractItemView::SelectionMode mode)
     return parts;
 }
 
-void uncheckRadio(QRadioButton *radio)
+void makeCheckRow(QTreeWidgetItem *item, const QString &title)
 {
-    if (!radio || !radio->isChecked())
+    item->setText(0, title);
+    item->setCheckState(0, Qt::Unchecked);
+}
+
+void makeRadioRow(QTreeWidgetItem *item, const QString &title)
+{
+    item->setData(0, PickerRowDelegate::IndicatorRole, int(PickerRowDelegate::RadioIndicator));
+    makeCheckRow(item, title);
+}
+
+void setChecked(QTreeWidgetItem *item, bool checked)
+{
+    if (item && isChecked(item) != checked)
+        item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void setTickable(QTreeWidgetItem *item, bool tickable)
+{
+    if (isTickable(item) != tickable)
+        item->setFlags(tickable ? item->flags() | Qt::ItemIsUserCheckable
+                                : item->flags() & ~Qt::ItemIsUserCheckable);
+}
+
+RadioRows::RadioRows(QTreeWidget *tree) : QObject(tree)
+{
+    connect(tree, &QTreeWidget::itemChanged, this, &RadioRows::onItemChanged);
+    // Rows go without a change signal. The pickers only ever clear the whole tree; a row
+    // taken out one by one costs a walk to find the chosen row again.
+    connect(tree->model(), &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_checked = nullptr; });
+    connect(tree->model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this] { m_checked = nullptr; });
+    connect(tree->model(), &QAbstractItemModel::rowsRemoved, this, [this, tree] {
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if (isChecked(*it)
+                && (*it)->data(0, PickerRowDelegate::IndicatorRole).toInt()
+                    == PickerRowDelegate::RadioIndicator) {
+                m_checked = *it;
+                return;
+            }
+        }
+    });
+}
+
+void RadioRows::onItemChanged(QTreeWidgetItem *item, int column)
+{
+    if (column != 0
+        || item->data(0, PickerRowDelegate::IndicatorRole).toInt()
+            != PickerRowDelegate::RadioIndicator)
         return;
-    const bool exclusive = radio->autoExclusive();
-    radio->setAutoExclusive(false);
-    radio->setChecked(false);
-    radio->setAutoExclusive(exclusive);
+    if (isChecked(item)) {
+        if (item == m_checked)
+            return;
+        QTreeWidgetItem *previous = m_checked;
+        m_checked = item;
+        if (previous)
+            previous->setCheckState(0, Qt::Unchecked);
+    } else if (item == m_checked) {
+        m_checked = nullptr;
+    }
 }
 
 } // namespace PickerTrees

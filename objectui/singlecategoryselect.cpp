@@ -3,11 +3,11 @@
 #include "categoryplacer.h"
 #include "categoryselect.h"
 #include "icategoriesstoragemanager.h"
+#include "pickerrowdelegate.h"
 #include "pickertrees.h"
 #include "searchlineedit.h"
 
 #include <QDebug>
-#include <QRadioButton>
 #include <QTreeWidget>
 
 SingleCategorySelect::SingleCategorySelect(ICategoriesStorageManager *categoriesManager,
@@ -18,16 +18,13 @@ SingleCategorySelect::SingleCategorySelect(ICategoriesStorageManager *categories
         PickerTrees::addSearchTree(this, QAbstractItemView::NoSelection);
     m_searchLine = parts.searchLine;
     m_tree = parts.tree;
+    m_radios = new PickerTrees::RadioRows(m_tree);
+    connect(parts.delegate, &PickerRowDelegate::rowClicked, this,
+            &SingleCategorySelect::onRowClicked);
     PickerTrees::connectChanges(m_categoriesManager, this, &SingleCategorySelect::onCategoriesChanged);
     connect(m_searchLine, &SearchLineEdit::currentTextChanged, this,
             &SingleCategorySelect::onSearchCategories);
     rebuild();
-}
-
-QRadioButton *SingleCategorySelect::categoryButton(qint64 id) const
-{
-    const auto it = m_entries.constFind(id);
-    return it == m_entries.constEnd() ? nullptr : it->button;
 }
 
 QTreeWidgetItem *SingleCategorySelect::categoryItem(qint64 id) const
@@ -38,13 +35,12 @@ QTreeWidgetItem *SingleCategorySelect::categoryItem(qint64 id) const
 
 qint64 SingleCategorySelect::currentCategory() const
 {
-    if (m_rootButton->isChecked())
+    // The radios exclude each other, so the one checked row is the answer.
+    QTreeWidgetItem *row = m_radios->checked();
+    if (!row || row == m_rootItem)
         return -1;
-    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
-        if (it->button->isChecked())
-            return it.key();
-    }
-    return -1;
+    const qint64 id = row->data(0, Qt::UserRole).toLongLong();
+    return categoryItem(id) == row ? id : -1;
 }
 
 void SingleCategorySelect::setCurrentCategory(qint64 id)
@@ -52,17 +48,19 @@ void SingleCategorySelect::setCurrentCategory(qint64 id)
     selectRoot();
     if (id == -1)
         return;
-    if (QRadioButton *button = categoryButton(id)) {
-        PickerTrees::uncheckRadio(m_rootButton);
-        button->setChecked(true);
-    }
+    // Checking the category unchecks the root.
+    PickerTrees::setChecked(categoryItem(id), true);
 }
 
 void SingleCategorySelect::selectRoot()
 {
-    for (const CategoryEntry &entry : qAsConst(m_entries))
-        PickerTrees::uncheckRadio(entry.button);
-    m_rootButton->setChecked(true);
+    // Checking the root unchecks whichever category was checked.
+    PickerTrees::setChecked(m_rootItem, true);
+}
+
+void SingleCategorySelect::onRowClicked(const QModelIndex &index)
+{
+    emit categoryClicked(index.data(Qt::UserRole).toLongLong());
 }
 
 void SingleCategorySelect::excludeCategory(qint64 id)
@@ -80,12 +78,8 @@ void SingleCategorySelect::onCategoriesChanged()
     const qint64 current = currentCategory();
     rebuild();
     selectRoot();
-    if (current != -1) {
-        if (QRadioButton *button = categoryButton(current)) {
-            PickerTrees::uncheckRadio(m_rootButton);
-            button->setChecked(true);
-        }
-    }
+    if (current != -1)
+        PickerTrees::setChecked(categoryItem(current), true);
 }
 
 void SingleCategorySelect::onSearchCategories(const QString &text)
@@ -101,16 +95,17 @@ void SingleCategorySelect::rebuild()
     m_tree->clear();
     m_entries.clear();
 
-    m_rootItem = new QTreeWidgetItem(m_tree);
+    // The rows are built apart from the tree and handed to it whole: the view then takes in
+    // one insertion instead of one per row.
+    m_rootItem = new QTreeWidgetItem;
     m_rootItem->setData(0, Qt::UserRole, qint64(-1));
-    m_rootButton = new QRadioButton(QStringLiteral("/"));
-    m_tree->setItemWidget(m_rootItem, 0, m_rootButton);
-    connect(m_rootButton, &QRadioButton::clicked, this, [this] { emit categoryClicked(-1); });
+    PickerTrees::makeRadioRow(m_rootItem, QStringLiteral("/"));
 
     QList<BaseCategoryDescr> categories;
     if (!m_categoriesManager->getObjects(categories)) {
         qDebug() << "SingleCategorySelect::rebuild:"
                  << PickerTrees::listError(m_categoriesManager);
+        m_tree->addTopLevelItem(m_rootItem);
         return;
     }
     CategoryPlacer placer(
@@ -119,6 +114,7 @@ void SingleCategorySelect::rebuild()
     placer.placeAll([this](const BaseCategoryDescr &descr, qint64 parentId) {
         addCategory(descr, parentId);
     });
+    m_tree->addTopLevelItem(m_rootItem);
     m_tree->expandAll();
     onSearchCategories(m_searchLine->text());
 }
@@ -128,13 +124,9 @@ void SingleCategorySelect::addCategory(const BaseCategoryDescr &descr, qint64 pa
     QTreeWidgetItem *parentItem = parentId == -1 ? m_rootItem : categoryItem(parentId);
     auto *item = new QTreeWidgetItem(parentItem);
     item->setData(0, Qt::UserRole, descr.id);
-    auto *button = new QRadioButton(descr.title);
-    m_tree->setItemWidget(item, 0, button);
-    const qint64 id = descr.id;
-    connect(button, &QRadioButton::clicked, this, [this, id] { emit categoryClicked(id); });
+    PickerTrees::makeRadioRow(item, descr.title);
     CategoryEntry entry;
     entry.item = item;
-    entry.button = button;
     entry.descr = descr;
     m_entries.insert(descr.id, entry);
 }

@@ -7,15 +7,18 @@
 #include <QWidget>
 
 class ICategoriesStorageManager;
-class QRadioButton;
+class QModelIndex;
 class QTreeWidget;
 class QTreeWidgetItem;
 class SearchLineEdit;
+namespace PickerTrees {
+class RadioRows;
+}
 
 // The category tree of one categories manager under a search line, in which one category or
 // the root "/" is chosen with radio buttons. Excluded categories are left out with their
 // subtrees (a category being edited cannot become its own ancestor). It follows the manager
-// live and keeps the choice.
+// live and keeps the choice. The radios are drawn into the rows, not made as widgets.
 class SingleCategorySelect : public QWidget
 {
     Q_OBJECT
@@ -31,9 +34,9 @@ public:
 
     QTreeWidget *tree() const { return m_tree; }
     SearchLineEdit *searchLine() const { return m_searchLine; }
+    // The root's row and the row of a placed category (null when it is not placed); each
+    // carries its radio.
     QTreeWidgetItem *rootItem() const { return m_rootItem; }
-    QRadioButton *rootButton() const { return m_rootButton; }
-    QRadioButton *categoryButton(qint64 id) const;
     QTreeWidgetItem *categoryItem(qint64 id) const;
 
 signals:
@@ -47,19 +50,19 @@ public slots:
 private:
     struct CategoryEntry
     {
-        QTreeWidgetItem *item = nullptr;
-        QRadioButton *button = nullptr;
+        QTreeWidgetItem *item = nullptr;   // carries the radio, titled with the category
         BaseCategoryDescr descr;
     };
 
     void rebuild();
     void addCategory(const BaseCategoryDescr &descr, qint64 parentId);
+    void onRowClicked(const QModelIndex &index);
 
     ICategoriesStorageManager *m_categoriesManager;
     QMap<qint64, CategoryEntry> m_entries;
     SearchLineEdit *m_searchLine;
     QTreeWidgetItem *m_rootItem = nullptr;
     QTreeWidget *m_tree;
-    QRadioButton *m_rootButton = nullptr;
+    PickerTrees::RadioRows *m_radios;
     QSet<qint64> m_excluded;
 };

@@ -5,10 +5,10 @@
 #include "icategoriesstoragemanager.h"
 #include "idocumentsstoragemanager.h"
 #include "ifilesstoragemanager.h"
+#include "pickerrowdelegate.h"
 #include "pickertrees.h"
 
 #include <QDebug>
-#include <QRadioButton>
 
 SingleObjectSelect::SingleObjectSelect(const StoragesSet &storages,
                                        const QList<qint64> &documentTypes,
@@ -18,12 +18,14 @@ SingleObjectSelect::SingleObjectSelect(const StoragesSet &storages,
       m_storages(storages), m_documentTypes(documentTypes), m_categoryTypes(categoryTypes),
       m_categoryChosen(flags & SelectCategories)
 {
-    PickerTrees::setUpTree(this, QAbstractItemView::NoSelection);
+    PickerRowDelegate *delegate = PickerTrees::setUpTree(this, QAbstractItemView::NoSelection);
+    m_radios = new PickerTrees::RadioRows(this);
+    connect(delegate, &PickerRowDelegate::rowClicked, this, &SingleObjectSelect::onRowClicked);
     fillTree();
     if (m_flags & SelectCategories) {
-        m_rootRadio->setChecked(true);
+        PickerTrees::setChecked(m_rootItem, true);
     } else if (!m_documentRadios.isEmpty()) {
-        m_documentRadios.first().last()->setChecked(true);
+        PickerTrees::setChecked(m_documentRadios.first().last(), true);
     }
 
     IDocumentsStorageManager *documents = m_storages.documentsManager;
@@ -37,70 +39,85 @@ SingleObjectSelect::SingleObjectSelect(const StoragesSet &storages,
         PickerTrees::connectChanges(files, this, &SingleObjectSelect::rebuildTree);
 }
 
+SingleObjectSelect::Kind SingleObjectSelect::kindOf(const QTreeWidgetItem *row) const
+{
+    if (!row)
+        return Kind::None;
+    if (row == m_rootItem)
+        return Kind::Root;
+    const qint64 id = row->data(0, Qt::UserRole).toLongLong();
+    if (m_filesItem && row->parent() == m_filesItem)
+        return m_fileRadios.value(id) == row ? Kind::File : Kind::None;
+    if (m_categoryItems.value(id) == row)
+        return m_categoryRadios.value(id) == row ? Kind::Category : Kind::None;
+    return m_documentRadios.value(id).contains(const_cast<QTreeWidgetItem *>(row)) ? Kind::Document
+                                                                                 : Kind::None;
+}
+
+// The radios exclude each other, so the one checked row tells every answer.
+qint64 SingleObjectSelect::checkedId(Kind kind) const
+{
+    QTreeWidgetItem *row = m_radios->checked();
+    return kindOf(row) == kind ? row->data(0, Qt::UserRole).toLongLong() : qint64(-1);
+}
+
 qint64 SingleObjectSelect::selectedCategory() const
 {
-    if (m_rootRadio->isChecked())
-        return -1;
-    for (auto it = m_categoryRadios.cbegin(); it != m_categoryRadios.cend(); ++it) {
-        if (it.value()->isChecked())
-            return it.key();
-    }
-    return -1;
+    return checkedId(Kind::Category);
 }
 
 qint64 SingleObjectSelect::selectedDocument() const
 {
-    for (auto it = m_documentRadios.cbegin(); it != m_documentRadios.cend(); ++it) {
-        for (QRadioButton *radio : it.value()) {
-            if (radio->isChecked())
-                return it.key();
-        }
-    }
-    return -1;
+    return checkedId(Kind::Document);
 }
 
 qint64 SingleObjectSelect::selectedFile() const
 {
-    for (auto it = m_fileRadios.cbegin(); it != m_fileRadios.cend(); ++it) {
-        if (it.value()->isChecked())
-            return it.key();
-    }
-    return -1;
+    return checkedId(Kind::File);
 }
 
 void SingleObjectSelect::resetSelection()
 {
-    for (QRadioButton *radio : qAsConst(m_categoryRadios))
-        PickerTrees::uncheckRadio(radio);
-    for (const QList<QRadioButton *> &radios : qAsConst(m_documentRadios)) {
-        for (QRadioButton *radio : radios)
-            PickerTrees::uncheckRadio(radio);
-    }
-    for (QRadioButton *radio : qAsConst(m_fileRadios))
-        PickerTrees::uncheckRadio(radio);
-    m_rootRadio->setChecked(true);
+    // Choosing the root unchecks whichever radio was checked.
+    PickerTrees::setChecked(m_rootItem, true);
 }
 
 void SingleObjectSelect::selectCategory(qint64 id)
 {
     resetSelection();
-    if (QRadioButton *radio = m_categoryRadios.value(id))
-        radio->setChecked(true);
+    PickerTrees::setChecked(m_categoryRadios.value(id), true);
 }
 
 void SingleObjectSelect::selectDocument(qint64 id)
 {
     resetSelection();
-    const QList<QRadioButton *> radios = m_documentRadios.value(id);
+    const QList<QTreeWidgetItem *> radios = m_documentRadios.value(id);
     if (!radios.isEmpty())
-        radios.last()->setChecked(true);
+        PickerTrees::setChecked(radios.last(), true);
 }
 
 void SingleObjectSelect::selectFile(qint64 id)
 {
     resetSelection();
-    if (QRadioButton *radio = m_fileRadios.value(id))
-        radio->setChecked(true);
+    PickerTrees::setChecked(m_fileRadios.value(id), true);
+}
+
+void SingleObjectSelect::onRowClicked(const QModelIndex &index)
+{
+    switch (kindOf(itemFromIndex(index))) {
+    case Kind::Root:
+    case Kind::Category:
+        onCatRadioBtnClicked();
+        break;
+    case Kind::Document:
+        onDocRadioBtnClicked();
+        break;
+    case Kind::File:
+        onFileRadioBtnClicked();
+        break;
+    case Kind::None:
+        break;
+    }
 }
 
 void SingleObjectSelect::onCatRadioBtnClicked()
@@ -132,13 +149,6 @@ void SingleObjectSelect::rebuildTree()
         selectDocument(document);
 }
 
-QRadioButton *SingleObjectSelect::makeRadio(QTreeWidgetItem *item, const QString &title)
-{
-    auto *radio = new QRadioButton(title);
-    setItemWidget(item, 0, radio);
-    return radio;
-}
-
 void SingleObjectSelect::fillTree()
 {
     clear();
@@ -148,10 +158,11 @@ void SingleObjectSelect::fillTree()
     m_fileRadios.clear();
     m_filesItem = nullptr;
 
-    m_rootItem = new QTreeWidgetItem(this);
+    // The rows are built apart from the tree and handed to it whole: the view then takes in
+    // one insertion instead of one per row.
+    m_rootItem = new QTreeWidgetItem;
     m_rootItem->setData(0, Qt::UserRole, qint64(-1));
-    m_rootRadio = makeRadio(m_rootItem, QStringLiteral("/"));
-    connect(m_rootRadio, &QRadioButton::clicked, this, &SingleObjectSelect::onCatRadioBtnClicked);
+    PickerTrees::makeRadioRow(m_rootItem, QStringLiteral("/"));
 
     if (ICategoriesStorageManager *manager = m_storages.categoriesManager) {
         QList<BaseCategoryDescr> categories;
@@ -183,6 +194,7 @@ void SingleObjectSelect::fillTree()
                 addFile(descr);
         }
     }
+    addTopLevelItem(m_rootItem);
     expandAll();
 }
 
@@ -193,9 +205,8 @@ void SingleObjectSelect::addCategory(const BaseCategoryDescr &descr, qint64 pare
     item->setData(0, Qt::UserRole, descr.id);
     m_categoryItems.insert(descr.id, item);
     if (m_flags & SelectCategories) {
-        QRadioButton *radio = makeRadio(item, descr.title);
-        connect(radio, &QRadioButton::clicked, this, &SingleObjectSelect::onCatRadioBtnClicked);
-        m_categoryRadios.insert(descr.id, radio);
+        PickerTrees::makeRadioRow(item, descr.title);
+        m_categoryRadios.insert(descr.id, item);
     } else {
         item->setText(0, descr.title);
     }
@@ -213,9 +224,8 @@ void SingleObjectSelect::addDocument(const BaseDocumentDescr &descr)
         auto *item = new QTreeWidgetItem(parentItem);
         item->setData(0, Qt::UserRole, descr.id);
         if (m_flags & SelectDocuments) {
-            QRadioButton *radio = makeRadio(item, descr.title);
-            connect(radio, &QRadioButton::clicked, this, &SingleObjectSelect::onDocRadioBtnClicked);
-            m_documentRadios[descr.id].append(radio);
+            PickerTrees::makeRadioRow(item, descr.title);
+            m_documentRadios[descr.id].append(item);
         } else {
             item->setText(0, descr.title);
         }
@@ -229,9 +239,8 @@ void SingleObjectSelect::addFile(const BaseFileDescr &descr)
     auto *item = new QTreeWidgetItem(m_filesItem);
     item->setData(0, Qt::UserRole, descr.id);
     if (m_flags & SelectFiles) {
-        QRadioButton *radio = makeRadio(item, descr.title);
-        connect(radio, &QRadioButton::clicked, this, &SingleObjectSelect::onFileRadioBtnClicked);
-        m_fileRadios.insert(descr.id, radio);
+        PickerTrees::makeRadioRow(item, descr.title);
+        m_fileRadios.insert(descr.id, item);
     } else {
         item->setText(0, descr.title);
     }

@@ -9,11 +9,14 @@
 #include <QMap>
 #include <QTreeWidget>
 
-class QRadioButton;
+namespace PickerTrees {
+class RadioRows;
+}
 
 // The categories, documents and optionally the files of one storage set as a tree in which
 // exactly one object is chosen with radio buttons; the flags say which kinds carry one. The
-// root "/" always has a radio. It follows the three managers live and keeps the choice.
+// root "/" always has a radio. It follows the three managers live and keeps the choice. The
+// radios are drawn into the rows, not made as widgets, and all of them exclude each other.
 class SingleObjectSelect : public QTreeWidget
 {
     Q_OBJECT
@@ -41,11 +44,11 @@ public:
     int flags() const { return m_flags; }
     QTreeWidgetItem *rootItem() const { return m_rootItem; }
     QTreeWidgetItem *filesItem() const { return m_filesItem; }
-    QRadioButton *rootRadio() const { return m_rootRadio; }
     QTreeWidgetItem *categoryItem(qint64 id) const { return m_categoryItems.value(id); }
-    QRadioButton *categoryRadio(qint64 id) const { return m_categoryRadios.value(id); }
-    QList<QRadioButton *> documentRadios(qint64 id) const { return m_documentRadios.value(id); }
-    QRadioButton *fileRadio(qint64 id) const { return m_fileRadios.value(id); }
+    // The rows that carry a radio for an id (null or empty when it has none).
+    QTreeWidgetItem *categoryRadio(qint64 id) const { return m_categoryRadios.value(id); }
+    QList<QTreeWidgetItem *> documentRadios(qint64 id) const { return m_documentRadios.value(id); }
+    QTreeWidgetItem *fileRadio(qint64 id) const { return m_fileRadios.value(id); }
 
 public slots:
     void rebuildTree();
@@ -54,21 +57,25 @@ public slots:
     void onFileRadioBtnClicked();
 
 private:
+    enum class Kind { None, Root, Category, Document, File };
+
+    Kind kindOf(const QTreeWidgetItem *row) const;
+    qint64 checkedId(Kind kind) const;
+    void onRowClicked(const QModelIndex &index);
     void fillTree();
     void addCategory(const BaseCategoryDescr &descr, qint64 parentId);
     void addDocument(const BaseDocumentDescr &descr);
     void addFile(const BaseFileDescr &descr);
-    QRadioButton *makeRadio(QTreeWidgetItem *item, const QString &title);
 
     int m_flags;
     StoragesSet m_storages;
     QMap<qint64, QTreeWidgetItem *> m_categoryItems;
     QTreeWidgetItem *m_filesItem = nullptr;
-    QMap<qint64, QRadioButton *> m_categoryRadios;
-    QMap<qint64, QList<QRadioButton *>> m_documentRadios;
-    QMap<qint64, QRadioButton *> m_fileRadios;
-    QTreeWidgetItem *m_rootItem = nullptr;
-    QRadioButton *m_rootRadio = nullptr;
+    QMap<qint64, QTreeWidgetItem *> m_categoryRadios;
+    QMap<qint64, QList<QTreeWidgetItem *>> m_documentRadios;
+    QMap<qint64, QTreeWidgetItem *> m_fileRadios;
+    QTreeWidgetItem *m_rootItem = nullptr;   // its radio is always there
+    PickerTrees::RadioRows *m_radios;
     QList<qint64> m_documentTypes;
     QList<qint64> m_categoryTypes;
     bool m_categoryChosen = false;

@@ -28,6 +28,7 @@
 #include "objectselect.h"
 #include "objectselectdialog.h"
 #include "objectslistcontroller.h"
+#include "pickerclicks.h"
 #include "signedinxmlservice.h"
 #include "syncobject.h"
 #include "webenginetestmain.h"
@@ -36,7 +37,6 @@
 #include "zadestoragesfactory.h"
 #include "zadetypesconfig.h"
 
-#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QImage>
@@ -334,10 +334,14 @@ void TestMainWindowBuffer::documentAndFileTravelToAnotherUserWithPictures()
     m_answers->handle([](QDialog *dialog) {
         auto *select = qobject_cast<ObjectSelectDialog *>(dialog);
         QVERIFY(select);
-        const QList<QCheckBox *> boxes = select->selector()->findChildren<QCheckBox *>();
-        QVERIFY(!boxes.isEmpty());
-        for (QCheckBox *box : boxes)
-            box->setChecked(true);
+        int ticked = 0;
+        for (QTreeWidgetItemIterator it(select->selector()); *it; ++it) {
+            if ((*it)->data(0, Qt::CheckStateRole).isValid()) {
+                QVERIFY(PickerClicks::click(select->selector(), *it));
+                ++ticked;
+            }
+        }
+        QVERIFY(ticked > 0);
         dialog->accept();
     });
     m_answers->pressButton(QMessageBox::Ok);

@@ -10,6 +10,7 @@
 #include "managersfixture.h"
 #include "mathedit.h"
 #include "moduledocuments.h"
+#include "pickerclicks.h"
 #include "singleobjectselect.h"
 #include "singleobjectselectdialog.h"
 #include "testhome.h"
@@ -17,7 +18,6 @@
 #include "zadetypesconfig.h"
 
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -351,11 +351,11 @@ void TestGraphicsController::mathEditorGetsChosenGraphic()
             return;
         }
         if (pick == "graphic") {
-            const QList<QRadioButton *> radios = select->selector()->documentRadios(graphicId);
+            const QList<QTreeWidgetItem *> radios = select->selector()->documentRadios(graphicId);
             if (!radios.isEmpty())
-                radios.last()->click();
+                PickerClicks::click(select->selector(), radios.last());
         } else if (pick == "root") {
-            select->selector()->rootRadio()->click();
+            PickerClicks::click(select->selector(), select->selector()->rootItem());
         } else {
             select->selector()->resetSelection();
         }

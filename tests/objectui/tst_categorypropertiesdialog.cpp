@@ -4,6 +4,7 @@
 #include "hashtagsedit.h"
 #include "iconchangingbutton.h"
 #include "overridingeditor.h"
+#include "pickerclicks.h"
 #include "pickersfixture.h"
 #include "singlecategoryselect.h"
 #include "testhome.h"
@@ -183,10 +184,10 @@ void TestCategoryPropertiesDialog::untouchedParentIsKept()
         dialog.excludeCategory(edited.id);
     SingleCategorySelect *picker = dialog.form()->parentSelect();
     QVERIFY(picker);
-    QVERIFY(!picker->categoryButton(orphan.id));
+    QVERIFY(!picker->categoryItem(orphan.id));
     if (excludeSelf) {
-        QVERIFY(!picker->categoryButton(edited.id));
-        QVERIFY(!picker->categoryButton(child.id));
+        QVERIFY(!picker->categoryItem(edited.id));
+        QVERIFY(!picker->categoryItem(child.id));
     }
     BaseCategoryDescr saved = edited;
     dialog.saveToDescr(saved);
@@ -201,11 +202,12 @@ void TestCategoryPropertiesDialog::chosenParentIsSaved()
     BaseCategoryDescr edited = f.addCategory("Edited", 987654);
     CategoryPropertiesDialog dialog(edited, nullptr, &f.categories);
     dialog.excludeCategory(edited.id);
-    dialog.form()->parentSelect()->categoryButton(other.id)->click();
+    SingleCategorySelect *parents = dialog.form()->parentSelect();
+    QVERIFY(PickerClicks::click(parents->tree(), parents->categoryItem(other.id)));
     BaseCategoryDescr saved = edited;
     dialog.saveToDescr(saved);
     QCOMPARE(saved.parentId, other.id);
-    dialog.form()->parentSelect()->rootButton()->click();
+    QVERIFY(PickerClicks::click(parents->tree(), parents->rootItem()));
     dialog.saveToDescr(saved);
     QCOMPARE(saved.parentId, qint64(-1));
     Q_UNUSED(top);

@@ -1,5 +1,6 @@
 #include "categoryselect.h"
 #include "categoryselectdialog.h"
+#include "pickerclicks.h"
 #include "pickersfixture.h"
 #include "pickertrees.h"
 #include "searchlineedit.h"
@@ -8,11 +9,9 @@
 #include "testhome.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -137,7 +136,7 @@ void TestCategorySelect::setCategoryCheckedEmitsOnceForKnownIds()
     QCOMPARE(select.checkedTitles(), (QStringList{QStringLiteral("/"), QStringLiteral("Leaf")}));
     // A click on a box is reported too.
     spy.clear();
-    select.categoryBox(s.top.id)->click();
+    QVERIFY(PickerClicks::click(select.tree(), select.categoryItem(s.top.id)));
     QCOMPARE(spy.count(), 1);
 }
 
@@ -191,13 +190,13 @@ void TestCategorySelect::uncheckAllAndReadOnly()
     QVERIFY(select.checkedCategories().isEmpty());
 
     select.setReadOnly(true);
-    QVERIFY(!select.rootBox()->isEnabled());
-    QVERIFY(!select.categoryBox(s.leaf.id)->isEnabled());
+    QVERIFY(!(select.rootItem()->flags() & Qt::ItemIsUserCheckable));
+    QVERIFY(!(select.categoryItem(s.leaf.id)->flags() & Qt::ItemIsUserCheckable));
     const auto later = f.addCategory(QStringLiteral("Later"));
-    QVERIFY(!select.categoryBox(later.id)->isEnabled());
-    QVERIFY(!select.rootBox()->isEnabled());
+    QVERIFY(!(select.categoryItem(later.id)->flags() & Qt::ItemIsUserCheckable));
+    QVERIFY(!(select.rootItem()->flags() & Qt::ItemIsUserCheckable));
     select.setReadOnly(false);
-    QVERIFY(select.categoryBox(later.id)->isEnabled());
+    QVERIFY(select.categoryItem(later.id)->flags() & Qt::ItemIsUserCheckable);
 }
 
 void TestCategorySelect::showCategoryExpandsAndSelects()
@@ -220,7 +219,7 @@ void TestCategorySelect::multiDialogHasItsTitleAndReturnsTicks()
     CategorySelectDialog dialog(&f.categories);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Select caegories"));
     QTimer::singleShot(0, &dialog, [&] {
-        dialog.selector()->categoryBox(s.other.id)->click();
+        QVERIFY(PickerClicks::click(dialog.selector()->tree(), dialog.selector()->categoryItem(s.other.id)));
         dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
@@ -232,22 +231,22 @@ void TestCategorySelect::singleStartsUnchosenAndKeepsChoice()
     PickersFixture f;
     const Sample s = fill(f);
     SingleCategorySelect select(&f.categories);
-    QVERIFY(!select.rootButton()->isChecked());
+    QCOMPARE(select.rootItem()->checkState(0), Qt::Unchecked);
     QCOMPARE(select.currentCategory(), qint64(-1));
     select.setCurrentCategory(s.middle.id);
     QCOMPARE(select.currentCategory(), s.middle.id);
-    QVERIFY(!select.rootButton()->isChecked());
+    QCOMPARE(select.rootItem()->checkState(0), Qt::Unchecked);
     QVERIFY(f.retitleCategory(s.middle.id, QStringLiteral("Renamed")));
     QCOMPARE(select.currentCategory(), s.middle.id);
     select.setCurrentCategory(987654);
-    QVERIFY(select.rootButton()->isChecked());
+    QCOMPARE(select.rootItem()->checkState(0), Qt::Checked);
     QCOMPARE(select.currentCategory(), qint64(-1));
     // The user's click on the root survives a change too.
-    select.categoryButton(s.leaf.id)->click();
+    QVERIFY(PickerClicks::click(select.tree(), select.categoryItem(s.leaf.id)));
     QCOMPARE(select.currentCategory(), s.leaf.id);
-    select.rootButton()->click();
+    QVERIFY(PickerClicks::click(select.tree(), select.rootItem()));
     f.addCategory(QStringLiteral("New"));
-    QVERIFY(select.rootButton()->isChecked());
+    QCOMPARE(select.rootItem()->checkState(0), Qt::Checked);
 }
 
 void TestCategorySelect::excludingTheChosenCategoryClearsTheChoice()
@@ -260,12 +259,12 @@ void TestCategorySelect::excludingTheChosenCategoryClearsTheChoice()
     QCOMPARE(select.currentCategory(), s.leaf.id);
     select.excludeCategory(s.middle.id);
     QCOMPARE(select.currentCategory(), qint64(-1));
-    QVERIFY(!select.categoryButton(s.middle.id));
-    QVERIFY(!select.categoryButton(s.leaf.id));
-    QVERIFY(select.categoryButton(s.top.id));
+    QVERIFY(!select.categoryItem(s.middle.id));
+    QVERIFY(!select.categoryItem(s.leaf.id));
+    QVERIFY(select.categoryItem(s.top.id));
     // The exclusion holds through later rebuilds.
     f.addCategory(QStringLiteral("New"));
-    QVERIFY(!select.categoryButton(s.leaf.id));
+    QVERIFY(!select.categoryItem(s.leaf.id));
 }
 
 void TestCategorySelect::singleChoiceOfADeletedCategoryFallsToTheRoot()
@@ -276,7 +275,7 @@ void TestCategorySelect::singleChoiceOfADeletedCategoryFallsToTheRoot()
     select.setCurrentCategory(s.other.id);
     QVERIFY(f.categories.deleteObject(s.other.id));
     QCOMPARE(select.currentCategory(), qint64(-1));
-    QVERIFY(select.rootButton()->isChecked());
+    QCOMPARE(select.rootItem()->checkState(0), Qt::Checked);
 }
 
 void TestCategorySelect::singleDialogForwardsTheChoice()
@@ -287,7 +286,7 @@ void TestCategorySelect::singleDialogForwardsTheChoice()
     QVERIFY(dialog.windowTitle().isEmpty() || dialog.windowTitle() == qApp->applicationName());
     dialog.setCurrentCategory(s.top.id);
     QTimer::singleShot(0, &dialog, [&] {
-        dialog.selector()->categoryButton(s.leaf.id)->click();
+        QVERIFY(PickerClicks::click(dialog.selector()->tree(), dialog.selector()->categoryItem(s.leaf.id)));
         dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));

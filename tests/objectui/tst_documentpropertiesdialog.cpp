@@ -271,7 +271,7 @@ void TestDocumentPropertiesDialog::categories()
     BaseDocumentDescr descr;
     descr.categories = toIds(stored);
     DocumentPropertiesDialog dialog(descr, nullptr, nullptr, &f.categories, &f.documents);
-    QVERIFY(!dialog.form()->categorySelect()->categoryBox(orphan.id));
+    QVERIFY(!dialog.form()->categorySelect()->categoryItem(orphan.id));
     QVERIFY(dialog.form()->isCategoriesColumnShown());
     const QString text = dialog.form()->categoriesSummary()->toPlainText();
     QVERIFY2(text.startsWith(QStringLiteral("Document will be saved to categories: ") + summary),

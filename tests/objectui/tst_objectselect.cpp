@@ -1,11 +1,11 @@
 #include "objectselect.h"
 #include "objectselectdialog.h"
+#include "pickerclicks.h"
 #include "pickersfixture.h"
 #include "pickertrees.h"
 #include "testhome.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTimer>
@@ -51,8 +51,8 @@ void TestObjectSelect::rootBoxComesFirst()
     PickersFixture f;
     const auto a = f.addCategory(QStringLiteral("A"));
     ObjectSelect select(&f.documents, &f.categories, documentTypes, categoryTypes, true, true);
-    select.categoryBoxes(a.id).first()->setChecked(true);
-    select.categoryBoxes(-1).first()->setChecked(true);
+    select.categoryRows(a.id).first()->setCheckState(0, Qt::Checked);
+    select.categoryRows(-1).first()->setCheckState(0, Qt::Checked);
     QCOMPARE(select.checkedCategories(), (QList<qint64>{-1, a.id}));
     QVERIFY(select.checkedDocuments().isEmpty());
 }
@@ -64,16 +64,16 @@ void TestObjectSelect::documentInTwoCategoriesIsTickedTwiceAndOnceAfterAChange()
     const auto b = f.addCategory(QStringLiteral("B"));
     const auto d = f.addDocument(QStringLiteral("d"), {a.id, b.id});
     ObjectSelect select(&f.documents, &f.categories, documentTypes, categoryTypes, true, false);
-    const QList<QCheckBox *> boxes = select.documentBoxes(d.id);
-    QCOMPARE(boxes.size(), 2);
-    boxes.at(0)->setChecked(true);
-    boxes.at(1)->setChecked(true);
+    const QList<QTreeWidgetItem *> rows = select.documentRows(d.id);
+    QCOMPARE(rows.size(), 2);
+    rows.at(0)->setCheckState(0, Qt::Checked);
+    rows.at(1)->setCheckState(0, Qt::Checked);
     QCOMPARE(select.checkedDocuments(), (QList<qint64>{d.id, d.id}));
 
     f.addCategory(QStringLiteral("C"));
     QCOMPARE(select.checkedDocuments(), QList<qint64>{d.id});
     // The first box gets the tick back, whichever one had it.
-    QVERIFY(select.documentBoxes(d.id).at(0)->isChecked());
+    QCOMPARE(select.documentRows(d.id).at(0)->checkState(0), Qt::Checked);
 }
 
 void TestObjectSelect::ticksSurviveChanges()
@@ -83,8 +83,8 @@ void TestObjectSelect::ticksSurviveChanges()
     const auto d = f.addDocument(QStringLiteral("d"), {a.id});
     const auto e = f.addDocument(QStringLiteral("e"), {-1});
     ObjectSelect select(&f.documents, &f.categories, documentTypes, categoryTypes, true, true);
-    select.documentBoxes(d.id).first()->setChecked(true);
-    select.categoryBoxes(a.id).first()->setChecked(true);
+    select.documentRows(d.id).first()->setCheckState(0, Qt::Checked);
+    select.categoryRows(a.id).first()->setCheckState(0, Qt::Checked);
     f.addDocument(QStringLiteral("new"), {a.id});
     f.retitleDocument(e.id, QStringLiteral("e2"));
     QCOMPARE(select.checkedDocuments(), QList<qint64>{d.id});
@@ -97,8 +97,8 @@ void TestObjectSelect::deletedTickedDocumentDropsOut()
     const auto d = f.addDocument(QStringLiteral("d"), {-1});
     const auto e = f.addDocument(QStringLiteral("e"), {-1});
     ObjectSelect select(&f.documents, &f.categories, documentTypes, categoryTypes, true, false);
-    select.documentBoxes(d.id).first()->setChecked(true);
-    select.documentBoxes(e.id).first()->setChecked(true);
+    select.documentRows(d.id).first()->setCheckState(0, Qt::Checked);
+    select.documentRows(e.id).first()->setCheckState(0, Qt::Checked);
     QVERIFY(f.documents.deleteObject(d.id));
     QCOMPARE(select.checkedDocuments(), QList<qint64>{e.id});
 }
@@ -109,13 +109,13 @@ void TestObjectSelect::retitledTickedObjectsStayTicked()
     const auto a = f.addCategory(QStringLiteral("A"));
     const auto d = f.addDocument(QStringLiteral("d"), {a.id});
     ObjectSelect select(&f.documents, &f.categories, documentTypes, categoryTypes, true, true);
-    select.documentBoxes(d.id).first()->setChecked(true);
-    select.categoryBoxes(a.id).first()->setChecked(true);
+    select.documentRows(d.id).first()->setCheckState(0, Qt::Checked);
+    select.categoryRows(a.id).first()->setCheckState(0, Qt::Checked);
     QVERIFY(f.retitleDocument(d.id, QStringLiteral("renamed")));
     QVERIFY(f.retitleCategory(a.id, QStringLiteral("A2")));
     QCOMPARE(select.checkedDocuments(), QList<qint64>{d.id});
     QCOMPARE(select.checkedCategories(), QList<qint64>{a.id});
-    QCOMPARE(select.documentBoxes(d.id).first()->text(), QStringLiteral("renamed"));
+    QCOMPARE(select.documentRows(d.id).first()->text(0), QStringLiteral("renamed"));
 }
 
 void TestObjectSelect::dialogReturnsTheTickedDocuments()
@@ -125,7 +125,7 @@ void TestObjectSelect::dialogReturnsTheTickedDocuments()
     ObjectSelectDialog dialog(&f.documents, &f.categories, documentTypes, categoryTypes, true,
                               false);
     QTimer::singleShot(0, &dialog, [&] {
-        dialog.selector()->documentBoxes(d.id).first()->setChecked(true);
+        QVERIFY(PickerClicks::click(dialog.selector(), dialog.selector()->documentRows(d.id).first()));
         // A storage signal while the dialog is open rebuilds and keeps the tick.
         f.addDocument(QStringLiteral("late"), {-1});
         dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();

@@ -1,3 +1,4 @@
+#include "pickerclicks.h"
 #include "pickersfixture.h"
 #include "pickertrees.h"
 #include "singleobjectselect.h"
@@ -7,7 +8,6 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -62,15 +62,15 @@ void TestSingleObjectSelect::startingChoice()
     const auto first = f.addDocument(QStringLiteral("first"), {a.id, b.id});
     f.addDocument(QStringLiteral("second"), {a.id});
     SingleObjectSelect select(f.storages(), documentTypes, categoryTypes, flags);
-    QVERIFY(select.rootRadio());
-    QCOMPARE(select.rootRadio()->isChecked(), rootChecked);
+    QVERIFY(select.rootItem());
+    QCOMPARE(select.rootItem()->checkState(0) == Qt::Checked, rootChecked);
     QCOMPARE(select.isCategorySelected(), categoryFlag);
     if (document.isEmpty()) {
         QCOMPARE(select.selectedDocument(), qint64(-1));
     } else {
         QCOMPARE(select.selectedDocument(), first.id);
         // The radio of its last-built row.
-        QVERIFY(select.documentRadios(first.id).last()->isChecked());
+        QCOMPARE(select.documentRadios(first.id).last()->checkState(0), Qt::Checked);
     }
 }
 
@@ -82,10 +82,10 @@ void TestSingleObjectSelect::documentInTwoCategoriesHasTwoRadios()
     const auto d = f.addDocument(QStringLiteral("d"), {a.id, b.id});
     SingleObjectSelect select(f.storages(), documentTypes, categoryTypes,
                               SingleObjectSelect::SelectDocuments | SingleObjectSelect::SelectCategories);
-    const QList<QRadioButton *> radios = select.documentRadios(d.id);
+    const QList<QTreeWidgetItem *> radios = select.documentRadios(d.id);
     QCOMPARE(radios.size(), 2);
-    for (QRadioButton *radio : radios) {
-        radio->click();
+    for (QTreeWidgetItem *radio : radios) {
+        QVERIFY(PickerClicks::click(&select, radio));
         QCOMPARE(select.selectedDocument(), d.id);
         QCOMPARE(select.selectedCategory(), qint64(-1));
         QVERIFY(!select.isCategorySelected());
@@ -99,14 +99,14 @@ void TestSingleObjectSelect::changeKeepsTheChosenCategoryButNotTheRoot()
     f.addDocument(QStringLiteral("d"), {a.id});
     SingleObjectSelect select(f.storages(), documentTypes, categoryTypes,
                               SingleObjectSelect::SelectDocuments | SingleObjectSelect::SelectCategories);
-    select.categoryRadio(a.id)->click();
+    QVERIFY(PickerClicks::click(&select, select.categoryRadio(a.id)));
     QVERIFY(f.retitleCategory(a.id, QStringLiteral("A2")));
     QCOMPARE(select.selectedCategory(), a.id);
     QVERIFY(select.isCategorySelected());
 
-    select.rootRadio()->click();
+    QVERIFY(PickerClicks::click(&select, select.rootItem()));
     f.addCategory(QStringLiteral("B"));
-    QVERIFY(!select.rootRadio()->isChecked());
+    QCOMPARE(select.rootItem()->checkState(0), Qt::Unchecked);
     QCOMPARE(select.selectedCategory(), qint64(-1));
     QCOMPARE(select.selectedDocument(), qint64(-1));
     QVERIFY(select.isCategorySelected());
@@ -120,11 +120,11 @@ void TestSingleObjectSelect::changeKeepsTheChosenDocumentAndFile()
     const int flags = SingleObjectSelect::SelectDocuments | SingleObjectSelect::ShowFiles
                     | SingleObjectSelect::SelectFiles;
     SingleObjectSelect select(f.storages(), documentTypes, categoryTypes, flags);
-    select.documentRadios(d.id).first()->click();
+    QVERIFY(PickerClicks::click(&select, select.documentRadios(d.id).first()));
     QVERIFY(f.retitleDocument(d.id, QStringLiteral("renamed")));
     QCOMPARE(select.selectedDocument(), d.id);
 
-    select.fileRadio(file.id)->click();
+    QVERIFY(PickerClicks::click(&select, select.fileRadio(file.id)));
     f.addDocument(QStringLiteral("other"), {-1});
     QCOMPARE(select.selectedFile(), file.id);
     QCOMPARE(select.selectedDocument(), qint64(-1));
@@ -159,7 +159,7 @@ void TestSingleObjectSelect::deletedFileIsNeverReported()
     QVERIFY(f.files.deleteObject(file.id));
     QCOMPARE(select.selectedFile(), qint64(-1));
     QVERIFY(!select.fileRadio(file.id));
-    QVERIFY(select.rootRadio()->isChecked());
+    QCOMPARE(select.rootItem()->checkState(0), Qt::Checked);
 }
 
 void TestSingleObjectSelect::deletedDocumentIsNeverReported()
@@ -169,10 +169,10 @@ void TestSingleObjectSelect::deletedDocumentIsNeverReported()
     const auto e = f.addDocument(QStringLiteral("e"), {-1});
     SingleObjectSelect select(f.storages(), documentTypes, categoryTypes,
                               SingleObjectSelect::SelectDocuments);
-    select.documentRadios(e.id).first()->click();
+    QVERIFY(PickerClicks::click(&select, select.documentRadios(e.id).first()));
     QVERIFY(f.documents.deleteObject(e.id));
     QCOMPARE(select.selectedDocument(), qint64(-1));
-    QVERIFY(!select.documentRadios(d.id).first()->isChecked());
+    QCOMPARE(select.documentRadios(d.id).first()->checkState(0), Qt::Unchecked);
 }
 
 void TestSingleObjectSelect::clicksSetTheCategoryFlag()
@@ -182,13 +182,13 @@ void TestSingleObjectSelect::clicksSetTheCategoryFlag()
     const auto d = f.addDocument(QStringLiteral("d"), {a.id});
     SingleObjectSelect select(f.storages(), documentTypes, categoryTypes,
                               SingleObjectSelect::SelectDocuments | SingleObjectSelect::SelectCategories);
-    select.documentRadios(d.id).first()->click();
+    QVERIFY(PickerClicks::click(&select, select.documentRadios(d.id).first()));
     QVERIFY(!select.isCategorySelected());
     // Choosing from code leaves the flag alone.
     select.selectCategory(a.id);
     QCOMPARE(select.selectedCategory(), a.id);
     QVERIFY(!select.isCategorySelected());
-    select.rootRadio()->click();
+    QVERIFY(PickerClicks::click(&select, select.rootItem()));
     QVERIFY(select.isCategorySelected());
 }
 
@@ -200,7 +200,7 @@ void TestSingleObjectSelect::dialogMustBeAskedAboutTheRoot()
                                     SingleObjectSelect::SelectDocuments);
     QCOMPARE(dialog.selectedDocument(), d.id);
     QTimer::singleShot(0, &dialog, [&] {
-        dialog.selector()->rootRadio()->click();
+        QVERIFY(PickerClicks::click(dialog.selector(), dialog.selector()->rootItem()));
         dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
     QCOMPARE(dialog.exec(), int(QDialog::Accepted));
