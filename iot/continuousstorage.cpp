@@ -167,11 +167,9 @@ bool ContinuousStorage::readSamples(quint64 index, quint64 count, quint64 step,
             return true;
         }
         for (quint64 i = 0; i < n; ++i) {
-            const QByteArray record = QByteArray::fromRawData(blocks.data() + i * blockSize, int(blockSize));
-            SensorValue *value = StoredValueCodec::fromRecord(effectiveValueType(), record);
-            if (!value)
+            if (!StoredValueCodec::appendFromRecord(effectiveValueType(), blocks.data() + i * blockSize,
+                                                    quint32(blockSize), out))
                 return true;
-            out.append(value);
         }
         done += n;
     }

@@ -4,7 +4,66 @@
 
 #include <QByteArrayList>
 
+#include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
+
+// The elements of a numeric value. A single value, or a small packet, sits in the object
+// itself, so a value read from a storage costs no allocation of its own for its elements.
+template<typename T>
+class SensorValueElements
+{
+public:
+    static constexpr size_t inlineCount = sizeof(T) >= 16 ? 1 : 16 / sizeof(T);
+
+    SensorValueElements() = default;
+    SensorValueElements(const SensorValueElements &other) { *this = other; }
+    SensorValueElements &operator=(const SensorValueElements &other)
+    {
+        if (this != &other) {
+            resize(other.m_size);
+            if (m_size)
+                std::memcpy(data(), other.data(), m_size * sizeof(T));
+        }
+        return *this;
+    }
+
+    size_t size() const { return m_size; }
+    T *data() { return m_heap ? m_heap.get() : m_inline; }
+    const T *data() const { return m_heap ? m_heap.get() : m_inline; }
+    T &operator[](size_t i) { return data()[i]; }
+    const T &operator[](size_t i) const { return data()[i]; }
+    // count elements, all zero.
+    void assign(size_t count)
+    {
+        resize(count);
+        if (count)
+            std::memset(static_cast<void *>(data()), 0, count * sizeof(T));
+    }
+    void release()
+    {
+        m_heap.reset();
+        m_size = 0;
+    }
+
+private:
+    void resize(size_t count)
+    {
+        if (count <= inlineCount)
+            m_heap.reset();
+        else if (!m_heap || count > m_capacity) {
+            m_heap.reset(new T[count]);
+            m_capacity = count;
+        }
+        m_size = count;
+    }
+
+    T m_inline[inlineCount] = {};
+    std::unique_ptr<T[]> m_heap;
+    size_t m_capacity = 0;
+    size_t m_size = 0;
+};
 
 // One measurement of a sensor: an optional time stamp and dim elements per packet, one or more
 // packets, of the sensor type's element type. Read from and written to its message-argument
@@ -19,6 +78,10 @@ public:
     virtual ~SensorValue() = default;
 
     static SensorValue *createSensorValue(const SensorDef::Type &type);   // null: no value for it
+    // The same made in memory that place(size, alignment) gives, to be ended by its destructor
+    // alone; place is called only for a type that makes a value.
+    template<typename Place>
+    static SensorValue *createSensorValueIn(const SensorDef::Type &type, Place &&place);
     SensorValue *clone() const;
 
     const SensorDef::Type &type() const { return m_type; }
@@ -35,10 +98,13 @@ public:
     QByteArrayList toMessageArgs() const;
     QByteArrayList elementsAsText() const;
     bool parseBinary(const QByteArray &data);
+    bool parseBinary(const char *data, quint64 size);
     QByteArray rawData() const;
 
 protected:
     explicit SensorValue(const SensorDef::Type &type) : m_type(type) {}
+    // A valid type whose packet stays within maxPacketBytes.
+    static bool isMakeable(const SensorDef::Type &type);
 
     quint64 elementCount() const { return quint64(m_type.dim) * m_packetCount; }
 
@@ -73,8 +139,8 @@ protected:
 
     bool parseElement(int index, const QByteArray &text) override;
     QByteArray elementToText(int index) const override;
-    void allocateElements() override { m_elements.assign(size_t(elementCount()), T()); }
-    void freeElements() override { std::vector<T>().swap(m_elements); }
+    void allocateElements() override { m_elements.assign(size_t(elementCount())); }
+    void freeElements() override { m_elements.release(); }
     void copyElementsFrom(const SensorValue &other) override
     {
         m_elements = static_cast<const SensorValueNumeric<T> &>(other).m_elements;
@@ -85,7 +151,7 @@ protected:
     void appendRawElements(QByteArray &out) const override;
 
 private:
-    std::vector<T> m_elements;
+    SensorValueElements<T> m_elements;
 };
 
 extern template class SensorValueNumeric<float>;
@@ -147,3 +213,28 @@ protected:
 private:
     std::vector<QByteArray> m_elements;
 };
+
+template<typename Place>
+SensorValue *SensorValue::createSensorValueIn(const SensorDef::Type &type, Place &&place)
+{
+    if (!isMakeable(type))
+        return nullptr;
+    auto make = [&](auto *typed) -> SensorValue * {
+        using Value = std::remove_pointer_t<decltype(typed)>;
+        return new (place(sizeof(Value), alignof(Value))) Value(type);
+    };
+    switch (type.numType) {
+    case SensorDef::F32: return make(static_cast<SensorValueF32 *>(nullptr));
+    case SensorDef::F64: return make(static_cast<SensorValueF64 *>(nullptr));
+    case SensorDef::S8: return make(static_cast<SensorValueS8 *>(nullptr));
+    case SensorDef::U8: return make(static_cast<SensorValueU8 *>(nullptr));
+    case SensorDef::S16: return make(static_cast<SensorValueS16 *>(nullptr));
+    case SensorDef::U16: return make(static_cast<SensorValueU16 *>(nullptr));
+    case SensorDef::S32: return make(static_cast<SensorValueS32 *>(nullptr));
+    case SensorDef::U32: return make(static_cast<SensorValueU32 *>(nullptr));
+    case SensorDef::S64: return make(static_cast<SensorValueS64 *>(nullptr));
+    case SensorDef::U64: return make(static_cast<SensorValueU64 *>(nullptr));
+    case SensorDef::TEXT: return make(static_cast<SensorValueText *>(nullptr));
+    default: return nullptr;
+    }
+}
