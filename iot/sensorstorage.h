@@ -86,6 +86,27 @@ public:
     }
     // A value made in memory from placeFor; the array ends it with its destructor alone.
     void appendPlaced(T *value) { appendSlot(value, true); }
+    // count values made in the array's memory, a page's worth at a time: make(memory, i) makes
+    // the i-th value in memory of size bytes and returns it.
+    template<typename Make>
+    void appendPlacedRun(quint64 count, size_t size, size_t alignment, Make &&make)
+    {
+        const size_t stride = (size + alignment - 1) & ~(alignment - 1);
+        for (quint64 done = 0; done < count;) {
+            if (m_count % pageSize == 0)
+                m_pages.emplace_back();
+            Page &page = m_pages.back();
+            const size_t slot = size_t(m_count % pageSize);
+            const size_t n = size_t(std::min<quint64>(count - done, pageSize - slot));
+            char *memory = static_cast<char *>(placeFor(stride * n, alignment));
+            for (size_t i = 0; i < n; ++i) {
+                page.values[slot + i] = make(memory + i * stride, done + i);
+                page.placed[slot + i] = true;
+            }
+            m_count += n;
+            done += n;
+        }
+    }
     quint64 count() const { return m_count; }
     T *at(quint64 i) const { return m_pages[size_t(i / pageSize)].values[size_t(i % pageSize)]; }
     quint64 pageCount() const { return quint64(m_pages.size()); }

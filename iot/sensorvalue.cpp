@@ -255,6 +255,8 @@ bool SensorValue::parseBinary(const char *data, quint64 s)
     } else if (s != packetBytes + h) {
         return false;
     }
+    if (packets * m_type.dim > 0xffffffffu)
+        return false;
     if (h)
         m_timestamp = qFromLittleEndian<qint64>(data);
     freeElements();
