@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QLocalSocket>
+#include <QMetaMethod>
 #include <QMutex>
 #include <QPointer>
 #include <QSslConfiguration>
@@ -177,7 +178,10 @@ void IotServerConnectionSocketWrap::keepData(const QByteArray &data)
     bool announce = false;
     {
         QMutexLocker lock(&inboxMutex);
-        inbox += data;
+        if (inbox.isEmpty())
+            inbox = data;   // shared, not copied
+        else
+            inbox += data;
         announce = !inboxAnnounced;
         inboxAnnounced = true;
     }
@@ -292,6 +296,7 @@ bool IotServerConnection::startLink()
     ready = false;
     encrypted = false;
     parser.reset();
+    ioThread.setObjectName(QStringLiteral("iot server io"));   // the thread's name in a debugger
     ioThread.start(QThread::InheritPriority);
     while (!ioThread.isRunning())
         QThread::yieldCurrentThread();
@@ -511,9 +516,15 @@ void IotServerConnection::onRawMessage(const Message &m)
     if (m.title == cmdata || m.title == DeviceTitles::ok || m.title == DeviceTitles::err) {
         if (a.isEmpty())
             return;
-        QPointer<IotServerConnection> self(this);
-        emit funcCallReplyMsg(m);
-        if (self && calls.contains(a.first()))
+        static const QMetaMethod replySignal = QMetaMethod::fromSignal(&IotServerConnection::funcCallReplyMsg);
+        if (isSignalConnected(replySignal)) {
+            // A receiver may delete the connection.
+            QPointer<IotServerConnection> self(this);
+            emit funcCallReplyMsg(m);
+            if (!self)
+                return;
+        }
+        if (calls.contains(a.first()))
             pendingReplies.push_back(m);
     } else if (m.title == DeviceTitles::sync) {
         syncReceived = true;

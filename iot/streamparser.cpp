@@ -68,6 +68,11 @@ void StreamParser::commitField()
     if (m_inTitle) {
         m_current.title = internedTitle(m_field.data(), m_field.size());
         m_inTitle = false;
+    } else if (m_current.args.isEmpty()) {
+        if (size_t(m_lastFirstArgument.size()) != m_field.size()
+            || std::memcmp(m_lastFirstArgument.constData(), m_field.data(), m_field.size()) != 0)
+            m_lastFirstArgument = QByteArray(m_field.data(), int(m_field.size()));
+        m_current.args.append(m_lastFirstArgument);
     } else {
         m_current.args.append(QByteArray(m_field.data(), int(m_field.size())));
     }

@@ -46,6 +46,9 @@ private:
     // one allocation of its final size, and a known title none.
     std::vector<char> m_field;
     bool m_inTitle = true;
+    // The first argument of the last line: the lines of one reply stream all carry the same
+    // call id, which then is shared instead of copied.
+    QByteArray m_lastFirstArgument;
     QByteArray m_hexDigits;
     qint64 m_lineSize = 0;        // bytes of the current line read so far
     bool m_skippingLine = false;  // the current line was too long and is being dropped
