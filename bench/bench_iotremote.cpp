@@ -3,7 +3,8 @@
 // - a one-value command ("storage_get_attr") through the storage commands against the same
 //   request line ping-ponged over the bare socket (target: at most 2x);
 // - "get_samples_bin" of 10,000 values against the same escaped bytes sent as one line
-//   (target: at most 3x; the time is printed beside the call's 20 s limit);
+//   (target: at most 3x; the time is printed beside the call's 20 s limit), and that one line
+//   through the client's link too, the floor its thread hop and parser leave;
 // - a storage's readSamples of 1,000 values spaced ten apart, a sensor view's reload
 //   (target: within 100 ms).
 // Run: bench_iotremote
@@ -182,6 +183,14 @@ int main(int argc, char **argv)
             return 1e300;
         return t.nsecsElapsed() / 1e6;
     });
+    const double oneLineOurs = best([&] {
+        QElapsedTimer t;
+        t.start();
+        QByteArrayList r;
+        if (!connection.execCommand("one_line", {}, r) || r.value(0).size() != allValues.size())
+            return 1e300;
+        return t.nsecsElapsed() / 1e6;
+    });
     const double reload = best([&] {
         QElapsedTimer t;
         t.start();
@@ -197,6 +206,8 @@ int main(int argc, char **argv)
     std::printf("%-46s %9.1f ms %9.1f ms %7.2fx %7.1fx  %s (limit 20000 ms)\n",
                 "get_samples_bin 10,000 vs same bytes, one line", binOurs, binBase, binOurs / binBase, 3.0,
                 binOurs / binBase <= 3.0 ? "met" : "missed");
+    std::printf("%-46s %9.1f ms %9.1f ms %7.2fx\n", "the same one line through the client", oneLineOurs,
+                binBase, oneLineOurs / binBase);
     std::printf("%-46s %9.1f ms %12s %8s %5s ms  %s\n", "readSamples of 1,000 spaced values", reload, "-", "-",
                 "100", reload <= 100 ? "met" : "missed");
 

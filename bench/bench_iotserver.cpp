@@ -2,12 +2,15 @@
 // its own. An "exec_command" round trip through the connection beside the same request line
 // echoed over a bare QSslSocket link to the same server (target: at most 1.5x), and the cost per
 // record of a "list_identified" listing at 10,000 records against that at 100 (target: within
-// 1.5x; the time of the large listing is printed beside the call's 20 s limit).
+// 1.5x; the time of the large listing is printed beside the call's 20 s limit), and a server
+// reporting 100,000 devices: from the log-in until every device is identified and ready
+// (target: within 10 s; LUMENHALL_BENCH_DEVICES for another number).
 // Run: bench_iotserver
 #include "fakeiotserver.h"
 #include "iotserverbenchkit.h"
 #include "iotservercommands.h"
 #include "iotserverconnection.h"
+#include "iotserverdevices.h"
 #include "testcertificateauthority.h"
 
 #include <QCoreApplication>
@@ -92,6 +95,48 @@ double listing(IotServerConnection &connection, IotServerCommands &commands, Fak
     return ms * 1e3 / (double(rounds) * n);
 }
 
+int reportedDevices()
+{
+    return qEnvironmentVariableIsSet("LUMENHALL_BENCH_DEVICES")
+        ? qEnvironmentVariableIntValue("LUMENHALL_BENCH_DEVICES")
+        : 100000;
+}
+
+// Milliseconds from the start of the log-in of a new client until the server's n devices are
+// all identified; a negative value when that fails.
+double connectWithDevices(FakeIotServer *server, quint16 port, int n)
+{
+    QMetaObject::invokeMethod(server, [server, n] { server->makeIdentifiedDevices(n); },
+                              Qt::BlockingQueuedConnection);
+    IotServerConnection connection;
+    auto *commands = new IotServerCommands(&connection);
+    auto *devices = new IotServerDevices(&connection, commands);
+    QSignalSpy needAuth(&connection, &IotServerConnection::needAuthentication);
+    connection.startConnectNet("127.0.0.1", port);
+    if (!waitFor([&] { return needAuth.count() > 0; }))
+        return -1;
+    QElapsedTimer timer;
+    timer.start();
+    if (!connection.authenticate("bench", "bench"))
+        return -1;
+    const bool all = waitFor([&] {
+        const QList<QUuid> ids = devices->identifiedDevices();
+        if (ids.size() != n)
+            return false;
+        for (const QUuid &id : ids) {
+            if (!devices->device(id)->isReady())
+                return false;
+        }
+        return true;
+    }, 120000);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (!all) {
+        std::fprintf(stderr, "%d of %d devices identified\n", devices->identifiedDevices().size(), n);
+        return -1;
+    }
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -145,6 +190,9 @@ int main(int argc, char **argv)
     const double perRecordSmall = best([&] { return listing(connection, commands, server, 100, &smallMs); });
     const double perRecordLarge = best([&] { return listing(connection, commands, server, 10000, &largeMs); });
 
+    const int n = reportedDevices();
+    const double devicesMs = connectWithDevices(server, port, n);
+
     std::printf("%-44s %12s %12s %8s %8s\n", "measure", "client", "baseline", "ratio", "target");
     std::printf("%-44s %9.1f us %9.1f us %7.2fx %7.1fx  %s\n", "exec_command round trip vs bare echo", ours,
                 base, ours / base, 1.5, ours / base <= 1.5 ? "met" : "missed");
@@ -152,6 +200,9 @@ int main(int argc, char **argv)
                 perRecordLarge, perRecordSmall, perRecordLarge / perRecordSmall, 1.5,
                 perRecordLarge / perRecordSmall <= 1.5 ? "met" : "missed");
     std::printf("%-44s %9.1f ms %9.1f ms (limit 20000 ms)\n", "one listing of 10,000 / of 100", largeMs, smallMs);
+    std::printf("%-44s %9.0f ms %12s %8s %5s ms  %s\n",
+                qPrintable(QString("connected with %1 devices identified").arg(n)), devicesMs, "-", "-", "10000",
+                devicesMs >= 0 && devicesMs <= 10000 ? "met" : "missed");
 
     bare.disconnectFromHost();
     connection.disconnectFromServer();

@@ -9,6 +9,9 @@
 //   at most 2 us and within 2x of std::upper_bound on a flat vector of the same times;
 // - reopening the N-value storages (fixed with index; chained) beside reading the same files
 //   with read() in 1 MiB pieces: within 2x; the heap the open holds at its peak is printed.
+// - readSamples of 1,000 consecutive values at random places of the N-value fixed storage
+//   beside one pread() of the same bytes: the median of 2,000 reads each, within 5x; the heap
+//   blocks a read takes are printed per value.
 // N is 10,000,000 (LUMENHALL_BENCH_VALUES for another). Run: bench_iotstorage
 #include "continuousstorage.h"
 #include "fsstoragesdatabase.h"
@@ -278,6 +281,56 @@ void BM_FindByGlobalTime(benchmark::State &state)
     }
 }
 
+void BM_ReadSamples(benchmark::State &state)
+{
+    for (auto _ : state) {
+        ISensorStorage *storage = database().storage({deviceId, "fixed"});
+        if (!storage || (!storage->isOpened() && !storage->open()))
+            std::abort();
+        constexpr quint64 run = 1000;
+        constexpr int trials = 2000;
+        const quint64 n = storage->sampleCount();
+        if (n < run)
+            std::abort();
+        const QString file = folderOf(storage) + "/data.db";
+        const quint64 blockSize = 12;
+        const quint64 header = quint64(QFileInfo(file).size()) - n * blockSize;
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+        std::vector<char> buffer(run * blockSize);
+        QRandomGenerator random(0x5eed);
+        std::vector<double> ours(trials);
+        std::vector<double> raw(trials);
+        long long blocks = 0;
+        for (int k = 0; k < trials; ++k) {
+            const quint64 first = random.generate64() % (n - run + 1);
+            const auto rawStart = Clock::now();
+            if (::pread(fd, buffer.data(), buffer.size(), off_t(header + first * blockSize))
+                != ssize_t(buffer.size()))
+                std::abort();
+            raw[k] = std::chrono::duration<double, std::micro>(Clock::now() - rawStart).count();
+            auto out = std::make_unique<PagedPointerArray<SensorValue>>();
+            const long long before = HeapWatch::allocations();
+            const auto start = Clock::now();
+            if (!storage->readSamples(first, run, 1, *out) || out->count() != run)
+                std::abort();
+            ours[k] = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+            blocks += HeapWatch::allocations() - before;
+            // The values are what the file holds.
+            if (out->at(0)->timestamp() != 1000000 + qint64(first) * 10)
+                std::abort();
+        }
+        ::close(fd);
+        std::nth_element(ours.begin(), ours.begin() + trials / 2, ours.end());
+        std::nth_element(raw.begin(), raw.begin() + trials / 2, raw.end());
+        rows.push_back({"readSamples 1,000 median", ours[trials / 2], "pread() of 12,000 bytes", raw[trials / 2],
+                        0.2, "us"});
+        char note[128];
+        std::snprintf(note, sizeof note, "readSamples of 1,000: %.3f heap blocks per value",
+                      double(blocks) / double(trials) / double(run));
+        notes.push_back(note);
+    }
+}
+
 void reopenBench(benchmark::State &state, const char *name)
 {
     for (auto _ : state) {
@@ -317,6 +370,7 @@ void BM_ReopenChained(benchmark::State &state) { reopenBench(state, "chained"); 
 BENCHMARK(BM_AppendFixed)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendFixedIndexed)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendChained)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSamples)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindByGlobalTime)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReopenFixedIndexed)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReopenChained)->Iterations(1)->Unit(benchmark::kMillisecond);

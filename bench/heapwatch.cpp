@@ -16,11 +16,13 @@ namespace {
 
 std::atomic<long long> held{0};
 std::atomic<long long> most{0};
+std::atomic<long long> blocks{0};
 
 void add(void *pointer)
 {
     if (!pointer)
         return;
+    blocks.fetch_add(1, std::memory_order_relaxed);
     const long long now = held += (long long)malloc_usable_size(pointer);
     long long seen = most.load(std::memory_order_relaxed);
     while (now > seen && !most.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
@@ -99,6 +101,11 @@ long long HeapWatch::current()
 long long HeapWatch::peak()
 {
     return most.load();
+}
+
+long long HeapWatch::allocations()
+{
+    return blocks.load();
 }
 
 void HeapWatch::resetPeak()

@@ -8,6 +8,8 @@
 namespace HeapWatch {
 long long current();
 long long peak();
+// Blocks handed out (malloc and its kin) since the process started.
+long long allocations();
 // The peak starts again from what is held now.
 void resetPeak();
 }

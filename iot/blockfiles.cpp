@@ -603,6 +603,28 @@ SensorValue *StoredValueCodec::fromRecord(const SensorDef::Type &type, const QBy
     return value->parseMsgArgs(args) ? value.release() : nullptr;
 }
 
+bool StoredValueCodec::appendFromRecord(const SensorDef::Type &type, const char *record, quint32 size,
+                                        PagedPointerArray<SensorValue> &out)
+{
+    if (type.numType == SensorDef::TEXT) {
+        SensorValue *value = fromRecord(type, QByteArray(record, int(size)));
+        if (!value)
+            return false;
+        out.append(value);
+        return true;
+    }
+    SensorValue *value = SensorValue::createSensorValueIn(
+        type, [&out](size_t bytes, size_t alignment) { return out.placeFor(bytes, alignment); });
+    if (!value)
+        return false;
+    if (!value->parseBinary(record, size)) {
+        value->~SensorValue();
+        return false;
+    }
+    out.appendPlaced(value);
+    return true;
+}
+
 std::vector<quint32> StoredValueCodec::fixedBlocksNoteSizes(const SensorDef::Type &type)
 {
     if (!type.hasFixedSize() || !type.isValid()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sensorstorage.h"
 #include "sensorvalue.h"
 
 #include <QByteArray>
@@ -188,6 +189,10 @@ public:
     // The same into a buffer the caller keeps between values; false for an empty record.
     bool toRecord(const SensorValue *value, bool &hasTime, qint64 &time, QByteArray &record) const;
     static SensorValue *fromRecord(const SensorDef::Type &type, const QByteArray &record);
+    // The value of a record appended to out; a numeric one is made in out's own memory, so a
+    // run of records costs no allocation per value. False when the record does not parse.
+    static bool appendFromRecord(const SensorDef::Type &type, const char *record, quint32 size,
+                                 PagedPointerArray<SensorValue> &out);
     // The note sizes of fixed blocks for values of a type; empty for packets and text.
     static std::vector<quint32> fixedBlocksNoteSizes(const SensorDef::Type &type);
 

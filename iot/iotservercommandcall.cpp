@@ -35,12 +35,16 @@ IotServerCommandCall::IotServerCommandCall(IotServerConnection *connection, cons
     if (connection) {
         connect(connection, &IotServerConnection::disconnected, this,
                 &IotServerCommandCall::onDisconnected, Qt::QueuedConnection);
-        connect(connection, &IotServerConnection::funcCallReplyMsg, this,
-                &IotServerCommandCall::onMessage, Qt::QueuedConnection);
         // A connection destroyed during the wait ends the call like a lost link.
         connect(connection, &QObject::destroyed, this, &IotServerCommandCall::onDisconnected,
                 Qt::DirectConnection);
     }
+}
+
+IotServerCommandCall::~IotServerCommandCall()
+{
+    if (connection)
+        connection->unregisterCall(m_callId, this);
 }
 
 QByteArray IotServerCommandCall::newCallId()
@@ -76,6 +80,8 @@ void IotServerCommandCall::call()
         qDebug().noquote() << "Command to server: " + cmd + ":" + m_callId + ":" + listText(args);
     QByteArrayList message{m_callId};
     message += args;
+    // Replies come to the call through the connection's list of waiting calls.
+    connection->registerCall(m_callId, this);
     if (!connection->writeMsg(Message(cmd, message))) {
         finished = true;
         done = true;
@@ -92,6 +98,8 @@ void IotServerCommandCall::call()
         return;
     m_loop = nullptr;
     timer.stop();
+    if (connection)
+        connection->unregisterCall(m_callId, this);
     if (hidesResult(cmd))
         qDebug().noquote() << (m_ok ? "Command ok: " : "Command err: ") + m_callId + ":";
     else
@@ -110,20 +118,43 @@ void IotServerCommandCall::queueDone()
     QMetaObject::invokeMethod(this, "setDone", Qt::QueuedConnection);
 }
 
+// A reply is handed over from the connection's handling of the data that brought it, inside
+// the loop of the wait: the wait ends as soon as that handling is over, with no further pass.
+void IotServerCommandCall::finishOnReply()
+{
+    finished = true;
+    timer.stop();
+    setDone();
+}
+
 void IotServerCommandCall::onMessage(const Message &m)
 {
     if (finished || m.args.isEmpty() || m.args.first() != m_callId)
         return;
-    if (m.title == DeviceTitles::ok) {
+    handleReply(m.title, m.args.mid(1));
+}
+
+void IotServerCommandCall::takeReply(Message &m)
+{
+    if (finished || m.args.isEmpty() || m.args.first() != m_callId)
+        return;
+    m.args.removeFirst();
+    handleReply(m.title, m.args);
+}
+
+void IotServerCommandCall::handleReply(const QByteArray &title, const QByteArrayList &values)
+{
+    static const QByteArray cmdata = QByteArrayLiteral("cmdata");
+    if (title == DeviceTitles::ok) {
         m_ok = true;
-        retVal = m.args.mid(1);
-        queueDone();
-    } else if (m.title == DeviceTitles::err) {
-        retVal = m.args.mid(1);
-        queueDone();
-    } else if (m.title == "cmdata" && onCmData) {
-        if (!onCmData(m.args.mid(1)))
-            queueDone();
+        retVal = values;
+        finishOnReply();
+    } else if (title == DeviceTitles::err) {
+        retVal = values;
+        finishOnReply();
+    } else if (title == cmdata && onCmData) {
+        if (!onCmData(values))
+            finishOnReply();
     }
 }
 

@@ -24,6 +24,7 @@ public:
     IotServerCommandCall(IotServerConnection *connection, const CmDataCallback &onCmData,
                          const QByteArray &cmd, const QByteArrayList &args,
                          QObject *parent = nullptr);
+    ~IotServerCommandCall() override;
 
     void call();
     QByteArrayList returnValue() const { return retVal; }
@@ -46,9 +47,14 @@ public slots:
     void onDisconnected();
     void onTimeout();
     Q_INVOKABLE void setDone();
+    // A reply the connection matched to this call by its id; m is used up (its call id
+    // taken off in place, so a record's values are not copied).
+    void takeReply(Message &m);
 
 private:
     void queueDone();
+    void finishOnReply();
+    void handleReply(const QByteArray &title, const QByteArrayList &values);
 
     QTimer timer;
     QPointer<IotServerConnection> connection;

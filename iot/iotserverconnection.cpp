@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QLocalSocket>
+#include <QMetaMethod>
 #include <QMutex>
 #include <QPointer>
 #include <QSslConfiguration>
@@ -170,18 +171,41 @@ void IotServerConnectionSocketWrap::writeData(const QByteArray &data)
     }
 }
 
+void IotServerConnectionSocketWrap::keepData(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return;
+    bool announce = false;
+    {
+        QMutexLocker lock(&inboxMutex);
+        if (inbox.isEmpty())
+            inbox = data;   // shared, not copied
+        else
+            inbox += data;
+        announce = !inboxAnnounced;
+        inboxAnnounced = true;
+    }
+    if (announce)
+        emit newData();
+}
+
+QByteArray IotServerConnectionSocketWrap::takeData()
+{
+    QMutexLocker lock(&inboxMutex);
+    inboxAnnounced = false;
+    QByteArray data;
+    data.swap(inbox);
+    return data;
+}
+
 void IotServerConnectionSocketWrap::onLocalReadyRead()
 {
-    const QByteArray data = localSocket->readAll();
-    if (!data.isEmpty())
-        emit newData(data);
+    keepData(localSocket->readAll());
 }
 
 void IotServerConnectionSocketWrap::onNetReadyRead()
 {
-    const QByteArray data = netSocket->readAll();
-    if (!data.isEmpty())
-        emit newData(data);
+    keepData(netSocket->readAll());
 }
 
 void IotServerConnectionSocketWrap::onLocalSocketError()
@@ -272,12 +296,13 @@ bool IotServerConnection::startLink()
     ready = false;
     encrypted = false;
     parser.reset();
+    ioThread.setObjectName(QStringLiteral("iot server io"));   // the thread's name in a debugger
     ioThread.start(QThread::InheritPriority);
     while (!ioThread.isRunning())
         QThread::yieldCurrentThread();
     socketWrap = new IotServerConnectionSocketWrap;
     socketWrap->moveToThread(&ioThread);
-    connect(socketWrap, &IotServerConnectionSocketWrap::newData, this, &IotServerConnection::onNewData,
+    connect(socketWrap, &IotServerConnectionSocketWrap::newData, this, &IotServerConnection::onDataWaiting,
             Qt::QueuedConnection);
     connect(socketWrap, &IotServerConnectionSocketWrap::connectionError, this,
             &IotServerConnection::connectionError, Qt::QueuedConnection);
@@ -421,6 +446,7 @@ void IotServerConnection::endLink(bool socketConnected)
     ioThread.quit();
     ioThread.wait();
     parser.reset();
+    pendingReplies.clear();
     ready = false;
     encrypted = false;
     uid = -1;
@@ -428,11 +454,46 @@ void IotServerConnection::endLink(bool socketConnected)
     emit linkEnded();
 }
 
-void IotServerConnection::onNewData(const QByteArray &data)
+void IotServerConnection::onDataWaiting()
 {
     if (sender() != socketWrap || !socketWrap)
         return;
+    onNewData(socketWrap->takeData());
+}
+
+void IotServerConnection::onNewData(const QByteArray &data)
+{
+    if (!socketWrap)
+        return;
+    QPointer<IotServerConnection> self(this);
     parser.pushData(data);
+    if (self)
+        deliverReplies();
+}
+
+void IotServerConnection::registerCall(const QByteArray &callId, IotServerCommandCall *call)
+{
+    calls.insert(callId, call);
+}
+
+void IotServerConnection::unregisterCall(const QByteArray &callId, IotServerCommandCall *call)
+{
+    const auto it = calls.find(callId);
+    if (it != calls.end() && it.value() == call)
+        calls.erase(it);
+}
+
+void IotServerConnection::deliverReplies()
+{
+    // A call's record handler may wait in a loop of its own, where more data is read and this
+    // runs again: every pass takes the oldest reply first, so the order stays that of the link.
+    QPointer<IotServerConnection> self(this);
+    while (self && !pendingReplies.empty()) {
+        Message m = std::move(pendingReplies.front());
+        pendingReplies.pop_front();
+        if (IotServerCommandCall *call = calls.value(m.args.first()))
+            call->takeReply(m);
+    }
 }
 
 void IotServerConnection::onSyncTimer()
@@ -450,7 +511,22 @@ void IotServerConnection::onSyncTimer()
 void IotServerConnection::onRawMessage(const Message &m)
 {
     const QByteArrayList &a = m.args;
-    if (m.title == DeviceTitles::sync) {
+    static const QByteArray cmdata = QByteArrayLiteral("cmdata");
+    // Replies first: a listing brings thousands of them.
+    if (m.title == cmdata || m.title == DeviceTitles::ok || m.title == DeviceTitles::err) {
+        if (a.isEmpty())
+            return;
+        static const QMetaMethod replySignal = QMetaMethod::fromSignal(&IotServerConnection::funcCallReplyMsg);
+        if (isSignalConnected(replySignal)) {
+            // A receiver may delete the connection.
+            QPointer<IotServerConnection> self(this);
+            emit funcCallReplyMsg(m);
+            if (!self)
+                return;
+        }
+        if (calls.contains(a.first()))
+            pendingReplies.push_back(m);
+    } else if (m.title == DeviceTitles::sync) {
         syncReceived = true;
         writeMsg(Message(DeviceTitles::syncAnswer));
     } else if (m.title == DeviceTitles::meas) {
@@ -497,9 +573,6 @@ void IotServerConnection::onRawMessage(const Message &m)
         const QUuid id(a[0]);
         if (!id.isNull())
             emit vdevMsg(id, Message(a[1], a.mid(2)));
-    } else if (m.title == DeviceTitles::ok || m.title == DeviceTitles::err || m.title == "cmdata") {
-        if (!a.isEmpty())
-            emit funcCallReplyMsg(m);
     }
 }
 
@@ -507,7 +580,10 @@ bool IotServerConnection::writeMsg(const Message &m)
 {
     if (!socketWrap)
         return false;
-    QMetaObject::invokeMethod(socketWrap, "writeData", Qt::QueuedConnection, Q_ARG(QByteArray, m.dump()));
+    IotServerConnectionSocketWrap *wrap = socketWrap;
+    // Runs only while the wrap lives: the event goes with it.
+    QMetaObject::invokeMethod(wrap, [wrap, bytes = m.dump()]() { wrap->writeData(bytes); },
+                              Qt::QueuedConnection);
     return true;
 }
 

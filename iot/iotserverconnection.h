@@ -6,7 +6,9 @@
 #include "streamparser.h"
 
 #include <QByteArrayList>
+#include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QNetworkProxy>
 #include <QObject>
 #include <QSslCertificate>
@@ -14,8 +16,10 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <deque>
 #include <functional>
 
+class IotServerCommandCall;
 class IotServerConnection;
 class QLocalSocket;
 class QSslSocket;
@@ -33,9 +37,13 @@ public:
                                      const QList<QSslCertificate> &trusted, int handshakeTimeout);
     Q_INVOKABLE void disconnectFromServer();
     Q_INVOKABLE void writeData(const QByteArray &data);
+    // The bytes read since the last call, taken from the connection's thread.
+    QByteArray takeData();
 
 signals:
-    void newData(const QByteArray &data);
+    // Bytes wait in takeData. Sent once until they are taken, so a fast peer costs the
+    // connection's thread one wake-up per batch of reads, not one per read.
+    void newData();
     void connectionError();
     void localConnected();
     void encrypted();
@@ -54,6 +62,11 @@ private:
     void onLocalConnectedInThread();
     void onStateUnconnected();
 
+    void keepData(const QByteArray &data);
+
+    QMutex inboxMutex;
+    QByteArray inbox;
+    bool inboxAnnounced = false;
     QLocalSocket *localSocket = nullptr;
     QSslSocket *netSocket = nullptr;
     QTimer *handshakeTimer = nullptr;
@@ -106,6 +119,12 @@ public:
     bool writeMsg(const Message &m);
     bool sendVDevMsg(const QUuid &id, const Message &m);
 
+    // The calls waiting for replies, by call id. A call is registered while it waits; the
+    // replies that one read of the socket brings are handed to their calls together, in the
+    // order they came, when the read has been parsed.
+    void registerCall(const QByteArray &callId, IotServerCommandCall *call);
+    void unregisterCall(const QByteArray &callId, IotServerCommandCall *call);
+
 signals:
     void preconnected();
     void connected();
@@ -131,10 +150,12 @@ private slots:
     void onRawMessage(const Message &m);
     void onSyncTimer();
     void onNewData(const QByteArray &data);
+    void onDataWaiting();
 
 private:
     bool startLink();
     void endLink(bool socketConnected);
+    void deliverReplies();
 
     StreamParser parser;
     QThread ioThread;
@@ -148,4 +169,6 @@ private:
     QString host;
     quint16 port = 0;
     bool syncReceived = false;
+    QHash<QByteArray, IotServerCommandCall *> calls;
+    std::deque<Message> pendingReplies;   // parsed, not yet handed to their calls
 };

@@ -5,6 +5,8 @@
 #include "iotservervirtualdeviceclient.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QSet>
 #include <QDebug>
 
 IotServerDevice::IotServerDevice(IotServerConnection *connection, IotServerCommands *commands,
@@ -136,11 +138,9 @@ void IotServerDevices::onServerConnected()
     QPointer<IotServerDevices> self(this);
     QList<IotServerIdentifiedDeviceDescr> list;
     commands->devices()->listIdentified(list);
-    for (const IotServerIdentifiedDeviceDescr &d : qAsConst(list)) {
-        if (!self || !connection || !connection->isConnected())
-            return;
-        onDeviceIdentifiedFromServer(d.id, d.name, d.typeId);
-    }
+    if (!self || !connection || !connection->isConnected())
+        return;
+    addListedDevices(list);
     if (!self)
         return;
     const QList<QUuid> ids = registeredVirtualDevices.keys();
@@ -227,6 +227,64 @@ void IotServerDevices::onServerDisconnected()
         client->deleteLater();
 }
 
+void IotServerDevices::addListedDevices(const QList<IotServerIdentifiedDeviceDescr> &list)
+{
+    // Every new device starts its identification, then one wait covers them all: a server
+    // with many devices is not identified one wait after another.
+    QPointer<IotServerDevices> self(this);
+    QEventLoop loop;
+    QSet<QObject *> identifying;
+    auto finished = [&identifying, &loop](QObject *dev) {
+        if (identifying.remove(dev) && identifying.isEmpty())
+            loop.quit();
+    };
+    QList<QPair<QPointer<IotServerDevice>, QByteArray>> started;
+    started.reserve(list.size());
+    for (const IotServerIdentifiedDeviceDescr &d : list) {
+        if (IotServerDevice *dev = devices.value(d.id)) {
+            dev->setServerName(d.name);
+            started.append({dev, d.name});
+            continue;
+        }
+        auto *dev = new IotServerDevice(connection, commands, d.id, d.name, d.typeId, this);
+        devices.insert(d.id, dev);
+        connect(dev, &RealDevice::identifyFinished, &loop, [finished, dev]() { finished(dev); });
+        connect(dev, &QObject::destroyed, &loop, [finished, dev]() { finished(dev); });
+        identifying.insert(dev);
+        started.append({dev, d.name});
+        dev->onConnectedWithoutWait();
+        if (!self)
+            return;
+        if (!dev->isIdentifying())
+            identifying.remove(dev);
+    }
+    // The link may go, or this source be deleted, meanwhile: the devices' calls then end and
+    // the loop with them.
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (!identifying.isEmpty())
+        loop.exec();
+    if (!self)
+        return;
+    for (const auto &entry : qAsConst(started)) {
+        IotServerDevice *dev = entry.first;
+        if (!dev || devices.value(dev->serverId()) != dev)
+            continue;
+        if (!dev->signalsConnected()) {
+            connectDeviceSignals(dev);
+        }
+        emit deviceIdentified(dev->serverId(), entry.second);
+        if (!self)
+            return;
+    }
+}
+
+void IotServerDevices::connectDeviceSignals(IotServerDevice *dev)
+{
+    dev->setSignalsConnected();
+    connect(dev, &RealDevice::connected, this, &IotServerDevices::onDeviceConnected);
+    connect(dev, &RealDevice::disconnected, this, &IotServerDevices::onDeviceDisconnected);
+}
+
 void IotServerDevices::onDeviceIdentifiedFromServer(const QUuid &id, const QByteArray &name,
                                                     const QUuid &typeId)
 {
@@ -242,8 +300,7 @@ void IotServerDevices::onDeviceIdentifiedFromServer(const QUuid &id, const QByte
     dev->onConnected();
     if (!self || !dev || devices.value(id) != dev)
         return;
-    connect(dev, &RealDevice::connected, this, &IotServerDevices::onDeviceConnected);
-    connect(dev, &RealDevice::disconnected, this, &IotServerDevices::onDeviceDisconnected);
+    connectDeviceSignals(dev);
     emit deviceIdentified(id, name);
 }
 

@@ -11,6 +11,7 @@
 #include <QUuid>
 
 class IotServerCommands;
+struct IotServerIdentifiedDeviceDescr;
 class IotServerConnection;
 class IotServerVirtualDeviceCallback;
 class IotServerVirtualDeviceClient;
@@ -38,6 +39,10 @@ public:
     bool sendMessage(const Message &m) override;
     bool event(QEvent *e) override;
     void setServerName(const QByteArray &name) { devName = name; }
+    QUuid serverId() const { return devId; }
+    // Its source follows its connected and disconnected signals.
+    bool signalsConnected() const { return followed; }
+    void setSignalsConnected() { followed = true; }
 
 protected:
     void handleSyncFailed() override {}
@@ -49,6 +54,7 @@ private:
     QUuid devId;
     QByteArray devName;
     QUuid devTypeId;
+    bool followed = false;
 };
 
 // The identified devices of one IoT server, mirrored as IotServerDevice objects.
@@ -89,6 +95,9 @@ private slots:
 
 private:
     void dropDevice(IotServerDevice *dev, bool announce);
+    // The devices of a listing, identified in one wait instead of one wait each.
+    void addListedDevices(const QList<IotServerIdentifiedDeviceDescr> &list);
+    void connectDeviceSignals(IotServerDevice *dev);
     // Makes the device's client and registers it; false (and the device dropped) on refusal.
     bool startVirtualDevice(const QUuid &id);
 

@@ -240,14 +240,18 @@ bool IotServerStoragesCommands::getSamples(const QByteArray &device, const QByte
                                        // Records beyond what was asked for are read and dropped.
                                        if (out.count() >= count)
                                            return true;
-                                       SensorValue *value = SensorValue::createSensorValue(valueType);
+                                       // Made in the array's own memory: no allocation per value.
+                                       SensorValue *value = SensorValue::createSensorValueIn(
+                                           valueType, [&out](size_t size, size_t alignment) {
+                                               return out.placeFor(size, alignment);
+                                           });
                                        if (!value)
                                            return false;
                                        if (!value->parseBinary(v.first())) {
-                                           delete value;
+                                           value->~SensorValue();
                                            return false;
                                        }
-                                       out.append(value);
+                                       out.appendPlaced(value);
                                        return true;
                                    });
 }

@@ -42,10 +42,12 @@ RealDevice::RealDevice(QObject *parent) : QObject(parent)
     connect(&m_identifyTimer, &QTimer::timeout, this, &RealDevice::onIdentifyTimer, Qt::QueuedConnection);
     m_identifyCall = new CommandCall(DeviceTitles::identify, this);
     m_identifyCall->setTimeout(IotTiming::identifyTimeout())->setUseCallMsg(false)->setRecallOnDevReset(true);
+    connect(m_identifyCall, &CommandCall::done, this, &RealDevice::onIdentifyCallDone, Qt::DirectConnection);
 }
 
 RealDevice::~RealDevice()
 {
+    m_identifyUnwaited = false;
     const auto calls = m_calls;
     m_calls.clear();
     for (const auto &call : calls)
@@ -86,21 +88,38 @@ void RealDevice::resetIdentification(const QUuid &id, const QByteArray &name, co
     }
 }
 
+bool RealDevice::isIdentifying() const
+{
+    return m_identifyCall->isRunning();
+}
+
 int RealDevice::identify()
 {
-    if (!m_connected || m_identifyCall->isRunning())
+    if (!beginIdentify())
         return IdentifyFailed;
+    // The wait runs the event loop: the device (its source or hub) may be destroyed in it.
+    QPointer<RealDevice> self(this);
+    m_identifyCall->wait();
+    if (!self)
+        return IdentifyFailed;
+    return completeIdentify();
+}
+
+bool RealDevice::beginIdentify()
+{
+    if (!m_connected || m_identifyCall->isRunning())
+        return false;
     m_identifyTimer.stop();
     m_id = QUuid();
     m_name.clear();
-
-    // The wait runs the event loop: the device (its source or hub) may be destroyed in it.
-    QPointer<RealDevice> self(this);
     m_identifyCall->setTimeout(IotTiming::identifyTimeout());
     m_identifyCall->run(this, QByteArrayLiteral("0"));
-    const bool ok = m_identifyCall->wait();
-    if (!self)
-        return IdentifyFailed;
+    return true;
+}
+
+int RealDevice::completeIdentify()
+{
+    const bool ok = m_identifyCall->isOk();
     QByteArrayList results = m_identifyCall->returnValue();
     auto retryLater = [this]() {
         if (m_connected)
@@ -124,6 +143,17 @@ int RealDevice::identify()
     const QUuid typeId = results.size() > 2 ? parseDeviceId(results[2]) : QUuid();
     resetIdentification(id, results[1], typeId);
     return Identified;
+}
+
+void RealDevice::onIdentifyCallDone()
+{
+    if (!m_identifyUnwaited)
+        return;
+    m_identifyUnwaited = false;
+    QPointer<RealDevice> self(this);
+    const int result = completeIdentify();
+    if (self)
+        emit identifyFinished(result);
 }
 
 QSharedPointer<CommandCall> RealDevice::execCommand(const QByteArray &function, const QByteArrayList &args)
@@ -232,6 +262,16 @@ bool RealDevice::queryState(DeviceState &state)
 
 void RealDevice::onConnected()
 {
+    connectDevice(true);
+}
+
+void RealDevice::onConnectedWithoutWait()
+{
+    connectDevice(false);
+}
+
+void RealDevice::connectDevice(bool waitForIdentity)
+{
     m_connected = true;
     QPointer<RealDevice> self(this);
     emit connected();
@@ -240,8 +280,15 @@ void RealDevice::onConnected()
     onDeviceReset();
     if (!self || !m_connected)
         return;
-    if (m_id.isNull()) {
+    if (m_id.isNull() && waitForIdentity) {
         identify();
+    } else if (m_id.isNull()) {
+        // Set first: a device may answer from inside the sending.
+        m_identifyUnwaited = true;
+        if (!beginIdentify()) {
+            m_identifyUnwaited = false;
+            emit identifyFinished(IdentifyFailed);
+        }
     } else {
         m_syncAnswered = true;
         m_syncTimer.start(IotTiming::syncPeriod());

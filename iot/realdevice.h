@@ -33,6 +33,7 @@ public:
     bool isHub() const { return m_isHub; }
     bool isConnected() const { return m_connected; }
     bool isReady() const { return m_connected && !m_id.isNull(); }
+    bool isIdentifying() const;
 
     int identify();
     QSharedPointer<CommandCall> execCommand(const QByteArray &function, const QByteArrayList &args = {});
@@ -63,9 +64,14 @@ signals:
     void childDeviceIdentified(const QUuid &deviceId);
     void childDeviceLost(const QUuid &deviceId);
     void stateChanged(const QByteArrayList &args);
+    // The end of an identification started by onConnectedWithoutWait, with identify's result.
+    void identifyFinished(int result);
 
 public slots:
     void onConnected();
+    // onConnected that starts the identification without waiting for it, so that many devices
+    // can be identified in one wait; identifyFinished tells its end.
+    void onConnectedWithoutWait();
     void onDisconnected();
     void onDeviceReset();
     void onNewMessage(const Message &m);
@@ -84,6 +90,10 @@ private slots:
     void onCommandDone();
 
 private:
+    void connectDevice(bool waitForIdentity);
+    bool beginIdentify();
+    int completeIdentify();
+    void onIdentifyCallDone();
     QSharedPointer<CommandCall> runQuery(const QByteArray &function, bool &ok);
     void onHubMessage(const Message &m);
     void identifyChild(const QUuid &id, const QByteArray &name);
@@ -99,6 +109,7 @@ private:
     QMap<QUuid, HubDevice *> m_children;
     QMap<QByteArray, QSharedPointer<CommandCall>> m_calls;
     CommandCall *m_identifyCall = nullptr;
+    bool m_identifyUnwaited = false;   // the running identification ends in onIdentifyCallDone
     QList<SensorDef> m_sensors;
     ControlsGroup m_controls;
     DeviceState m_state;

@@ -11,6 +11,9 @@
 #include <QObject>
 #include <QUuid>
 
+#include <algorithm>
+#include <bitset>
+#include <memory>
 #include <vector>
 
 // The key of a sensor storage: the device and the sensor's name within it.
@@ -54,7 +57,9 @@ int timestampRuleFromString(const QByteArray &text);
 // The type a storage gives its values back in: the sensor's with the time kind the rule makes.
 SensorDef::Type effectiveValueType(const SensorDef::Type &sensorType, int timestampRule);
 
-// An owning array of values in pages of 1024, able to hold more than 2^32 of them.
+// An owning array of values in pages of 1024, able to hold more than 2^32 of them. Values
+// appended by pointer are deleted with the array; values a reader makes in the array's own
+// memory (placeFor, then appendPlaced) are only destroyed, their memory going in large pieces.
 template<typename T>
 class PagedPointerArray
 {
@@ -66,29 +71,90 @@ public:
     PagedPointerArray &operator=(const PagedPointerArray &) = delete;
     ~PagedPointerArray() { clear(); }
 
-    void append(T *value)
+    void append(T *value) { appendSlot(value, false); }
+    // Memory for one value of size bytes, aligned to alignment (at most that of max_align_t).
+    void *placeFor(size_t size, size_t alignment)
     {
-        if (m_count % pageSize == 0)
-            m_pages.emplace_back(size_t(pageSize), nullptr);
-        m_pages.back()[size_t(m_count % pageSize)] = value;
-        ++m_count;
+        size_t start = (m_pieceUsed + alignment - 1) & ~(alignment - 1);
+        if (m_pieces.empty() || start + size > m_pieceSize) {
+            m_pieceSize = std::max(placePieceBytes, size);
+            m_pieces.emplace_back(static_cast<char *>(::operator new(m_pieceSize)));
+            start = 0;
+        }
+        m_pieceUsed = start + size;
+        return m_pieces.back().get() + start;
+    }
+    // A value made in memory from placeFor; the array ends it with its destructor alone.
+    void appendPlaced(T *value) { appendSlot(value, true); }
+    // count values made in the array's memory, a page's worth at a time: make(memory, i) makes
+    // the i-th value in memory of size bytes and returns it.
+    template<typename Make>
+    void appendPlacedRun(quint64 count, size_t size, size_t alignment, Make &&make)
+    {
+        const size_t stride = (size + alignment - 1) & ~(alignment - 1);
+        for (quint64 done = 0; done < count;) {
+            if (m_count % pageSize == 0)
+                m_pages.emplace_back();
+            Page &page = m_pages.back();
+            const size_t slot = size_t(m_count % pageSize);
+            const size_t n = size_t(std::min<quint64>(count - done, pageSize - slot));
+            char *memory = static_cast<char *>(placeFor(stride * n, alignment));
+            for (size_t i = 0; i < n; ++i) {
+                page.values[slot + i] = make(memory + i * stride, done + i);
+                page.placed[slot + i] = true;
+            }
+            m_count += n;
+            done += n;
+        }
     }
     quint64 count() const { return m_count; }
-    T *at(quint64 i) const { return m_pages[size_t(i / pageSize)][size_t(i % pageSize)]; }
+    T *at(quint64 i) const { return m_pages[size_t(i / pageSize)].values[size_t(i % pageSize)]; }
     quint64 pageCount() const { return quint64(m_pages.size()); }
     void clear()
     {
-        for (std::vector<T *> &page : m_pages) {
-            for (T *value : page)
-                delete value;
+        for (Page &page : m_pages) {
+            for (size_t i = 0; i < page.values.size(); ++i) {
+                if (page.placed[i])
+                    page.values[i]->~T();
+                else
+                    delete page.values[i];
+            }
         }
         m_pages.clear();
+        m_pieces.clear();
+        m_pieceUsed = 0;
+        m_pieceSize = 0;
         m_count = 0;
     }
 
 private:
+    static constexpr size_t placePieceBytes = 64 * 1024;
+
+    struct Page
+    {
+        std::vector<T *> values = std::vector<T *>(size_t(pageSize), nullptr);
+        std::bitset<size_t(pageSize)> placed;
+    };
+    struct PieceDelete
+    {
+        void operator()(char *piece) const { ::operator delete(piece); }
+    };
+
+    void appendSlot(T *value, bool placed)
+    {
+        if (m_count % pageSize == 0)
+            m_pages.emplace_back();
+        Page &page = m_pages.back();
+        page.values[size_t(m_count % pageSize)] = value;
+        page.placed[size_t(m_count % pageSize)] = placed;
+        ++m_count;
+    }
+
     quint64 m_count = 0;
-    std::vector<std::vector<T *>> m_pages;
+    std::vector<Page> m_pages;
+    std::vector<std::unique_ptr<char, PieceDelete>> m_pieces;
+    size_t m_pieceUsed = 0;
+    size_t m_pieceSize = 0;
 };
 
 // The values of one sensor of one device, kept in one of the store modes under one time-stamp

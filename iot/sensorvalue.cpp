@@ -118,13 +118,18 @@ bool SensorValueText::parseElement(int index, const QByteArray &text)
     return true;
 }
 
-SensorValue *SensorValue::createSensorValue(const SensorDef::Type &type)
+bool SensorValue::isMakeable(const SensorDef::Type &type)
 {
     if (!type.isValid())
-        return nullptr;
+        return false;
     const quint64 elementBytes = type.numType == SensorDef::TEXT ? sizeof(QByteArray)
                                                                  : type.valueSizeInBytes();
-    if (quint64(type.dim) * elementBytes > maxPacketBytes)
+    return quint64(type.dim) * elementBytes <= maxPacketBytes;
+}
+
+SensorValue *SensorValue::createSensorValue(const SensorDef::Type &type)
+{
+    if (!isMakeable(type))
         return nullptr;
     switch (type.numType) {
     case SensorDef::F32: return new SensorValueF32(type);
@@ -230,10 +235,14 @@ QByteArrayList SensorValue::toMessageArgs() const
 
 bool SensorValue::parseBinary(const QByteArray &data)
 {
+    return parseBinary(data.constData(), quint64(data.size()));
+}
+
+bool SensorValue::parseBinary(const char *data, quint64 s)
+{
     if (m_type.numType == SensorDef::BAD_TYPE || m_type.numType == SensorDef::TEXT
         || m_type.dim == 0)
         return false;
-    const quint64 s = quint64(data.size());
     const quint64 h = m_type.hasTimestamp() ? 8 : 0;
     const quint64 packetBytes = quint64(m_type.valueSizeInBytes()) * m_type.dim;
     if (s < h || packetBytes == 0)
@@ -246,12 +255,14 @@ bool SensorValue::parseBinary(const QByteArray &data)
     } else if (s != packetBytes + h) {
         return false;
     }
+    if (packets * m_type.dim > 0xffffffffu)
+        return false;
     if (h)
-        m_timestamp = qFromLittleEndian<qint64>(data.constData());
+        m_timestamp = qFromLittleEndian<qint64>(data);
     freeElements();
     m_packetCount = quint32(packets);
     allocateElements();
-    readRawElements(data.constData() + h);
+    readRawElements(data + h);
     return true;
 }
 

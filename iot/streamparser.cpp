@@ -2,6 +2,8 @@
 
 #include "lineescapes_p.h"
 
+#include <cstring>
+
 namespace {
 
 int hexValue(char c)
@@ -15,19 +17,36 @@ int hexValue(char c)
     return -1;
 }
 
+// The titles that come on every line of a busy link, shared instead of copied.
+QByteArray internedTitle(const char *data, size_t size)
+{
+    static const QByteArray titles[] = {
+        QByteArrayLiteral("cmdata"), DeviceTitles::ok, DeviceTitles::err, DeviceTitles::sync,
+        DeviceTitles::syncAnswer, DeviceTitles::meas, DeviceTitles::measBinary,
+        DeviceTitles::stateChanged, DeviceTitles::deviceInfo, DeviceTitles::call, DeviceTitles::info,
+        DeviceTitles::hub, QByteArrayLiteral("vdev"), DeviceTitles::deviceIdentified,
+        DeviceTitles::deviceLost};
+    for (const QByteArray &title : titles) {
+        if (size_t(title.size()) == size && std::memcmp(title.constData(), data, size) == 0)
+            return title;
+    }
+    return QByteArray(data, int(size));
+}
+
 } // namespace
 
 StreamParser::StreamParser(QObject *parent)
     : QObject(parent), m_hexDigits(2, '\0')
 {
     Message::registerMetaType();
-    m_field = &m_current.title;
+    m_field.reserve(256);
 }
 
 void StreamParser::clearCurrent()
 {
     m_current = Message();
-    m_field = &m_current.title;
+    m_field.clear();
+    m_inTitle = true;
     m_state = Normal;
     m_lineSize = 0;
 }
@@ -44,8 +63,30 @@ void StreamParser::resetByNul()
     emit streamWasReset();
 }
 
+void StreamParser::commitField()
+{
+    if (m_inTitle) {
+        m_current.title = internedTitle(m_field.data(), m_field.size());
+        m_inTitle = false;
+    } else if (m_current.args.isEmpty()) {
+        if (size_t(m_lastFirstArgument.size()) != m_field.size()
+            || std::memcmp(m_lastFirstArgument.constData(), m_field.data(), m_field.size()) != 0)
+            m_lastFirstArgument = QByteArray(m_field.data(), int(m_field.size()));
+        m_current.args.append(m_lastFirstArgument);
+    } else {
+        m_current.args.append(QByteArray(m_field.data(), int(m_field.size())));
+    }
+    m_field.clear();
+    // One huge value must not keep its memory for the rest of the link.
+    if (m_field.capacity() > 64 * 1024) {
+        std::vector<char>().swap(m_field);
+        m_field.reserve(256);
+    }
+}
+
 void StreamParser::endLine()
 {
+    commitField();
     Message done = std::move(m_current);
     clearCurrent();
     if (!done.title.isEmpty())
@@ -54,8 +95,7 @@ void StreamParser::endLine()
 
 void StreamParser::startArgument()
 {
-    m_current.args.append(QByteArray());
-    m_field = &m_current.args.last();
+    commitField();
 }
 
 bool StreamParser::lineTooLong(qint64 more)
@@ -112,7 +152,7 @@ void StreamParser::pushData(const QByteArray &data)
             if (p > run) {
                 if (lineTooLong(p - run))
                     continue;
-                m_field->append(run, int(p - run));
+                appendToField(run, size_t(p - run));
             }
             if (p == end)
                 break;
@@ -128,10 +168,10 @@ void StreamParser::pushData(const QByteArray &data)
         case AfterBackslash:
             m_state = Normal;
             switch (c) {
-            case '0': m_field->append('\0'); break;
-            case 'n': m_field->append('\n'); break;
+            case '0': appendToField('\0'); break;
+            case 'n': appendToField('\n'); break;
             case 'x': m_state = FirstHexDigit; break;
-            default: m_field->append(c); break;   // backslash, "|" and any other byte as itself
+            default: appendToField(c); break;   // backslash, "|" and any other byte as itself
             }
             break;
         case FirstHexDigit:
@@ -144,7 +184,7 @@ void StreamParser::pushData(const QByteArray &data)
             const int high = hexValue(m_hexDigits.at(0));
             const int low = hexValue(m_hexDigits.at(1));
             if (high >= 0 && low >= 0)
-                m_field->append(char(high * 16 + low));
+                appendToField(char(high * 16 + low));
             break;
         }
         default:

@@ -86,6 +86,11 @@ private slots:
     void callReplies_data();
     void callReplies();
     void listingStream();
+    void batchedRecordsInOrder_data();
+    void batchedRecordsInOrder();
+    void recordHandlerWaitsForAnotherCall();
+    void listingEndsMidBatch_data();
+    void listingEndsMidBatch();
     void endlessListingTimesOut();
     void linkDroppedMidCall();
     void lateAndDoubledRepliesAreIgnored();
@@ -616,6 +621,170 @@ void TestIotServerConnection::listingStream()
     QVERIFY(ret.isEmpty());
     // A listing without callback only needs the final reply.
     QVERIFY(connection.execCommand("list", {}, ret));
+}
+
+namespace {
+
+// Record i of a listing: its number and a value that carries every byte the framing escapes.
+QByteArrayList recordOf(int i)
+{
+    return {QByteArray::number(i), QByteArray("v|\n\\") + char(0) + QByteArray::number(i * 7)};
+}
+
+} // namespace
+
+void TestIotServerConnection::batchedRecordsInOrder_data()
+{
+    QTest::addColumn<QByteArray>("delivery");
+    QTest::newRow("one write") << QByteArray("one");
+    QTest::newRow("cut anywhere, in many reads") << QByteArray("cut");
+    QTest::newRow("notices and foreign replies between") << QByteArray("mixed");
+}
+
+// The records of one reply come to the handler complete and in the order the server sent them,
+// however the bytes are cut into reads and whatever arrives between them.
+void TestIotServerConnection::batchedRecordsInOrder()
+{
+    QFETCH(QByteArray, delivery);
+    constexpr int count = 3000;
+    kit.server->setHandler("list", [&](const QByteArray &callId, const QByteArrayList &) {
+        QByteArray bytes;
+        for (int i = 0; i < count; ++i) {
+            QByteArrayList args{callId};
+            args += recordOf(i);
+            Message("cmdata", args).dumpTo(bytes);
+            if (delivery == "mixed" && i % 100 == 50) {
+                Message("device_lost", {devA}).dumpTo(bytes);
+                Message("cmdata", {callId + "9", "foreign"}).dumpTo(bytes);
+                Message("ok", {callId + "9"}).dumpTo(bytes);
+            }
+        }
+        Message("ok", {callId, "end"}).dumpTo(bytes);
+        if (delivery != "cut") {
+            kit.server->sendRaw(bytes);
+            return;
+        }
+        // Pieces of odd sizes, each written on a timer of its own, so they come in many reads.
+        QPointer<FakeIotServer> server = kit.server.get();
+        int piece = 0;
+        for (int at = 0; at < bytes.size(); ++piece) {
+            const int size = 1 + (piece * 37) % 4099;
+            const QByteArray part = bytes.mid(at, size);
+            QTimer::singleShot(piece / 8, server, [server, part] { server->sendRaw(part); });
+            at += size;
+        }
+    });
+    IotServerConnection connection;
+    QVERIFY(IotServerTestKit::linkAndLogIn(connection, *kit.server));
+    QSignalSpy lost(&connection, &IotServerConnection::deviceLost);
+    QList<QByteArrayList> records;
+    QByteArrayList ret;
+    QVERIFY(connection.execCommand("list", {}, ret, [&](const QByteArrayList &r) {
+        records.append(r);
+        return true;
+    }));
+    QCOMPARE(ret, QByteArrayList{"end"});
+    QCOMPARE(records.size(), count);
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(records[i], recordOf(i));
+    QCOMPARE(lost.count(), delivery == "mixed" ? count / 100 : 0);
+}
+
+// A record handler that makes a call of its own waits inside the listing: the listing's later
+// records, its final reply and the inner call's reply all reach their calls, in order.
+void TestIotServerConnection::recordHandlerWaitsForAnotherCall()
+{
+    kit.server->setHandler("list", [&](const QByteArray &callId, const QByteArrayList &) {
+        QByteArray bytes;
+        for (int i = 0; i < 10; ++i) {
+            QByteArrayList args{callId};
+            args += recordOf(i);
+            Message("cmdata", args).dumpTo(bytes);
+        }
+        Message("ok", {callId}).dumpTo(bytes);
+        kit.server->sendRaw(bytes);
+    });
+    IotServerConnection connection;
+    QVERIFY(IotServerTestKit::linkAndLogIn(connection, *kit.server));
+    QList<QByteArray> seen;
+    bool innerOk = false;
+    QVERIFY(connection.execCommand("list", {}, [&](const QByteArrayList &r) {
+        seen.append(r.first());
+        if (r.first() == "2") {
+            QUuid id;
+            QByteArray name;
+            innerOk = connection.identifyServer(id, name);
+            seen.append("inner done");
+        }
+        return true;
+    }));
+    QVERIFY(innerOk);
+    QCOMPARE(seen.size(), 11);
+    QList<QByteArray> records = seen;
+    records.removeAll("inner done");
+    QCOMPARE(records, (QList<QByteArray>{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    // The link carries on.
+    QVERIFY(connection.execCommand("identify", {}));
+}
+
+void TestIotServerConnection::listingEndsMidBatch_data()
+{
+    QTest::addColumn<QByteArray>("end");
+    QTest::addColumn<int>("handled");
+    QTest::addColumn<QByteArrayList>("ret");
+    QTest::newRow("err after three records") << QByteArray("err") << 3 << QByteArrayList{"broken", "store"};
+    QTest::newRow("third record rejected") << QByteArray("reject") << 3 << QByteArrayList{};
+    QTest::newRow("link lost after three records") << QByteArray("drop") << 3
+                                                   << QByteArrayList{"server disconnected"};
+}
+
+// A listing that fails in the middle of a batch ends with what the records before the failure
+// did, and nothing of it reaches the next call.
+void TestIotServerConnection::listingEndsMidBatch()
+{
+    QFETCH(QByteArray, end);
+    QFETCH(int, handled);
+    QFETCH(QByteArrayList, ret);
+    kit.server->setHandler("list", [&](const QByteArray &callId, const QByteArrayList &) {
+        QByteArray bytes;
+        for (int i = 0; i < (end == "reject" ? 8 : 3); ++i) {
+            QByteArrayList args{callId};
+            args += recordOf(i);
+            Message("cmdata", args).dumpTo(bytes);
+        }
+        if (end == "err")
+            Message("err", {callId, "broken", "store"}).dumpTo(bytes);
+        else if (end == "reject")
+            Message("ok", {callId}).dumpTo(bytes);
+        kit.server->sendRaw(bytes);
+        if (end == "drop")
+            QTimer::singleShot(50, kit.server.get(), [this] { kit.server->dropClients(); });
+    });
+    kit.server->setHandler("next", [&](const QByteArray &callId, const QByteArrayList &) {
+        kit.server->reply("cmdata", callId, {"own"});
+        kit.server->reply("ok", callId);
+    });
+    IotServerConnection connection;
+    QVERIFY(IotServerTestKit::linkAndLogIn(connection, *kit.server));
+    int records = 0;
+    QByteArrayList values;
+    QVERIFY(!connection.execCommand("list", {}, values, [&](const QByteArrayList &r) {
+        ++records;
+        return !(end == "reject" && r.first() == "2");
+    }));
+    QCOMPARE(records, handled);
+    QCOMPARE(values, ret);
+    if (end == "drop") {
+        QVERIFY(!connection.isConnected());
+        return;
+    }
+    QList<QByteArrayList> next;
+    QVERIFY(connection.execCommand("next", {}, [&](const QByteArrayList &r) {
+        next.append(r);
+        return true;
+    }));
+    QCOMPARE(next, QList<QByteArrayList>{{"own"}});
+    QCOMPARE(records, handled);
 }
 
 void TestIotServerConnection::endlessListingTimesOut()

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 namespace {
 
 const QByteArray devA = "{11111111-2222-3333-4444-555555555555}";
@@ -18,6 +20,35 @@ struct Client
     IotServerConnection connection;
     IotServerCommands *commands = new IotServerCommands(&connection);
     IotServerDevices *devices = new IotServerDevices(&connection, commands);
+};
+
+// Runs an action when the n-th "identify" reaches a server device, from inside the one wait in
+// which the listed devices identify.
+class OnNthIdentify : public QObject
+{
+public:
+    OnNthIdentify(int n, std::function<void()> action) : remaining(n), action(std::move(action))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool fired() const { return remaining <= 0; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == messageEventType()
+            && static_cast<MessageEvent *>(e)->message().title == DeviceTitles::identify
+            && qobject_cast<IotServerDevice *>(watched) && --remaining == 0) {
+            QPointer<QObject> receiver(watched);
+            action();
+            return !receiver;   // a receiver the action deleted gets nothing
+        }
+        return false;
+    }
+
+private:
+    int remaining;
+    std::function<void()> action;
 };
 
 } // namespace
@@ -56,6 +87,9 @@ private slots:
     void deviceLostDuringItsCall();
     void sourceDeletedDuringListing();
     void secondReportDuringIdentification();
+    void listedDevicesIdentifiedTogether();
+    void linkEndsWhileListedDevicesIdentify_data();
+    void linkEndsWhileListedDevicesIdentify();
 
 private:
     IotServerTestKit kit;
@@ -355,4 +389,86 @@ void TestIotServerDevices::secondReportDuringIdentification()
 }
 
 QTEST_GUILESS_MAIN(TestIotServerDevices)
+// The devices of a listing identify in one wait: all of them are ready, in the listing's order,
+// before the link reports itself connected, and one that answers without a name does not hold
+// the others back.
+void TestIotServerDevices::listedDevicesIdentifiedTogether()
+{
+    kit.server->makeIdentifiedDevices(3000);
+    kit.server->identifiedRecords.insert(1500, {devA, "", "", ""});
+    Client c;
+    QSignalSpy identified(c.devices, &IotServerIDevicesSource::deviceIdentified);
+    int identifiedWhenConnected = -1;
+    connect(&c.connection, &IotServerConnection::connected, this,
+            [&] { identifiedWhenConnected = identified.count(); });
+    QVERIFY(IotServerTestKit::linkAndLogIn(c.connection, *kit.server));
+    QCOMPARE(identifiedWhenConnected, 3001);
+    QCOMPARE(identified.count(), 3001);
+    for (int i = 0; i < 3001; ++i) {
+        const QByteArrayList &record = kit.server->identifiedRecords.at(i);
+        QCOMPARE(identified.at(i).at(0).toUuid(), QUuid(record.at(0)));
+        QCOMPARE(identified.at(i).at(1).toByteArray(), record.at(1));
+        RealDevice *dev = c.devices->device(QUuid(record.at(0)));
+        QVERIFY(dev);
+        QCOMPARE(dev->isReady(), !record.at(1).isEmpty());
+        if (dev->isReady())
+            QCOMPARE(dev->name(), record.at(1));
+    }
+    QCOMPARE(c.devices->identifiedDevices().size(), 3001);
+}
+
+void TestIotServerDevices::linkEndsWhileListedDevicesIdentify_data()
+{
+    QTest::addColumn<QByteArray>("how");
+    QTest::newRow("connection destroyed") << QByteArray("connection");
+    QTest::newRow("source deleted") << QByteArray("source");
+    QTest::newRow("server drops the link") << QByteArray("server");
+}
+
+void TestIotServerDevices::linkEndsWhileListedDevicesIdentify()
+{
+    QFETCH(QByteArray, how);
+    kit.server->makeIdentifiedDevices(3000);
+    auto *connection = new IotServerConnection;
+    QPointer<IotServerConnection> alive(connection);
+    auto *commands = new IotServerCommands(connection);
+    QPointer<IotServerDevices> devices = new IotServerDevices(connection, commands);
+    QSignalSpy identified(devices.data(), &IotServerIDevicesSource::deviceIdentified);
+    OnNthIdentify midway(1000, [&] {
+        if (how == "connection")
+            delete connection;
+        else if (how == "source")
+            delete devices;
+        else
+            kit.server->dropClients();
+    });
+    QVERIFY(IotServerTestKit::link(*connection, *kit.server));
+    const bool loggedIn = connection->authenticate("alice", "secret");
+    QVERIFY(midway.fired());
+    if (how == "connection") {
+        QVERIFY(!alive);
+        QVERIFY(!devices);
+        return;
+    }
+    QVERIFY(alive);
+    if (how == "source") {
+        // The link is not the source's: it stays up and usable.
+        QVERIFY(loggedIn);
+        QVERIFY(!devices);
+        QVERIFY(connection->isConnected());
+        QUuid id;
+        QByteArray name;
+        QVERIFY(connection->identifyServer(id, name));
+    } else {
+        // Wherever the loss lands, no device outlives the link and none is announced after it.
+        QTRY_VERIFY_WITH_TIMEOUT(!connection->isConnected(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(devices->identifiedDevices().isEmpty(), 30000);
+        QVERIFY(identified.count() <= 3000);
+        const int announced = identified.count();
+        QCoreApplication::processEvents();
+        QCOMPARE(identified.count(), announced);
+    }
+    delete connection;
+}
+
 #include "tst_iotserverdevices.moc"

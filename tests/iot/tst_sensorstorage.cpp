@@ -100,6 +100,7 @@ private slots:
     void effectiveTypes();
     void keysOrderAndHash();
     void pagedPointerArrayPages();
+    void pagedPointerArrayPlacedValues();
 
     void createLayout();
     void dontTouchNeverGetsAnIndex();
@@ -126,6 +127,8 @@ private slots:
     void tornDataTailsOpen_data();
     void tornDataTailsOpen();
     void recordThatDoesNotParse();
+    void bulkReadGivesWhatSampleAtGives_data();
+    void bulkReadGivesWhatSampleAtGives();
     void indexIsDerivedFromData_data();
     void indexIsDerivedFromData();
 
@@ -201,6 +204,32 @@ void TestSensorStorage::pagedPointerArrayPages()
     array.clear();
     QCOMPARE(array.count(), quint64(0));
     QCOMPARE(array.pageCount(), quint64(0));
+}
+
+void TestSensorStorage::pagedPointerArrayPlacedValues()
+{
+    // Values made in the array's memory and values handed in by pointer side by side, over
+    // more than one piece of that memory and more than one page.
+    SensorDef::Type type;
+    QVERIFY(type.fromString("f64_sv_nt"));
+    PagedPointerArray<SensorValue> array;
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 7 == 0) {
+            array.append(valueOf("f64_sv_nt", {QByteArray::number(i)}).release());
+            continue;
+        }
+        SensorValue *value = SensorValue::createSensorValueIn(
+            type, [&array](size_t size, size_t alignment) { return array.placeFor(size, alignment); });
+        QVERIFY(value && value->parseMsgArgs({QByteArray::number(i)}));
+        array.appendPlaced(value);
+    }
+    QCOMPARE(array.count(), quint64(3000));
+    for (int i = 0; i < 3000; ++i)
+        QCOMPARE(array.at(quint64(i))->elementText(0, 0), QByteArray::number(i));
+    array.clear();
+    QCOMPARE(array.count(), quint64(0));
+    array.append(valueOf("f64_sv_nt", {"5"}).release());
+    QCOMPARE(array.at(0)->elementText(0, 0), QByteArray("5"));
 }
 
 void TestSensorStorage::createLayout()
@@ -665,6 +694,47 @@ void TestSensorStorage::recordThatDoesNotParse()
     PagedPointerArray<SensorValue> out;
     QVERIFY(storage->readSamples(0, 5, 1, out));
     QCOMPARE(out.count(), quint64(1));
+}
+
+void TestSensorStorage::bulkReadGivesWhatSampleAtGives_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<int>("dim");
+    QTest::newRow("f32 with time") << QByteArray("f32_sv") << 2 << 1;
+    QTest::newRow("f64 without time") << QByteArray("f64_sv") << 3 << 1;
+    QTest::newRow("u8 of three") << QByteArray("u8_d3_sv") << 1 << 3;
+    QTest::newRow("s64 of four, beyond the in-object room") << QByteArray("s64_d4_sv") << 2 << 4;
+}
+
+void TestSensorStorage::bulkReadGivesWhatSampleAtGives()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(int, rule);
+    QFETCH(int, dim);
+    FSStoragesDatabase db;
+    QVERIFY(db.open(root()));
+    const QByteArray sensorType = type + "_nt";
+    ISensorStorage *storage = db.createStorage(device1, "dev", 1, sensorOf("s", sensorType.constData()), rule, 0, false);
+    QVERIFY(storage);
+    constexpr int n = 2100;   // three pages of the array, two reads of whole blocks
+    for (int i = 0; i < n; ++i) {
+        QByteArrayList args;
+        for (int d = 0; d < dim; ++d)
+            args << QByteArray::number((i * 7 + d) % 250);
+        QVERIFY(storage->writeSample(valueOf(sensorType.constData(), args).get()));
+    }
+    PagedPointerArray<SensorValue> out;
+    for (int round = 0; round < 2; ++round) {   // the second read clears the first one's values
+        QVERIFY(storage->readSamples(5, n, 1, out));
+        QCOMPARE(out.count(), quint64(n - 5));
+        for (int i = 0; i < n - 5; ++i) {
+            const std::unique_ptr<SensorValue> one(storage->sampleAt(quint64(i + 5)));
+            QVERIFY(one);
+            QCOMPARE(out.at(quint64(i))->type(), storage->effectiveValueType());
+            QVERIFY2(out.at(quint64(i))->equals(*one), QByteArray::number(i).constData());
+        }
+    }
 }
 
 void TestSensorStorage::indexIsDerivedFromData_data()

@@ -361,10 +361,19 @@ bool FakeIotServer::storageHandler(const QByteArray &cmd, const QByteArray &call
         const qint64 start = args[n - 3].toLongLong();
         const qint64 count = args[n - 2].toLongLong();
         const qint64 step = qMax<qint64>(1, args[n - 1].toLongLong());
-        QList<QByteArrayList> records;
-        for (qint64 i = 0; i < count && start + i * step < values.size(); ++i)
-            records.append({values[int(start + i * step)]});
-        sendRecords(callId, records);
+        // Written straight into the reply, as a server streams from its storage: the
+        // benchmarks time the client, not the building of record lists.
+        QByteArray bytes;
+        bytes.reserve(int(qMin<qint64>(count, values.size())) * 32 + 64);
+        for (qint64 i = 0; i < count && start + i * step < values.size(); ++i) {
+            bytes += "cmdata|";
+            appendEscaped(bytes, callId);
+            bytes += '|';
+            appendEscaped(bytes, values[int(start + i * step)]);
+            bytes += '\n';
+        }
+        Message("ok", {callId}).dumpTo(bytes);
+        sendRaw(bytes);
     } else if (cmd == "storage_set_attr") {
         storageAttrs.insert(args.mid(0, 3).join('|'), args.value(3));
         reply("ok", callId);
