@@ -4,7 +4,7 @@
 // pointer (xdotool; QTest's click when xdotool is missing); the clock runs from the button's
 // release to the moment the address line has been painted and the window is back in its event
 // loop, so that frame has gone to the X server. Target: the address line shown <= 500 ms after
-// the button. One click per process (only the first showing of the page is slow): run it
+// the button. The time to the tabs (the web page) shown is printed beside it. One click per process (only the first showing of the page is slow): run it
 // several times, as bench/browserpage_bench.sh does.
 // Run: bench_browserpage   (DISPLAY names an X server; QT_QPA_PLATFORM=xcb)
 #include "applicationcontext.h"
@@ -52,16 +52,18 @@ constexpr double targetMs = 500;
 class ShowClock : public QObject
 {
 public:
-    ShowClock(QWidget *button, QWidget *addressLine) : m_button(button), m_addressLine(addressLine)
+    ShowClock(QWidget *button, QWidget *addressLine, QWidget *tabs)
+        : m_button(button), m_addressLine(addressLine), m_tabs(tabs)
     {
         qApp->installEventFilter(this);
     }
     ~ShowClock() override { qApp->removeEventFilter(this); }
 
     bool clicked() const { return m_clicked; }
-    bool done() const { return m_doneMs >= 0; }
+    bool done() const { return m_doneMs >= 0 && m_tabsMs >= 0; }
     double shownMs() const { return m_doneMs; }
     double paintedMs() const { return m_paintedMs; }
+    double tabsMs() const { return m_tabsMs; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -73,6 +75,9 @@ protected:
                    && event->type() == QEvent::Paint) {
             m_paintedMs = m_clock.nsecsElapsed() / 1e6;
             QTimer::singleShot(0, this, [this] { m_doneMs = m_clock.nsecsElapsed() / 1e6; });
+        } else if (m_clicked && !m_tabsPainted && watched == m_tabs && event->type() == QEvent::Paint) {
+            m_tabsPainted = true;
+            QTimer::singleShot(0, this, [this] { m_tabsMs = m_clock.nsecsElapsed() / 1e6; });
         }
         return false;
     }
@@ -80,7 +85,10 @@ protected:
 private:
     QWidget *m_button;
     QWidget *m_addressLine;
+    QWidget *m_tabs;
     QElapsedTimer m_clock;
+    bool m_tabsPainted = false;
+    double m_tabsMs = -1;
     bool m_clicked = false;
     double m_paintedMs = -1;
     double m_doneMs = -1;
@@ -144,6 +152,7 @@ struct Scene
 Scene *scene = nullptr;
 double shownMs = -1;
 double paintedMs = -1;
+double tabsMs = -1;
 QString clickedBy;
 
 void click(QWidget *button)
@@ -167,7 +176,7 @@ void showBrowserPage(benchmark::State &state)
     QWidget *button = window->selfMainToolbar()->pageButton(SelfMainToolbar::WebBrowser);
     QWidget *edit = window->webBrowser()->widget()->addressLine()->edit();
     for (auto _ : state) {
-        ShowClock clock(button, edit);
+        ShowClock clock(button, edit, window->webBrowser()->tabs());
         click(button);
         QElapsedTimer waited;
         waited.start();
@@ -181,6 +190,7 @@ void showBrowserPage(benchmark::State &state)
         }
         shownMs = clock.shownMs();
         paintedMs = clock.paintedMs();
+        tabsMs = clock.tabsMs();
         state.SetIterationTime(shownMs / 1e3);
     }
 }
@@ -231,6 +241,7 @@ int main(int argc, char **argv)
         } else {
             std::printf("%-44s %10.1f\n", "button to address line painted, ms", paintedMs);
             std::printf("%-44s %10.1f\n", "button to address line shown, ms", shownMs);
+            std::printf("%-44s %10.1f\n", "button to the tabs shown, ms", tabsMs);
             std::printf("target: address line shown <= %.0f ms after the button: %.1f ms %s\n",
                         targetMs, shownMs, shownMs <= targetMs ? "met" : "MISSED");
         }
