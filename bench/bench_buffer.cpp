@@ -23,12 +23,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <cstdio>
@@ -44,7 +44,9 @@ const int documentCount = qEnvironmentVariableIntValue("LUMENHALL_BENCH_DOCUMENT
 
 struct Context
 {
-    QTemporaryDir dir;
+    // The program's folders go into the throw-away home, which outlives the application
+    // object: what the program writes as it ends (its settings, the web profile) goes with it.
+    QDir dir;
     ApplicationContext app;
     DialogAnswerer answers;
     std::unique_ptr<MainWindow> window;
@@ -233,6 +235,7 @@ int main(int argc, char **argv)
     int status = 0;
     {
         Context shared;
+        shared.dir.setPath(home.path());
         context = &shared;
         buildWindow();
         benchmark::Initialize(&argc, argv);

@@ -1,9 +1,10 @@
 // A change of user in the real main window, offscreen, between an empty local user and a
 // local user holding 1,000 or 10,000 documents over 200 categories in real SQLite storages: each round changes
 // to the user with the documents and back. The times are the window's own Benchmark traces
-// (the steps before the change, the storage switch and the reload), summed over the round.
-// The table at the end gives each part and the cost per document. Target: per document at
-// 10,000 within 1.5x of 1,000.
+// (the steps before the change, the storage switch and the reload), summed over the round;
+// the benchmark switches their log category on for itself, whatever the logging rules say,
+// and fails when a round brings none. The table at the end gives each part and the cost per
+// document. Target: per document at 10,000 within 1.5x of 1,000.
 // Run: bench_userchange
 #include "applicationcontext.h"
 #include "authdialog.h"
@@ -14,6 +15,7 @@
 #include "idocumentsstoragemanager.h"
 #include "mainwindow.h"
 #include "testhome.h"
+#include "tracelog.h"
 #include "zadeauth.h"
 #include "zadeeditorsettings.h"
 #include "zadestoragesfactory.h"
@@ -23,11 +25,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <map>
@@ -69,6 +72,22 @@ struct Traces
 
 Traces *traces = nullptr;
 
+// The window's step times are traces, off by default and switchable by the logging rules;
+// the benchmark needs them on whatever those rules say, so it keeps them on after every rule
+// change.
+// The filter runs with the logging registry locked: it must not make a category itself, so it
+// compares with the name taken before it was installed.
+QLoggingCategory::CategoryFilter ruleFilter = nullptr;
+const char *traceCategoryName = nullptr;
+
+void keepTracesOn(QLoggingCategory *category)
+{
+    if (ruleFilter)
+        ruleFilter(category);
+    if (qstrcmp(category->categoryName(), traceCategoryName) == 0)
+        category->setEnabled(QtDebugMsg, true);
+}
+
 void collectTraces(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     static const QRegularExpression title(QStringLiteral("^Benchmark:  \"(.+)\"$"));
@@ -103,7 +122,9 @@ std::map<int, Traces> steps;     // every traced step, summed over the rounds
 
 struct Scene
 {
-    QTemporaryDir dir;
+    // The program's folders go into the throw-away home, which outlives the application
+    // object: what the program writes as it ends (its settings, the web profile) goes with it.
+    QDir dir;
     ApplicationContext context;
     DialogAnswerer answers;
     std::unique_ptr<MainWindow> window;
@@ -203,6 +224,11 @@ void changeUser(benchmark::State &state)
         const QString pre = QStringLiteral("MainWindow::onPreAuthChanged");
         const QString after = QStringLiteral("MainWindow::onAuthChanged");
         const QString paths = QStringLiteral("MainWindow::updateDBPathes");
+        if (!collected.seconds.count(pre) || !collected.seconds.count(after)
+            || !collected.seconds.count(paths)) {
+            state.SkipWithError("the window traced no change of user");
+            break;
+        }
         Parts round;
         round.before = collected.sum(pre);
         round.switchDb = collected.step(paths, QStringLiteral("SWITCH DB"));
@@ -227,7 +253,8 @@ void changeUser(benchmark::State &state)
     state.SetItemsProcessed(int64_t(state.iterations()) * n);
 }
 
-void printSummary()
+// False when the target could not be measured.
+bool printSummary()
 {
     std::printf("\n%-10s %12s %12s %12s %12s %14s\n", "documents", "before ms", "switch ms",
                 "reload ms", "total ms", "us/document");
@@ -244,11 +271,12 @@ void printSummary()
                         steps[1000].step(title.first, label.first) * 1e3, label.second * 1e3);
     if (!measured.count(1000) || !measured.count(10000) || measured[1000].total <= 0) {
         std::printf("targets not measured\n");
-        return;
+        return false;
     }
     const double ratio = (measured[10000].total / 10000) / (measured[1000].total / 1000);
     std::printf("target: per document at 10,000 within 1.5x of 1,000: %.2fx %s\n", ratio,
                 ratio <= 1.5 ? "met" : "MISSED");
+    return true;
 }
 
 } // namespace
@@ -265,8 +293,12 @@ int main(int argc, char **argv)
     TestHome home;
     QApplication app(argc, argv);
     qInstallMessageHandler(collectTraces);
+    traceCategoryName = lumenhallTrace().categoryName();
+    ruleFilter = QLoggingCategory::installFilter(keepTracesOn);
+    int status = 0;
     {
         Scene built;
+        built.dir.setPath(home.path());
         scene = &built;
         if (!built.build() || !built.addUser(1000) || !built.addUser(10000)) {
             std::fprintf(stderr, "the users could not be prepared\n");
@@ -281,11 +313,13 @@ int main(int argc, char **argv)
         benchmark::Initialize(&argc, argv);
         benchmark::ConsoleReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        printSummary();
+        if (!printSummary())
+            status = 1;
         std::fflush(stdout);
         built.window.reset();
+        ZADEAuth::resetInstance();
         scene = nullptr;
     }
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

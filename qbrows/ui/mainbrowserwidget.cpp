@@ -126,6 +126,38 @@ MainBrowserWidget::MainBrowserWidget(BrowserParams *params, MultiTabBrowser *tab
     connect(m_address, &UrlHistoryWidget::urlSelected, this, &MainBrowserWidget::goClicked);
     connect(m_address, &UrlHistoryWidget::textEdited, this, &MainBrowserWidget::addressEdited);
     retranslate();
+
+    // The first showing of a web view in a window costs the window several hundred
+    // milliseconds (its composition is set up and the view's first frame rendered), and the
+    // panel would wait for it. So the tabs join once the panel's first frame is out; their
+    // place in the layout is kept meanwhile, so nothing moves when they come.
+    QSizePolicy kept = tabs->sizePolicy();
+    m_tabsRetainedSize = kept.retainSizeWhenHidden();
+    kept.setRetainSizeWhenHidden(true);
+    tabs->setSizePolicy(kept);
+    tabs->hide();
+    m_address->edit()->installEventFilter(this);
+}
+
+bool MainBrowserWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_tabsWaiting && watched == m_address->edit() && event->type() == QEvent::Paint) {
+        m_address->edit()->removeEventFilter(this);
+        // Queued, so the frame being painted reaches the screen first.
+        QMetaObject::invokeMethod(this, &MainBrowserWidget::showTabs, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainBrowserWidget::showTabs()
+{
+    if (!m_tabsWaiting)
+        return;
+    m_tabsWaiting = false;
+    m_tabs->show();
+    QSizePolicy policy = m_tabs->sizePolicy();
+    policy.setRetainSizeWhenHidden(m_tabsRetainedSize);
+    m_tabs->setSizePolicy(policy);
 }
 
 QBrowsIconChangingButton *MainBrowserWidget::makeButton(const QString &path, bool padded,

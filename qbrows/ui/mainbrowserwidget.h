@@ -73,8 +73,10 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showTabs();
     QBrowsIconChangingButton *makeButton(const QString &path, bool padded, void (MainBrowserWidget::*signal)());
     void retranslate();
 
@@ -98,6 +100,8 @@ private:
     QBrowsIconChangingButton *m_zoomIn = nullptr;
     QBrowsIconChangingButton *m_zoomOut = nullptr;
     QLabel *m_loadingLabel = nullptr;
+    bool m_tabsWaiting = true;   // the tabs are shown once the panel has been painted
+    bool m_tabsRetainedSize = false;
     QMovie *m_movie = nullptr;
 };
 

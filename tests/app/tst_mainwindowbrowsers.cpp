@@ -90,6 +90,7 @@ private slots:
     void cleanup();
 
     void newUserFindsTheBrowserPages();
+    void addressLineTakesAnAddressRightAfterTheButton();
     void homePageSetting_data();
     void homePageSetting();
     void typedAddressesCrossElementKinds();
@@ -243,6 +244,26 @@ void TestMainWindowBrowsers::newUserFindsTheBrowserPages()
     QCOMPARE(w->webBrowserParams().webProfile, ZADEAuth::instance().webProfile());
     QVERIFY(!browser->bookmarksButton() && !browser->settingsButton() && !browser->filesButton());
     QVERIFY(browser->homeButton() && browser->downloadsButton());
+}
+
+void TestMainWindowBrowsers::addressLineTakesAnAddressRightAfterTheButton()
+{
+    // A person clicks "Web browser" as soon as the window is there, while the start page is
+    // still on its way, and types an address at once: the start page arriving later must not
+    // take the line from under the typing, and the typed page is the one that opens.
+    m_window = buildSignedIn();
+    MainWindow *w = m_window.get();
+    click(w->selfMainToolbar()->pageButton(SelfMainToolbar::WebBrowser));
+    QCOMPARE(w->contentStack()->currentWidget(), w->webBrowserPage());
+    QLineEdit *edit = w->webBrowser()->widget()->addressLine()->edit();
+    QVERIFY(edit->isVisible());
+    const QString typed = m_service->http.url("/p.html").toString();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    typeInto(edit, typed);
+    QCOMPARE(edit->text(), typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(currentTab()->title(), QStringLiteral("p page"), 20000);
+    QCOMPARE(w->webBrowser()->currentAddress(), typed);
 }
 
 void TestMainWindowBrowsers::homePageSetting_data()

@@ -55,6 +55,7 @@ private slots:
     void init();
 
     void everyFlagOffLeavesTheNavigation();
+    void tabsComeAfterThePanelInTheirPlace();
     void hostActionsStandAtTheirPositions();
     void buttonPicturesFollowTheirState();
     void popupFollowsTheKeys();
@@ -86,6 +87,32 @@ void TestMainBrowserWidget::everyFlagOffLeavesTheNavigation()
     QVERIFY(widget->stopButton()->isEnabled());
     widget->endLoading();
     QVERIFY(!widget->stopButton()->isEnabled());
+}
+
+void TestMainBrowserWidget::tabsComeAfterThePanelInTheirPlace()
+{
+    // The panel is on screen before the tabs, which then take the place kept for them:
+    // nothing of the panel moves when they come.
+    BrowserParams params = bareParams();
+    params.startAddress = QStringLiteral("settings://");
+    BrowserController controller(params);
+    MainBrowserWidget *widget = controller.widget();
+    widget->resize(900, 600);
+    widget->show();
+    QVERIFY(!controller.tabs()->isVisible());
+    const QRect panel = widget->panel()->geometry();
+    const QRect kept = controller.tabs()->geometry();
+    QVERIFY(kept.top() > panel.bottom());
+    QCOMPARE(kept.bottom(), widget->rect().bottom());
+    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    QTRY_VERIFY(controller.tabs()->isVisible());
+    QCOMPARE(widget->panel()->geometry(), panel);
+    QCOMPARE(controller.tabs()->geometry(), kept);
+    // Only the first showing waits; the tabs leave the layout when hidden, as before.
+    QVERIFY(!controller.tabs()->sizePolicy().retainSizeWhenHidden());
+    widget->hide();
+    widget->show();
+    QVERIFY(controller.tabs()->isVisible());
 }
 
 void TestMainBrowserWidget::hostActionsStandAtTheirPositions()
