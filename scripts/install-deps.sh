@@ -18,16 +18,17 @@ packages=(
     octave
     # the image package stream is read back by an independent decoder of its JPEG layers
     libjpeg-turbo-progs
-    # the photo album tests make their picture files with convert
-    imagemagick
     # the editor's PDF export is checked for its text
     poppler-utils
-    # the image editor's test pictures (16-bit, palette, grayscale, CMYK) are made by imagemagick
+    # the photo album tests' picture files and the image editor's (16-bit, palette, grayscale,
+    # CMYK) are made by imagemagick
     imagemagick
     # benchmarks
     libbenchmark-dev
     # only for scripts/load-test.sh: the full CPU load beside the tests
     stress-ng
+    # only for bench/browserpage_bench.sh: a real X server and pointer for the button's click
+    xvfb xdotool
     # a font for the offscreen widget tests, which measure text
     fonts-dejavu-core
 )
