@@ -440,7 +440,7 @@ void MainWindow::buildLayout()
     m_toolbarsStack->addWidget(m_selfMainToolbar);
     m_alienMainToolbar = new AlienMainToolbar(m_toolbarsStack);
     m_toolbarsStack->addWidget(m_alienMainToolbar);
-    // The page buttons whose pages are not part of the program yet.
+    // The map page's button shows only when the maps module made the pane's maps controller.
     m_selfMainToolbar->setPageButtonHidden(SelfMainToolbar::Map, !m_paneMaps);
     // The public documents' map exists only when a maps module made one for the pane.
     m_alienMainToolbar->setMapButtonHidden(!m_alienObjects->mapsController());
@@ -517,8 +517,8 @@ void MainWindow::buildLayout()
 void MainWindow::connectSignals()
 {
     ZADEEditorSettings *settings = ZADEEditorSettings::instance();
-    // The numbers are those of the window's wiring table; the rows whose ends do not exist
-    // yet are added by their modules.
+    // The numbers are those of the window's wiring table; the helpers called here wire the
+    // rows of one group each.
     connectSessionSignals();                                          // 1-3, 19, 55, 59, 61
     connect(m_selfMainToolbar, &SelfMainToolbar::openHelp, this, &MainWindow::onShowHelp);  // 14
     connect(m_selfMainToolbar, &SelfMainToolbar::openSettings, this,
@@ -624,8 +624,8 @@ void MainWindow::connectSignals()
     connectBrowserSignals();
 }
 
-// The rows of the notes, calendar and public documents pages. The public documents' links
-// belong in the main web browser; until it exists they go to the one handler of addresses.
+// The rows of the notes, calendar and public documents pages. Links of the notes and of the
+// public documents open in a new tab of the web browser (onOpenLinkInWebBrowser).
 void MainWindow::connectPageModuleSignals()
 {
     connect(m_selfMainToolbar, &SelfMainToolbar::showNotebook, this,
