@@ -4,10 +4,7 @@
 #include "backupsmanager.h"
 #include "basedata.h"
 #include "buttonwithvariants.h"
-#include "categorypropertiesdialog.h"
-#include "categoryselectdialog.h"
 #include "commonstranslator.h"
-#include "filepropertiesdialog.h"
 #include "filesystemtemplateselectdialog.h"
 #include "icategoriesstoragemanager.h"
 #include "idocumentsstoragemanager.h"
@@ -27,7 +24,6 @@
 #include "objectssynchronizer.h"
 #include "objectstree.h"
 #include "searchlineedit.h"
-#include "singlecategoryselectdialog.h"
 #include "singlefileoperationdialog.h"
 
 #include <QAction>

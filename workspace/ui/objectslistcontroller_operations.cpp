@@ -23,8 +23,6 @@
 #include "mark.h"
 #include "menuaction.h"
 #include "newobjectdialog.h"
-#include "newobjectlinkselector.h"
-#include "objectlinkselector.h"
 #include "objectssearch.h"
 #include "objectssort.h"
 #include "objectssynchronizer.h"
