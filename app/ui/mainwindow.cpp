@@ -47,6 +47,7 @@
 #include "objectlinkselector.h"
 #include "objectslistcontroller.h"
 #include "objectssyncronizer.h"
+#include "objectuidialogs.h"
 #include "pastedfilelink.h"
 #include "selfdocumentlinksearch.h"
 #include "selfmaintoolbar.h"
@@ -241,6 +242,8 @@ void MainWindow::createControllers()
     ImageController::registerMaker();
     registerGraphicsControllerMaker();
     registerIotDevicesControllerMaker();
+    // The objects pane, the categories editors and the dispatcher open the pickers' dialogs.
+    registerObjectDialogs();
     // Every map of the window is the maps module's, unless a maker is there already.
     if (!OSMaps::registeredMapsControllerMaker())
         OSMaps::registerMapsController();

@@ -5,6 +5,7 @@
 #include "newobjectdialog.h"
 #include "newobjectlinkselector.h"
 #include "objectlinkselector.h"
+#include "objectuidialogs.h"
 #include "fileoperations.h"
 #include "objectslistcontroller.h"
 #include "singlefileoperationdialog.h"
@@ -166,6 +167,8 @@ class TestObjectsListController : public QObject
     Q_OBJECT
 
 private slots:
+    // The program registers the pickers' dialogs at start-up.
+    void initTestCase() { registerObjectDialogs(); }
     void contextMenuFollowsSelection_data();
     void contextMenuFollowsSelection();
     void moduleActionsReachTheirSignals();

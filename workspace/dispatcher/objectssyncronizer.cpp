@@ -2,7 +2,6 @@
 
 #include "basedata.h"
 #include "basedocumentsapi.h"
-#include "categorypropertiesdialog.h"
 #include "cateditorstabwidget.h"
 #include "doceditorstabwidget.h"
 #include "ibookmarkspage.h"
@@ -14,6 +13,7 @@
 #include "inotespage.h"
 #include "istoragesfactory.h"
 #include "itypesconfig.h"
+#include "objectdialogs.h"
 #include "objectslistcontroller.h"
 
 #include <QMessageBox>
@@ -308,11 +308,9 @@ void ObjectsSyncronizer::onCreateCategory(BaseCategoryDescr &descr)
     if (!manager)
         return;
     QWidget *parent = m_objectsList ? m_objectsList->mainWidget() : nullptr;
-    CategoryPropertiesDialog dialog(nullptr, manager, parent);
-    dialog.setDescr(descr);
-    if (dialog.exec() != QDialog::Accepted)
+    const ObjectDialogs &dialogs = registeredObjectDialogs();
+    if (!dialogs.newCategory || !dialogs.newCategory(descr, manager, parent))
         return;
-    dialog.saveToDescr(descr);
     if (!manager->addObject(descr))
         QMessageBox::warning(parent, tr("Warning!"), manager->lastError(), QMessageBox::Ok);
 }

@@ -7,10 +7,7 @@
 #include "backupsmanager.h"
 #include "basedata.h"
 #include "buttonwithvariants.h"
-#include "categorypropertiesdialog.h"
-#include "categoryselectdialog.h"
 #include "commonstranslator.h"
-#include "filepropertiesdialog.h"
 #include "filesystemtemplateselectdialog.h"
 #include "icategoriesstoragemanager.h"
 #include "idocumentsstoragemanager.h"
@@ -24,11 +21,11 @@
 #include "menuaction.h"
 #include "newobjectdialog.h"
 #include "objectssearch.h"
+#include "objectdialogs.h"
 #include "objectssort.h"
 #include "objectssynchronizer.h"
 #include "objectstree.h"
 #include "searchlineedit.h"
-#include "singlecategoryselectdialog.h"
 #include "singlefileoperationdialog.h"
 
 #include <QAction>
@@ -225,10 +222,9 @@ void ObjectsListController::addFileFromPath(const QString &path)
         files->deleteObject(descr.id);
         return;
     }
-    FilePropertiesDialog properties(descr, nullptr, dialogParent());
-    if (properties.exec() != QDialog::Accepted || !alive)
+    const ObjectDialogs &dialogs = registeredObjectDialogs();
+    if (!dialogs.editFile || !dialogs.editFile(descr, dialogParent()) || !alive)
         return;
-    properties.saveToDescr(descr);
     if (!descr.title.isEmpty())
         files->setObjectDescr(descr);
 }
@@ -249,10 +245,9 @@ void ObjectsListController::createFileFromTemplate()
     const QString name = select.selectedName();
     BaseFileDescr descr;
     descr.title = name;
-    FilePropertiesDialog properties(descr, nullptr, dialogParent());
-    if (properties.exec() != QDialog::Accepted || !alive)
+    const ObjectDialogs &dialogs = registeredObjectDialogs();
+    if (!dialogs.editFile || !dialogs.editFile(descr, dialogParent()) || !alive)
         return;
-    properties.saveToDescr(descr);
     QByteArray bytes;
     if (descr.title.isEmpty() || !templates->templateData(name, bytes))
         return;
@@ -343,11 +338,11 @@ void ObjectsListController::onMoveToCategoryTriggered()
         QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes || !alive)
         return;
-    SingleCategorySelectDialog dialog(s.categoriesManager, dialogParent());
-    dialog.setCurrentCategory(m_tree->currentCategoryId());
-    if (dialog.exec() != QDialog::Accepted || !alive)
+    const ObjectDialogs &dialogs = registeredObjectDialogs();
+    qint64 category = m_tree->currentCategoryId();
+    if (!dialogs.pickCategory || !dialogs.pickCategory(s.categoriesManager, category, dialogParent())
+        || !alive)
         return;
-    const qint64 category = dialog.currentCategory();
     if (isVirtualCategory(category))
         return;
     for (qint64 id : ids) {
@@ -366,10 +361,11 @@ void ObjectsListController::onMakeLinkToCategoryTriggered()
     if (ids.isEmpty() || !s.documentsManager)
         return;
     QPointer<ObjectsListController> alive(this);
-    CategorySelectDialog dialog(s.categoriesManager, dialogParent());
-    if (dialog.exec() != QDialog::Accepted || !alive)
+    const ObjectDialogs &dialogs = registeredObjectDialogs();
+    QList<qint64> checked;
+    if (!dialogs.pickCategories
+        || !dialogs.pickCategories(s.categoriesManager, checked, dialogParent()) || !alive)
         return;
-    const QList<qint64> checked = dialog.checkedCategories();
     for (qint64 id : ids) {
         BaseDocumentDescr descr = m_tree->documentDescr(id);
         if (descr.id != id)
@@ -405,10 +401,9 @@ void ObjectsListController::onEditPropsTriggered()
         return;
     }
     QPointer<ObjectsListController> alive(this);
-    FilePropertiesDialog dialog(descr, nullptr, dialogParent());
-    if (dialog.exec() != QDialog::Accepted || !alive)
+    const ObjectDialogs &dialogs = registeredObjectDialogs();
+    if (!dialogs.editFile || !dialogs.editFile(descr, dialogParent()) || !alive)
         return;
-    dialog.saveToDescr(descr);
     if (!descr.title.isEmpty() && !files->setObjectDescr(descr))
         warn(tr2("Internal error: ") + files->lastError());
 }
@@ -427,12 +422,11 @@ void ObjectsListController::editCategory(qint64 id)
         return;
     BaseCategoryDescr descr = m_tree->categoryDescr(id);
     QPointer<ObjectsListController> alive(this);
-    CategoryPropertiesDialog dialog(descr, nullptr, categories, dialogParent());
+    const ObjectDialogs &dialogs = registeredObjectDialogs();
     // A category cannot become its own parent or the parent of an ancestor.
-    dialog.excludeCategory(id);
-    if (dialog.exec() != QDialog::Accepted || !alive)
+    if (!dialogs.editCategory || !dialogs.editCategory(descr, categories, id, dialogParent())
+        || !alive)
         return;
-    dialog.saveToDescr(descr);
     if (!categories->setObjectDescr(descr))
         warn(tr2("Manager error: ") + categories->lastError());
 }
