@@ -311,9 +311,9 @@ void MainWindow::createControllers()
     // 5. The link selectors, in the order of the add-link dialog's tabs: web pages first,
     // then the own objects, local files, the encyclopedia and the service's public and
     // shared documents. Pasted local files get the file selector's links.
-    ObjectLinkSelector *objectSelector = m_objectsList->createObjectLinkSelector();
+    ObjectLinkSelector *objectSelector = ObjectLinkSelector::forPane(m_objectsList);
     objectSelector->setParent(this);
-    NewObjectLinkSelector *newObjectSelector = m_objectsList->createNewObjectLinkSelector();
+    NewObjectLinkSelector *newObjectSelector = NewObjectLinkSelector::forPane(m_objectsList);
     newObjectSelector->setParent(this);
     WikipediaSite::setAddress(settings->value(QStringLiteral("wikipediaSite")).toString());
     BrowserLinkSelector::registerMaker();

@@ -567,12 +567,13 @@ void TestObjectsListController::linkSelectorsReachThePane()
     const qint64 doc = fx.addDocument("doc");
     Pane pane(fx);
     QSignalSpy open(pane.controller.get(), &ObjectsListController::openObjectRequest);
-    std::unique_ptr<ObjectLinkSelector> selector(pane.controller->createObjectLinkSelector());
+    std::unique_ptr<ObjectLinkSelector> selector(ObjectLinkSelector::forPane(pane.controller.get()));
     emit selector->openDocument(doc);
     QCOMPARE(open.count(), 1);
     QCOMPARE(open.first().at(1).toLongLong(), qint64(-1));
 
-    std::unique_ptr<NewObjectLinkSelector> creating(pane.controller->createNewObjectLinkSelector());
+    std::unique_ptr<NewObjectLinkSelector> creating(
+        NewObjectLinkSelector::forPane(pane.controller.get()));
     connect(pane.controller.get(), &ObjectsListController::createDocumentRequest, this,
             [](BaseDocumentDescr &descr, BaseData *) { descr.id = 99; });
     DialogAnswerer answerer;

@@ -17,8 +17,6 @@
 #include "mark.h"
 #include "menuaction.h"
 #include "newobjectdialog.h"
-#include "newobjectlinkselector.h"
-#include "objectlinkselector.h"
 #include "objectssearch.h"
 #include "objectssort.h"
 #include "objectssynchronizer.h"
@@ -949,27 +947,6 @@ QList<qint64> ObjectsListController::selectedFileIds() const
     QList<qint64> ids;
     m_tree->selectedFileIds(ids);
     return ids;
-}
-
-ObjectLinkSelector *ObjectsListController::createObjectLinkSelector()
-{
-    auto *selector = new ObjectLinkSelector(m_settings.treeSettings);
-    connect(selector, &ObjectLinkSelector::openDocument, this,
-            &ObjectsListController::onOpenDocumentFromSelector);
-    connect(selector, &ObjectLinkSelector::openCategory, m_tree, &ObjectsTree::setCurrentCategory);
-    connect(selector, &ObjectLinkSelector::openFile, this,
-            &ObjectsListController::onOpenServiceFileFromSelector);
-    return selector;
-}
-
-NewObjectLinkSelector *ObjectsListController::createNewObjectLinkSelector()
-{
-    auto *selector = new NewObjectLinkSelector(m_settings.treeSettings);
-    connect(selector, &NewObjectLinkSelector::openDocument, this,
-            &ObjectsListController::onOpenDocumentFromSelector);
-    connect(selector, &NewObjectLinkSelector::createDocument, this,
-            &ObjectsListController::onCreateDocumentFromSelector);
-    return selector;
 }
 
 // ---------------------------------------------------------------------------------------------
