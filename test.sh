@@ -6,6 +6,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$here"
 
 scripts/install-deps.sh
+# Modules include only modules below them (README.md, Layout); fails before the long build.
+python3 scripts/check-layering.py
 
 build=${LUMENHALL_BUILD_DIR:-build}
 # The disk the build folders take, printed when the run ends, passed or failed (README.md

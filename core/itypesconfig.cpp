@@ -1,4 +1,8 @@
 #include "itypesconfig.h"
+#include "imagesdatabase.h"
+#include "lxmlhtmldocument.h"
+
+#include <QUrl>
 
 static bool textMatches(const QString &title, const QStringList &keywords,
                         const QString &description, const QString &text)
@@ -40,4 +44,24 @@ bool ITypesConfig::readCategoryData(const BaseCategoryDescr &, BaseData *, const
 {
     m_lastError.clear();
     return true;
+}
+
+QList<qint64> ITypesConfig::shownImageIds(const QByteArray &html, const ImagesDatabase *images)
+{
+    QList<qint64> ids;
+    if (!images)
+        return ids;
+    LXmlHtmlDocument document;
+    if (!document.parse(html))
+        return ids;
+    const QList<LXmlHtmlNode *> elements = document.findElements("img");
+    for (LXmlHtmlNode *element : elements) {
+        const QString src = QString::fromUtf8(element->attr("src"));
+        const QString path = QUrl(src).toLocalFile();
+        const qint64 id = path.isEmpty() ? -1 : images->idFromImagePath(path);
+        if (id != -1)
+            ids << id;
+    }
+    qDeleteAll(elements);
+    return ids;
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+class ImagesDatabase;
 struct StoragesSet;
 
 // The table of document, category and file types of one storage set: which codes exist, which
@@ -80,6 +81,10 @@ public:
                                    QPixmap &preview, QString &pretext, const QString &filePath);
     virtual bool readCategoryData(const BaseCategoryDescr &descr, BaseData *data,
                                   const QString &filePath);
+
+    // The images database's ids of the pictures the HTML shows from that database, in
+    // document order; empty when the HTML does not parse.
+    static QList<qint64> shownImageIds(const QByteArray &html, const ImagesDatabase *images);
 
 protected:
     QString m_lastError;

@@ -2,6 +2,7 @@
 
 #include "commonstranslator.h"
 #include "newobjectlinkselectorwidget.h"
+#include "objectslistcontroller.h"
 
 NewObjectLinkSelector::NewObjectLinkSelector(const ObjectsTreeSettings &settings, QObject *parent)
     : ObjectLinkSelector(settings, parent)
@@ -24,4 +25,14 @@ ILinkSelectorWidget *NewObjectLinkSelector::createWidget(QWidget *parent)
     connect(widget, &NewObjectLinkSelectorWidget::createDocument, this,
             &NewObjectLinkSelector::createDocument, Qt::DirectConnection);
     return widget;
+}
+
+NewObjectLinkSelector *NewObjectLinkSelector::forPane(ObjectsListController *pane)
+{
+    auto *selector = new NewObjectLinkSelector(pane->settings().treeSettings);
+    connect(selector, &NewObjectLinkSelector::openDocument, pane,
+            &ObjectsListController::onOpenDocumentFromSelector);
+    connect(selector, &NewObjectLinkSelector::createDocument, pane,
+            &ObjectsListController::onCreateDocumentFromSelector);
+    return selector;
 }

@@ -9,6 +9,9 @@ class NewObjectLinkSelector : public ObjectLinkSelector
     Q_OBJECT
 public:
     explicit NewObjectLinkSelector(const ObjectsTreeSettings &settings, QObject *parent = nullptr);
+    // A selector over the objects pane's storages, wired to the pane's opening and creating
+    // slots; the caller owns it.
+    static NewObjectLinkSelector *forPane(ObjectsListController *pane);
 
     QString title() override;
     QString shortName() override;

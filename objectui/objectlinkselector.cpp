@@ -5,6 +5,8 @@
 #include "idocumentsstoragemanager.h"
 #include "ifilesstoragemanager.h"
 #include "objectlinkselectorwidget.h"
+#include "objectslistcontroller.h"
+#include "objectstree.h"
 #include "statepixmaps.h"
 
 #include <QRegularExpression>
@@ -194,4 +196,16 @@ bool ObjectLinkSelector::serverToLocalLink(const QString &serverUrl, const QStri
         return true;
     }
     return false;
+}
+
+ObjectLinkSelector *ObjectLinkSelector::forPane(ObjectsListController *pane)
+{
+    auto *selector = new ObjectLinkSelector(pane->settings().treeSettings);
+    connect(selector, &ObjectLinkSelector::openDocument, pane,
+            &ObjectsListController::onOpenDocumentFromSelector);
+    connect(selector, &ObjectLinkSelector::openCategory, pane->tree(),
+            &ObjectsTree::setCurrentCategory);
+    connect(selector, &ObjectLinkSelector::openFile, pane,
+            &ObjectsListController::onOpenServiceFileFromSelector);
+    return selector;
 }

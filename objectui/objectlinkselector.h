@@ -4,6 +4,8 @@
 #include "localobjectlinks.h"
 #include "objectstreesettings.h"
 
+class ObjectsListController;
+
 // Links to the current user's own documents, categories and files, picked from a searchable
 // tree. Converts them between the local form and the service's
 // "<host>documents/<server id>.html" (and the category and file forms) through the sync
@@ -13,6 +15,9 @@ class ObjectLinkSelector : public ILinkSelector
     Q_OBJECT
 public:
     explicit ObjectLinkSelector(const ObjectsTreeSettings &settings, QObject *parent = nullptr);
+    // A selector over the objects pane's storages, wired to the pane's opening slots; the
+    // caller owns it.
+    static ObjectLinkSelector *forPane(ObjectsListController *pane);
 
     StatePixmaps icon() override;
     QString title() override;

@@ -251,26 +251,6 @@ bool ZADETypesConfig::importDataFromRaw(const BaseDocumentDescr &descr, BaseData
     return finish(ok, error);
 }
 
-QList<qint64> ZADETypesConfig::shownImageIds(const QByteArray &html, const ImagesDatabase *images)
-{
-    QList<qint64> ids;
-    if (!images)
-        return ids;
-    LXmlHtmlDocument document;
-    if (!document.parse(html))
-        return ids;
-    const QList<LXmlHtmlNode *> elements = document.findElements("img");
-    for (LXmlHtmlNode *element : elements) {
-        const QString src = QString::fromUtf8(element->attr("src"));
-        const QString path = QUrl(src).toLocalFile();
-        const qint64 id = path.isEmpty() ? -1 : images->idFromImagePath(path);
-        if (id != -1)
-            ids << id;
-    }
-    qDeleteAll(elements);
-    return ids;
-}
-
 bool ZADETypesConfig::picturesShownElsewhere(qint64 exceptId, QSet<qint64> &ids)
 {
     IDocumentsStorageManager *documents = m_storages.documentsManager;

@@ -83,10 +83,6 @@ public:
 
     bool releaseDocumentResources(const BaseDocumentDescr &descr, BaseData *data) override;
 
-    // The images database's ids of the pictures the HTML shows from that database, in
-    // document order; empty when the HTML does not parse.
-    static QList<qint64> shownImageIds(const QByteArray &html, const ImagesDatabase *images);
-
     // A picture of the table: the resource scaled to fit 48 x 48; null when it is missing.
     static QPixmap loadIcon(const QString &path);
 

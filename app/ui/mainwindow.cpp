@@ -47,6 +47,7 @@
 #include "objectlinkselector.h"
 #include "objectslistcontroller.h"
 #include "objectssyncronizer.h"
+#include "objectuidialogs.h"
 #include "pastedfilelink.h"
 #include "selfdocumentlinksearch.h"
 #include "selfmaintoolbar.h"
@@ -241,6 +242,8 @@ void MainWindow::createControllers()
     ImageController::registerMaker();
     registerGraphicsControllerMaker();
     registerIotDevicesControllerMaker();
+    // The objects pane, the categories editors and the dispatcher open the pickers' dialogs.
+    registerObjectDialogs();
     // Every map of the window is the maps module's, unless a maker is there already.
     if (!OSMaps::registeredMapsControllerMaker())
         OSMaps::registerMapsController();
@@ -308,9 +311,9 @@ void MainWindow::createControllers()
     // 5. The link selectors, in the order of the add-link dialog's tabs: web pages first,
     // then the own objects, local files, the encyclopedia and the service's public and
     // shared documents. Pasted local files get the file selector's links.
-    ObjectLinkSelector *objectSelector = m_objectsList->createObjectLinkSelector();
+    ObjectLinkSelector *objectSelector = ObjectLinkSelector::forPane(m_objectsList);
     objectSelector->setParent(this);
-    NewObjectLinkSelector *newObjectSelector = m_objectsList->createNewObjectLinkSelector();
+    NewObjectLinkSelector *newObjectSelector = NewObjectLinkSelector::forPane(m_objectsList);
     newObjectSelector->setParent(this);
     WikipediaSite::setAddress(settings->value(QStringLiteral("wikipediaSite")).toString());
     BrowserLinkSelector::registerMaker();
@@ -440,7 +443,7 @@ void MainWindow::buildLayout()
     m_toolbarsStack->addWidget(m_selfMainToolbar);
     m_alienMainToolbar = new AlienMainToolbar(m_toolbarsStack);
     m_toolbarsStack->addWidget(m_alienMainToolbar);
-    // The page buttons whose pages are not part of the program yet.
+    // The map page's button shows only when the maps module made the pane's maps controller.
     m_selfMainToolbar->setPageButtonHidden(SelfMainToolbar::Map, !m_paneMaps);
     // The public documents' map exists only when a maps module made one for the pane.
     m_alienMainToolbar->setMapButtonHidden(!m_alienObjects->mapsController());
@@ -517,8 +520,8 @@ void MainWindow::buildLayout()
 void MainWindow::connectSignals()
 {
     ZADEEditorSettings *settings = ZADEEditorSettings::instance();
-    // The numbers are those of the window's wiring table; the rows whose ends do not exist
-    // yet are added by their modules.
+    // The numbers are those of the window's wiring table; the helpers called here wire the
+    // rows of one group each.
     connectSessionSignals();                                          // 1-3, 19, 55, 59, 61
     connect(m_selfMainToolbar, &SelfMainToolbar::openHelp, this, &MainWindow::onShowHelp);  // 14
     connect(m_selfMainToolbar, &SelfMainToolbar::openSettings, this,
@@ -624,8 +627,8 @@ void MainWindow::connectSignals()
     connectBrowserSignals();
 }
 
-// The rows of the notes, calendar and public documents pages. The public documents' links
-// belong in the main web browser; until it exists they go to the one handler of addresses.
+// The rows of the notes, calendar and public documents pages. Links of the notes and of the
+// public documents open in a new tab of the web browser (onOpenLinkInWebBrowser).
 void MainWindow::connectPageModuleSignals()
 {
     connect(m_selfMainToolbar, &SelfMainToolbar::showNotebook, this,
@@ -820,136 +823,6 @@ void MainWindow::showServicePage(const QString &address)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (dialog)
         dialog->deleteLater();
-}
-
-void MainWindow::showContentPage(QWidget *page)
-{
-    m_contentStack->setCurrentWidget(page);
-}
-
-void MainWindow::showLeftPage(QWidget *page)
-{
-    m_leftStack->setCurrentWidget(page);
-}
-
-void MainWindow::onModeSwitchTbrShowSelfContent()
-{
-    m_toolbarsStack->setCurrentWidget(m_selfMainToolbar);
-    showContentPage(m_docEditors);
-    showLeftPage(m_objectsPane);
-    m_selfMainToolbar->selectDocEditors();
-}
-
-void MainWindow::onModeSwitchTbrShowBuffer()
-{
-    m_toolbarsStack->setCurrentWidget(m_selfMainToolbar);
-    showContentPage(m_docEditors);
-    showLeftPage(m_bufferViewer);
-    m_selfMainToolbar->selectDocEditors();
-}
-
-void MainWindow::onModeSwitchTbrShowKnowDb()
-{
-    m_toolbarsStack->setCurrentWidget(m_selfMainToolbar);
-    showContentPage(m_docEditors);
-    showLeftPage(m_knowDbViewer);
-    m_selfMainToolbar->selectDocEditors();
-}
-
-void MainWindow::onSelfMainTbrShowDocFragments()
-{
-    m_selfMainToolbar->selectDocFragments();
-    showContentPage(m_docFragments);
-}
-
-void MainWindow::onSelfMainTbrShowIotDevices()
-{
-    if (!m_iotPage)
-        return;
-    m_selfMainToolbar->selectIotDevices();
-    showContentPage(m_iotPage);
-}
-
-void MainWindow::onSelfMainTbrShowFastAccessWidget()
-{
-    m_selfMainToolbar->selectDesktop();
-    showContentPage(m_fastAccess);
-}
-
-void MainWindow::onSelfMainTbrShowDocEditors()
-{
-    m_twoPanelSelect->showRightSide();
-    if (m_leftStack->currentWidget() == m_knowDbViewer) {
-        // The knowledge databases' list keeps its place and the mode buttons their state.
-    } else if (m_leftStack->currentWidget() == m_bufferViewer) {
-        m_modeSwitchToolbar->selectBuffer();
-    } else {
-        m_modeSwitchToolbar->selectPersonal();
-        showLeftPage(m_objectsPane);
-    }
-    m_selfMainToolbar->selectDocEditors();
-    m_toolbarsStack->setCurrentWidget(m_selfMainToolbar);
-    showContentPage(m_docEditors);
-}
-
-void MainWindow::onModeSwitchTbrShowAlienContent()
-{
-    m_toolbarsStack->setCurrentWidget(m_alienMainToolbar);
-    m_alienObjects->showMap();
-    m_alienMainToolbar->selectMap();
-    showContentPage(m_alienContent);
-    showLeftPage(m_alienList);
-    // The latest public documents are read the first time only; a search made since stays.
-    m_alienSearch->showLastDocumentsIfEmpty();
-}
-
-void MainWindow::onSelfMainTbrShowMap()
-{
-    if (!m_mapPage)
-        return;
-    m_twoPanelSelect->showRightSide();
-    if (m_leftStack->currentWidget() != m_knowDbViewer)
-        m_modeSwitchToolbar->selectPersonal();
-    m_selfMainToolbar->selectMap();
-    showContentPage(m_mapPage);
-}
-
-void MainWindow::onSelfMainTbrShowCalendar()
-{
-    m_twoPanelSelect->showRightSide();
-    if (m_leftStack->currentWidget() != m_knowDbViewer)
-        m_modeSwitchToolbar->selectPersonal();
-    m_selfMainToolbar->selectCalendar();
-    showContentPage(m_calendarPage);
-}
-
-void MainWindow::onSelfMainTbrShowNotebook()
-{
-    m_twoPanelSelect->showRightSide();
-    if (m_leftStack->currentWidget() != m_knowDbViewer)
-        m_modeSwitchToolbar->selectPersonal();
-    m_selfMainToolbar->selectNotebook();
-    showContentPage(m_notesPage);
-}
-
-void MainWindow::onAlienControlTbrShowSearch()
-{
-    showContentPage(m_alienContent);
-    showLeftPage(m_alienList);
-}
-
-void MainWindow::onAlienMainToolbarShowMap()
-{
-    showLeftPage(m_alienList);
-    showContentPage(m_alienContent);
-    m_alienObjects->showMap();
-}
-
-void MainWindow::onGeoNoteLinkOpened()
-{
-    if (m_leftStack->currentWidget() != m_knowDbViewer)
-        m_modeSwitchToolbar->selectPersonal();
-    m_selfMainToolbar->selectMap();
 }
 
 void MainWindow::onShowSettings()

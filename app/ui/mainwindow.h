@@ -265,8 +265,7 @@ protected:
     void requestQuit();
 
 private:
-    // The construction, in its order; a step whose module is not part of the program yet is
-    // left out where it would stand.
+    // The construction, in its order.
     void prepareAccounts();
     void createUpdatesCheck();
     void setUpAuthentication();

@@ -28,7 +28,7 @@ QString text(const char *source)
 
 CalendarControllerNoTodos::CalendarControllerNoTodos(const CalendarControllerSettings &settings,
                                                      QObject *parent)
-    : QObject(parent), m_settings(settings)
+    : ICalendarPage(parent), m_settings(settings)
 {
     if (m_settings.storagesFactory)
         m_documentsManager = m_settings.storagesFactory->documentsManager();

@@ -2,6 +2,7 @@
 
 #include "basedocumentdescr.h"
 #include "calendarcontrollersettings.h"
+#include "icalendarpage.h"
 
 #include <QDate>
 #include <QMap>
@@ -23,7 +24,7 @@ class ZADECalendarWidget;
 // The calendar page: a month coloured by the documents of each day and the list of the
 // selected day's documents, over the current user's documents storage. Creating, opening
 // and showing documents leave as signals for the dispatcher.
-class CalendarControllerNoTodos : public QObject
+class CalendarControllerNoTodos : public ICalendarPage
 {
     Q_OBJECT
 public:
@@ -45,12 +46,6 @@ public:
     QAction *viewInTreeAction() const { return m_viewInTreeAction; }
     QDate selectedDate() const { return m_selectedDate; }
     const QMap<qint64, BaseDocumentDescr> &documents() const { return m_documents; }
-
-signals:
-    void openDocument(qint64 id);
-    void viewDocument(qint64 id);
-    void createDocument(BaseDocumentDescr &descr, BaseData *data);
-    void createNote(QDate d);
 
 public slots:
     void onDocCreated(const BaseDocumentDescr &descr);

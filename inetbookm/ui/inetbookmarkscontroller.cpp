@@ -17,7 +17,7 @@ constexpr qint64 bookmarkType = 5;
 InetBookmarksController::InetBookmarksController(IStoragesFactory *factory,
                                                  OSMaps::IMapsController *mapsController,
                                                  QWidget *dialogParent, QObject *parent)
-    : QObject(parent), m_factory(factory), m_mapsController(mapsController),
+    : IBookmarksPage(parent), m_factory(factory), m_mapsController(mapsController),
       m_dialogParent(dialogParent)
 {
     if (!m_factory)

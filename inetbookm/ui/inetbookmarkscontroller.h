@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basedocumentdescr.h"
+#include "ibookmarkspage.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,7 +20,7 @@ class IMapsController;
 // Creates, edits and opens internet bookmarks (documents of type 5): the address is the
 // descriptor's source, the data an optional JPEG preview. Opening emits the address for the
 // browser page.
-class InetBookmarksController : public QObject
+class InetBookmarksController : public IBookmarksPage
 {
     Q_OBJECT
 public:
@@ -29,12 +30,9 @@ public:
     InetBookmarksController(IStoragesFactory *factory, OSMaps::IMapsController *mapsController,
                             QWidget *dialogParent, QObject *parent = nullptr);
 
-    void createBookmark(BaseDocumentDescr &descr, bool withDialog);
-    void editBookmarkProperties(qint64 id);
-    void openBookmark(qint64 id, qint64 knowledgeDbId);
-
-signals:
-    void openLink(QString link);
+    void createBookmark(BaseDocumentDescr &descr, bool withDialog) override;
+    void editBookmarkProperties(qint64 id) override;
+    void openBookmark(qint64 id, qint64 knowledgeDbId) override;
 
 private:
     void warn(const QString &title, const QString &text);

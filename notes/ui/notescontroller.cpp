@@ -47,7 +47,7 @@ const char *const buttonTexts[] = {"Add note book", "Del note book", "Edit note 
 } // namespace
 
 NotesController::NotesController(const NotesControllerSettings &settings, QObject *parent)
-    : QObject(parent), m_settings(settings)
+    : INotesPage(parent), m_settings(settings)
 {
     registerNotesResources();
     if (IStoragesFactory *factory = m_settings.listSettings.storagesFactory) {

@@ -2,6 +2,7 @@
 
 #include "basecategorydescr.h"
 #include "basedocumentdescr.h"
+#include "inotespage.h"
 #include "noteslistcontrollersettings.h"
 
 #include <QList>
@@ -33,7 +34,7 @@ struct NotesControllerSettings
 // no notebook, a new-note editor and the list of the current notebook's notes, a full view of
 // one note and a loading view. It does the storage work of the notes (type 4 documents) and
 // notebooks on the current user's own storage.
-class NotesController : public QObject
+class NotesController : public INotesPage
 {
     Q_OBJECT
 public:
@@ -55,9 +56,9 @@ public:
     void reload();
     void clear();
     // The identifier is set on success and stays -1 otherwise.
-    void createNote(BaseDocumentDescr &descr, const QString &text);
-    void createNoteWithDialog(BaseDocumentDescr &descr);
-    void showNote(qint64 id);
+    void createNote(BaseDocumentDescr &descr, const QString &text) override;
+    void createNoteWithDialog(BaseDocumentDescr &descr) override;
+    void showNote(qint64 id) override;
 
     const QList<BaseCategoryDescr> &notebooks() const { return m_notebooks; }
     const QList<BaseDocumentDescr> &notes() const { return m_notes; }

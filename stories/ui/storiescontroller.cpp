@@ -14,7 +14,6 @@
 #include "storiesresources.h"
 #include "storiestranslator.h"
 #include "storyeditor.h"
-#include "zadetypesconfig.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -154,7 +153,7 @@ void StoriesController::copyTemplate(BaseDocumentDescr &descr, qint64 templateId
     // A copy would point at the template's own pictures where the files are gone, and the
     // new document's clean-up could then take them from the template.
     if (ImagesDatabase *images = storages().imagesDatabase) {
-        for (qint64 imageId : ZADETypesConfig::shownImageIds(doc.html, images)) {
+        for (qint64 imageId : ITypesConfig::shownImageIds(doc.html, images)) {
             if (!QFileInfo::exists(images->imagePath(imageId)))
                 return;
         }

@@ -3,6 +3,7 @@
 #include "commoncateditorscontroller.h"
 #include "dialoganswerer.h"
 #include "managersfixture.h"
+#include "objectuidialogs.h"
 #include "recordingeditors.h"
 #include "testhome.h"
 
@@ -58,6 +59,8 @@ class TestDocEditorsFramework : public QObject
 {
     Q_OBJECT
 private slots:
+    // The program registers the pickers' dialogs at start-up.
+    void initTestCase() { registerObjectDialogs(); }
     void init() { QCOMPARE(RecordingEditor::liveCount(), 0); }
     void cleanup() { QCOMPARE(RecordingEditor::liveCount(), 0); }
 

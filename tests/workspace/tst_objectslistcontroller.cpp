@@ -5,6 +5,7 @@
 #include "newobjectdialog.h"
 #include "newobjectlinkselector.h"
 #include "objectlinkselector.h"
+#include "objectuidialogs.h"
 #include "fileoperations.h"
 #include "objectslistcontroller.h"
 #include "singlefileoperationdialog.h"
@@ -166,6 +167,8 @@ class TestObjectsListController : public QObject
     Q_OBJECT
 
 private slots:
+    // The program registers the pickers' dialogs at start-up.
+    void initTestCase() { registerObjectDialogs(); }
     void contextMenuFollowsSelection_data();
     void contextMenuFollowsSelection();
     void moduleActionsReachTheirSignals();
@@ -564,12 +567,13 @@ void TestObjectsListController::linkSelectorsReachThePane()
     const qint64 doc = fx.addDocument("doc");
     Pane pane(fx);
     QSignalSpy open(pane.controller.get(), &ObjectsListController::openObjectRequest);
-    std::unique_ptr<ObjectLinkSelector> selector(pane.controller->createObjectLinkSelector());
+    std::unique_ptr<ObjectLinkSelector> selector(ObjectLinkSelector::forPane(pane.controller.get()));
     emit selector->openDocument(doc);
     QCOMPARE(open.count(), 1);
     QCOMPARE(open.first().at(1).toLongLong(), qint64(-1));
 
-    std::unique_ptr<NewObjectLinkSelector> creating(pane.controller->createNewObjectLinkSelector());
+    std::unique_ptr<NewObjectLinkSelector> creating(
+        NewObjectLinkSelector::forPane(pane.controller.get()));
     connect(pane.controller.get(), &ObjectsListController::createDocumentRequest, this,
             [](BaseDocumentDescr &descr, BaseData *) { descr.id = 99; });
     DialogAnswerer answerer;

@@ -2,18 +2,18 @@
 
 #include "basedata.h"
 #include "basedocumentsapi.h"
-#include "calendarcontrollernotodos.h"
-#include "categorypropertiesdialog.h"
 #include "cateditorstabwidget.h"
 #include "doceditorstabwidget.h"
+#include "ibookmarkspage.h"
+#include "icalendarpage.h"
 #include "icategoriesstoragemanager.h"
 #include "icateditorscontroller.h"
 #include "idoceditorscontroller.h"
 #include "idocumentsstoragemanager.h"
-#include "inetbookmarkscontroller.h"
+#include "inotespage.h"
 #include "istoragesfactory.h"
 #include "itypesconfig.h"
-#include "notescontroller.h"
+#include "objectdialogs.h"
 #include "objectslistcontroller.h"
 
 #include <QMessageBox>
@@ -22,8 +22,8 @@
 #include <QSet>
 
 ObjectsSyncronizer::ObjectsSyncronizer(ObjectsListController *objectsList,
-                                       InetBookmarksController *bookmarks, NotesController *notes,
-                                       CalendarControllerNoTodos *calendar,
+                                       IBookmarksPage *bookmarks, INotesPage *notes,
+                                       ICalendarPage *calendar,
                                        IStoragesFactory *storagesFactory, QObject *parent)
     : QObject(parent), m_objectsList(objectsList), m_bookmarks(bookmarks), m_calendar(calendar),
       m_notes(notes), m_storagesFactory(storagesFactory)
@@ -50,17 +50,16 @@ ObjectsSyncronizer::ObjectsSyncronizer(ObjectsListController *objectsList,
                 &ObjectsSyncronizer::onRemoveCategory);
     }
     if (m_calendar) {
-        connect(m_calendar, &CalendarControllerNoTodos::openDocument, this,
-                &ObjectsSyncronizer::openDocument);
-        connect(m_calendar, &CalendarControllerNoTodos::createDocument, this,
+        connect(m_calendar, &ICalendarPage::openDocument, this, &ObjectsSyncronizer::openDocument);
+        connect(m_calendar, &ICalendarPage::createDocument, this,
                 [this](BaseDocumentDescr &descr, BaseData *data) { onCreateDocument(descr, data); });
-        connect(m_calendar, &CalendarControllerNoTodos::viewDocument, this,
+        connect(m_calendar, &ICalendarPage::viewDocument, this,
                 &ObjectsSyncronizer::onViewDocumentFromCalendar);
-        connect(m_calendar, &CalendarControllerNoTodos::createNote, this,
+        connect(m_calendar, &ICalendarPage::createNote, this,
                 &ObjectsSyncronizer::onCreateNoteFromCalendar);
     }
     if (m_bookmarks)
-        connect(m_bookmarks, &InetBookmarksController::openLink, this, &ObjectsSyncronizer::openLink);
+        connect(m_bookmarks, &IBookmarksPage::openLink, this, &ObjectsSyncronizer::openLink);
 }
 
 ObjectsSyncronizer::~ObjectsSyncronizer() = default;
@@ -282,11 +281,9 @@ void ObjectsSyncronizer::onCreateCategory(BaseCategoryDescr &descr)
     if (!manager)
         return;
     QWidget *parent = m_objectsList ? m_objectsList->mainWidget() : nullptr;
-    CategoryPropertiesDialog dialog(nullptr, manager, parent);
-    dialog.setDescr(descr);
-    if (dialog.exec() != QDialog::Accepted)
+    const ObjectDialogs &dialogs = registeredObjectDialogs();
+    if (!dialogs.newCategory || !dialogs.newCategory(descr, manager, parent))
         return;
-    dialog.saveToDescr(descr);
     if (!manager->addObject(descr))
         QMessageBox::warning(parent, tr("Warning!"), manager->lastError(), QMessageBox::Ok);
 }

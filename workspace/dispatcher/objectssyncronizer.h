@@ -11,26 +11,27 @@
 
 class BaseData;
 class BaseDocumentsApi;
-class CalendarControllerNoTodos;
 class CatEditorsTabWidget;
 class DocEditorsTabWidget;
 class IDocEditorsController;
 class IDocumentsStorageManager;
 class IStoragesFactory;
-class InetBookmarksController;
-class NotesController;
+class IBookmarksPage;
+class ICalendarPage;
+class INotesPage;
 class ObjectsListController;
 
 // The one place where a request about an object (create, open, open in a window, edit
 // properties, remove, keep a public document or a web link) becomes the action of the module
 // that handles the object's type code: the editor areas and their controllers, the notes
-// page, the bookmarks, the objects pane. Requests that nothing handles end silently.
+// page, the bookmarks, the objects pane. Requests that nothing handles end silently. The notes,
+// bookmarks and calendar pages come as the interfaces their modules implement.
 class ObjectsSyncronizer : public QObject
 {
     Q_OBJECT
 public:
-    ObjectsSyncronizer(ObjectsListController *objectsList, InetBookmarksController *bookmarks,
-                       NotesController *notes, CalendarControllerNoTodos *calendar,
+    ObjectsSyncronizer(ObjectsListController *objectsList, IBookmarksPage *bookmarks,
+                       INotesPage *notes, ICalendarPage *calendar,
                        IStoragesFactory *storagesFactory, QObject *parent = nullptr);
     ~ObjectsSyncronizer() override;
 
@@ -72,9 +73,9 @@ private:
     void removeDocumentTree(qint64 id, QSet<qint64> &visited);
 
     QPointer<ObjectsListController> m_objectsList;
-    QPointer<InetBookmarksController> m_bookmarks;
-    QPointer<CalendarControllerNoTodos> m_calendar;
-    QPointer<NotesController> m_notes;
+    QPointer<IBookmarksPage> m_bookmarks;
+    QPointer<ICalendarPage> m_calendar;
+    QPointer<INotesPage> m_notes;
     std::unique_ptr<BaseDocumentsApi> m_documentsApi;
     IStoragesFactory *m_storagesFactory;
     QPointer<DocEditorsTabWidget> m_docEditorsArea;

@@ -1,7 +1,7 @@
 #include "commoncateditorscontroller.h"
 
-#include "categorypropertiesdialog.h"
 #include "icategoriesstoragemanager.h"
+#include "objectdialogs.h"
 
 #include <QMessageBox>
 
@@ -17,10 +17,9 @@ void CommonCatEditorsController::editCategoryProperties(BaseCategoryDescr &descr
     ICategoriesStorageManager *manager = m_storages.categoriesManager;
     if (!manager)
         return;
-    CategoryPropertiesDialog dialog(descr, nullptr, manager, m_dialogParent);
-    if (dialog.exec() != QDialog::Accepted)
+    const ObjectDialogs &dialogs = registeredObjectDialogs();
+    if (!dialogs.editCategory || !dialogs.editCategory(descr, manager, -1, m_dialogParent))
         return;
-    dialog.saveToDescr(descr);
     // The user must not be left believing the changes were stored.
     if (!manager->setObjectDescr(descr)) {
         QMessageBox::warning(m_dialogParent, tr("Can't save category properties"),
@@ -35,11 +34,9 @@ void CommonCatEditorsController::createCategory(BaseCategoryDescr &descr, bool s
     if (!manager)
         return;
     if (showDialog) {
-        CategoryPropertiesDialog dialog(nullptr, manager, m_dialogParent);
-        dialog.setDescr(descr);
-        if (dialog.exec() != QDialog::Accepted)
+        const ObjectDialogs &dialogs = registeredObjectDialogs();
+        if (!dialogs.newCategory || !dialogs.newCategory(descr, manager, m_dialogParent))
             return;
-        dialog.saveToDescr(descr);
     }
     if (!manager->addObject(descr))
         return;

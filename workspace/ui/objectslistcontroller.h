@@ -19,8 +19,6 @@ class ButtonWithVariants;
 class IFileSystemTemplate;
 class MenuAction;
 class ManualShowingLayoutItem;
-class NewObjectLinkSelector;
-class ObjectLinkSelector;
 class ObjectsSearch;
 class ObjectsSort;
 class ObjectsTree;
@@ -77,11 +75,6 @@ public:
     qint64 selectedDocumentId() const;
     QList<qint64> selectedDocumentIds() const;
     QList<qint64> selectedFileIds() const;
-    // Link selectors over the pane's storages, wired to its opening and creating slots; the
-    // caller owns them.
-    ObjectLinkSelector *createObjectLinkSelector();
-    NewObjectLinkSelector *createNewObjectLinkSelector();
-
     // For tests and hosts: the chooser of the file to add (a file-open dialog by default) and
     // the maker of the new-file templates (the desktop's by default).
     void setOpenFileChooser(OpenFileChooser chooser) { m_openFileChooser = std::move(chooser); }
