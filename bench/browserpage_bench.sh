@@ -4,6 +4,7 @@
 # with xdotool and times it. Prints every run and the verdict of each; fails when a run fails.
 # Run: bench/browserpage_bench.sh [build folder] [runs]   (needs Xvfb; xdotool for a real pointer)
 set -eu
+. "$(dirname "$0")/xvfb.sh"
 
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-3}
@@ -27,26 +28,7 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-display=
-for n in $(seq 141 190); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        display=":$n"
-        break
-    fi
-done
-[ -n "$display" ] || { echo "browserpage_bench: no free display" >&2; exit 2; }
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-# The server is up once a client can talk to it.
-if command -v xdpyinfo >/dev/null 2>&1; then
-    tries=0
-    until xdpyinfo -display "$display" >/dev/null 2>&1 || [ $tries -ge 100 ]; do
-        sleep 0.1
-        tries=$((tries + 1))
-    done
-else
-    sleep 1
-fi
+start_xvfb browserpage_bench 141 190 "$work"
 
 status=0
 for i in $(seq 1 "$runs"); do

@@ -6,6 +6,7 @@
 # Run: bench/startup_bench.sh [build folder]   (needs Xvfb; asks to install it when missing)
 # STARTUP_VIEW_MODE=<n> starts the objects pane in that view mode (0-5) instead of the default.
 set -eu
+. "$(dirname "$0")/xvfb.sh"
 
 build=$(cd "${1:-build}" && pwd)
 program="$build/app/lumenhall"
@@ -36,18 +37,7 @@ mkdir -m 700 "$work/run"
 XDG_RUNTIME_DIR="$work/run"
 export XDG_RUNTIME_DIR
 
-# A display nobody uses.
-display=
-for n in $(seq 91 140); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        display=":$n"
-        break
-    fi
-done
-[ -n "$display" ] || { echo "startup_bench: no free display" >&2; exit 2; }
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-sleep 1
+start_xvfb startup_bench 91 140 "$work"
 
 # The web engine runs no sandbox for root; the program refuses root unless told.
 if [ "$(id -u)" = 0 ]; then
