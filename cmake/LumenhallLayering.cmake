@@ -1,9 +1,7 @@
 # lumenhall_check_layering()
 # Fails the configuration when a project library links a library of a module above its own.
 # A library's module is the top folder it is made in (Commons/CommonsLib and its sub-folders
-# are "Commons"); scripts/layers.txt gives the order of the modules. The pairs in
-# LUMENHALL_PENDING_UPWARD_LINKS ("<library> -> <library>", one list item each) are links
-# upward still to go; an item that no longer links fails too, so the list only shrinks.
+# are "Commons"); scripts/layers.txt gives the order of the modules.
 
 function(lumenhall_module_of_folder folder out)
     file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${folder}")
@@ -78,14 +76,7 @@ function(lumenhall_check_layering)
 
     set(problems "")
     foreach(pair IN LISTS upward)
-        if(NOT pair IN_LIST LUMENHALL_PENDING_UPWARD_LINKS)
-            string(APPEND problems "\n  ${pair} links a module above its own")
-        endif()
-    endforeach()
-    foreach(pair IN LISTS LUMENHALL_PENDING_UPWARD_LINKS)
-        if(NOT pair IN_LIST upward)
-            string(APPEND problems "\n  ${pair} is no longer linked: take it out of the pending list")
-        endif()
+        string(APPEND problems "\n  ${pair} links a module above its own")
     endforeach()
     if(problems)
         message(FATAL_ERROR "Libraries link upward (cmake/LumenhallLayering.cmake):${problems}")

@@ -9,10 +9,6 @@ way the build finds it: beside the including file first, else the one file of th
 path ends with the included name (the module folders are include folders). Fails when two
 modules reach each other through includes (a circle), or when a module includes one that
 scripts/layers.txt puts above it. --list prints every include between two modules.
-
-scripts/layering-pending.txt names the includes upward that are still to go, one
-"<file> -> <included file>" a line; they are left out of the check. A line whose include is
-gone fails the check too, so the list only shrinks.
 """
 import os
 import re
@@ -116,18 +112,6 @@ def circles(modules, edges):
     return groups
 
 
-def pending_includes(path):
-    pending = set()
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as text:
-            for line in text:
-                line = line.split("#", 1)[0].strip()
-                if line:
-                    source, _, target = line.partition(" -> ")
-                    pending.add((source.strip(), target.strip()))
-    return pending
-
-
 def main(argv):
     listing = "--list" in argv
     args = [a for a in argv if a != "--list"]
@@ -138,17 +122,6 @@ def main(argv):
     edges = include_graph(root)
     modules = {m for pair in edges for m in pair}
     failed = False
-    pending_file = os.path.join(root, "scripts", "layering-pending.txt")
-    pending = pending_includes(pending_file)
-    found = {use for uses in edges.values() for use in uses}
-    for source, target in sorted(pending - found):
-        print(f"{os.path.relpath(pending_file, root)}: {source} -> {target} is gone; "
-              "take the line out")
-        failed = True
-    for pair in list(edges):
-        edges[pair] = [use for use in edges[pair] if use not in pending]
-        if not edges[pair]:
-            del edges[pair]
     layers = read_layers(os.path.join(root, "scripts", "layers.txt"))
     rank = {m: row for row, names in enumerate(layers) for m in names}
     if listing:
@@ -175,8 +148,7 @@ def main(argv):
         failed = True
     if failed:
         return 1
-    print(f"layering holds: {len(modules)} modules, no include upward, no circle"
-          + (f" ({len(pending)} includes upward still listed as pending)" if pending else ""))
+    print(f"layering holds: {len(modules)} modules, no include upward, no circle")
     return 0
 
 

@@ -54,6 +54,7 @@
 #include "simplesearchforalienstories.h"
 #include "singleinstance.h"
 #include "storiescontroller.h"
+#include "storyclasseswidget.h"
 #include "statepixmaps.h"
 #include "synclogviewer.h"
 #include "twopanelselect.h"
@@ -238,6 +239,7 @@ void MainWindow::createControllers()
     ZADEEditorSettings *settings = ZADEEditorSettings::instance();
     // The editor areas build their controllers from the registered makers.
     registerStoriesControllerMaker();
+    registerAlienStoriesHooks();
     // Pictures in documents are drawn and edited in the image editor.
     ImageController::registerMaker();
     registerGraphicsControllerMaker();

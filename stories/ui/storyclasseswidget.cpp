@@ -1,5 +1,7 @@
 #include "storyclasseswidget.h"
 
+#include "alienstorieshooks.h"
+#include "storiesresources.h"
 #include "storiestranslator.h"
 
 #include <QCheckBox>
@@ -109,4 +111,19 @@ void StoryClassesWidget::setCheckedClasses(QStringList &codes)
             rest.append(code);
     }
     codes = rest;
+}
+
+void registerAlienStoriesHooks()
+{
+    AlienStoriesHooks &hooks = registeredAlienStoriesHooks();
+    hooks.registerResources = registerStoriesResources;
+    hooks.makeClassesWidget = [](QWidget *parent) -> QWidget * {
+        return new StoryClassesWidget(parent);
+    };
+    hooks.checkedClasses = [](const QWidget *classes) {
+        return static_cast<const StoryClassesWidget *>(classes)->checkedClasses();
+    };
+    hooks.setCheckedClasses = [](QWidget *classes, QStringList &codes) {
+        static_cast<StoryClassesWidget *>(classes)->setCheckedClasses(codes);
+    };
 }

@@ -31,3 +31,7 @@ public:
 private:
     QList<Row> m_rows;
 };
+
+// Lets the workspace's public stories pane make this widget and register the module's
+// resources (AlienStoriesHooks); the shell and the tests call it.
+void registerAlienStoriesHooks();

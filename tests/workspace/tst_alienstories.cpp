@@ -110,6 +110,7 @@ private:
 
 void TestAlienStories::initTestCase()
 {
+    registerAlienStoriesHooks();
     OSMaps::registerMapsControllerMaker(
         [this](int, const OSMaps::MapsSettings &settings, QObject *parent) -> OSMaps::IMapsController * {
             auto *maps = new RecordingMapsController;

@@ -1,11 +1,11 @@
 #include "alienobjectscontroller.h"
 
+#include "alienstorieshooks.h"
 #include "commonsresources.h"
 #include "ialienstoriessearchengine.h"
 #include "iconchangingbutton.h"
 #include "mapscontrollermaker.h"
 #include "menuaction.h"
-#include "storiesresources.h"
 #include "zadeeditortranslator.h"
 
 #include <QCoreApplication>
@@ -38,7 +38,8 @@ AlienObjectsController::AlienObjectsController(const AlienObjectsControllerSetti
 {
     // The default pictures and the loading animation are compiled into other libraries.
     registerCommonsResources();
-    registerStoriesResources();
+    if (const auto &registerStories = registeredAlienStoriesHooks().registerResources)
+        registerStories();
     fillMissing(m_settings.saveIcons, ":/commons/save.png");
     fillMissing(m_settings.nextPageIcons, ":/commons/next.png");
     fillMissing(m_settings.prevPageIcons, ":/commons/prev.png");

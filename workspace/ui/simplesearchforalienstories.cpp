@@ -1,10 +1,10 @@
 #include "simplesearchforalienstories.h"
 
 #include "alienobjectscontroller.h"
+#include "alienstorieshooks.h"
 #include "basedocumentsapi.h"
 #include "servicerequest.h"
 #include "servicexml.h"
-#include "storyclasseswidget.h"
 #include "zadeeditortranslator.h"
 
 #include <QCoreApplication>
@@ -256,17 +256,20 @@ void SimpleSearchForAlienStories::onSearchClicked()
 
 void SimpleSearchForAlienStories::onClassesFilterClicked()
 {
+    const AlienStoriesHooks &stories = registeredAlienStoriesHooks();
+    if (!stories.makeClassesWidget || !stories.checkedClasses || !stories.setCheckedClasses)
+        return;
     QDialog dialog;
     auto *layout = new QVBoxLayout(&dialog);
-    auto *classes = new StoryClassesWidget(&dialog);
+    QWidget *classes = stories.makeClassesWidget(&dialog);
     layout->addWidget(classes, 1);
     auto *close = new QPushButton(text("Close"), &dialog);
     layout->addWidget(close);
     connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
     QStringList codes = m_classFilter;
-    classes->setCheckedClasses(codes);
+    stories.setCheckedClasses(classes, codes);
     dialog.exec();
-    m_classFilter = classes->checkedClasses();
+    m_classFilter = stories.checkedClasses(classes);
 }
 
 void SimpleSearchForAlienStories::onLastDocsClicked()
