@@ -53,12 +53,13 @@ private:
         return editor;
     }
 
-    // Waits for the page to load the document that setHtml gave it.
+    // Waits for the page to load the document that setHtml gave it: five megabytes take over
+    // half a minute on a busy machine.
     static bool waitForData(EditorWidget *editor, QSignalSpy &spy, int count = 1)
     {
         QElapsedTimer timer;
         timer.start();
-        while (spy.count() < count && timer.elapsed() < 30000)
+        while (spy.count() < count && timer.elapsed() < 300000)
             spy.wait(200);
         return spy.count() >= count && editor->isReady();
     }
@@ -823,7 +824,7 @@ void TestEditorWidget::bigDocumentRoundTripsAndViews()
     QVERIFY(out.contains("the end"));
     QSignalSpy loaded(editor->viewView()->page(), &QWebEnginePage::loadFinished);
     editor->toggleEditViewMode();
-    QVERIFY(loaded.wait(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 300000);
     QVERIFY(loaded.first().first().toBool());
     QVERIFY(js(editor->viewView()->page(), "document.body.textContent.length").toInt() > 3000000);
     QVERIFY(js(editor->viewView()->page(), "document.body.textContent.indexOf('the end') > 0").toBool());
