@@ -182,15 +182,28 @@ void bareSetData(benchmark::State &state)
     setBytes(state);
 }
 
-void htmlRead(benchmark::State &state)
+// A ready editor that has taken a document of `bytes`, or null (the state says why).
+std::unique_ptr<EditorWidget> editorHolding(benchmark::State &state, int bytes)
 {
     std::unique_ptr<EditorWidget> editor = readyEditor();
+    if (!editor) {
+        state.SkipWithError("editor not ready");
+        return nullptr;
+    }
     QSignalSpy data(editor->editorPage()->bridge(), &JSQtBridge::dataReady);
-    editor->setHtml(document(int(state.range(0))));
+    editor->setHtml(document(bytes));
     if (!waitFor(data, 1)) {
         state.SkipWithError("no data ready");
-        return;
+        return nullptr;
     }
+    return editor;
+}
+
+void htmlRead(benchmark::State &state)
+{
+    std::unique_ptr<EditorWidget> editor = editorHolding(state, int(state.range(0)));
+    if (!editor)
+        return;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -207,13 +220,9 @@ void htmlRead(benchmark::State &state)
 // What a save after typing reads: one character was added to the last paragraph.
 void htmlReadAfterEdit(benchmark::State &state)
 {
-    std::unique_ptr<EditorWidget> editor = readyEditor();
-    QSignalSpy data(editor->editorPage()->bridge(), &JSQtBridge::dataReady);
-    editor->setHtml(document(int(state.range(0))));
-    if (!waitFor(data, 1)) {
-        state.SkipWithError("no data ready");
+    std::unique_ptr<EditorWidget> editor = editorHolding(state, int(state.range(0)));
+    if (!editor)
         return;
-    }
     JsExecScript runner;
     const QString edit = QStringLiteral(
         "(function () { var doc = editDoc(); var p = doc.body.lastElementChild;"
