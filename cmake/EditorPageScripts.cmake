@@ -78,7 +78,7 @@ function(lumenhall_editor_page_resources out_var)
     add_entry(ckeditor/skins/transp/dialog.css "${skin}/dialog.css")
     add_entry(ckeditor/skins/transp/skin.js "${LUMENHALL_EDITOR_JS}/ckeditor/skins/transp/skin.js")
     add_entry(ckeditor/config.js "${LUMENHALL_EDITOR_JS}/ckeditor/config.js")
-    foreach(f editor.html view.html editor_init.js ckeditor_wrap.js benchmark.js)
+    foreach(f editor.html view.html editor_init.js ckeditor_wrap.js document_data.js benchmark.js)
         add_entry("${f}" "${LUMENHALL_EDITOR_JS}/${f}")
     endforeach()
 

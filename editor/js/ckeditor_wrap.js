@@ -95,6 +95,7 @@ function syncSelects(root) {
 // Mutations outside the body (the head's styles) and of the body's own attributes (the
 // component's read-only and focus marks) are no part of the document's data.
 function countChanges(records) {
+    forgetChangedRuns(records);
     var doc = editorReady() && window.editor.document ? editDoc() : null;
     for (var i = 0; i < records.length; ++i) {
         var record = records[i];
@@ -143,6 +144,7 @@ function observeDocument(doc) {
         window.changeObserver = new MutationObserver(countChanges);
     flushChanges();
     window.changeObserver.disconnect();
+    forgetDataRuns();
     if (doc && doc.documentElement) {
         window.changeObserver.observe(doc.documentElement, { childList: true, subtree: true,
             attributes: true, characterData: true });
@@ -169,9 +171,10 @@ function noteLoadEdits() {
 
 function syncSelectsUnseen() {
     syncSelects(editDoc());
-    // Marking the chosen options only writes down what the page already shows.
+    // Marking the chosen options only writes down what the page already shows; the data of
+    // the lists' runs changes with it.
     if (window.changeObserver)
-        window.changeObserver.takeRecords();
+        forgetChangedRuns(window.changeObserver.takeRecords());
 }
 
 // The document's data, computed again only when the body changed since the last read.
@@ -182,7 +185,7 @@ function getHtml() {
         return cache.data;
     if (editorReady() && window.editor.mode === 'wysiwyg')
         syncSelectsUnseen();
-    var data = window.editor.getData();
+    var data = documentData();
     window.readCache = { changes: window.contentChanges, data: data };
     return data;
 }

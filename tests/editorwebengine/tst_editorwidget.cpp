@@ -128,6 +128,7 @@ private slots:
     void longTextsRoundTripUnchanged();
     void readsGiveTheComponentsData_data();
     void readsGiveTheComponentsData();
+    void readsAfterManyEditsGiveTheComponentsData();
     void hostileDocuments_data();
     void hostileThroughSetHtml();
     void hostileThroughSetHtml_data() { hostileDocuments_data(); }
@@ -358,6 +359,127 @@ void TestEditorWidget::readsGiveTheComponentsData()
     QVERIFY(!editor->isModified());
     js(editor->editorPage(), "window.__added.remove(); true");
     QVERIFY(editor->isModified());
+}
+
+// Random long documents and random changes of them: after every change a read gives exactly
+// what the component makes of the whole body, however the page keeps parts of earlier reads.
+// The pieces are the places where the component's conversion looks past one block: line
+// breaks and spaces at the top level, empty and filler blocks, list items and cells outside
+// their lists and tables, comments, preformatted text, temporary and bookmark elements, the
+// component's filling characters and its line between blocks.
+static const char randomEditsScript[] = R"JS(
+(function (seed) {
+    var state = seed;
+    function random(n) {
+        state = (state * 1103515245 + 12345) & 0x7fffffff;
+        return state % n;
+    }
+    var pieces = ['<p>one <b>two</b> three</p>', '<div>block</div>', '<h2>head</h2>',
+        '<table><tbody><tr><td>cell</td><td> </td></tr></tbody></table>',
+        '<ul><li>a</li><li>b<br></li></ul>', '<pre>  pre\n text </pre>',
+        '<blockquote><p>quote</p></blockquote>', '<hr>', '<p></p>', '<p><br></p>',
+        '<div>&nbsp;</div>', '<p>end<br></p>', '<p>x&nbsp;</p>', 'loose text ', ' ', '\n  ',
+        '<br>', '<br><br>', '<b>bold</b>', '<span> </span>', '<i>it </i>',
+        '<img alt="picture">', '<!--remark-->', '<a href="https://example.org/">l</a>',
+        '<a name="mark"></a>', '&nbsp;', ' spaced ',
+        '<select><option>a</option><option selected>b</option></select>',
+        '<span data-cke-bookmark="1" style="display:none">&nbsp;</span>',
+        '<div data-cke-temp="1">temporary</div>', '<p align="center">centred</p>',
+        '<div><br></div>', '<div>text<p>inner</p>tail</div>', '<span>x<br></span>',
+        '<img data-cke-saved-src="kept.png" src="qrc:/editor/js/ckeditor/plugins/icons.png">',
+        '<p>a<br><br></p>', '<h1>one</h1>\n', 'x<br>\n<br>'];
+    var doc = editor.document.$;
+    var body = doc.body;
+    function piecesHtml(count) {
+        var html = '';
+        for (var i = 0; i < count; ++i)
+            html += pieces[random(pieces.length)];
+        return html;
+    }
+    function nodesOf(html) {
+        var holder = doc.createElement('div');
+        holder.innerHTML = html;
+        var nodes = [];
+        while (holder.firstChild)
+            nodes.push(holder.removeChild(holder.firstChild));
+        return nodes;
+    }
+    function anyNode(root) {
+        var all = root.getElementsByTagName('*');
+        return all.length ? all[random(all.length)] : root;
+    }
+    function topNode() {
+        return body.childNodes[random(body.childNodes.length)] || null;
+    }
+    var edits = [
+        function () { var n = topNode(); if (n) body.removeChild(n); },
+        function () { nodesOf(piecesHtml(1 + random(3))).forEach(function (node) {
+            body.insertBefore(node, topNode()); }); },
+        function () { anyNode(body).appendChild(doc.createTextNode(random(2) ? ' word' : ' ')); },
+        function () { anyNode(body).setAttribute('style', 'color: red'); },
+        function () { var n = anyNode(body); if (n !== body) n.removeAttribute('style'); },
+        function () { var n = topNode(); if (n && n.nodeType === 3 && n.data.length > 1)
+            n.splitText(1 + random(n.data.length - 1)); },
+        function () { var n = topNode(); if (n && n.nodeType === 3) n.data = random(2) ? '' : ' new '; },
+        function () { var n = topNode(); if (!n) return; var div = doc.createElement('div');
+            body.replaceChild(div, n); div.appendChild(n); },
+        function () { var n = topNode(); if (n && n.nodeType === 1 && n.localName === 'div')
+            while (n.firstChild) body.insertBefore(n.firstChild, n); },
+        function () { var p = body.getElementsByTagName('p')[0]; if (p)
+            p.appendChild(doc.createElement('p')).textContent = 'nested'; },
+        function () { var o = body.getElementsByTagName('option'); if (o.length)
+            o[random(o.length)].selected = true; },
+        function () { body.appendChild(doc.createElement('br')); },
+        function () { var n = topNode(); if (n) body.appendChild(n); },
+        // Rarely, as in real documents: a list item outside any list, the component's filling
+        // characters (where the caret stood in an empty element).
+        function () { if (random(4) === 0) body.insertBefore(nodesOf(random(2)
+            ? '<li>stray item</li>' : '<p><li>item in a paragraph</li></p>')[0], topNode()); },
+        function () { var b = editor._.magiclineBackdoor; if (b && b.that.line)
+            b.that.line[random(2) ? 'attach' : 'detach'](); },
+        function () { if (random(4) === 0) anyNode(body).appendChild(
+            doc.createTextNode('\u200b\u200b\u200b\u200b\u200b\u200b\u200b')); }
+    ];
+    var failures = [];
+    for (var round = 0; round < 6 && failures.length === 0; ++round) {
+        body.innerHTML = piecesHtml(80 + random(120));
+        for (var step = 0; step < 60; ++step) {
+            var read = getHtml();
+            var truth = editor.getData();
+            if (read !== truth) {
+                var at = 0;
+                while (read.charAt(at) === truth.charAt(at))
+                    ++at;
+                var from = Math.max(0, at - 120);
+                failures.push('seed ' + seed + ' round ' + round + ' step ' + step
+                    + ', from character ' + from + ':\n' + read.substr(from, 240)
+                    + '\n----- the component gives -----\n' + truth.substr(from, 240));
+                break;
+            }
+            edits[random(edits.length)]();
+        }
+    }
+    return failures.length ? failures.join('\n') : [dataRunsConverted, dataRunsKept];
+})(%1)
+)JS";
+
+void TestEditorWidget::readsAfterManyEditsGiveTheComponentsData()
+{
+    std::unique_ptr<EditorWidget> editor = readyEditor(longFiller());
+    QVERIFY(editor);
+    QVariantList counts;
+    for (int seed = 1; seed <= 16; ++seed) {
+        const QVariant result
+            = js(editor->editorPage(), QString::fromLatin1(randomEditsScript).arg(seed));
+        QVERIFY2(result.userType() == QMetaType::QVariantList,
+                 qPrintable(result.toString().left(6000)));
+        counts = result.toList();
+    }
+    // The reads took kept runs, and converted changed ones.
+    QCOMPARE(counts.size(), 2);
+    qDebug() << "runs converted" << counts.at(0).toLongLong() << "kept" << counts.at(1).toLongLong();
+    QVERIFY(counts.at(0).toLongLong() > 0);
+    QVERIFY(counts.at(1).toLongLong() > counts.at(0).toLongLong());
 }
 
 // Each document tries to run script as soon as it is shown: the script would mark the page's
