@@ -538,6 +538,11 @@ void EditorController::loadDocument(const EditorDocument &doc)
         m_mainEditor->setFocus();
 }
 
+QString EditorController::pageError() const
+{
+    return m_mainEditor ? m_mainEditor->lastError() : QString();
+}
+
 bool EditorController::saveToDocument(EditorDocument &doc)
 {
     QByteArray body;

@@ -78,6 +78,8 @@ public:
     void removeUnusedImages();
     void clearUndoStack();
     EditorWidget *editorWidget() const { return m_mainEditor; }
+    // Why the page's last read failed (empty when it did not, or there is no page).
+    QString pageError() const;
     EditorWidget *currentEditor() const { return m_currentEditor; }
     QString title() const { return m_title; }
     void setReadOnly(bool ro);

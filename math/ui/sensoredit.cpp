@@ -213,7 +213,9 @@ bool SensorEdit::saveData()
         return false;
     EditorDocument doc;
     if (!m_editor->saveToDocument(doc)) {
-        m_lastError = text("the page could not be read");
+        const QString reason = m_editor->pageError();
+        m_lastError = reason.isEmpty() ? text("the page could not be read")
+                                       : text("the page could not be read: %1").arg(reason);
         return false;
     }
     IDocumentsStorageManager *documents = storages().documentsManager;

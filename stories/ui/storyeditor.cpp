@@ -165,7 +165,9 @@ bool StoryEditor::saveData()
     }
     EditorDocument doc;
     if (!m_editorController->saveToDocument(doc)) {
-        m_lastError = tr("the page could not be read");
+        const QString reason = m_editorController->pageError();
+        m_lastError = reason.isEmpty() ? tr("the page could not be read")
+                                       : tr("the page could not be read: %1").arg(reason);
         return false;
     }
     if (!documents->setObjectData(copy, &doc)) {

@@ -53,6 +53,8 @@ public:
     bool refuseDescrReload = false;
     // Runs inside saveData once the data is written.
     std::function<void()> afterDataWritten;
+    // A reason of the editor's own for refusing to save (its page unreadable, say).
+    QString refuseWith;
 
 protected:
     bool loadDocument() override
@@ -83,6 +85,10 @@ protected:
     bool saveData() override
     {
         record(QStringLiteral("saveData"));
+        if (!refuseWith.isEmpty()) {
+            m_lastError = refuseWith;
+            return false;
+        }
         RawData data(content);
         BaseDocumentDescr written = descr();
         if (!storages().documentsManager->setObjectData(written, &data))

@@ -82,6 +82,7 @@ private slots:
     void deletedWhileSaving();
     void readOnlyReachesChildEditors();
     void closeAllEditorsSavesAndWarns();
+    void saveWarningNamesTheEditorsReason();
 
     void categoryFactoryAndEditor();
     void failedCategoryPropertiesAreShown();
@@ -445,6 +446,23 @@ void TestDocEditorsFramework::closeAllEditorsSavesAndWarns()
     QCOMPARE(set.fixture.localContent(a.id), QByteArray("saved a"));
     QCOMPARE(answerer.seen().size(), 1);
     QCOMPARE(answerer.lastSeen().title, QStringLiteral("Can't save document"));
+    QVERIFY2(answerer.lastSeen().text.contains(QStringLiteral("disk gone")),
+             qPrintable(answerer.lastSeen().text));
+}
+
+// The warning names the editor's own reason when the storage has none to give.
+void TestDocEditorsFramework::saveWarningNamesTheEditorsReason()
+{
+    Set set;
+    const BaseDocumentDescr a = set.addDocument(QStringLiteral("a"));
+    RecordingEditor *ea = set.open(a.id);
+    ea->edit("unsaved");
+    ea->refuseWith = QStringLiteral("the page could not be read");
+    DialogAnswerer answerer;
+    answerer.pressButton(QMessageBox::Ok);
+    set.controller->closeAllEditors();
+    QCOMPARE(answerer.seen().size(), 1);
+    QCOMPARE(answerer.lastSeen().text, QStringLiteral("the page could not be read"));
 }
 
 void TestDocEditorsFramework::categoryFactoryAndEditor()

@@ -450,8 +450,7 @@ bool DocEditorsTabWidget::saveBeforeClosing(IDocEditor *editor, QWidget *window)
     // Deleted while saving: nothing is left to keep.
     if (!guard || editor->descr().isNull())
         return true;
-    IDocumentsStorageManager *manager = editor->storages().documentsManager;
-    const QString error = manager ? manager->lastError() : QString();
+    const QString error = editor->saveError();
     const auto answer = QMessageBox::warning(
         window ? window : this, text("Can't save document"),
         text("%1\n\nClose the document anyway? Its changes will be lost.").arg(error),

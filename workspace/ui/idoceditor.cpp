@@ -17,6 +17,18 @@ IDocEditor::~IDocEditor()
         disconnect(child, nullptr, this, nullptr);
 }
 
+QString IDocEditor::saveError() const
+{
+    if (!m_lastError.isEmpty())
+        return m_lastError;
+    for (IDocEditor *child : m_childEditors) {
+        const QString error = child->saveError();
+        if (!error.isEmpty())
+            return error;
+    }
+    return m_storages.documentsManager ? m_storages.documentsManager->lastError() : QString();
+}
+
 bool IDocEditor::readDescr(qint64 id)
 {
     if (!m_storages.documentsManager)
@@ -74,6 +86,7 @@ bool IDocEditor::save()
 {
     if (m_descr.isNull())
         return false;
+    m_lastError.clear();
     if (m_readOnly || !isModified())
         return true;
     m_saving = true;

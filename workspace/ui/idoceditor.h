@@ -26,6 +26,9 @@ public:
     ~IDocEditor() override;
 
     QString lastError() const { return m_lastError; }
+    // Why the last save() failed, for the person: this editor's reason, a child editor's, or
+    // else the documents storage's.
+    QString saveError() const;
     bool isSaving() const { return m_saving; }
     bool isReadOnly() const { return m_readOnly; }
     const BaseDocumentDescr &descr() const { return m_descr; }

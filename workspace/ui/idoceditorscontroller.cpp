@@ -106,8 +106,8 @@ void IDocEditorsController::closeAllEditors()
             continue;
         IDocEditor *editor = it.value();
         if (!editor->descr().isNull() && !editor->save()) {
-            QMessageBox::warning(m_dialogParent, tr("Can't save document"),
-                                 m_storages.documentsManager->lastError(), QMessageBox::Ok);
+            QMessageBox::warning(m_dialogParent, tr("Can't save document"), editor->saveError(),
+                                 QMessageBox::Ok);
         }
         // The warning's event loop may have let the document be deleted meanwhile.
         if (m_editors.value(it.key()) != editor)
