@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -72,6 +73,12 @@ private:
 
     FakeXmlService &xml() { return m_service->xml; }
     QByteArrayList lines() const { return m_service->requestLines(); }
+    // Requests sent at once reach the service in either order.
+    static QByteArrayList sorted(QByteArrayList list)
+    {
+        std::sort(list.begin(), list.end());
+        return list;
+    }
     static QMap<QByteArray, QByteArray> values(const QList<FakeXmlService::FormPart> &parts)
     {
         QMap<QByteArray, QByteArray> map;
@@ -548,7 +555,7 @@ private slots:
         QVERIFY2(m_storage->getObjectData(d, &data), qPrintable(m_storage->lastError()));
         QCOMPARE(data.data, QByteArray("second"));
         QCOMPARE(lines().size(), 4);
-        QCOMPARE(lines().mid(2), both);
+        QCOMPARE(sorted(lines().mid(2)), sorted(both));
     }
 
     void dataReadAheadIsDroppedByAWriteAndTheRunsEnd_data()
@@ -589,7 +596,9 @@ private slots:
         RawData read;
         QVERIFY2(m_storage->getObjectData(d, &read), qPrintable(m_storage->lastError()));
         QCOMPARE(read.data, QByteArray("mine"));
-        QCOMPARE(lines().value(0), "GET /documents/" + QByteArray::number(id) + ".xml");
+        // Both parts are asked for again.
+        const QByteArray path = "GET /documents/" + QByteArray::number(id);
+        QCOMPARE(sorted(lines()), sorted({path + ".xml", path + "/binary_content"}));
     }
 
     void dataDownloadFailsOnOtherBinaryErrors()
