@@ -381,14 +381,17 @@ void TestMainWindowPaste::pasteIntoQuoteEditor()
     QTRY_COMPARE(quotes->quotes().size(), before + 1);
 }
 
-// A web page of about a megabyte, as another program puts it on the clipboard.
+// A web page of about a megabyte, as another program puts it on the clipboard. Each row's
+// picture sits in its paragraph: thousands of pictures loose between the paragraphs would test
+// the web engine instead of the program, which with the caret after them spends seconds on every
+// frame (a caret blink is one) working out the input method's state.
 static QString megabyteOfHtml(int *rows)
 {
     QString html = QStringLiteral("<html><head><style>p{}</style></head><body>");
     int n = 0;
     while (html.size() < 1024 * 1024)
-        html += QStringLiteral("<p class=\"c\">row %1 of the <b>archive</b> <a href=\"https://example.org/%1\">link</a></p>"
-                               "<script>t(%1)</script><img src=\"pictures/%1.png\">")
+        html += QStringLiteral("<p class=\"c\">row %1 of the <b>archive</b> <a href=\"https://example.org/%1\">link</a>"
+                               "<img src=\"pictures/%1.png\"></p><script>t(%1)</script>")
                     .arg(n++);
     html += QStringLiteral("<p>the last row</p></body></html>");
     if (rows)
