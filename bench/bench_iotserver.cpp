@@ -4,13 +4,17 @@
 // record of a "list_identified" listing at 10,000 records against that at 100 (target: within
 // 1.5x; the time of the large listing is printed beside the call's 20 s limit), and a server
 // reporting 100,000 devices: from the log-in until every device is identified and ready
-// (target: within 10 s; LUMENHALL_BENCH_DEVICES for another number).
+// (target: within 10 s; LUMENHALL_BENCH_DEVICES for another number), then, with them all kept
+// alive, the share of the client thread's time their keep-alive takes while nothing else runs
+// (target: at most 5 %) and the exec_command round trip beside the same on a link without
+// devices (target: at most 1.5x).
 // Run: bench_iotserver
 #include "fakeiotserver.h"
 #include "iotserverbenchkit.h"
 #include "iotservercommands.h"
 #include "iotserverconnection.h"
 #include "iotserverdevices.h"
+#include "iottiming.h"
 #include "testcertificateauthority.h"
 
 #include <QCoreApplication>
@@ -24,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -102,10 +107,25 @@ int reportedDevices()
         : 100000;
 }
 
-// Milliseconds from the start of the log-in of a new client until the server's n devices are
-// all identified; a negative value when that fails.
-double connectWithDevices(FakeIotServer *server, quint16 port, int n)
+double threadCpuMs()
 {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct WithDevices
+{
+    double connectMs = -1;     // from the log-in until the devices are all identified
+    double idleCpuShare = -1;  // of this thread's time over two sync periods with nothing to do
+    double callUs = -1;        // exec_command round trip with the devices kept alive
+};
+
+// A new client logs in to the server's n devices, then lives with them; connectMs is negative
+// when they were not all identified.
+WithDevices connectWithDevices(FakeIotServer *server, quint16 port, int n)
+{
+    WithDevices result;
     QMetaObject::invokeMethod(server, [server, n] { server->makeIdentifiedDevices(n); },
                               Qt::BlockingQueuedConnection);
     IotServerConnection connection;
@@ -114,11 +134,11 @@ double connectWithDevices(FakeIotServer *server, quint16 port, int n)
     QSignalSpy needAuth(&connection, &IotServerConnection::needAuthentication);
     connection.startConnectNet("127.0.0.1", port);
     if (!waitFor([&] { return needAuth.count() > 0; }))
-        return -1;
+        return result;
     QElapsedTimer timer;
     timer.start();
     if (!connection.authenticate("bench", "bench"))
-        return -1;
+        return result;
     const bool all = waitFor([&] {
         const QList<QUuid> ids = devices->identifiedDevices();
         if (ids.size() != n)
@@ -132,9 +152,30 @@ double connectWithDevices(FakeIotServer *server, quint16 port, int n)
     const double ms = timer.nsecsElapsed() / 1e6;
     if (!all) {
         std::fprintf(stderr, "%d of %d devices identified\n", devices->identifiedDevices().size(), n);
-        return -1;
+        return result;
     }
-    return ms;
+    result.connectMs = ms;
+    // The listing's own work settles first; then two sync periods of nothing but keep-alive,
+    // in an event loop that sleeps between events.
+    const auto idle = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    idle(IotTiming::syncPeriod());
+    const int idleMs = 2 * IotTiming::syncPeriod();
+    const double cpuBefore = threadCpuMs();
+    idle(idleMs);
+    result.idleCpuShare = (threadCpuMs() - cpuBefore) / idleMs;
+    result.callUs = best([&] { return throughConnection(connection); });
+    for (const QUuid &id : devices->identifiedDevices()) {
+        if (!devices->device(id)->isConnected()) {
+            std::fprintf(stderr, "a device was dropped while kept alive\n");
+            result.callUs = result.idleCpuShare = -1;
+            break;
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -191,7 +232,8 @@ int main(int argc, char **argv)
     const double perRecordLarge = best([&] { return listing(connection, commands, server, 10000, &largeMs); });
 
     const int n = reportedDevices();
-    const double devicesMs = connectWithDevices(server, port, n);
+    const WithDevices withDevices = connectWithDevices(server, port, n);
+    const double devicesMs = withDevices.connectMs;
 
     std::printf("%-44s %12s %12s %8s %8s\n", "measure", "client", "baseline", "ratio", "target");
     std::printf("%-44s %9.1f us %9.1f us %7.2fx %7.1fx  %s\n", "exec_command round trip vs bare echo", ours,
@@ -203,6 +245,14 @@ int main(int argc, char **argv)
     std::printf("%-44s %9.0f ms %12s %8s %5s ms  %s\n",
                 qPrintable(QString("connected with %1 devices identified").arg(n)), devicesMs, "-", "-", "10000",
                 devicesMs >= 0 && devicesMs <= 10000 ? "met" : "missed");
+    std::printf("%-44s %9.1f %% %12s %8s %6.1f %%  %s\n",
+                qPrintable(QString("keep-alive of %1 devices, share of idle time").arg(n)),
+                withDevices.idleCpuShare * 100, "-", "-", 5.0,
+                withDevices.idleCpuShare >= 0 && withDevices.idleCpuShare <= 0.05 ? "met" : "missed");
+    const double callRatio = withDevices.callUs / ours;
+    std::printf("%-44s %9.1f us %9.1f us %7.2fx %7.1fx  %s\n",
+                qPrintable(QString("exec_command with %1 devices vs none").arg(n)), withDevices.callUs, ours,
+                callRatio, 1.5, withDevices.callUs >= 0 && callRatio <= 1.5 ? "met" : "missed");
 
     bare.disconnectFromHost();
     connection.disconnectFromServer();

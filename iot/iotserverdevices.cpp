@@ -247,6 +247,7 @@ void IotServerDevices::addListedDevices(const QList<IotServerIdentifiedDeviceDes
             continue;
         }
         auto *dev = new IotServerDevice(connection, commands, d.id, d.name, d.typeId, this);
+        dev->setKeepAliveClock(&keepAliveClock);
         devices.insert(d.id, dev);
         connect(dev, &RealDevice::identifyFinished, &loop, [finished, dev]() { finished(dev); });
         connect(dev, &QObject::destroyed, &loop, [finished, dev]() { finished(dev); });
@@ -294,6 +295,7 @@ void IotServerDevices::onDeviceIdentifiedFromServer(const QUuid &id, const QByte
         return;
     }
     QPointer<IotServerDevice> dev = new IotServerDevice(connection, commands, id, name, typeId, this);
+    dev->setKeepAliveClock(&keepAliveClock);
     devices.insert(id, dev);
     // Identification waits in a nested loop, where the device may be reported again or lost.
     QPointer<IotServerDevices> self(this);

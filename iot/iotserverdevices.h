@@ -3,6 +3,7 @@
 #include "iotserveridevicessource.h"
 #include "message.h"
 #include "controlsgroup.h"
+#include "keepaliveclock.h"
 #include "realdevice.h"
 #include "sensordef.h"
 
@@ -104,6 +105,8 @@ private:
     IotServerCommands *commands;
     QPointer<IotServerConnection> connection;
     QMap<QUuid, IotServerDevice *> devices;
+    // The devices' keep-alive is answered here, not on the link: one timer serves them all.
+    KeepAliveClock keepAliveClock;
     QMap<QUuid, IotServerVirtualDeviceClient *> virtualDevices;
     QMap<QUuid, IotServerVirtualDeviceDescr> registeredVirtualDevices;
     QMap<QUuid, QPointer<IotServerVirtualDeviceCallback>> virtualDeviceHandlers;

@@ -3,6 +3,7 @@
 #include "controlsdescription.h"
 #include "hubdevice.h"
 #include "iottiming.h"
+#include "keepaliveclock.h"
 
 #include <QPointer>
 #include <QThread>
@@ -47,6 +48,8 @@ RealDevice::RealDevice(QObject *parent) : QObject(parent)
 
 RealDevice::~RealDevice()
 {
+    if (m_keepAliveClock)
+        m_keepAliveClock->remove(this);
     m_identifyUnwaited = false;
     const auto calls = m_calls;
     m_calls.clear();
@@ -82,9 +85,9 @@ void RealDevice::resetIdentification(const QUuid &id, const QByteArray &name, co
     emit identificationChanged(previous, id);
     if (!self)
         return;
-    if (!m_id.isNull() && !m_syncTimer.isActive()) {
+    if (!m_id.isNull() && !keepAliveRunning()) {
         m_syncAnswered = true;
-        m_syncTimer.start(IotTiming::syncPeriod());
+        startKeepAlive();
     }
 }
 
@@ -291,7 +294,7 @@ void RealDevice::connectDevice(bool waitForIdentity)
         }
     } else {
         m_syncAnswered = true;
-        m_syncTimer.start(IotTiming::syncPeriod());
+        startKeepAlive();
     }
 }
 
@@ -316,7 +319,7 @@ void RealDevice::onDisconnected()
     m_connected = false;
     m_syncAnswered = false;
     m_identifyTimer.stop();
-    m_syncTimer.stop();
+    stopKeepAlive();
     const auto calls = m_calls;
     for (const auto &call : calls)
         call->onDeviceDisconnected();
@@ -324,6 +327,36 @@ void RealDevice::onDisconnected()
     if (m_identifyCall->isRunning())
         m_identifyCall->onDeviceDisconnected();
     emit disconnected();
+}
+
+void RealDevice::setKeepAliveClock(KeepAliveClock *clock)
+{
+    const bool running = keepAliveRunning();
+    stopKeepAlive();
+    m_keepAliveClock = clock;
+    if (running)
+        startKeepAlive();
+}
+
+void RealDevice::startKeepAlive()
+{
+    if (m_keepAliveClock)
+        m_keepAliveClock->add(this);
+    else
+        m_syncTimer.start(IotTiming::syncPeriod());
+}
+
+void RealDevice::stopKeepAlive()
+{
+    if (m_keepAliveClock)
+        m_keepAliveClock->remove(this);
+    m_syncTimer.stop();
+}
+
+bool RealDevice::keepAliveRunning() const
+{
+    return m_keepAliveClock ? m_keepAliveClock->contains(this)
+                            : m_syncTimer.isActive();
 }
 
 void RealDevice::onSyncTimer()

@@ -8,11 +8,13 @@
 
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QTimer>
 #include <QUuid>
 
 class HubDevice;
+class KeepAliveClock;
 
 // The base of every device object. Over whatever link a subclass gives it, it identifies the
 // device, keeps it alive with "sync", runs command calls, caches the sensors, controls and
@@ -76,6 +78,10 @@ public slots:
     void onDeviceReset();
     void onNewMessage(const Message &m);
 
+    // Takes the keep-alive ticks from a clock shared with other devices instead of a timer of
+    // the device's own. The clock may go first; a running keep-alive ends with it.
+    void setKeepAliveClock(KeepAliveClock *clock);
+
 protected:
     // Sets the identity without a signal and without starting the keep-alive.
     void setIdentityQuietly(const QUuid &id, const QByteArray &name);
@@ -90,6 +96,11 @@ private slots:
     void onCommandDone();
 
 private:
+    friend class KeepAliveClock;
+
+    void startKeepAlive();
+    void stopKeepAlive();
+    bool keepAliveRunning() const;
     void connectDevice(bool waitForIdentity);
     bool beginIdentify();
     int completeIdentify();
@@ -104,6 +115,7 @@ private:
     QUuid m_typeId;
     bool m_isHub = false;
     QTimer m_syncTimer;
+    QPointer<KeepAliveClock> m_keepAliveClock;
     bool m_syncAnswered = false;
     QTimer m_identifyTimer;
     QMap<QUuid, HubDevice *> m_children;

@@ -2,10 +2,13 @@
 
 #include "hubdevice.h"
 #include "iottiming.h"
+#include "keepaliveclock.h"
 
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -48,6 +51,7 @@ private slots:
     void keepAliveDisconnectsOnce();
     void keepAliveAnsweredStaysConnected();
     void reconnectKeepsIdentity();
+    void sharedKeepAliveClock();
 
     void callIds();
     void callReplies_data();
@@ -246,6 +250,58 @@ void TestRealDevice::reconnectKeepsIdentity()
     QVERIFY(device.isReady());
     QVERIFY(device.sentTitled("identify").isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!device.sentTitled("sync").isEmpty(), 5000);
+}
+
+// Devices on one clock: each still gets "sync" once a period, the one that does not answer is
+// dropped alone after a period, and one deleted by that drop in the middle of the tick is
+// passed over.
+void TestRealDevice::sharedKeepAliveClock()
+{
+    auto clock = std::make_unique<KeepAliveClock>();
+    ScriptedDevice answering;
+    answering.setKeepAliveClock(clock.get());
+    answering.answer = [&answering](const Message &m) {
+        if (m.title == "identify")
+            answering.injectLater(Message("deviceinfo", {deviceIdText, "lamp"}));
+        else if (m.title == "sync")
+            answering.injectLater(Message("syncr"));
+    };
+    ScriptedDevice silent;
+    silent.setKeepAliveClock(clock.get());
+    answerIdentify(silent, {braced(childId), "pump"});
+    QPointer<ScriptedDevice> doomed = new ScriptedDevice;
+    doomed->setKeepAliveClock(clock.get());
+    answerIdentify(*doomed, {braced(QUuid::createUuid()), "fan"});
+    connect(&silent, &RealDevice::disconnected, this, [&doomed] { delete doomed; });
+
+    QElapsedTimer clockTime;
+    clockTime.start();
+    for (RealDevice *device : {static_cast<RealDevice *>(&answering),
+                               static_cast<RealDevice *>(&silent),
+                               static_cast<RealDevice *>(doomed.data())}) {
+        device->onConnected();
+        QVERIFY(device->isReady());
+    }
+    QCOMPARE(clock->size(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(!silent.isConnected(), 10000);
+    QVERIFY(clockTime.elapsed() >= IotTiming::syncPeriod());
+    QCOMPARE(silent.syncFailures, 1);
+    QVERIFY(!doomed);
+    QCOMPARE(clock->size(), 1);
+    const int syncs = answering.sentTitled("sync").size();
+    QTRY_VERIFY_WITH_TIMEOUT(answering.sentTitled("sync").size() >= syncs + 3, 10000);
+    QVERIFY(answering.isConnected());
+    QCOMPARE(answering.syncFailures, 0);
+
+    // A disconnect takes the device off the clock, a connect puts it back.
+    answering.onDisconnected();
+    QCOMPARE(clock->size(), 0);
+    answering.onConnected();
+    QVERIFY(clock->contains(&answering));
+    // The clock may go first: the device's keep-alive ends with it.
+    clock.reset();
+    QTest::qWait(IotTiming::syncPeriod() * 2);
+    QVERIFY(answering.isConnected());
 }
 
 void TestRealDevice::callIds()
