@@ -11,11 +11,13 @@
 //   with read() in 1 MiB pieces: within 2x; the heap the open holds at its peak is printed.
 // - readSamples of 1,000 consecutive values at random places of the N-value fixed storage
 //   beside one pread() of the same bytes: the median of 2,000 reads each, within 5x; the heap
-//   blocks a read takes are printed per value.
+//   blocks a read takes are printed per value. The same through a session of a session
+//   storage of N / 10 values.
 // N is 10,000,000 (LUMENHALL_BENCH_VALUES for another). Run: bench_iotstorage
 #include "continuousstorage.h"
 #include "fsstoragesdatabase.h"
 #include "heapwatch.h"
+#include "sessionstorage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -281,53 +283,84 @@ void BM_FindByGlobalTime(benchmark::State &state)
     }
 }
 
+// readSamples of 1,000 consecutive values at random places of a storage whose data.db (in
+// folder) holds its values as 12-byte fixed blocks, beside one pread() of the same bytes.
+void readSamplesBench(ISensorStorage *storage, const QString &folder, const std::string &label)
+{
+    constexpr quint64 run = 1000;
+    constexpr int trials = 2000;
+    const quint64 n = storage->sampleCount();
+    if (n < run)
+        std::abort();
+    const QString file = folder + "/data.db";
+    const quint64 blockSize = 12;
+    const quint64 header = quint64(QFileInfo(file).size()) - n * blockSize;
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    std::vector<char> buffer(run * blockSize);
+    QRandomGenerator random(0x5eed);
+    std::vector<double> ours(trials);
+    std::vector<double> raw(trials);
+    long long blocks = 0;
+    for (int k = 0; k < trials; ++k) {
+        const quint64 first = random.generate64() % (n - run + 1);
+        const auto rawStart = Clock::now();
+        if (::pread(fd, buffer.data(), buffer.size(), off_t(header + first * blockSize))
+            != ssize_t(buffer.size()))
+            std::abort();
+        raw[k] = std::chrono::duration<double, std::micro>(Clock::now() - rawStart).count();
+        auto out = std::make_unique<PagedPointerArray<SensorValue>>();
+        const long long before = HeapWatch::allocations();
+        const auto start = Clock::now();
+        if (!storage->readSamples(first, run, 1, *out) || out->count() != run)
+            std::abort();
+        ours[k] = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+        blocks += HeapWatch::allocations() - before;
+        // The values are what the file holds.
+        if (out->at(0)->timestamp() != 1000000 + qint64(first) * 10)
+            std::abort();
+    }
+    ::close(fd);
+    std::nth_element(ours.begin(), ours.begin() + trials / 2, ours.end());
+    std::nth_element(raw.begin(), raw.begin() + trials / 2, raw.end());
+    rows.push_back({label + " 1,000 median", ours[trials / 2], "pread() of 12,000 bytes", raw[trials / 2],
+                    0.2, "us"});
+    char note[160];
+    std::snprintf(note, sizeof note, "%s of 1,000: %.3f heap blocks per value", label.c_str(),
+                  double(blocks) / double(trials) / double(run));
+    notes.push_back(note);
+}
+
 void BM_ReadSamples(benchmark::State &state)
 {
     for (auto _ : state) {
         ISensorStorage *storage = database().storage({deviceId, "fixed"});
         if (!storage || (!storage->isOpened() && !storage->open()))
             std::abort();
-        constexpr quint64 run = 1000;
-        constexpr int trials = 2000;
-        const quint64 n = storage->sampleCount();
-        if (n < run)
+        readSamplesBench(storage, folderOf(storage), "readSamples");
+    }
+}
+
+// The same through a session of a session storage, with a tenth of the values.
+void BM_ReadSessionSamples(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto *storage = dynamic_cast<SessionStorage *>(database().createStorage(
+            deviceId, "bench", SensorStorageTypes::MANUAL_SESSIONS, sensorOf("session", "f32_sv_gt"), 1, 0,
+            false));
+        QUuid id;
+        if (!storage || !storage->createSession("bench", id) || !storage->startSession(id))
             std::abort();
-        const QString file = folderOf(storage) + "/data.db";
-        const quint64 blockSize = 12;
-        const quint64 header = quint64(QFileInfo(file).size()) - n * blockSize;
-        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
-        std::vector<char> buffer(run * blockSize);
-        QRandomGenerator random(0x5eed);
-        std::vector<double> ours(trials);
-        std::vector<double> raw(trials);
-        long long blocks = 0;
-        for (int k = 0; k < trials; ++k) {
-            const quint64 first = random.generate64() % (n - run + 1);
-            const auto rawStart = Clock::now();
-            if (::pread(fd, buffer.data(), buffer.size(), off_t(header + first * blockSize))
-                != ssize_t(buffer.size()))
-                std::abort();
-            raw[k] = std::chrono::duration<double, std::micro>(Clock::now() - rawStart).count();
-            auto out = std::make_unique<PagedPointerArray<SensorValue>>();
-            const long long before = HeapWatch::allocations();
-            const auto start = Clock::now();
-            if (!storage->readSamples(first, run, 1, *out) || out->count() != run)
-                std::abort();
-            ours[k] = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-            blocks += HeapWatch::allocations() - before;
-            // The values are what the file holds.
-            if (out->at(0)->timestamp() != 1000000 + qint64(first) * 10)
+        auto pool = valuePool("f32_sv_gt", 1);
+        const quint64 n = std::max<quint64>(valueCount() / 10, 1000);
+        for (quint64 i = 0; i < n; ++i) {
+            SensorValue *value = pool[i % pool.size()].get();
+            value->setTimestamp(1000000 + qint64(i) * 10);
+            if (!storage->writeSample(value))
                 std::abort();
         }
-        ::close(fd);
-        std::nth_element(ours.begin(), ours.begin() + trials / 2, ours.end());
-        std::nth_element(raw.begin(), raw.begin() + trials / 2, raw.end());
-        rows.push_back({"readSamples 1,000 median", ours[trials / 2], "pread() of 12,000 bytes", raw[trials / 2],
-                        0.2, "us"});
-        char note[128];
-        std::snprintf(note, sizeof note, "readSamples of 1,000: %.3f heap blocks per value",
-                      double(blocks) / double(trials) / double(run));
-        notes.push_back(note);
+        if (!storage->stopSession() || !storage->setReadSession(id))
+            std::abort();
+        readSamplesBench(storage, storage->folderPath() + "/sessions/" + id.toString(), "session readSamples");
     }
 }
 
@@ -371,6 +404,7 @@ BENCHMARK(BM_AppendFixed)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendFixedIndexed)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendChained)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSamples)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSessionSamples)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindByGlobalTime)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReopenFixedIndexed)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReopenChained)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -625,6 +625,42 @@ bool StoredValueCodec::appendFromRecord(const SensorDef::Type &type, const char 
     return true;
 }
 
+void StoredValueCodec::appendFixedBlocks(const DBDriverFixedBlocks &db, const SensorDef::Type &type,
+                                         quint64 first, quint64 count,
+                                         PagedPointerArray<SensorValue> &out,
+                                         const std::function<SensorValue *(quint64)> &oneByOne)
+{
+    const quint64 blockSize = db.blockSize();
+    constexpr quint64 chunk = 1024;
+    // Filled by the read before it is looked at: not cleared first.
+    const std::unique_ptr<char[]> blocks(new char[size_t(qMin(count, chunk) * blockSize)]);
+    // Blocks that are exactly the binary form of a value are read in one run, without a check
+    // per value; any other size goes value by value.
+    const bool wholeValues = type.hasFixedSize() && type.isValid()
+        && blockSize == (type.hasTimestamp() ? 8u : 0u) + quint64(type.dim) * type.valueSizeInBytes();
+    for (quint64 done = 0; done < count;) {
+        const quint64 n = qMin(chunk, count - done);
+        if (!db.readBlocks(first + done, n, blocks.get())) {
+            for (quint64 i = done; i < count; ++i) {
+                SensorValue *value = oneByOne(first + i);
+                if (!value)
+                    return;
+                out.append(value);
+            }
+            return;
+        }
+        if (wholeValues) {
+            SensorValue::appendFixedSizeValues(type, blocks.get(), n, out);
+        } else {
+            for (quint64 i = 0; i < n; ++i) {
+                if (!appendFromRecord(type, blocks.get() + i * blockSize, quint32(blockSize), out))
+                    return;
+            }
+        }
+        done += n;
+    }
+}
+
 std::vector<quint32> StoredValueCodec::fixedBlocksNoteSizes(const SensorDef::Type &type)
 {
     if (!type.hasFixedSize() || !type.isValid()

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -193,6 +194,12 @@ public:
     // run of records costs no allocation per value. False when the record does not parse.
     static bool appendFromRecord(const SensorDef::Type &type, const char *record, quint32 size,
                                  PagedPointerArray<SensorValue> &out);
+    // The values of count consecutive blocks of db from first, appended to out, read in runs of
+    // blocks. Where a run cannot be read the rest is read with oneByOne, so that the values
+    // before an unreadable one are kept; the values end at the first that does not parse.
+    static void appendFixedBlocks(const DBDriverFixedBlocks &db, const SensorDef::Type &type,
+                                  quint64 first, quint64 count, PagedPointerArray<SensorValue> &out,
+                                  const std::function<SensorValue *(quint64)> &oneByOne);
     // The note sizes of fixed blocks for values of a type; empty for packets and text.
     static std::vector<quint32> fixedBlocksNoteSizes(const SensorDef::Type &type);
 

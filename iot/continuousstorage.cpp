@@ -150,39 +150,9 @@ bool ContinuousStorage::readSamples(quint64 index, quint64 count, quint64 step,
     const quint64 total = sampleCount();
     if (index >= total)
         return true;
-    count = qMin(count, total - index);
-    const quint64 blockSize = m_fixedDb->blockSize();
-    constexpr quint64 chunk = 1024;
-    // Filled by the read before it is looked at: not cleared first.
-    const std::unique_ptr<char[]> blocks(new char[size_t(qMin(count, chunk) * blockSize)]);
-    // Blocks that are exactly the binary form of a value are read in one run, without a check
-    // per value; any other size goes value by value, ending at the first that does not parse.
-    const SensorDef::Type &type = effectiveValueType();
-    const bool wholeValues = type.hasFixedSize() && type.isValid()
-        && blockSize == (type.hasTimestamp() ? 8u : 0u) + quint64(type.dim) * type.valueSizeInBytes();
-    for (quint64 done = 0; done < count;) {
-        const quint64 n = qMin(chunk, count - done);
-        if (!m_fixedDb->readBlocks(index + done, n, blocks.get())) {
-            // Read the rest one by one, so that the values before an unreadable one are kept.
-            for (quint64 i = done; i < count; ++i) {
-                SensorValue *value = sampleAt(index + i);
-                if (!value)
-                    return true;
-                out.append(value);
-            }
-            return true;
-        }
-        if (wholeValues) {
-            SensorValue::appendFixedSizeValues(effectiveValueType(), blocks.get(), n, out);
-        } else {
-            for (quint64 i = 0; i < n; ++i) {
-                if (!StoredValueCodec::appendFromRecord(effectiveValueType(), blocks.get() + i * blockSize,
-                                                        quint32(blockSize), out))
-                    return true;
-            }
-        }
-        done += n;
-    }
+    StoredValueCodec::appendFixedBlocks(*m_fixedDb, effectiveValueType(), index,
+                                        qMin(count, total - index), out,
+                                        [this](quint64 i) { return sampleAt(i); });
     return true;
 }
 

@@ -272,7 +272,7 @@ bool SessionStorage::readSamples(quint64 index, quint64 count, quint64 step,
 {
     if (!m_opened || m_readSessionId.isNull())
         return false;
-    return ISensorStorage::readSamples(index, count, step, out);
+    return readSamples(m_readSessionId, index, count, step, out);
 }
 
 quint64 SessionStorage::findByGlobalTime(qint64 globalTime)
@@ -520,6 +520,22 @@ SensorValue *SessionStorage::sampleAt(const QUuid &id, quint64 index)
     if (!session || !session->readRecord(index, record))
         return nullptr;
     return StoredValueCodec::fromRecord(effectiveValueType(), record);
+}
+
+bool SessionStorage::readSamples(const QUuid &id, quint64 index, quint64 count, quint64 step,
+                                 PagedPointerArray<SensorValue> &out)
+{
+    const Session *session = sessionFor(id);
+    if (!m_opened || !session || step != 1 || session->dbType != FIXED_BLOCKS)
+        return ISessionSensorStorage::readSamples(id, index, count, step, out);
+    out.clear();
+    const quint64 total = session->count();
+    if (index >= total)
+        return true;
+    StoredValueCodec::appendFixedBlocks(session->fixedDb, effectiveValueType(), index,
+                                        qMin(count, total - index), out,
+                                        [this, &id](quint64 i) { return sampleAt(id, i); });
+    return true;
 }
 
 quint64 SessionStorage::findByGlobalTime(const QUuid &id, qint64 globalTime)

@@ -61,6 +61,8 @@ public:
     bool listSessionAttributes(const QUuid &id, QMap<QByteArray, QByteArray> &attributes) override;
     quint64 sampleCount(const QUuid &id) override;
     SensorValue *sampleAt(const QUuid &id, quint64 index) override;
+    bool readSamples(const QUuid &id, quint64 index, quint64 count, quint64 step,
+                     PagedPointerArray<SensorValue> &out) override;
     bool isSessionOpened(const QUuid &id) const override;
     bool startSession(const QUuid &id) override;
     bool hasWriteSession() const override { return !m_writeSessionId.isNull(); }

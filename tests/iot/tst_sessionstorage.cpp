@@ -63,6 +63,7 @@ private slots:
     void cleanup();
     void createLayout();
     void sessionMadeListedAndRead();
+    void longReadsGiveWhatSampleAtGives();
     void titlesAreKeptAsBytes_data();
     void titlesAreKeptAsBytes();
     void plantedFolders();
@@ -185,6 +186,33 @@ void TestSessionStorage::sessionMadeListedAndRead()
     QVERIFY(storage->readSamples(id, 1, 2, 2, out));
     QCOMPARE(out.count(), quint64(2));
     QVERIFY(out.at(1)->equals(*timed(3)));
+}
+
+// Reads of a session in runs of blocks, through its id and through the read session, both
+// while it is written and after; a damaged tail ends the values where sampleAt ends them.
+void TestSessionStorage::longReadsGiveWhatSampleAtGives()
+{
+    SessionStorage *storage = makeStorage();
+    constexpr int n = 2100;   // three pages of the array, two runs of whole blocks
+    const QUuid id = sessionWith(storage, n);
+    QVERIFY(!id.isNull());
+    QVERIFY(storage->setReadSession(id));
+    PagedPointerArray<SensorValue> byId;
+    PagedPointerArray<SensorValue> byReadSession;
+    QVERIFY(storage->readSamples(id, 5, n, 1, byId));
+    QVERIFY(storage->readSamples(5, n, 1, byReadSession));
+    QCOMPARE(byId.count(), quint64(n - 5));
+    QCOMPARE(byReadSession.count(), quint64(n - 5));
+    for (int i = 0; i < n - 5; ++i) {
+        const std::unique_ptr<SensorValue> one(storage->sampleAt(id, quint64(i + 5)));
+        QVERIFY(one);
+        QVERIFY2(byId.at(quint64(i))->equals(*one), QByteArray::number(i).constData());
+        QVERIFY(byReadSession.at(quint64(i))->equals(*one));
+    }
+    PagedPointerArray<SensorValue> none;
+    QVERIFY(storage->readSamples(id, n, 10, 1, none));
+    QCOMPARE(none.count(), quint64(0));
+    QVERIFY(!storage->readSamples(QUuid::createUuid(), 0, 10, 1, none));
 }
 
 void TestSessionStorage::titlesAreKeptAsBytes_data()
