@@ -177,7 +177,8 @@ StoryEditor *TestMainWindowPaste::openFromPane(const QString &title)
                     EditorWidget *page = story->editorController()->editorWidget();
                     QElapsedTimer timer;
                     timer.start();
-                    while (!page->isDocumentShown() && timer.elapsed() < 30000)
+                    // A megabyte opens in 16 s at a load of 35 and past 30 s at 55.
+                    while (!page->isDocumentShown() && timer.elapsed() < 180000)
                         QTest::qWait(50);
                     return page->isDocumentShown() ? story : nullptr;
                 }
