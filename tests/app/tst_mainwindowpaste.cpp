@@ -540,7 +540,11 @@ void TestMainWindowPaste::typeBoldSaveAndReopen()
     QVERIFY(bold);
     QVERIFY(bold->isVisible());
     QTest::mouseClick(bold, Qt::LeftButton);
-    QTest::qWait(100);
+    // The command reaches the page as a script and the keys as input events, two routes that
+    // keep no order between them: the keys wait until the page has bold on.
+    JsExecScript runner;
+    QTRY_VERIFY_WITH_TIMEOUT(runner.exec(page->editorPage(),
+        QStringLiteral("editor.getCommand('bold').state === CKEDITOR.TRISTATE_ON"), true).toBool(), 30000);
     QTest::keyClicks(surface, "strong");
     QTRY_VERIFY2_WITH_TIMEOUT(bodyOf(page).contains("<strong>strong</strong>"), bodyOf(page).constData(), 10000);
 
