@@ -48,6 +48,11 @@ void KeepAliveClock::remove(RealDevice *device)
 
 void KeepAliveClock::tick()
 {
+    // Whoever follows a device's disconnection may wait in a nested event loop, where the
+    // timer fires again: the devices after it get their tick when the wait is over, never two
+    // close together (the second would find the first one's answer not yet in).
+    if (m_ticking)
+        return;
     // A device's tick may disconnect it, and whoever follows it may delete this clock or any
     // device, which then leaves the clock through remove.
     QPointer<KeepAliveClock> self(this);

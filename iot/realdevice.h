@@ -49,6 +49,10 @@ public:
 
     void resetIdentification(const QUuid &id, const QByteArray &name, const QUuid &typeId = QUuid());
 
+    // Takes the keep-alive ticks from a clock shared with other devices instead of a timer of
+    // the device's own. The clock may go first; a running keep-alive ends with it.
+    void setKeepAliveClock(KeepAliveClock *clock);
+
     HubDevice *childDevice(const QUuid &id) const { return m_children.value(id); }
     QList<QUuid> childDevices() const { return m_children.keys(); }
 
@@ -77,10 +81,6 @@ public slots:
     void onDisconnected();
     void onDeviceReset();
     void onNewMessage(const Message &m);
-
-    // Takes the keep-alive ticks from a clock shared with other devices instead of a timer of
-    // the device's own. The clock may go first; a running keep-alive ends with it.
-    void setKeepAliveClock(KeepAliveClock *clock);
 
 protected:
     // Sets the identity without a signal and without starting the keep-alive.

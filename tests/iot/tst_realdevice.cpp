@@ -52,6 +52,7 @@ private slots:
     void keepAliveAnsweredStaysConnected();
     void reconnectKeepsIdentity();
     void sharedKeepAliveClock();
+    void keepAliveClockTickWaitedIn();
 
     void callIds();
     void callReplies_data();
@@ -302,6 +303,46 @@ void TestRealDevice::sharedKeepAliveClock()
     clock.reset();
     QTest::qWait(IotTiming::syncPeriod() * 2);
     QVERIFY(answering.isConnected());
+}
+
+// A device dropped by its tick is followed by a wait in a nested event loop, longer than a
+// period, in which another device on the clock is deleted: the ticks that fall in the wait do
+// not run over the list the first tick is walking, and the devices stay as they were.
+void TestRealDevice::keepAliveClockTickWaitedIn()
+{
+    KeepAliveClock clock;
+    ScriptedDevice silent;
+    silent.setKeepAliveClock(&clock);
+    answerIdentify(silent, {braced(childId), "pump"});
+    ScriptedDevice answering;
+    answering.setKeepAliveClock(&clock);
+    answering.answer = [&answering](const Message &m) {
+        if (m.title == "identify")
+            answering.injectLater(Message("deviceinfo", {deviceIdText, "lamp"}));
+        else if (m.title == "sync")
+            answering.injectLater(Message("syncr"));
+    };
+    QPointer<ScriptedDevice> doomed = new ScriptedDevice;
+    doomed->setKeepAliveClock(&clock);
+    answerIdentify(*doomed, {braced(QUuid::createUuid()), "fan"});
+    connect(&silent, &RealDevice::disconnected, this, [&doomed] {
+        QTest::qWait(IotTiming::syncPeriod() / 2);
+        delete doomed;
+        QTest::qWait(IotTiming::syncPeriod() * 2);
+    });
+    for (RealDevice *device : {static_cast<RealDevice *>(&silent),
+                               static_cast<RealDevice *>(&answering),
+                               static_cast<RealDevice *>(doomed.data())}) {
+        device->onConnected();
+        QVERIFY(device->isReady());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!doomed, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(clock.size(), 1, 10000);
+    const int syncs = answering.sentTitled("sync").size();
+    QTRY_VERIFY_WITH_TIMEOUT(answering.sentTitled("sync").size() >= syncs + 2, 10000);
+    QVERIFY(answering.isConnected());
+    QCOMPARE(answering.syncFailures, 0);
+    QCOMPARE(silent.syncFailures, 1);
 }
 
 void TestRealDevice::callIds()
