@@ -57,6 +57,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 
 #include <qrencode.h>
 
@@ -765,7 +766,15 @@ void EditorController::endBusy()
 void EditorController::setCurrentEditor(EditorWidget *editor)
 {
     m_currentEditor = editor;
-    if (m_toolbar && editor)
+    if (!m_toolbar)
+        return;
+    // A click on a button takes the focus to the first widget above it that accepts one, the
+    // sub-window, which gives it back to the page: the page then sees its text lose and regain
+    // the focus after the button's command, and the regained focus drops the caret out of what
+    // the command just made (bold on a caret, typed on at once, came out plain). With the
+    // editor as the toolbar's focus proxy the click finds the focus already there and leaves it.
+    m_toolbar->setFocusProxy(editor ? editor->editView() : nullptr);
+    if (editor)
         m_toolbar->setViewMode(editor->isViewMode());
 }
 

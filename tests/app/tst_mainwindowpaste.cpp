@@ -71,6 +71,22 @@ QString webFragment(const QString &words)
         + words.toHtmlEscaped() + QStringLiteral("</p><script>alert(2)</script></body></html>");
 }
 
+// Counts the times a widget loses the keyboard focus.
+class FocusLosses : public QObject
+{
+public:
+    explicit FocusLosses(QWidget *watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            ++count;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestMainWindowPaste : public QObject
@@ -539,7 +555,11 @@ void TestMainWindowPaste::typeBoldSaveAndReopen()
     }
     QVERIFY(bold);
     QVERIFY(bold->isVisible());
+    // The click leaves the focus in the page: had it gone to the sub-window and come back, the
+    // page would see its text regain the focus after the command, and lose the new bold.
+    FocusLosses losses(surface);
     QTest::mouseClick(bold, Qt::LeftButton);
+    QCOMPARE(losses.count, 0);
     // The command reaches the page as a script and the keys as input events, two routes that
     // keep no order between them: the keys wait until the page has bold on.
     JsExecScript runner;
