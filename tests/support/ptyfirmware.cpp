@@ -109,6 +109,12 @@ void PtyFirmware::command(const QByteArray &line)
 {
     m_firmware.write(line + '\n');
     m_firmware.waitForBytesWritten(5000);
+    // Until the firmware has taken it, what the test asks next could still see the old state.
+    while (waitFor([&] { return m_firmware.canReadLine() || m_firmware.state() != QProcess::Running; }, 20000)
+           && m_firmware.canReadLine()) {
+        if (m_firmware.readLine().startsWith("done"))
+            return;
+    }
 }
 
 QList<QByteArrayList> PtyFirmware::received() const

@@ -25,7 +25,8 @@ public:
     QString portName() const { return m_portName; }   // "pts/N", for the device
     QString firmwareEnd() const;                       // the link of the firmware's end
 
-    void command(const QByteArray &line);              // one fault command, see the script
+    // One fault command (see the script); returns once the firmware has it in force.
+    void command(const QByteArray &line);
     // Every message the firmware received so far, title first.
     QList<QByteArrayList> received() const;
     QList<QByteArrayList> receivedTitled(const QByteArray &title) const;

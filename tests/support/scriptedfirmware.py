@@ -3,8 +3,9 @@
 
 It speaks the device protocol: identify, sync, "call" with "#sensors", "#controls", "#state"
 and user commands, "meas" streams and hub children behind "#hub". What it answers comes from a
-JSON configuration; commands on stdin (one per line) switch on faults. Every message it
-receives is appended to the record file as one JSON list [title, arg, ...] (bytes as latin-1).
+JSON configuration; commands on stdin (one per line) switch on faults, each answered with
+"done" on stdout once it is in force. Every message it receives is appended to the record
+file as one JSON list [title, arg, ...] (bytes as latin-1).
 
 Run by hand:  socat pty,raw,echo=0,link=/tmp/dev pty,raw,echo=0,link=/tmp/fw &
               /usr/bin/python3 scriptedfirmware.py --port /tmp/fw
@@ -256,6 +257,8 @@ def main():
             words = line.split()
             if words:
                 firmware.command(words)
+            # Tells the test the command is in force: what it asks next sees its effect.
+            print("done", flush=True)
             if not firmware.running:
                 break
         firmware.running = False
