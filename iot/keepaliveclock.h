@@ -22,10 +22,7 @@ public:
     // A device added during a tick gets its first tick on the next one.
     void add(RealDevice *device);
     void remove(RealDevice *device);
-    bool contains(const RealDevice *device) const
-    {
-        return m_index.contains(const_cast<RealDevice *>(device));
-    }
+    bool contains(const RealDevice *device) const { return m_index.contains(device); }
     int size() const { return m_index.size(); }
 
 private:
@@ -34,7 +31,7 @@ private:
 
     QTimer m_timer;
     QVector<RealDevice *> m_devices;   // in the order they were added; null where one left
-    QHash<RealDevice *, int> m_index;
+    QHash<const RealDevice *, int> m_index;
     int m_removedDuringTick = 0;
     bool m_ticking = false;
 };

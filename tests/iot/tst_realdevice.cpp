@@ -31,6 +31,18 @@ void answerIdentify(ScriptedDevice &device, const QByteArrayList &info)
     };
 }
 
+// A device that answers "identify" with info and every "sync" with "syncr" and syncArgs.
+void answerIdentifyAndSync(ScriptedDevice &device, const QByteArrayList &info,
+                           const QByteArrayList &syncArgs = {})
+{
+    device.answer = [&device, info, syncArgs](const Message &m) {
+        if (m.title == "identify")
+            device.injectLater(Message("deviceinfo", info));
+        else if (m.title == "sync")
+            device.injectLater(Message("syncr", syncArgs));
+    };
+}
+
 } // namespace
 
 class TestRealDevice : public QObject
@@ -227,13 +239,7 @@ void TestRealDevice::keepAliveDisconnectsOnce()
 void TestRealDevice::keepAliveAnsweredStaysConnected()
 {
     ScriptedDevice device;
-    answerIdentify(device, {deviceIdText, "lamp"});
-    device.answer = [&device](const Message &m) {
-        if (m.title == "identify")
-            device.injectLater(Message("deviceinfo", {deviceIdText, "lamp"}));
-        else if (m.title == "sync")
-            device.injectLater(Message("syncr", {"ignored"}));
-    };
+    answerIdentifyAndSync(device, {deviceIdText, "lamp"}, {"ignored"});
     device.onConnected();
     QTRY_VERIFY_WITH_TIMEOUT(device.sentTitled("sync").size() >= 4, 10000);
     QVERIFY(device.isConnected());
@@ -261,12 +267,7 @@ void TestRealDevice::sharedKeepAliveClock()
     auto clock = std::make_unique<KeepAliveClock>();
     ScriptedDevice answering;
     answering.setKeepAliveClock(clock.get());
-    answering.answer = [&answering](const Message &m) {
-        if (m.title == "identify")
-            answering.injectLater(Message("deviceinfo", {deviceIdText, "lamp"}));
-        else if (m.title == "sync")
-            answering.injectLater(Message("syncr"));
-    };
+    answerIdentifyAndSync(answering, {deviceIdText, "lamp"});
     ScriptedDevice silent;
     silent.setKeepAliveClock(clock.get());
     answerIdentify(silent, {braced(childId), "pump"});
@@ -316,12 +317,7 @@ void TestRealDevice::keepAliveClockTickWaitedIn()
     answerIdentify(silent, {braced(childId), "pump"});
     ScriptedDevice answering;
     answering.setKeepAliveClock(&clock);
-    answering.answer = [&answering](const Message &m) {
-        if (m.title == "identify")
-            answering.injectLater(Message("deviceinfo", {deviceIdText, "lamp"}));
-        else if (m.title == "sync")
-            answering.injectLater(Message("syncr"));
-    };
+    answerIdentifyAndSync(answering, {deviceIdText, "lamp"});
     QPointer<ScriptedDevice> doomed = new ScriptedDevice;
     doomed->setKeepAliveClock(&clock);
     answerIdentify(*doomed, {braced(QUuid::createUuid()), "fan"});

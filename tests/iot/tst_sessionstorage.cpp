@@ -188,8 +188,8 @@ void TestSessionStorage::sessionMadeListedAndRead()
     QVERIFY(out.at(1)->equals(*timed(3)));
 }
 
-// Reads of a session in runs of blocks, through its id and through the read session, both
-// while it is written and after; a damaged tail ends the values where sampleAt ends them.
+// Reads of a session in runs of blocks, through its id and through the read session, give
+// what sampleAt gives value by value; a read past the end gives nothing, an unknown id fails.
 void TestSessionStorage::longReadsGiveWhatSampleAtGives()
 {
     SessionStorage *storage = makeStorage();
